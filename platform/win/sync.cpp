@@ -1,0 +1,239 @@
+#include "platform/win/sync.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+#include <vector>
+
+// All waitable state lives under one lock and one condition variable: waits on
+// several objects at once stay simple, and the suite waits on few objects.
+namespace {
+
+std::mutex& stateLock() {
+    static std::mutex m;
+    return m;
+}
+
+std::condition_variable& stateChanged() {
+    static std::condition_variable cv;
+    return cv;
+}
+
+} // namespace
+
+struct KernelObject {
+    enum class Kind { Event, Thread };
+    explicit KernelObject(Kind k) : kind(k) {}
+    virtual ~KernelObject() = default;
+
+    Kind kind;
+    std::atomic<int> references{1};
+    bool signalled = false; // guarded by stateLock()
+    bool manualReset = true;
+
+    void addRef() { references.fetch_add(1); }
+    void release() {
+        if (references.fetch_sub(1) == 1)
+            delete this;
+    }
+};
+
+namespace {
+
+struct ThreadObject : KernelObject {
+    ThreadObject() : KernelObject(Kind::Thread) {}
+    LPTHREAD_START_ROUTINE start = nullptr;
+    void* parameter = nullptr;
+    DWORD exitCode = STILL_ACTIVE;
+    bool started = false;
+    DWORD suspendCount = 0;
+    DWORD id = 0;
+};
+
+std::atomic<DWORD> nextThreadId{1};
+thread_local DWORD currentThreadId = 0;
+
+void runThread(ThreadObject* t) {
+    DWORD code = t->start(t->parameter);
+    {
+        std::lock_guard lock(stateLock());
+        t->exitCode = code;
+        t->signalled = true;
+    }
+    stateChanged().notify_all();
+    t->release();
+}
+
+void startThread(ThreadObject* t) {
+    t->addRef(); // held by the running thread
+    std::thread([t] {
+        currentThreadId = t->id;
+        runThread(t);
+    }).detach();
+}
+
+bool isSignalled(KernelObject* o) { return o->signalled; }
+
+void consume(KernelObject* o) {
+    if (o->kind == KernelObject::Kind::Event && !o->manualReset)
+        o->signalled = false;
+}
+
+} // namespace
+
+HANDLE CreateEventW(void*, BOOL manualReset, BOOL initialState, LPCWSTR name) {
+    if (name)
+        return nullptr;
+    auto* e = new KernelObject(KernelObject::Kind::Event);
+    e->manualReset = manualReset != FALSE;
+    e->signalled = initialState != FALSE;
+    return e;
+}
+
+BOOL SetEvent(HANDLE event) {
+    if (!event || event->kind != KernelObject::Kind::Event)
+        return FALSE;
+    {
+        std::lock_guard lock(stateLock());
+        event->signalled = true;
+    }
+    stateChanged().notify_all();
+    return TRUE;
+}
+
+BOOL ResetEvent(HANDLE event) {
+    if (!event || event->kind != KernelObject::Kind::Event)
+        return FALSE;
+    std::lock_guard lock(stateLock());
+    event->signalled = false;
+    return TRUE;
+}
+
+HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, void* parameter,
+                    DWORD creationFlags, DWORD* threadId) {
+    if (!start)
+        return nullptr;
+    auto* t = new ThreadObject;
+    t->start = start;
+    t->parameter = parameter;
+    t->id = nextThreadId.fetch_add(1);
+    if (threadId)
+        *threadId = t->id;
+    if (creationFlags & CREATE_SUSPENDED) {
+        t->suspendCount = 1;
+    } else {
+        t->started = true;
+        startThread(t);
+    }
+    return t;
+}
+
+DWORD ResumeThread(HANDLE thread) {
+    if (!thread || thread->kind != KernelObject::Kind::Thread)
+        return DWORD(-1);
+    auto* t = static_cast<ThreadObject*>(thread);
+    bool start = false;
+    DWORD previous;
+    {
+        std::lock_guard lock(stateLock());
+        previous = t->suspendCount;
+        if (t->suspendCount > 0 && --t->suspendCount == 0 && !t->started) {
+            t->started = true;
+            start = true;
+        }
+    }
+    if (start)
+        startThread(t);
+    return previous;
+}
+
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
+    if (!thread || thread->kind != KernelObject::Kind::Thread || !exitCode)
+        return FALSE;
+    std::lock_guard lock(stateLock());
+    *exitCode = static_cast<ThreadObject*>(thread)->exitCode;
+    return TRUE;
+}
+
+DWORD GetCurrentThreadId() {
+    if (currentThreadId == 0)
+        currentThreadId = nextThreadId.fetch_add(1);
+    return currentThreadId;
+}
+
+void Sleep(DWORD milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
+    return WaitForMultipleObjects(1, &object, TRUE, milliseconds);
+}
+
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll,
+                             DWORD milliseconds) {
+    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !objects)
+        return WAIT_FAILED;
+    for (DWORD i = 0; i < count; ++i)
+        if (!objects[i])
+            return WAIT_FAILED;
+
+    // Returns the index that satisfied the wait, or -1.
+    auto satisfied = [&]() -> long {
+        if (waitAll) {
+            for (DWORD i = 0; i < count; ++i)
+                if (!isSignalled(objects[i]))
+                    return -1;
+            for (DWORD i = 0; i < count; ++i)
+                consume(objects[i]);
+            return 0;
+        }
+        for (DWORD i = 0; i < count; ++i)
+            if (isSignalled(objects[i])) {
+                consume(objects[i]);
+                return long(i);
+            }
+        return -1;
+    };
+
+    std::unique_lock lock(stateLock());
+    long index = -1;
+    if (milliseconds == INFINITE) {
+        stateChanged().wait(lock, [&] { return (index = satisfied()) >= 0; });
+    } else {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        if (!stateChanged().wait_until(lock, deadline, [&] { return (index = satisfied()) >= 0; }))
+            return WAIT_TIMEOUT;
+    }
+    return WAIT_OBJECT_0 + DWORD(index);
+}
+
+HANDLE DuplicateHandle(HANDLE object) {
+    if (object)
+        object->addRef();
+    return object;
+}
+
+BOOL CloseHandle(HANDLE object) {
+    if (!object)
+        return FALSE;
+    object->release();
+    return TRUE;
+}
+
+void InitializeCriticalSection(CRITICAL_SECTION*) {}
+void DeleteCriticalSection(CRITICAL_SECTION*) {}
+void EnterCriticalSection(CRITICAL_SECTION* section) { section->mutex.lock(); }
+void LeaveCriticalSection(CRITICAL_SECTION* section) { section->mutex.unlock(); }
+
+LONG InterlockedIncrement(volatile LONG* value) {
+    return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST);
+}
+
+LONG InterlockedDecrement(volatile LONG* value) {
+    return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST);
+}
+
+LONG InterlockedExchange(volatile LONG* target, LONG value) {
+    return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
+}
