@@ -3,10 +3,16 @@
 
 #include "platform/win/wintypes.h"
 
-constexpr HRESULT MakeHResult(uint32_t v) { return static_cast<HRESULT>(v); }
+constexpr HRESULT MakeHResult(uint32_t v) {
+    return static_cast<HRESULT>(v);
+}
 
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;

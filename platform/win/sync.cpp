@@ -73,7 +73,9 @@ void startThread(ThreadObject* t) {
     }).detach();
 }
 
-bool isSignalled(KernelObject* o) { return o->signalled; }
+bool isSignalled(KernelObject* o) {
+    return o->signalled;
+}
 
 void consume(KernelObject* o) {
     if (o->kind == KernelObject::Kind::Event && !o->manualReset)
@@ -170,8 +172,7 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
     return WaitForMultipleObjects(1, &object, TRUE, milliseconds);
 }
 
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll,
-                             DWORD milliseconds) {
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, DWORD milliseconds) {
     if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !objects)
         return WAIT_FAILED;
     for (DWORD i = 0; i < count; ++i)
@@ -223,8 +224,12 @@ BOOL CloseHandle(HANDLE object) {
 
 void InitializeCriticalSection(CRITICAL_SECTION*) {}
 void DeleteCriticalSection(CRITICAL_SECTION*) {}
-void EnterCriticalSection(CRITICAL_SECTION* section) { section->mutex.lock(); }
-void LeaveCriticalSection(CRITICAL_SECTION* section) { section->mutex.unlock(); }
+void EnterCriticalSection(CRITICAL_SECTION* section) {
+    section->mutex.lock();
+}
+void LeaveCriticalSection(CRITICAL_SECTION* section) {
+    section->mutex.unlock();
+}
 
 LONG InterlockedIncrement(volatile LONG* value) {
     return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST);

@@ -22,8 +22,7 @@ constexpr DWORD STILL_ACTIVE = 259;
 using LPTHREAD_START_ROUTINE = DWORD (*)(void* parameter);
 
 // Events. Named events are not supported: `name` must be null.
-HANDLE CreateEventW(void* securityAttributes, BOOL manualReset, BOOL initialState,
-                    LPCWSTR name);
+HANDLE CreateEventW(void* securityAttributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
@@ -38,8 +37,7 @@ void Sleep(DWORD milliseconds);
 // A wait is satisfied by a signalled event or a finished thread. An auto-reset
 // event is reset by the wait it satisfies.
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll,
-                             DWORD milliseconds);
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, DWORD milliseconds);
 
 // Adds a reference; every handle, duplicated or not, is closed once.
 HANDLE DuplicateHandle(HANDLE object);

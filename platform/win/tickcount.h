@@ -9,7 +9,9 @@
 DWORD GetTickCount();
 
 // Elapsed milliseconds from `earlier` to `later`, right across the wrap.
-inline DWORD TickDifference(DWORD later, DWORD earlier) { return later - earlier; }
+inline DWORD TickDifference(DWORD later, DWORD earlier) {
+    return later - earlier;
+}
 
 // Replaces the clock for tests; an empty function restores the real one.
 void SetTickCountSource(std::function<DWORD()> source);

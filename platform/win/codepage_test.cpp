@@ -1,0 +1,154 @@
+#include "platform/win/codepage.h"
+
+#include "platform/win/hresult.h"
+#include "platform/win/lasterror.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::u16string toWide(UINT cp, const std::string& bytes, DWORD flags = 0) {
+    int n = MultiByteToWideChar(cp, flags, bytes.data(), int(bytes.size()), nullptr, 0);
+    std::u16string out(size_t(n), u'\0');
+    if (n > 0)
+        MultiByteToWideChar(cp, flags, bytes.data(), int(bytes.size()), out.data(), n);
+    return out;
+}
+
+std::string toBytes(UINT cp, const std::u16string& text, BOOL* usedDefault = nullptr) {
+    int n =
+        WideCharToMultiByte(cp, 0, text.data(), int(text.size()), nullptr, 0, nullptr, usedDefault);
+    std::string out(size_t(n), '\0');
+    if (n > 0)
+        WideCharToMultiByte(cp, 0, text.data(), int(text.size()), out.data(), n, nullptr,
+                            usedDefault);
+    return out;
+}
+
+struct Sample {
+    const char* name;
+    UINT codePage;
+    std::string bytes;
+    std::u16string text;
+};
+
+// Byte strings written out so that the expected characters are independent of our tables.
+const Sample kSamples[] = {
+    {"ascii", 932, "Hello, world", u"Hello, world"},
+    {"sjis_kanji", 932, "\x93\xfa\x96\x7b\x8c\xea", u"日本語"},
+    {"sjis_backslash_tilde_stay_ascii", 932, "\\~", u"\\~"},
+    {"sjis_nec_circled_one", 932, "\x87\x40", u"①"},
+    {"sjis_halfwidth_katakana", 932, "\xb1\xb2", u"ｱｲ"},
+    {"sjis_windows_single_bytes", 932, "\x80\xa0\xfd\xfe\xff", u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3"},
+    {"eucjp", 51932, "\xc6\xfc\xcb\xdc", u"日本"},
+    {"eucjp_halfwidth_katakana", 51932, "\x8e\xb1", u"ｱ"},
+    {"gbk", 936, "\xd6\xd0\xce\xc4", u"中文"},
+    {"korean", 949, "\xc7\xd1\xb1\xdb", u"한글"},
+    {"big5", 950, "\xa4\xa4\xa4\xe5", u"中文"},
+    {"cp1252_euro", 1252, "\x80\xe9", u"€é"},
+    {"cp1251", 1251, "\xcf\xf0\xe8", u"При"},
+    {"utf8", 65001, "\xe6\x97\xa5\xf0\x9f\x98\x80", u"日\U0001F600"},
+    {"iso2022jp", 50220, "\x1b$BF|K\\\x1b(B", u"日本"},
+    {"iso2022jp_katakana_esc_i", 50221, "\x1b(I12\x1b(B", u"ｱｲ"},
+    {"iso2022jp_nec_special", 50220, "\x1b$B-!\x1b(B", u"①"},
+};
+
+class CodePageSamples : public testing::TestWithParam<Sample> {};
+
+TEST_P(CodePageSamples, DecodeAndEncodeRoundTrip) {
+    const Sample& s = GetParam();
+    EXPECT_EQ(toWide(s.codePage, s.bytes), s.text);
+    BOOL usedDefault = TRUE;
+    EXPECT_EQ(toWide(s.codePage, toBytes(s.codePage, s.text, &usedDefault)), s.text);
+    EXPECT_FALSE(usedDefault);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, CodePageSamples, testing::ValuesIn(kSamples),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+TEST(CodePages, AnsiCodePageIs932AndSettable) {
+    EXPECT_EQ(GetACP(), 932u);
+    EXPECT_EQ(toWide(CP_ACP, "\x82\xa0"), u"あ");
+    ASSERT_TRUE(SetACP(1252));
+    EXPECT_EQ(toWide(CP_ACP, "\xe9"), u"é");
+    EXPECT_FALSE(SetACP(12345));
+    ASSERT_TRUE(SetACP(932));
+}
+
+TEST(CodePages, UnknownCodePageIsNotInstalledAndFailsCleanly) {
+    EXPECT_FALSE(IsValidCodePage(12345));
+    EXPECT_TRUE(IsValidCodePage(932));
+    EXPECT_TRUE(IsValidCodePage(50220));
+    char16_t out[4];
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(12345, 0, "abc", 3, out, 4), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    char bytes[4];
+    EXPECT_EQ(WideCharToMultiByte(12345, 0, u"abc", 3, bytes, 4, nullptr, nullptr), 0);
+}
+
+TEST(CodePages, InvalidInputFollowsReplacementRules) {
+    struct Case {
+        const char* name;
+        UINT codePage;
+        std::string bytes;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"lone lead byte at end", 932, "a\x82", u"a\u30FB"},
+        {"lead byte with bad trail", 932, "\x82\x20z", u"\u30FB z"},
+        {"invalid utf8", 65001,
+         "a\xff"
+         "b",
+         u"a\uFFFDb"},
+        {"truncated utf8", 65001, "a\xe6\x97", u"a\uFFFD"},
+        {"cut jis pair", 50220, "\x1b$BF", u"\u30FB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toWide(c.codePage, c.bytes), c.expected) << c.name;
+
+    char16_t out[8];
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, "a\x82", 2, out, 8), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));
+}
+
+TEST(CodePages, UnmappableCharactersUseTheDefaultCharacter) {
+    BOOL used = FALSE;
+    EXPECT_EQ(toBytes(932, u"a\u0101b", &used), "a?b");
+    EXPECT_TRUE(used);
+    // A character outside the BMP is one character and gets one default.
+    EXPECT_EQ(toBytes(1252, u"x\U0001F600y", &used), "x?y");
+    char out[4];
+    EXPECT_EQ(WideCharToMultiByte(1252, 0, u"\u0101", 1, out, 4, "*", &used), 1);
+    EXPECT_EQ(out[0], '*');
+}
+
+TEST(CodePages, LengthsAndBuffersFollowWindows) {
+    // -1 converts the terminating NUL too.
+    EXPECT_EQ(MultiByteToWideChar(932, 0, "ab", -1, nullptr, 0), 3);
+    EXPECT_EQ(WideCharToMultiByte(932, 0, u"日本", -1, nullptr, 0, nullptr, nullptr), 5);
+    char16_t small[1];
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(932, 0, "ab", 2, small, 1), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(932, 0, "ab", 0, small, 1), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+TEST(CodePages, LeadBytes) {
+    EXPECT_TRUE(IsDBCSLeadByteEx(932, 0x82));
+    EXPECT_FALSE(IsDBCSLeadByteEx(932, 0xA1));
+    EXPECT_TRUE(IsDBCSLeadByteEx(936, 0xA1));
+    EXPECT_FALSE(IsDBCSLeadByteEx(1252, 0x82));
+}
+
+TEST(CodePages, Iso2022JpWritesEscapesAndReturnsToAscii) {
+    EXPECT_EQ(toBytes(50220, u"a日b"), "a\x1b$BF|\x1b(Bb");
+    EXPECT_EQ(toBytes(50221, u"ｱ"), "\x1b(I1\x1b(B");
+}

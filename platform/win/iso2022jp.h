@@ -1,0 +1,23 @@
+#pragma once
+// The 7-bit JIS code pages 50220 to 50222, carried through Shift-JIS: the
+// C library's ISO-2022-JP tables refuse NEC special characters and half-width
+// katakana, which code page 932 has.
+
+#include "platform/win/wintypes.h"
+
+#include <string>
+
+namespace Iso2022Jp {
+
+bool handles(UINT codePage);
+
+// Escape sequences are followed; half-width katakana arrive after ESC ( I,
+// between SO and SI, or as 8-bit bytes. A cut-off double-byte character
+// becomes an invalid Shift-JIS lead byte so that the decoder replaces it.
+std::string toShiftJis(const char* bytes, size_t length);
+
+// Double-byte characters after ESC $ B, half-width katakana after ESC ( I,
+// and ESC ( B at the end when another set is in force.
+std::string fromShiftJis(const char* bytes, size_t length);
+
+} // namespace Iso2022Jp
