@@ -1,5 +1,7 @@
 #include "platform/com/comvariant.h"
 
+#include "platform/com/combstr.h"
+
 #include <new>
 
 ComVariant::ComVariant(LONG value) noexcept : ComVariant() {
@@ -23,9 +25,7 @@ ComVariant::ComVariant(bool value) noexcept : ComVariant() {
 }
 
 ComVariant::ComVariant(std::u16string_view text) : ComVariant() {
-    bstrVal = SysAllocStringLen(text.data(), UINT(text.size()));
-    if (!bstrVal)
-        throw std::bad_alloc();
+    bstrVal = ComBstr(text).detach();
     vt = VT_BSTR;
 }
 

@@ -10,10 +10,9 @@
 // Declares, inside an interface's class, its IID and the interface it
 // derives from (void for IUnknown):
 //
-//   class ITranslationSink : public IDispatch {
+//   class ISink : public IDispatch {
 //   public:
-//       DECLARE_INTERFACE_ID(ITranslationSink, IDispatch,
-//       "{CFF7B364-B5F9-449B-81DA-2C8978CB4367}");
+//       DECLARE_INTERFACE_ID(ISink, IDispatch, "{CFF7B364-B5F9-449B-81DA-2C8978CB4367}");
 //       ...
 #define DECLARE_INTERFACE_ID(Interface, BaseInterface, text)                                       \
     using InterfaceSelf = Interface;                                                               \
