@@ -7,6 +7,8 @@
 //
 // QueryInterface answers an IID with the first listed interface that is or
 // derives from it, so IUnknown and IDispatch come from the first that can.
+// A listed class may also be an implementation of an interface, such as
+// DispatchOf<I> (dispatchof.h).
 
 #include "platform/com/comptr.h"
 
@@ -46,7 +48,9 @@ protected:
     // The listed interface pointer for `riid` without a reference, or null.
     void* findInterface(REFIID riid) {
         void* found = nullptr;
-        ((found = found ? found : findThrough<Interfaces, Interfaces>(riid)), ...);
+        ((found =
+              found ? found : findThrough<Interfaces, typename Interfaces::InterfaceSelf>(riid)),
+         ...);
         return found;
     }
 

@@ -1,0 +1,26 @@
+#pragma once
+// The IDispatch part of an object, from the table of its interface:
+//
+//   class Applet : public ComObject<DispatchOf<IDravoAppletInterface>> {
+//       HRESULT Command(LONG, BSTR, BSTR) override;
+//       ...
+//   };
+//
+// Type information is not offered: GetTypeInfoCount gives 0.
+
+#include "platform/com/dispatchinvoke.h"
+#include "platform/com/interfacetable.h"
+
+template <HasInterfaceTable Interface> class DispatchOf : public Interface {
+public:
+    HRESULT GetTypeInfoCount(UINT* count) override { return NoTypeInformation(count); }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* dispIds) override {
+        return DispatchGetIDsOfNames(DescriptorOf<Interface>(), names, count, dispIds);
+    }
+    HRESULT Invoke(DISPID dispId, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* excepInfo, UINT* argError) override {
+        return DispatchInvoke(DescriptorOf<Interface>(), static_cast<Interface*>(this), dispId,
+                              flags, params, result, excepInfo, argError);
+    }
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The stand-in, in this apartment, for an object that lives in another
+// apartment or process: its identity (IUnknown), the proxies of the
+// interfaces asked for so far, and the channel that carries their calls.
+// A proxy may be called from any thread of the process.
+
+#include "platform/com/callframe.h"
+#include "platform/com/comptr.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+class InterfaceProxyRoot;
+
+// How calls reach the object.
+class Channel {
+public:
+    virtual ~Channel() = default;
+    // Runs method `method` (its place in the table of `iid`) on the object;
+    // the frame comes back with the [out] values and error information.
+    virtual HRESULT call(REFIID iid, UINT method, CallFrame& frame) = 0;
+    // S_OK when the object answers `iid`.
+    virtual HRESULT queryInterface(REFIID iid) = 0;
+    // The proxy is gone; the object's side may let the object go.
+    virtual void disconnect() = 0;
+};
+
+// Finds proxies again by what they stand for, so an object keeps one
+// identity; the last Release of a proxy removes it under the cache's lock.
+class ProxyCache {
+public:
+    virtual ~ProxyCache() = default;
+    std::mutex& mutex() { return mutex_; }
+    // Called with the lock held.
+    virtual void erase(class ObjectProxy* proxy) = 0;
+
+private:
+    std::mutex mutex_;
+};
+
+class ObjectProxy final : public IUnknown {
+public:
+    // With a reference count of 1. `cache` (which may be null) holds the
+    // proxy until its last Release.
+    ObjectProxy(std::unique_ptr<Channel> channel, ProxyCache* cache);
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // Another reference, for a cache lookup made under the cache's lock.
+    void addRefFromCache() { ++references_; }
+
+    Channel& channel() { return *channel_; }
+
+    // The proxy that `object` belongs to, or null when it is no proxy.
+    static ObjectProxy* From(IUnknown* object);
+
+private:
+    ~ObjectProxy();
+
+    std::atomic<ULONG> references_{1};
+    std::unique_ptr<Channel> channel_;
+    ProxyCache* cache_;
+    std::mutex interfacesMutex_;
+    std::unordered_map<IID, std::unique_ptr<InterfaceProxyRoot>> interfaces_;
+};
