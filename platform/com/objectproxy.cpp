@@ -48,7 +48,12 @@ HRESULT ObjectProxy::QueryInterface(REFIID riid, void** object) {
     const InterfaceDescriptor* descriptor = FindInterface(riid);
     if (!descriptor || !descriptor->makeProxy)
         return E_NOINTERFACE;
-    HRESULT hr = channel_->queryInterface(riid);
+    bool known = false;
+    {
+        std::lock_guard lock(interfacesMutex_);
+        known = known_.contains(riid);
+    }
+    HRESULT hr = known ? S_OK : channel_->queryInterface(riid);
     if (FAILED(hr))
         return hr;
     std::unique_ptr<InterfaceProxyRoot> made(descriptor->makeProxy(*this));
@@ -59,6 +64,11 @@ HRESULT ObjectProxy::QueryInterface(REFIID riid, void** object) {
     *object = slot->interfacePointer();
     AddRef();
     return S_OK;
+}
+
+void ObjectProxy::addKnownInterface(REFIID iid) {
+    std::lock_guard lock(interfacesMutex_);
+    known_.insert(iid);
 }
 
 ULONG ObjectProxy::AddRef() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 class InterfaceProxyRoot;
 
@@ -55,6 +56,10 @@ public:
 
     Channel& channel() { return *channel_; }
 
+    // Records that the object answers `iid`, as the one who handed it over
+    // knew, so that asking for it needs no call to the object.
+    void addKnownInterface(REFIID iid);
+
     // The proxy that `object` belongs to, or null when it is no proxy.
     static ObjectProxy* From(IUnknown* object);
 
@@ -66,4 +71,5 @@ private:
     ProxyCache* cache_;
     std::mutex interfacesMutex_;
     std::unordered_map<IID, std::unique_ptr<InterfaceProxyRoot>> interfaces_;
+    std::unordered_set<IID> known_;
 };

@@ -54,6 +54,12 @@ struct SIZE {
     LONG cy;
 };
 
+// 100-nanosecond intervals since 1601-01-01 (UTC), stored in two halves.
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+
 struct RECT {
     LONG left;
     LONG top;
