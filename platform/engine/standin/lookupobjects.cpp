@@ -51,32 +51,7 @@ HRESULT LookupHitObject::GetPartOfSpeech(BSTR* pos) {
     return PutText(pos_, pos);
 }
 
-// The stand-in's dictionaries hold no sub-parts of speech, notes or the like.
-HRESULT LookupHitObject::GetText3(BSTR* text) {
-    return PutText(u"", text);
-}
-HRESULT LookupHitObject::GetText4(BSTR* text) {
-    return PutText(u"", text);
-}
-HRESULT LookupHitObject::GetText5(BSTR* text) {
-    return PutText(u"", text);
-}
-HRESULT LookupHitObject::GetText6(BSTR* text) {
-    return PutText(u"", text);
-}
-HRESULT LookupHitObject::GetText7(BSTR* text) {
-    return PutText(u"", text);
-}
-HRESULT LookupHitObject::GetText8(BSTR* text) {
-    return PutText(u"", text);
-}
-HRESULT LookupHitObject::GetText9(BSTR* text) {
-    return PutText(u"", text);
-}
-HRESULT LookupHitObject::GetText10(BSTR* text) {
-    return PutText(u"", text);
-}
-HRESULT LookupHitObject::GetText11(BSTR* text) {
+HRESULT LookupHitObject::noText(BSTR* text) {
     return PutText(u"", text);
 }
 

@@ -31,21 +31,24 @@ public:
 
     HRESULT GetDictionaryName(BSTR* name) override;
     HRESULT GetPartOfSpeech(BSTR* pos) override;
-    HRESULT GetText3(BSTR* text) override;
+    HRESULT GetText3(BSTR* text) override { return noText(text); }
     HRESULT GetSourceValues(BSTR inflection, VARIANT* values) override;
-    HRESULT GetText4(BSTR* text) override;
-    HRESULT GetText5(BSTR* text) override;
-    HRESULT GetText6(BSTR* text) override;
-    HRESULT GetText7(BSTR* text) override;
-    HRESULT GetText8(BSTR* text) override;
+    HRESULT GetText4(BSTR* text) override { return noText(text); }
+    HRESULT GetText5(BSTR* text) override { return noText(text); }
+    HRESULT GetText6(BSTR* text) override { return noText(text); }
+    HRESULT GetText7(BSTR* text) override { return noText(text); }
+    HRESULT GetText8(BSTR* text) override { return noText(text); }
     HRESULT GetTranslationValues(BSTR inflection, VARIANT* values) override;
-    HRESULT GetText9(BSTR* text) override;
-    HRESULT GetText10(BSTR* text) override;
-    HRESULT GetText11(BSTR* text) override;
+    HRESULT GetText9(BSTR* text) override { return noText(text); }
+    HRESULT GetText10(BSTR* text) override { return noText(text); }
+    HRESULT GetText11(BSTR* text) override { return noText(text); }
     HRESULT GetValueList(BSTR name, VARIANT* values) override;
     HRESULT Unsupported21(VARIANT first, VARIANT second) override;
 
 private:
+    // The stand-in's dictionaries hold no sub-parts of speech, notes or the like.
+    static HRESULT noText(BSTR* text);
+
     std::u16string dictionary_;
     std::u16string pos_;
     std::u16string source_;
