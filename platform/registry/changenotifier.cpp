@@ -53,6 +53,11 @@ ChangeNotifier& ChangeNotifier::instance() {
     return *notifier;
 }
 
+void ChangeNotifier::cancelIfStarted(uintptr_t owner) {
+    if (ChangeNotifier* notifier = started.load())
+        notifier->cancel(owner);
+}
+
 void ChangeNotifier::wakeIfStarted() {
     if (ChangeNotifier* notifier = started.load())
         notifier->poke();
@@ -72,7 +77,14 @@ void ChangeNotifier::add(Hive& hive, ChangeWatch watch, HANDLE event, uintptr_t 
         if (inotify_ >= 0 && folders_.insert(folder).second)
             inotify_add_watch(inotify_, folder.c_str(),
                               IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO);
-        pending_.push_back({&hive, std::move(watch), DuplicateHandle(event), owner, seen});
+        // Arming the same watch again while it waits changes nothing.
+        bool waiting = std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) {
+            return p.owner == owner && p.event == event && p.hive == &hive &&
+                   p.watch.path == watch.path && p.watch.subtree == watch.subtree &&
+                   p.watch.filter == watch.filter;
+        });
+        if (!waiting)
+            pending_.push_back({&hive, std::move(watch), DuplicateHandle(event), owner, seen});
     }
     // A change made between reading `seen` and now is found at once.
     poke();

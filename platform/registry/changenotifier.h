@@ -29,7 +29,7 @@ public:
     // `watch`. `owner` is the key handle the watch was asked on.
     void add(Hive& hive, ChangeWatch watch, HANDLE event, uintptr_t owner);
     // Ends the watches of a closed key handle, signalling their events.
-    void cancel(uintptr_t owner);
+    static void cancelIfStarted(uintptr_t owner);
     // This process has just written: look now rather than wait for inotify.
     static void wakeIfStarted();
 
@@ -43,6 +43,7 @@ private:
     };
 
     ChangeNotifier();
+    void cancel(uintptr_t owner);
     void poke();
     void run();
     void check();

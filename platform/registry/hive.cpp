@@ -160,8 +160,17 @@ void Hive::openFile() {
     if (check != "ok")
         throw SqliteError(SQLITE_CORRUPT, check);
     SqliteWriteTransaction transaction(*db_);
-    db_->exec(kSchema);
+    makeSchema();
     transaction.commit();
+}
+
+void Hive::makeSchema() {
+    db_->exec(kSchema);
+    // Every hive has Software from the start, as on Windows.
+    SqliteStatement software(*db_, "INSERT OR IGNORE INTO keys(parent, name, fold, written) "
+                                   "VALUES(1, ?, ?, ?)");
+    software.bindBlob(1, toBlob(u"Software")).bindBlob(2, toBlob(u"SOFTWARE"));
+    software.bind(3, nowAsFileTime()).step();
 }
 
 void Hive::recover(const std::string& reason) {
@@ -209,7 +218,7 @@ void Hive::openInMemory(const std::string& reason) {
                  file_.c_str(), reason.c_str());
     db_ = std::make_unique<SqliteDatabase>(
         ":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, 0);
-    db_->exec(kSchema);
+    makeSchema();
 }
 
 bool Hive::keyExists(int64_t key) {

@@ -79,6 +79,7 @@ private:
     void openFile();
     void recover(const std::string& reason);
     void openInMemory(const std::string& reason);
+    void makeSchema();
     bool keyExists(int64_t key);
     std::u16string pathOf(int64_t key);
     int64_t findSubkey(int64_t parent, const std::u16string& folded);

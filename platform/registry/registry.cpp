@@ -174,7 +174,7 @@ LONG RegCloseKey(HKEY key) {
         return ERROR_SUCCESS;
     if (!RemoveKeyHandle(key))
         return ERROR_INVALID_HANDLE;
-    ChangeNotifier::instance().cancel(reinterpret_cast<uintptr_t>(key));
+    ChangeNotifier::cancelIfStarted(reinterpret_cast<uintptr_t>(key));
     return ERROR_SUCCESS;
 }
 
