@@ -16,15 +16,7 @@ bool isJisByte(unsigned char b) {
 }
 
 void appendShiftJis(unsigned char j1, unsigned char j2, std::string& out) {
-    unsigned char s1 = static_cast<unsigned char>((j1 + 1) / 2 + (j1 <= 0x5E ? 0x70 : 0xB0));
-    unsigned char s2;
-    if (j1 & 1) {
-        s2 = static_cast<unsigned char>(j2 + 0x1F);
-        if (s2 >= 0x7F)
-            ++s2;
-    } else {
-        s2 = static_cast<unsigned char>(j2 + 0x7E);
-    }
+    auto [s1, s2] = jisToShiftJis(j1, j2);
     out += char(s1);
     out += char(s2);
 }
@@ -51,6 +43,13 @@ size_t readEscape(const unsigned char* p, size_t left, Set& set) {
 }
 
 } // namespace
+
+std::pair<BYTE, BYTE> jisToShiftJis(BYTE first, BYTE second) {
+    const BYTE s1 = static_cast<BYTE>(((first + 1) >> 1) + (first < 0x5F ? 0x70 : 0xB0));
+    if (first % 2 == 0)
+        return {s1, static_cast<BYTE>(second + 0x7E)};
+    return {s1, static_cast<BYTE>(second + 0x1F + (second >= 0x60 ? 1 : 0))};
+}
 
 bool handles(UINT codePage) {
     return codePage >= 50220 && codePage <= 50222;

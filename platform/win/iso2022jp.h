@@ -6,10 +6,14 @@
 #include "platform/win/wintypes.h"
 
 #include <string>
+#include <utility>
 
 namespace Iso2022Jp {
 
 bool handles(UINT codePage);
+
+// The JIS X 0208 row and cell bytes (0x21 to 0x7E) of a character as its two Shift-JIS bytes.
+std::pair<BYTE, BYTE> jisToShiftJis(BYTE first, BYTE second);
 
 // Escape sequences are followed; half-width katakana arrive after ESC ( I,
 // between SO and SI, or as 8-bit bytes. A cut-off double-byte character

@@ -1,0 +1,24 @@
+#pragma once
+// Conversions between UTF-16 and 8-bit code pages, and whitespace trimming,
+// shared by the framework, the document and the editor's windows.
+// Code page 0 means the ANSI code page.
+
+#include "platform/win/wintypes.h"
+
+#include <string>
+
+// Texts up to this length in the ANSI code page convert without a heap buffer.
+constexpr size_t kFixedConversionLimit = 10000;
+
+// The result ends at the first zero byte. A failed allocation throws
+// E_OUTOFMEMORY as an HRESULT.
+std::string WideToMultiByteInCodePage(const std::u16string& text, UINT codePage);
+std::string WideToMultiByte(const std::u16string& text);
+
+// Every byte is converted, zero bytes included. A failed allocation throws
+// E_OUTOFMEMORY as an HRESULT.
+std::u16string MultiByteToWideInCodePage(const std::string& text, UINT codePage);
+std::u16string MultiByteToWide(const std::string& text);
+
+// Without the leading and trailing white space characters.
+std::u16string TrimWhitespace(const std::u16string& text);

@@ -1,0 +1,71 @@
+#include "framework/seventoshiftjisconvertor.h"
+
+#include "framework/jistosjis.h"
+
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+
+} // namespace
+
+void SevenToShiftJISConvertor::reset() {
+    escapePending_ = kanjiMode_ = skipNext_ = firstBytePending_ = false;
+    kanaMode_ = singleByteDesignation_ = false;
+    firstByte_ = -1;
+}
+
+size_t SevenToShiftJISConvertor::Convert(std::string& output, const char* input, size_t count) {
+    const size_t start = output.size();
+    for (size_t i = 0; i < count; ++i) {
+        const auto b = static_cast<unsigned char>(input[i]);
+        if (escapePending_) {
+            escapePending_ = false;
+            if (b == '$' || b == '(') {
+                kanjiMode_ = b == '$';
+                singleByteDesignation_ = b == '(';
+                kanaMode_ = false;
+                skipNext_ = true;
+            }
+        } else if (firstBytePending_ && (b == '\n' || b == '\r')) {
+            output += kCutOffCharacter; // the line ended inside a character
+            reset();
+            output += char(b);
+        } else if (firstBytePending_) {
+            auto [s1, s2] = JisToSjis(BYTE(firstByte_), b);
+            output += char(s1);
+            output += char(s2);
+            kanjiMode_ = true;
+            firstBytePending_ = false;
+            firstByte_ = -1;
+        } else if (b == '\n' || b == '\r') {
+            reset();
+            output += char(b);
+        } else if (skipNext_) {
+            skipNext_ = false; // the designation's final byte
+            kanaMode_ = singleByteDesignation_ && b == 'I';
+            singleByteDesignation_ = false;
+        } else if (b == kEsc) {
+            escapePending_ = true;
+        } else if (kanjiMode_) {
+            kanjiMode_ = false;
+            firstByte_ = b;
+            firstBytePending_ = true;
+        } else if (kanaMode_ && b >= 0x21 && b <= 0x5F) {
+            output += char(b + 0x80);
+        } else {
+            output += char(b);
+            escapePending_ = kanjiMode_ = skipNext_ = firstBytePending_ = false;
+            firstByte_ = -1;
+        }
+    }
+    return output.size() - start;
+}
+
+size_t SevenToShiftJISConvertor::Finish(std::string& output) {
+    const bool cutOff = firstBytePending_;
+    reset();
+    if (!cutOff)
+        return 0;
+    output += kCutOffCharacter;
+    return 1;
+}
