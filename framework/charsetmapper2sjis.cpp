@@ -25,38 +25,40 @@ void CharsetMapper2SJIS::ConverterHolder::Select(JapaneseCodeType type) {
 CharsetMapper2SJIS::CharsetMapper2SJIS() = default;
 CharsetMapper2SJIS::~CharsetMapper2SJIS() = default;
 
+// Converts the raw bytes held back while the encoding was unknown.
 void CharsetMapper2SJIS::convertPending() {
-    std::string converted;
-    converted.reserve(pending_.size() - readPosition_);
-    holder_.Converter()->Convert(converted, pending_.data() + readPosition_,
-                                 pending_.size() - readPosition_);
-    pending_ = std::move(converted);
+    std::string raw = pending_.substr(readPosition_);
+    pending_.clear();
     readPosition_ = 0;
+    holder_.Converter()->Convert(pending_, raw.data(), raw.size());
+}
+
+RealCodeTypeConvertor* CharsetMapper2SJIS::converter() const {
+    return NeedsConversionToShiftJis(detector_.Result()) ? holder_.Converter() : nullptr;
 }
 
 void CharsetMapper2SJIS::Write(const char* bytes, size_t count) {
-    if (detector_.HasResult()) {
-        if (RealCodeTypeConvertor* converter = holder_.Converter())
-            converter->Convert(pending_, bytes, count);
-        else
+    if (!detector_.HasResult()) {
+        for (size_t i = 0; i < count; ++i)
+            if (detector_.Feed(static_cast<unsigned char>(bytes[i])))
+                break;
+        if (!detector_.HasResult()) {
             pending_.append(bytes, count);
-        return;
+            return;
+        }
+        holder_.Select(detector_.Result());
+        if (converter())
+            convertPending();
     }
-    pending_.append(bytes, count);
-    for (size_t i = 0; i < count; ++i)
-        if (detector_.Feed(static_cast<unsigned char>(bytes[i])))
-            break;
-    if (!detector_.HasResult())
-        return;
-    holder_.Select(detector_.Result());
-    if (NeedsConversionToShiftJis(detector_.Result()) && holder_.Converter())
-        convertPending();
+    if (RealCodeTypeConvertor* c = converter())
+        c->Convert(pending_, bytes, count);
+    else
+        pending_.append(bytes, count);
 }
 
 bool CharsetMapper2SJIS::EndOfInput() {
-    if (!endOfInput_ && detector_.HasResult())
-        if (RealCodeTypeConvertor* converter = holder_.Converter())
-            converter->Finish(pending_);
+    if (RealCodeTypeConvertor* c = converter(); c && !endOfInput_)
+        c->Finish(pending_);
     endOfInput_ = true;
     return true;
 }

@@ -40,6 +40,8 @@ private:
         std::unique_ptr<RealCodeTypeConvertor> converter_;
     };
 
+    // The converter for the detected encoding; none while undecided or for Shift-JIS.
+    RealCodeTypeConvertor* converter() const;
     void convertPending();
 
     std::string pending_;

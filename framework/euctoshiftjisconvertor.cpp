@@ -13,6 +13,20 @@ bool isEucByte(unsigned char b) {
     return b >= 0xA1 && b <= 0xFE;
 }
 
+// A lead byte and the byte after it: a JIS X 0208 character, or both bytes
+// unchanged when the second cannot end one.
+char* writePair(char* out, BYTE lead, BYTE b) {
+    if (b > 0xA0 && b < 0xFF) {
+        auto [s1, s2] = JisToSjis(BYTE(lead - 0x80), BYTE(b - 0x80));
+        *out++ = char(s1);
+        *out++ = char(s2);
+    } else {
+        *out++ = char(lead);
+        *out++ = char(b);
+    }
+    return out;
+}
+
 } // namespace
 
 void EUCToShiftJISConvertor::reset() {
@@ -23,32 +37,30 @@ void EUCToShiftJISConvertor::reset() {
 
 size_t EUCToShiftJISConvertor::Convert(std::string& output, const char* input, size_t count) {
     const size_t start = output.size();
+    output.resize(start + 2 * count + 2); // no byte makes more than two, plus one held back
+    char* out = output.data() + start;
     for (size_t i = 0; i < count; ++i) {
         const auto b = static_cast<unsigned char>(input[i]);
         if (supplementaryBytesLeft_ > 0) {
             if (isEucByte(b) && --supplementaryBytesLeft_ > 0)
                 continue;
-            output += kReplacement;
+            *out++ = kReplacement[0];
+            *out++ = kReplacement[1];
             const bool consumed = isEucByte(b);
             reset();
             if (consumed)
                 continue;
         }
         if (firstBytePending_) {
-            if (b > 0xA0 && b < 0xFF) {
-                auto [s1, s2] = JisToSjis(BYTE(firstByte_ - 0x80), BYTE(b - 0x80));
-                output += char(s1);
-                output += char(s2);
-            } else {
-                output += char(firstByte_);
-                output += char(b);
-            }
+            out = writePair(out, BYTE(firstByte_), b);
             reset();
         } else if (kanaPending_) {
             if (b < 0xA1 || b > 0xDF)
-                output += char(kKanaPrefix);
-            output += char(b);
+                *out++ = char(kKanaPrefix);
+            *out++ = char(b);
             reset();
+        } else if (b >= 0xA1 && b != 0xFF && i + 1 < count) {
+            out = writePair(out, b, static_cast<unsigned char>(input[++i]));
         } else if (b >= 0xA1 && b != 0xFF) {
             firstBytePending_ = true;
             firstByte_ = b;
@@ -57,9 +69,10 @@ size_t EUCToShiftJISConvertor::Convert(std::string& output, const char* input, s
         } else if (b == kSupplementaryPrefix) {
             supplementaryBytesLeft_ = 2;
         } else {
-            output += char(b);
+            *out++ = char(b);
         }
     }
+    output.resize(size_t(out - output.data()));
     return output.size() - start;
 }
 

@@ -75,10 +75,10 @@ std::u16string DecodeToWide(const char* bytes, size_t count, UINT codePage) {
         skip = 3;
     else if (startsWith(bytes, count, "\xEF\xBB"))
         skip = 2;
-    return DecodeBytes(std::string(bytes + skip, count - skip), codePage);
+    return DecodeBytes(std::string_view(bytes + skip, count - skip), codePage);
 }
 
-std::u16string DecodeBytes(const std::string& bytes, UINT codePage) {
+std::u16string DecodeBytes(std::string_view bytes, UINT codePage) {
     if (codePage == kEucJp || codePage == kJis)
         return ConvertJapaneseToWide(bytes.data(), bytes.size(), codePage);
     return MultiByteToWideInCodePage(bytes, codePage);
@@ -86,13 +86,13 @@ std::u16string DecodeBytes(const std::string& bytes, UINT codePage) {
 
 std::u16string ConvertJapaneseToWide(const char* bytes, size_t count, UINT codePage) {
     if (codePage != kEucJp && codePage != kJis)
-        return MultiByteToWideInCodePage(std::string(bytes, count), codePage);
+        return MultiByteToWideInCodePage(std::string_view(bytes, count), codePage);
     CharsetMapper2SJIS mapper;
     mapper.Write(bytes, count);
     // Without the end, an undecided mapper would hand back only its leading 7-bit text.
     mapper.EndOfInput();
     if (mapper.DetectedCodeType() == kCodeTypeNotYetKnown)
-        return MultiByteToWideInCodePage(std::string(bytes, count), codePage);
+        return MultiByteToWideInCodePage(std::string_view(bytes, count), codePage);
     std::string shiftJis(mapper.Available(), '\0');
     shiftJis.resize(mapper.Read(shiftJis.data(), shiftJis.size()));
     return MultiByteToWideInCodePage(shiftJis, kShiftJis);

@@ -5,6 +5,7 @@
 #include "platform/win/wintypes.h"
 
 #include <string>
+#include <string_view>
 
 // 1200, 1201 or 65001 for a byte-order mark; else the language's code page
 // (the ANSI one for an empty language or "English"), with EUC-JP (51932) or
@@ -16,7 +17,7 @@ UINT DetectCodePage(const char* bytes, size_t count, const std::string& language
 std::u16string DecodeToWide(const char* bytes, size_t count, UINT codePage);
 
 // 51932 and 50220 through the converter to Shift-JIS, others directly.
-std::u16string DecodeBytes(const std::string& bytes, UINT codePage);
+std::u16string DecodeBytes(std::string_view bytes, UINT codePage);
 
 // EUC-JP or ISO-2022-JP (51932 or 50220) through the converter to Shift-JIS;
 // when the converter cannot tell the encoding, the bytes are decoded in the

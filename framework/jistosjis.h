@@ -3,6 +3,6 @@
 
 #include "platform/win/iso2022jp.h"
 
-inline std::pair<BYTE, BYTE> JisToSjis(BYTE first, BYTE second) {
+constexpr std::pair<BYTE, BYTE> JisToSjis(BYTE first, BYTE second) {
     return Iso2022Jp::jisToShiftJis(first, second);
 }

@@ -16,6 +16,8 @@ void SevenToShiftJISConvertor::reset() {
 
 size_t SevenToShiftJISConvertor::Convert(std::string& output, const char* input, size_t count) {
     const size_t start = output.size();
+    output.resize(start + 2 * count + 2); // no byte makes more than two, plus one held back
+    char* out = output.data() + start;
     for (size_t i = 0; i < count; ++i) {
         const auto b = static_cast<unsigned char>(input[i]);
         if (escapePending_) {
@@ -27,19 +29,19 @@ size_t SevenToShiftJISConvertor::Convert(std::string& output, const char* input,
                 skipNext_ = true;
             }
         } else if (firstBytePending_ && (b == '\n' || b == '\r')) {
-            output += kCutOffCharacter; // the line ended inside a character
+            *out++ = kCutOffCharacter; // the line ended inside a character
             reset();
-            output += char(b);
+            *out++ = char(b);
         } else if (firstBytePending_) {
             auto [s1, s2] = JisToSjis(BYTE(firstByte_), b);
-            output += char(s1);
-            output += char(s2);
+            *out++ = char(s1);
+            *out++ = char(s2);
             kanjiMode_ = true;
             firstBytePending_ = false;
             firstByte_ = -1;
         } else if (b == '\n' || b == '\r') {
             reset();
-            output += char(b);
+            *out++ = char(b);
         } else if (skipNext_) {
             skipNext_ = false; // the designation's final byte
             kanaMode_ = singleByteDesignation_ && b == 'I';
@@ -51,13 +53,14 @@ size_t SevenToShiftJISConvertor::Convert(std::string& output, const char* input,
             firstByte_ = b;
             firstBytePending_ = true;
         } else if (kanaMode_ && b >= 0x21 && b <= 0x5F) {
-            output += char(b + 0x80);
+            *out++ = char(b + 0x80);
         } else {
-            output += char(b);
+            *out++ = char(b);
             escapePending_ = kanjiMode_ = skipNext_ = firstBytePending_ = false;
             firstByte_ = -1;
         }
     }
+    output.resize(size_t(out - output.data()));
     return output.size() - start;
 }
 

@@ -39,12 +39,12 @@ std::string upToFirstZero(std::string bytes) {
     return bytes;
 }
 
-int toMultiByte(UINT codePage, const std::u16string& text, char* target, int capacity) {
+int toMultiByte(UINT codePage, std::u16string_view text, char* target, int capacity) {
     return WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), target, capacity,
                                nullptr, nullptr);
 }
 
-int toWide(UINT codePage, const std::string& text, char16_t* target, int capacity) {
+int toWide(UINT codePage, std::string_view text, char16_t* target, int capacity) {
     return MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), target, capacity);
 }
 
@@ -57,7 +57,7 @@ bool isWhiteSpace(char16_t c) {
 
 } // namespace
 
-std::string WideToMultiByteInCodePage(const std::u16string& text, UINT codePage) {
+std::string WideToMultiByteInCodePage(std::u16string_view text, UINT codePage) {
     if (text.empty())
         return {};
     if (text.size() <= kFixedConversionLimit && isAnsiCodePage(codePage)) {
@@ -75,11 +75,11 @@ std::string WideToMultiByteInCodePage(const std::u16string& text, UINT codePage)
         }));
 }
 
-std::string WideToMultiByte(const std::u16string& text) {
+std::string WideToMultiByte(std::u16string_view text) {
     return WideToMultiByteInCodePage(text, CP_ACP);
 }
 
-std::u16string MultiByteToWideInCodePage(const std::string& text, UINT codePage) {
+std::u16string MultiByteToWideInCodePage(std::string_view text, UINT codePage) {
     if (text.empty())
         return {};
     if (text.size() <= kFixedConversionLimit && isAnsiCodePage(codePage)) {
@@ -93,16 +93,16 @@ std::u16string MultiByteToWideInCodePage(const std::string& text, UINT codePage)
     });
 }
 
-std::u16string MultiByteToWide(const std::string& text) {
+std::u16string MultiByteToWide(std::string_view text) {
     return MultiByteToWideInCodePage(text, CP_ACP);
 }
 
-std::u16string TrimWhitespace(const std::u16string& text) {
+std::u16string TrimWhitespace(std::u16string_view text) {
     size_t begin = 0;
     size_t end = text.size();
     while (begin < end && isWhiteSpace(text[begin]))
         ++begin;
     while (end > begin && isWhiteSpace(text[end - 1]))
         --end;
-    return text.substr(begin, end - begin);
+    return std::u16string(text.substr(begin, end - begin));
 }

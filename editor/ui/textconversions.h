@@ -6,19 +6,20 @@
 #include "platform/win/wintypes.h"
 
 #include <string>
+#include <string_view>
 
 // Texts up to this length in the ANSI code page convert without a heap buffer.
 constexpr size_t kFixedConversionLimit = 10000;
 
 // The result ends at the first zero byte. A failed allocation throws
 // E_OUTOFMEMORY as an HRESULT.
-std::string WideToMultiByteInCodePage(const std::u16string& text, UINT codePage);
-std::string WideToMultiByte(const std::u16string& text);
+std::string WideToMultiByteInCodePage(std::u16string_view text, UINT codePage);
+std::string WideToMultiByte(std::u16string_view text);
 
 // Every byte is converted, zero bytes included. A failed allocation throws
 // E_OUTOFMEMORY as an HRESULT.
-std::u16string MultiByteToWideInCodePage(const std::string& text, UINT codePage);
-std::u16string MultiByteToWide(const std::string& text);
+std::u16string MultiByteToWideInCodePage(std::string_view text, UINT codePage);
+std::u16string MultiByteToWide(std::string_view text);
 
 // Without the leading and trailing white space characters.
-std::u16string TrimWhitespace(const std::u16string& text);
+std::u16string TrimWhitespace(std::u16string_view text);

@@ -7,8 +7,7 @@ const char kJisSampleText[] =
 
 const char kWindowsSampleText[] = "①②③と㈱、№１、Ⅲ章、～、－５、ｶﾀｶﾅﾃﾞｽ。\r\n";
 
-std::string RepeatedJapaneseSample(size_t bytes) {
-    const std::string unit = std::string(kJisSampleText) + kWindowsSampleText;
+std::string RepeatedText(const std::string& unit, size_t bytes) {
     std::string out;
     out.reserve(bytes + unit.size());
     while (out.size() < bytes)

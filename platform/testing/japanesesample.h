@@ -11,5 +11,5 @@ extern const char kJisSampleText[];
 // full-width tilde and minus, and half-width katakana.
 extern const char kWindowsSampleText[];
 
-// Both samples, one after the other, repeated to about `bytes` of UTF-8.
-std::string RepeatedJapaneseSample(size_t bytes);
+// `unit` repeated to at least `bytes` bytes.
+std::string RepeatedText(const std::string& unit, size_t bytes);

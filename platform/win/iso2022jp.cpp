@@ -44,13 +44,6 @@ size_t readEscape(const unsigned char* p, size_t left, Set& set) {
 
 } // namespace
 
-std::pair<BYTE, BYTE> jisToShiftJis(BYTE first, BYTE second) {
-    const BYTE s1 = static_cast<BYTE>(((first + 1) >> 1) + (first < 0x5F ? 0x70 : 0xB0));
-    if (first % 2 == 0)
-        return {s1, static_cast<BYTE>(second + 0x7E)};
-    return {s1, static_cast<BYTE>(second + 0x1F + (second >= 0x60 ? 1 : 0))};
-}
-
 bool handles(UINT codePage) {
     return codePage >= 50220 && codePage <= 50222;
 }
