@@ -1,5 +1,6 @@
 #include "editor/ui/textconversions.h"
 
+#include "platform/com/hresultexception.h"
 #include "platform/win/codepage.h"
 #include "platform/win/hresult.h"
 #include "platform/win/lasterror.h"
@@ -20,7 +21,7 @@ bool isAnsiCodePage(UINT codePage) {
 template <typename Text, typename Convert> Text convertIntoHeap(size_t guess, Convert convert) {
     try {
         if (guess > size_t(INT_MAX))
-            throw E_OUTOFMEMORY;
+            throw HResultException(E_OUTOFMEMORY);
         Text buffer(guess, typename Text::value_type{});
         int n = convert(buffer.data(), int(buffer.size()));
         if (n == 0 && GetLastError() == DWORD(ERROR_INSUFFICIENT_BUFFER)) {
@@ -30,7 +31,7 @@ template <typename Text, typename Convert> Text convertIntoHeap(size_t guess, Co
         buffer.resize(size_t(n));
         return buffer;
     } catch (const std::bad_alloc&) {
-        throw E_OUTOFMEMORY;
+        throw HResultException(E_OUTOFMEMORY);
     }
 }
 

@@ -12,12 +12,12 @@
 constexpr size_t kFixedConversionLimit = 10000;
 
 // The result ends at the first zero byte. A failed allocation throws
-// E_OUTOFMEMORY as an HRESULT.
+// HResultException (E_OUTOFMEMORY).
 std::string WideToMultiByteInCodePage(std::u16string_view text, UINT codePage);
 std::string WideToMultiByte(std::u16string_view text);
 
 // Every byte is converted, zero bytes included. A failed allocation throws
-// E_OUTOFMEMORY as an HRESULT.
+// HResultException (E_OUTOFMEMORY).
 std::u16string MultiByteToWideInCodePage(std::string_view text, UINT codePage);
 std::u16string MultiByteToWide(std::string_view text);
 
