@@ -36,9 +36,8 @@ void EUCToShiftJISConvertor::reset() {
 }
 
 size_t EUCToShiftJISConvertor::Convert(std::string& output, const char* input, size_t count) {
-    const size_t start = output.size();
-    output.resize(start + 2 * count + 2); // no byte makes more than two, plus one held back
-    char* out = output.data() + start;
+    OutputRoom room(output, count);
+    char*& out = room.next;
     for (size_t i = 0; i < count; ++i) {
         const auto b = static_cast<unsigned char>(input[i]);
         if (supplementaryBytesLeft_ > 0) {
@@ -72,8 +71,7 @@ size_t EUCToShiftJISConvertor::Convert(std::string& output, const char* input, s
             *out++ = char(b);
         }
     }
-    output.resize(size_t(out - output.data()));
-    return output.size() - start;
+    return room.Close();
 }
 
 size_t EUCToShiftJISConvertor::Finish(std::string& output) {

@@ -17,6 +17,27 @@ public:
     virtual size_t Finish(std::string& output) = 0;
 
 protected:
+    // Room at the end of an output string for converting `count` bytes: no
+    // byte makes more than two, plus one held back from an earlier call.
+    class OutputRoom {
+    public:
+        OutputRoom(std::string& output, size_t count) : output_(output), start_(output.size()) {
+            output.resize(start_ + 2 * count + 2);
+            next = output.data() + start_;
+        }
+        // Cuts the output to what was written and returns its length.
+        size_t Close() {
+            output_.resize(size_t(next - output_.data()));
+            return output_.size() - start_;
+        }
+
+        char* next;
+
+    private:
+        std::string& output_;
+        size_t start_;
+    };
+
     // A Shift-JIS lead byte with no trail: decoding turns it into the
     // replacement character instead of losing the cut-off character.
     static constexpr char kCutOffCharacter = char(0x81);

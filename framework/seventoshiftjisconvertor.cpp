@@ -15,9 +15,8 @@ void SevenToShiftJISConvertor::reset() {
 }
 
 size_t SevenToShiftJISConvertor::Convert(std::string& output, const char* input, size_t count) {
-    const size_t start = output.size();
-    output.resize(start + 2 * count + 2); // no byte makes more than two, plus one held back
-    char* out = output.data() + start;
+    OutputRoom room(output, count);
+    char*& out = room.next;
     for (size_t i = 0; i < count; ++i) {
         const auto b = static_cast<unsigned char>(input[i]);
         if (escapePending_) {
@@ -60,8 +59,7 @@ size_t SevenToShiftJISConvertor::Convert(std::string& output, const char* input,
             firstByte_ = -1;
         }
     }
-    output.resize(size_t(out - output.data()));
-    return output.size() - start;
+    return room.Close();
 }
 
 size_t SevenToShiftJISConvertor::Finish(std::string& output) {
