@@ -110,3 +110,20 @@ TEST(CharsetMapper2SJIS, ShiftJisPassesUnchangedWithItsCutOffLeadByte) {
     mapper.EndOfInput();
     EXPECT_EQ(readAll(mapper), "\x93\xfa\x96");
 }
+
+// Any bytes, split anywhere, give the same output as when written whole.
+TEST(CharsetMapper2SJIS, ArbitraryBytesAreSafeAndSplitFree) {
+    const unsigned char interesting[] = {0x1B, '$',  '(',  'B',  '@',  'I',  'K',  '\n', 'a',
+                                         0x8E, 0x8F, 0xA1, 0xB1, 0xC6, 0xDF, 0xE0, 0xF0, 0xFC,
+                                         0xFD, 0xFE, 0xFF, 0x81, 0x93, 0x40, 0x7F, 0xA0};
+    std::mt19937 random(11);
+    for (int round = 0; round < 2000; ++round) {
+        std::string input(random() % 40, '\0');
+        for (char& c : input)
+            c = char(random() % 3 ? interesting[random() % sizeof interesting] : random() % 256);
+        const std::string whole = mapInPieces(input, {input.size()});
+        EXPECT_LE(whole.size(), 2 * input.size());
+        for (const auto& sizes : splits(input.size()))
+            ASSERT_EQ(mapInPieces(input, sizes), whole) << round;
+    }
+}

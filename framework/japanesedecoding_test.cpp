@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -118,4 +119,18 @@ TEST(JapaneseDecoding, TextTheConverterCannotPlaceDecodesInTheCodePageAskedFor) 
     EXPECT_EQ(ConvertJapaneseToWide(jis.data(), jis.size(), 50220), u"abcｱｲ");
     EXPECT_EQ(ConvertJapaneseToWide("\xd6\xd0", 2, 936), u"中");
     EXPECT_EQ(DecodeBytes("\x93\xfa", 932), u"日");
+}
+
+TEST(JapaneseDecoding, ArbitraryBytesDecodeWithoutFault) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 1000; ++round) {
+        std::string bytes(random() % 48, '\0');
+        for (char& c : bytes)
+            c = char(random() % 4 ? random() % 256 : "\x1b$B(@I\x8e\x8f"[random() % 8]);
+        for (const char* language : {"", "Japanese", "English", "Chinese"}) {
+            const UINT codePage = DetectCodePage(bytes.data(), bytes.size(), language);
+            const std::u16string text = DecodeToWide(bytes.data(), bytes.size(), codePage);
+            EXPECT_LE(text.size(), bytes.size());
+        }
+    }
 }
