@@ -4,10 +4,13 @@
 #include "editor/ui/textconversions.h"
 #include "platform/testing/iconvconverter.h"
 #include "platform/testing/japanesesample.h"
+#include "platform/win/codepage.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,15 +27,37 @@ const std::u16string& wideText() {
     return text;
 }
 
-// Whole text at once (range 0), or in pieces of that many units or bytes, as
+// Where a piece of about `size` units that starts at `at` ends without
+// splitting a character.
+size_t pieceEnd(const std::u16string& text, size_t at, size_t size) {
+    return std::min(text.size(), at + size);
+}
+
+size_t pieceEnd(const std::string& text, size_t at, size_t size) {
+    size_t end = at;
+    while (end < text.size() && end - at < size)
+        end += IsDBCSLeadByteEx(932, BYTE(text[end])) ? 2 : 1;
+    return std::min(end, text.size());
+}
+
+// The whole text at once (range 0), or pieces of about that many units, as
 // lines and sentences are converted.
+template <typename Text> std::vector<Text> piecesOf(const Text& text, size_t size) {
+    std::vector<Text> pieces;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = size ? pieceEnd(text, at, size) : text.size();
+        pieces.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return pieces;
+}
+
 template <typename Text, typename Convert>
 void convertInPieces(benchmark::State& state, const Text& text, Convert convert) {
-    const size_t piece = state.range(0) ? size_t(state.range(0)) : text.size();
-    for (auto _ : state) {
-        for (size_t at = 0; at < text.size(); at += piece)
-            benchmark::DoNotOptimize(convert(text.substr(at, piece)));
-    }
+    const std::vector<Text> pieces = piecesOf(text, size_t(state.range(0)));
+    for (auto _ : state)
+        for (const Text& piece : pieces)
+            benchmark::DoNotOptimize(convert(piece));
     state.SetBytesProcessed(int64_t(state.iterations()) *
                             int64_t(text.size() * sizeof(typename Text::value_type)));
 }
@@ -58,8 +83,8 @@ void From932ToWide_Iconv(benchmark::State& state) {
     convertInPieces(state, shiftJisText(), [&](const std::string& t) { return iconv.convert(t); });
 }
 
-// Whole text, pieces below the fixed-buffer limit, pieces above it. Pieces
-// may split a double-byte character; both sides see the same pieces.
+// Whole text, pieces below the fixed-buffer limit, pieces above it; both
+// sides convert the same pieces.
 #define PIECES Arg(0)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond)
 BENCHMARK(WideTo932_Ours)->PIECES;
 BENCHMARK(WideTo932_Iconv)->PIECES;
