@@ -1,10 +1,8 @@
 #include "framework/fontchoice.h"
 
-#include "platform/testing/guiapplication.h"
+#include "framework/fonttesting.h"
 #include "platform/win/muldiv.h"
 
-#include <QFont>
-#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -114,13 +112,9 @@ TEST_P(FontChoice, BestFontOfAGivenList) {
 INSTANTIATE_TEST_SUITE_P(Lists, FontChoice, testing::ValuesIn(kChoices),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The desktop font of the tests is 9 points.
 class InstalledFontChoice : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        StartTestGuiApplication(SuiteFontFolders());
-        QGuiApplication::setFont(QFont("DejaVu Sans", 9));
-    }
+    static void SetUpTestSuite() { UseSuiteFonts(); }
 };
 
 } // namespace
