@@ -15,7 +15,21 @@ struct FacePreferenceEntry {
 };
 
 // Japanese faces are Shift-JIS: "ＭＳ ゴシック", "ＭＳ 明朝", "ＭＳ Ｐゴシック", "ＭＳ Ｐ明朝".
+// The Linux faces that play the same parts stand beside the Windows ones, so
+// that Japanese text gets a Japanese face rather than a Chinese one that also
+// covers Japanese.
 constexpr FacePreferenceEntry kFacePreferences[] = {
+    {SHIFTJIS_CHARSET, "IPAPGothic", 5},
+    {SHIFTJIS_CHARSET, "Noto Sans CJK JP", 5},
+    {SHIFTJIS_CHARSET, "IPAGothic", 4},
+    {SHIFTJIS_CHARSET, "IPAMincho", 2},
+    {SHIFTJIS_CHARSET, "IPAPMincho", 2},
+    {CHINESEBIG5_CHARSET, "Noto Sans CJK TC", 3},
+    {CHINESEBIG5_CHARSET, "AR PL UMing TW", 3},
+    {GB2312_CHARSET, "WenQuanYi Micro Hei", 3},
+    {GB2312_CHARSET, "Noto Sans CJK SC", 3},
+    {HANGUL_CHARSET, "NanumGothic", 3},
+    {HANGUL_CHARSET, "Noto Sans CJK KR", 3},
     {SHIFTJIS_CHARSET, "MS UI Gothic", 6},
     {SHIFTJIS_CHARSET, "MS PGothic", 5},
     {SHIFTJIS_CHARSET, "MS Gothic", 4},

@@ -164,8 +164,9 @@ TEST(DefaultFontPointSize, FollowsTheStockFont) {
 }
 
 TEST_F(InstalledFontChoice, ChoosesAmongTheMachinesFonts) {
-    // WenQuanYi covers all four East Asian code pages, IPA Gothic only Japanese.
-    EXPECT_STREQ(FindBestFontForCharset(SHIFTJIS_CHARSET).lfFaceName, "WenQuanYi Micro Hei");
+    // WenQuanYi covers all four East Asian code pages, IPA Gothic only Japanese,
+    // but Japanese text wants the Japanese face.
+    EXPECT_STREQ(FindBestFontForCharset(SHIFTJIS_CHARSET).lfFaceName, "IPAPGothic");
     EXPECT_STREQ(FindBestFontForCharset(GB2312_CHARSET).lfFaceName, "WenQuanYi Micro Hei");
     EXPECT_STREQ(FindBestFontForCharset(ARABIC_CHARSET).lfFaceName, "DejaVu Sans");
     EXPECT_STREQ(FindBestFontForCharset(THAI_CHARSET).lfFaceName, "WenQuanYi Micro Hei");
@@ -174,7 +175,7 @@ TEST_F(InstalledFontChoice, ChoosesAmongTheMachinesFonts) {
 TEST_F(InstalledFontChoice, DefaultFontHasTheBestFaceInTheDefaultSize) {
     const int pixelsPerInch = GetScreenDeviceCaps(LOGPIXELSY);
     const LOGFONTA font = DefaultFontForCharset(SHIFTJIS_CHARSET);
-    EXPECT_STREQ(font.lfFaceName, "WenQuanYi Micro Hei");
+    EXPECT_STREQ(font.lfFaceName, "IPAPGothic");
     EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
     EXPECT_EQ(font.lfHeight, MulDiv(-11, pixelsPerInch, 72)); // 9-point desktop font
     EXPECT_EQ(font.lfWeight, 0);
