@@ -116,12 +116,6 @@ constexpr BYTE RUSSIAN_CHARSET = 204;
 constexpr BYTE MAC_CHARSET = 77;
 constexpr BYTE BALTIC_CHARSET = 186;
 
-constexpr WORD LOWORD(DWORD v) {
-    return static_cast<WORD>(v & 0xFFFF);
-}
-constexpr WORD HIWORD(DWORD v) {
-    return static_cast<WORD>((v >> 16) & 0xFFFF);
-}
-constexpr DWORD MAKELONG(WORD lo, WORD hi) {
-    return DWORD(lo) | (DWORD(hi) << 16);
-}
+constexpr WORD LOWORD(DWORD v) { return static_cast<WORD>(v & 0xFFFF); }
+constexpr WORD HIWORD(DWORD v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr DWORD MAKELONG(WORD lo, WORD hi) { return DWORD(lo) | (DWORD(hi) << 16); }
