@@ -6,6 +6,7 @@
 #include "platform/storage/stream.h"
 
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -79,49 +80,41 @@ HRESULT Storage::OpenElement(const char16_t* name, DWORD mode, Element::Kind kin
     return S_OK;
 }
 
-HRESULT Storage::CreateStream(const char16_t* name, DWORD mode, std::shared_ptr<Stream>* stream) {
-    if (!stream)
+template <typename Object>
+HRESULT Storage::OpenObject(const char16_t* name, DWORD mode, bool creating,
+                            std::shared_ptr<Object>* object) {
+    if (!object)
         return STG_E_INVALIDPOINTER;
-    stream->reset();
+    object->reset();
+    constexpr bool isStream = std::is_same_v<Object, Stream>;
+    constexpr auto kind = isStream ? Element::Kind::Stream : Element::Kind::Storage;
     std::shared_ptr<Element> element;
-    HRESULT hr = CreateElement(name, mode, Element::Kind::Stream, &element);
-    if (SUCCEEDED(hr))
-        *stream = std::make_shared<Stream>(docfile_, element, mode);
-    return hr;
+    HRESULT hr = creating ? CreateElement(name, mode, kind, &element)
+                          : OpenElement(name, mode, kind, &element);
+    if (FAILED(hr))
+        return hr;
+    if constexpr (isStream)
+        *object = std::make_shared<Stream>(docfile_, element, mode);
+    else
+        *object = std::make_shared<Storage>(docfile_, element, mode, depth_ + 1);
+    return S_OK;
+}
+
+HRESULT Storage::CreateStream(const char16_t* name, DWORD mode, std::shared_ptr<Stream>* stream) {
+    return OpenObject(name, mode, true, stream);
 }
 
 HRESULT Storage::OpenStream(const char16_t* name, DWORD mode, std::shared_ptr<Stream>* stream) {
-    if (!stream)
-        return STG_E_INVALIDPOINTER;
-    stream->reset();
-    std::shared_ptr<Element> element;
-    HRESULT hr = OpenElement(name, mode, Element::Kind::Stream, &element);
-    if (SUCCEEDED(hr))
-        *stream = std::make_shared<Stream>(docfile_, element, mode);
-    return hr;
+    return OpenObject(name, mode, false, stream);
 }
 
 HRESULT Storage::CreateStorage(const char16_t* name, DWORD mode,
                                std::shared_ptr<Storage>* storage) {
-    if (!storage)
-        return STG_E_INVALIDPOINTER;
-    storage->reset();
-    std::shared_ptr<Element> element;
-    HRESULT hr = CreateElement(name, mode, Element::Kind::Storage, &element);
-    if (SUCCEEDED(hr))
-        *storage = std::make_shared<Storage>(docfile_, element, mode, depth_ + 1);
-    return hr;
+    return OpenObject(name, mode, true, storage);
 }
 
 HRESULT Storage::OpenStorage(const char16_t* name, DWORD mode, std::shared_ptr<Storage>* storage) {
-    if (!storage)
-        return STG_E_INVALIDPOINTER;
-    storage->reset();
-    std::shared_ptr<Element> element;
-    HRESULT hr = OpenElement(name, mode, Element::Kind::Storage, &element);
-    if (SUCCEEDED(hr))
-        *storage = std::make_shared<Storage>(docfile_, element, mode, depth_ + 1);
-    return hr;
+    return OpenObject(name, mode, false, storage);
 }
 
 HRESULT Storage::Commit(DWORD flags) {
@@ -155,58 +148,61 @@ HRESULT Storage::Stat(ElementStat* stat, DWORD flags) {
     return S_OK;
 }
 
-HRESULT StgCreateDocfile(const std::filesystem::path& path, DWORD mode,
-                         std::shared_ptr<Storage>* storage) {
+namespace {
+
+// What both ways to a root share: the checks, and the storage over the file
+// and tree that `load` gives. A created root differs from its file at once.
+template <typename Load>
+HRESULT OpenRoot(const std::filesystem::path& path, DWORD mode, bool creating,
+                 std::shared_ptr<Storage>* storage, Load load) {
     if (!storage)
         return STG_E_INVALIDPOINTER;
     storage->reset();
-    if (HRESULT hr = CheckRootMode(mode, true); FAILED(hr))
+    if (HRESULT hr = CheckRootMode(mode, creating); FAILED(hr))
         return hr;
     if (path.empty())
         return STG_E_INVALIDNAME;
     return GuardMemory([&] {
-        auto root = std::make_shared<Element>(Element::Kind::Storage, u"Root Entry");
-        std::vector<BYTE> empty;
-        HRESULT hr = WriteCompoundFile(*root, &empty);
         std::unique_ptr<StorageFile> file;
-        if (SUCCEEDED(hr))
-            hr = StorageFile::Create(path, empty, LockForMode(mode), &file);
-        // The old file stays until Commit puts the new one in its place.
-        if (hr == STG_E_FILEALREADYEXISTS && (mode & STGM_CREATE))
-            hr = StorageFile::Open(path, true, LockForMode(mode), &file);
+        std::shared_ptr<Element> root;
+        HRESULT hr = load(&file, &root);
         if (FAILED(hr))
             return hr;
-        auto docfile = std::make_shared<Docfile>(std::move(file), root, mode, true);
+        auto docfile = std::make_shared<Docfile>(std::move(file), root, mode, creating);
         *storage = std::make_shared<Storage>(docfile, root, mode, 0);
         return S_OK;
     });
 }
 
+} // namespace
+
+HRESULT StgCreateDocfile(const std::filesystem::path& path, DWORD mode,
+                         std::shared_ptr<Storage>* storage) {
+    return OpenRoot(path, mode, true, storage, [&](auto* file, auto* root) {
+        *root = std::make_shared<Element>(Element::Kind::Storage, u"Root Entry");
+        std::vector<BYTE> empty;
+        HRESULT hr = WriteCompoundFile(**root, &empty);
+        if (SUCCEEDED(hr))
+            hr = StorageFile::Create(path, empty, LockForMode(mode), file);
+        // The old file stays until Commit puts the new one in its place.
+        if (hr == STG_E_FILEALREADYEXISTS && (mode & STGM_CREATE))
+            hr = StorageFile::Open(path, true, LockForMode(mode), file);
+        return hr;
+    });
+}
+
 HRESULT StgOpenStorage(const std::filesystem::path& path, DWORD mode,
                        std::shared_ptr<Storage>* storage) {
-    if (!storage)
-        return STG_E_INVALIDPOINTER;
-    storage->reset();
-    if (HRESULT hr = CheckRootMode(mode, false); FAILED(hr))
-        return hr;
-    if (path.empty())
-        return STG_E_INVALIDNAME;
-    return GuardMemory([&] {
-        std::unique_ptr<StorageFile> file;
-        HRESULT hr = StorageFile::Open(path, ModeCanWrite(mode), LockForMode(mode), &file);
+    return OpenRoot(path, mode, false, storage, [&](auto* file, auto* root) {
+        HRESULT hr = StorageFile::Open(path, ModeCanWrite(mode), LockForMode(mode), file);
         if (FAILED(hr))
             return hr;
+        std::vector<BYTE> bytes;
+        hr = (*file)->ReadAll(&bytes);
         CompoundFileContents contents;
-        {
-            std::vector<BYTE> bytes;
-            hr = file->ReadAll(&bytes);
-            if (SUCCEEDED(hr))
-                hr = ReadCompoundFile(bytes, &contents);
-        }
-        if (FAILED(hr))
-            return hr;
-        auto docfile = std::make_shared<Docfile>(std::move(file), contents.root, mode, false);
-        *storage = std::make_shared<Storage>(docfile, contents.root, mode, 0);
-        return S_OK;
+        if (SUCCEEDED(hr))
+            hr = ReadCompoundFile(bytes, &contents);
+        *root = contents.root;
+        return hr;
     });
 }

@@ -51,6 +51,9 @@ private:
                           std::shared_ptr<Element>* element);
     HRESULT OpenElement(const char16_t* name, DWORD mode, Element::Kind kind,
                         std::shared_ptr<Element>* element);
+    template <typename Object>
+    HRESULT OpenObject(const char16_t* name, DWORD mode, bool creating,
+                       std::shared_ptr<Object>* object);
     bool IsRoot() const { return element_ == docfile_->root(); }
 
     std::shared_ptr<Docfile> docfile_;
