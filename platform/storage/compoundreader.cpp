@@ -261,11 +261,17 @@ private:
                                     uint32_t sectorSize, SectorData sectorData) {
         if (size > uint64_t(chain.size()) * sectorSize)
             Corrupt("stream size exceeds its chain");
-        std::vector<BYTE> data(size);
-        for (size_t i = 0, done = 0; done < size; ++i) {
-            size_t length = std::min<uint64_t>(sectorSize, size - done);
-            std::memcpy(data.data() + done, sectorData(chain[i], length), length);
-            done += length;
+        std::vector<BYTE> data;
+        data.reserve(size);
+        // Consecutive sectors lie side by side: each run is copied at once.
+        for (size_t i = 0; data.size() < size;) {
+            size_t run = 1;
+            while (i + run < chain.size() && chain[i + run] == chain[i] + run)
+                ++run;
+            size_t length = std::min<uint64_t>(uint64_t(run) * sectorSize, size - data.size());
+            const BYTE* bytes = sectorData(chain[i], length);
+            data.insert(data.end(), bytes, bytes + length);
+            i += run;
         }
         return data;
     }

@@ -180,13 +180,16 @@ HRESULT StgCreateDocfile(const std::filesystem::path& path, DWORD mode,
                          std::shared_ptr<Storage>* storage) {
     return OpenRoot(path, mode, true, storage, [&](auto* file, auto* root) {
         *root = std::make_shared<Element>(Element::Kind::Storage, u"Root Entry");
+        // An old file stays until Commit puts the new one in its place.
+        HRESULT hr = STG_E_FILENOTFOUND;
+        if (mode & STGM_CREATE)
+            hr = StorageFile::Open(path, true, LockForMode(mode), file);
+        if (hr != STG_E_FILENOTFOUND)
+            return hr;
         std::vector<BYTE> empty;
-        HRESULT hr = WriteCompoundFile(**root, &empty);
+        hr = WriteCompoundFile(**root, &empty);
         if (SUCCEEDED(hr))
             hr = StorageFile::Create(path, empty, LockForMode(mode), file);
-        // The old file stays until Commit puts the new one in its place.
-        if (hr == STG_E_FILEALREADYEXISTS && (mode & STGM_CREATE))
-            hr = StorageFile::Open(path, true, LockForMode(mode), file);
         return hr;
     });
 }

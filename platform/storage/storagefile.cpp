@@ -161,7 +161,8 @@ HRESULT StorageFile::Open(const std::filesystem::path& givenPath, bool write, Fi
     // Another holder may replace the file between our open and our lock;
     // then the lock is on a file the path no longer names, and we try again.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        UniqueFd fd(open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC));
+        // Not blocking: a named pipe in the file's place must not hang us.
+        UniqueFd fd(open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK));
         if (fd.get() < 0)
             return OpenError(errno, path);
         struct stat held, named;

@@ -7,6 +7,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -52,6 +53,8 @@ TEST_F(StorageFileTest, OpenErrors) {
     EXPECT_EQ(StorageFile::Open(dir_ / "no" / "file", false, FileLock::None, &file),
               STG_E_PATHNOTFOUND);
     EXPECT_EQ(StorageFile::Open(dir_.path(), false, FileLock::None, &file), STG_E_ACCESSDENIED);
+    ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(StorageFile::Open(dir_ / "pipe", false, FileLock::None, &file), STG_E_ACCESSDENIED);
 }
 
 struct LockCase {

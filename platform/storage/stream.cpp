@@ -53,13 +53,16 @@ HRESULT Stream::Write(const void* buffer, ULONG count, ULONG* written) {
     if (position_ + count > kMaxStreamSize)
         return STG_E_MEDIUMFULL;
     auto& data = element_->data;
+    auto bytes = static_cast<const BYTE*>(buffer);
     try {
-        if (position_ + count > data.size())
-            data.resize(position_ + count);
+        if (position_ > data.size())
+            data.resize(position_); // the gap reads as zeros
+        size_t overwritten = std::min<size_t>(count, data.size() - position_);
+        std::memcpy(data.data() + position_, bytes, overwritten);
+        data.insert(data.end(), bytes + overwritten, bytes + count);
     } catch (const std::bad_alloc&) {
         return STG_E_INSUFFICIENTMEMORY;
     }
-    std::memcpy(data.data() + position_, buffer, count);
     position_ += count;
     docfile_->MarkDirty();
     if (written)
