@@ -29,10 +29,8 @@ bench: build
 # Builds the fuzz drivers with clang's libFuzzer and AddressSanitizer, then
 # fuzzes each for FUZZ_SECONDS.
 fuzz: deps
-	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then \
-	  cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSUITE_FUZZING=ON; \
-	fi
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSUITE_FUZZING=ON >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target compoundfile_fuzzer
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

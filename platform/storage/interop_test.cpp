@@ -7,7 +7,7 @@
 #include "platform/storage/compoundwriter.h"
 #include "platform/storage/teststorage.h"
 #include "platform/storage/testtrees.h"
-#include "platform/testing/childprocess.h"
+#include "platform/storage/testprocess.h"
 #include "platform/testing/tempdir.h"
 
 #include <gtest/gtest.h>

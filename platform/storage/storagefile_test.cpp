@@ -1,6 +1,6 @@
 #include "platform/storage/storagefile.h"
 
-#include "platform/testing/childprocess.h"
+#include "platform/storage/testprocess.h"
 #include "platform/testing/tempdir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #pragma once
-// Test helpers that run work in another process: a forked copy of the test
-// (to see what another process sees of files and locks) or a program.
+// Work in another process for the compound file tests: a forked copy of the
+// test (to see what another process sees of files and locks), or a tool
+// whose output is compared with ours.
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/testing/childprocess.h"
+#include "platform/storage/testprocess.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
