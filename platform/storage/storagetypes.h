@@ -3,6 +3,7 @@
 // element types, seek origins) and the element description that Stat and
 // EnumElements give.
 
+#include "platform/com/stream.h"
 #include "platform/win/wintypes.h"
 
 #include <array>
@@ -29,14 +30,7 @@ constexpr DWORD STGC_ONLYIFCURRENT = 2;
 constexpr DWORD STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE = 4;
 
 constexpr DWORD STGTY_STORAGE = 1;
-constexpr DWORD STGTY_STREAM = 2;
-
-constexpr DWORD STREAM_SEEK_SET = 0;
-constexpr DWORD STREAM_SEEK_CUR = 1;
-constexpr DWORD STREAM_SEEK_END = 2;
-
-constexpr DWORD STATFLAG_DEFAULT = 0;
-constexpr DWORD STATFLAG_NONAME = 1;
+// STGTY_STREAM, the seek origins and the STATFLAG values come with IStream.
 
 using CLSIDBytes = std::array<BYTE, 16>;
 
