@@ -4,7 +4,7 @@
 // that unmarshals it gets a pointer that is right for its apartment (a
 // proxy when the object lives in another single-threaded apartment).
 
-#include "platform/com/stream.h"
+#include "platform/com/hglobalstream.h"
 
 constexpr DWORD MSHCTX_INPROC = 3;
 constexpr DWORD MSHLFLAGS_NORMAL = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// IStream, the byte stream of OLE, and a stream in memory
-// (CreateStreamOnHGlobal) that carries marshalled interfaces between threads.
+// ISequentialStream and IStream: byte streams that objects save themselves
+// into and load themselves from.
 
 #include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
@@ -9,29 +9,25 @@ constexpr DWORD STREAM_SEEK_SET = 0;
 constexpr DWORD STREAM_SEEK_CUR = 1;
 constexpr DWORD STREAM_SEEK_END = 2;
 
+constexpr DWORD STGTY_STREAM = 2;
 constexpr DWORD STATFLAG_DEFAULT = 0;
 constexpr DWORD STATFLAG_NONAME = 1;
-constexpr DWORD STGTY_STREAM = 2;
 
+// What Stat tells of a stream; the caller frees pwcsName with CoTaskMemFree's
+// counterpart here, SysFreeString, when it was asked for.
 struct STATSTG {
-    LPOLESTR pwcsName;
+    OLECHAR* pwcsName;
     DWORD type;
     ULONGLONG cbSize;
-    FILETIME mtime;
-    FILETIME ctime;
-    FILETIME atime;
     DWORD grfMode;
-    DWORD grfLocksSupported;
     CLSID clsid;
-    DWORD grfStateBits;
-    DWORD reserved;
 };
 
 class ISequentialStream : public IUnknown {
 public:
     DECLARE_INTERFACE_ID(ISequentialStream, IUnknown, "{0C733A30-2A1C-11CE-ADE5-00AA0044773D}");
 
-    // Fewer bytes than asked for only at the end of the stream.
+    // Fewer bytes than asked at the end of the stream, and S_OK.
     virtual HRESULT Read(void* buffer, ULONG count, ULONG* read) = 0;
     virtual HRESULT Write(const void* buffer, ULONG count, ULONG* written) = 0;
 };
@@ -49,9 +45,5 @@ public:
     virtual HRESULT LockRegion(ULONGLONG offset, ULONGLONG count, DWORD lockType) = 0;
     virtual HRESULT UnlockRegion(ULONGLONG offset, ULONGLONG count, DWORD lockType) = 0;
     virtual HRESULT Stat(STATSTG* stat, DWORD flags) = 0;
-    virtual HRESULT Clone(IStream** stream) = 0;
+    virtual HRESULT Clone(IStream** copy) = 0;
 };
-
-// A new, empty stream in memory. `global` must be null: the stream keeps
-// its own memory, freed with the stream whatever `deleteOnRelease` says.
-HRESULT CreateStreamOnHGlobal(void* global, BOOL deleteOnRelease, IStream** stream);

@@ -54,7 +54,7 @@ struct SIZE {
     LONG cy;
 };
 
-// 100-nanosecond intervals since 1601-01-01 (UTC), stored in two halves.
+// 100-nanosecond intervals since 1 January 1601 (UTC).
 struct FILETIME {
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;
