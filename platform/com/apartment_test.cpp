@@ -1,11 +1,11 @@
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
 #include "platform/com/interthreadmarshal.h"
-#include "platform/com/testwidget.h"
+#include "platform/com/widgetchecks.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMetaObject>
 #include <QTimer>
@@ -15,20 +15,12 @@
 
 namespace {
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "apartment_test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
-
 // The test thread is a single-threaded apartment with a Qt event loop, as a
 // program's user-interface thread is.
 class ApartmentTest : public testing::Test {
 protected:
     void SetUp() override {
-        ensureApplication();
+        EnsureTestApplication();
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
     }
     void TearDown() override { CoUninitialize(); }

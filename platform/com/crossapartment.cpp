@@ -5,7 +5,6 @@
 #include "platform/com/objectproxy.h"
 
 #include <atomic>
-#include <map>
 
 namespace {
 
@@ -52,39 +51,7 @@ private:
 };
 
 // One proxy per object and apartment.
-class ApartmentProxies : public ProxyCache {
-public:
-    ComPtr<IUnknown> proxyFor(IUnknown* identity, const std::shared_ptr<Apartment>& home) {
-        std::lock_guard lock(mutex());
-        Key key{identity, home.get()};
-        auto found = proxies_.find(key);
-        if (found != proxies_.end()) {
-            found->second->addRefFromCache();
-            ComPtr<IUnknown> existing;
-            existing.attach(found->second);
-            return existing;
-        }
-        auto* proxy = new ObjectProxy(std::make_unique<ApartmentChannel>(identity, home), this);
-        proxies_[key] = proxy;
-        keys_[proxy] = key;
-        ComPtr<IUnknown> made;
-        made.attach(proxy);
-        return made;
-    }
-
-    void erase(ObjectProxy* proxy) override {
-        auto key = keys_.find(proxy);
-        if (key == keys_.end())
-            return;
-        proxies_.erase(key->second);
-        keys_.erase(key);
-    }
-
-private:
-    using Key = std::pair<IUnknown*, const Apartment*>;
-    std::map<Key, ObjectProxy*> proxies_;
-    std::map<ObjectProxy*, Key> keys_;
-};
+using ApartmentProxies = KeyedProxyCache<std::pair<IUnknown*, const Apartment*>>;
 
 ApartmentProxies& apartmentProxies() {
     static auto* proxies = new ApartmentProxies;
@@ -114,7 +81,10 @@ ComPtr<IUnknown> ToApartment(IUnknown* object, const std::shared_ptr<Apartment>&
     ComPtr<IUnknown> identity = identityOf(object);
     if (!identity)
         return nullptr;
-    return apartmentProxies().proxyFor(identity.get(), source);
+    return apartmentProxies().proxyFor(
+        {identity.get(), source.get()},
+        [&] { return std::make_unique<ApartmentChannel>(identity.get(), source); },
+        [](ObjectProxy&) {});
 }
 
 HRESULT FrameToApartment(CallFrame& frame, const std::shared_ptr<Apartment>& source,

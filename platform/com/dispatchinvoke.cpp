@@ -88,24 +88,7 @@ HRESULT StoreThroughReference(const VARIANT& ref, VARIANT& value) {
     clearReferenced(ref);
     // Every value type's field sits at the start of the union, so one copy
     // of the value's size serves them all; ownership moves to the reference.
-    size_t size = sizeof(void*);
-    switch (vt) {
-    case VT_I2:
-    case VT_BOOL:
-        size = sizeof(SHORT);
-        break;
-    case VT_I4:
-    case VT_UI4:
-    case VT_R4:
-    case VT_ERROR:
-        size = sizeof(LONG);
-        break;
-    case VT_R8:
-        size = sizeof(double);
-        break;
-    default:
-        break;
-    }
+    size_t size = NumberSizeOf(vt) ? NumberSizeOf(vt) : sizeof(void*);
     std::memcpy(ref.byref, &value.lVal, size);
     VariantInit(&value);
     return S_OK;

@@ -1,7 +1,6 @@
 #include "platform/com/combstr.h"
 #include "platform/com/objectproxy.h"
-#include "platform/com/safearray.h"
-#include "platform/com/testwidget.h"
+#include "platform/com/widgetchecks.h"
 
 #include <gtest/gtest.h>
 
@@ -188,24 +187,7 @@ TEST_F(ProxyTest, ValuesTravelBothWays) {
 }
 
 TEST_F(ProxyTest, ArraysTravelBothWays) {
-    SAFEARRAY* numbers = SafeArrayCreateVector(VT_I4, 0, 3);
-    for (LONG i = 0; i < 3; ++i) {
-        LONG value = (i + 1) * 10;
-        SafeArrayPutElement(numbers, &i, &value);
-    }
-    LONG total = 0;
-    EXPECT_EQ(widget->Sum(numbers, &total), S_OK);
-    EXPECT_EQ(total, 60);
-    SafeArrayDestroy(numbers);
-
-    VARIANT texts;
-    ASSERT_EQ(widget->MakeTexts(3, &texts), S_OK);
-    ASSERT_EQ(texts.vt, VT_ARRAY | VT_BSTR);
-    LONG last = 2;
-    ComBstr element;
-    SafeArrayGetElement(texts.parray, &last, element.put());
-    EXPECT_EQ(element.str(), u"2");
-    VariantClear(&texts);
+    ExpectArraysTravel(widget.get());
 }
 
 TEST_F(ProxyTest, InterfacesAndInOutValuesTravel) {

@@ -42,7 +42,7 @@ template <class... Parameters> struct Slots {
     template <class T> struct Slot : Traits<T>::Slot {
         Slot(Source s) : Traits<T>::Slot(s.value, s.inOut) {}
     };
-    std::tuple<Slot<Parameters>...> slots;
+    std::tuple<Slot<Parameters>...> entries;
 };
 
 } // namespace methodcall_detail
@@ -60,16 +60,16 @@ HRESULT CallTableMethod(typename MethodTraits<decltype(Member)>::Interface* obje
         typename methodcall_detail::Slots<MethodParameter<Member, K>...> all{
             {Source{frame.values[K], bool(inOutParameters >> K & 1)}...}};
         HRESULT hr = S_OK;
-        ((SUCCEEDED(hr) && FAILED(std::get<K>(all.slots).status())
-              ? (hr = std::get<K>(all.slots).status(), frame.badArgument = UINT(K))
+        ((SUCCEEDED(hr) && FAILED(std::get<K>(all.entries).status())
+              ? (hr = std::get<K>(all.entries).status(), frame.badArgument = UINT(K))
               : 0),
          ...);
         if (FAILED(hr))
             return hr;
         SetErrorInfo(0, nullptr);
         hr = HResultOfMethod(
-            [&] { return (object->*Member)(std::get<K>(all.slots).argument()...); });
-        (std::get<K>(all.slots).finish(frame.values[K]), ...);
+            [&] { return (object->*Member)(std::get<K>(all.entries).argument()...); });
+        (std::get<K>(all.entries).finish(frame.values[K]), ...);
         if (FAILED(hr))
             GetErrorInfo(0, frame.errorInfo.put());
         return hr;

@@ -8,6 +8,7 @@
 #include "platform/com/comptr.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -72,4 +73,40 @@ private:
     std::mutex interfacesMutex_;
     std::unordered_map<IID, std::unique_ptr<InterfaceProxyRoot>> interfaces_;
     std::unordered_set<IID> known_;
+};
+
+// A ProxyCache of proxies found by what they stand for.
+template <class Key> class KeyedProxyCache : public ProxyCache {
+public:
+    // The proxy for `key`: one found again (after `foundAgain` ran on it), or
+    // a new one over the channel that `makeChannel` gives.
+    template <class MakeChannel, class FoundAgain>
+    ComPtr<IUnknown> proxyFor(const Key& key, MakeChannel makeChannel, FoundAgain foundAgain) {
+        std::lock_guard lock(mutex());
+        ComPtr<IUnknown> result;
+        auto found = proxies_.find(key);
+        if (found != proxies_.end()) {
+            found->second->addRefFromCache();
+            foundAgain(*found->second);
+            result.attach(found->second);
+            return result;
+        }
+        auto* proxy = new ObjectProxy(makeChannel(), this);
+        proxies_[key] = proxy;
+        keys_[proxy] = key;
+        result.attach(proxy);
+        return result;
+    }
+
+    void erase(ObjectProxy* proxy) override {
+        auto key = keys_.find(proxy);
+        if (key == keys_.end())
+            return;
+        proxies_.erase(key->second);
+        keys_.erase(key);
+    }
+
+private:
+    std::map<Key, ObjectProxy*> proxies_;
+    std::map<ObjectProxy*, Key> keys_;
 };

@@ -15,17 +15,9 @@ constexpr size_t headerSize = alignof(std::max_align_t);
 constexpr ULONG maxLocks = 0xFFFF;
 
 size_t elementSize(VARTYPE vt) {
+    if (size_t size = NumberSizeOf(vt))
+        return size;
     switch (vt) {
-    case VT_I2:
-    case VT_BOOL:
-        return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_R4:
-    case VT_ERROR:
-        return 4;
-    case VT_R8:
-        return 8;
     case VT_BSTR:
         return sizeof(BSTR);
     case VT_DISPATCH:

@@ -289,6 +289,23 @@ HRESULT convert(const VARIANT& from, USHORT flags, VARTYPE vt, VARIANT& to) {
 
 } // namespace
 
+size_t NumberSizeOf(VARTYPE vt) {
+    switch (vt) {
+    case VT_I2:
+    case VT_BOOL:
+        return sizeof(SHORT);
+    case VT_I4:
+    case VT_UI4:
+    case VT_R4:
+    case VT_ERROR:
+        return sizeof(LONG);
+    case VT_R8:
+        return sizeof(DOUBLE);
+    default:
+        return 0;
+    }
+}
+
 bool IsValidVariantType(VARTYPE vt) {
     VARTYPE base = vt & VT_TYPEMASK;
     if (vt & ~(VT_TYPEMASK | VT_ARRAY | VT_BYREF))

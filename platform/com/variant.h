@@ -73,6 +73,10 @@ constexpr USHORT VARIANT_ALPHABOOL = 0x02;
 // Whether `vt` is a type this layer handles in a VARIANT.
 bool IsValidVariantType(VARTYPE vt);
 
+// The bytes of a number type's value (VT_I2, VT_BOOL, VT_I4, VT_UI4, VT_R4,
+// VT_ERROR, VT_R8); 0 for every other type.
+size_t NumberSizeOf(VARTYPE vt);
+
 void VariantInit(VARIANTARG* v);
 // Frees what the VARIANT owns and leaves it VT_EMPTY. A locked array is not
 // destroyed: DISP_E_ARRAYISLOCKED and the VARIANT is unchanged.

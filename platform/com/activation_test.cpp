@@ -1,0 +1,206 @@
+// Activation end to end: a local server program and an in-process library of
+// the test's own, registered, created by ProgID, called with strings, arrays
+// and a callback object, released and unregistered; a server that dies.
+
+#include "platform/com/activation.h"
+#include "platform/com/combstr.h"
+#include "platform/com/dbustransport.h"
+#include "platform/com/testclasses.h"
+#include "platform/com/widgetchecks.h"
+#include "platform/testing/childprocess.h"
+#include "platform/win/tickcount.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include <csignal>
+#include <dlfcn.h>
+
+namespace {
+
+int runServer(const char* switchName) {
+    ChildProcess server(TEST_SERVER, {switchName});
+    return server.wait();
+}
+
+HRESULT callLibrary(const char* entryPoint) {
+    void* library = dlopen(TEST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return CO_E_DLLNOTFOUND;
+    auto function = reinterpret_cast<DllRegisterServerFunction>(dlsym(library, entryPoint));
+    HRESULT hr = function ? function() : CO_E_ERRORINDLL;
+    dlclose(library);
+    return hr;
+}
+
+// Waits up to `timeout` ms for `done`.
+bool eventually(const std::function<bool()>& done, DWORD timeout = 10000) {
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (TickDifference(GetTickCount(), start) > timeout)
+            return false;
+        WaitServingCalls([] { return false; }, 10);
+    }
+    return true;
+}
+
+bool onBus(const QString& name) {
+    return !DBusTransport::NameOwner(name).isEmpty();
+}
+
+class ActivationTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        EnsureTestApplication();
+        ASSERT_TRUE(DBusTransport::IsConnected()) << "the tests run on a private session bus";
+    }
+    void SetUp() override {
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        ASSERT_EQ(runServer("-RegServer"), 0);
+        ASSERT_EQ(callLibrary("DllRegisterServer"), S_OK);
+    }
+    void TearDown() override {
+        widget = nullptr;
+        runServer("-UnregServer");
+        callLibrary("DllUnregisterServer");
+        CoUninitialize();
+    }
+
+    ComPtr<ITestWidget> create(const char16_t* progId, DWORD context) {
+        CLSID clsid{};
+        EXPECT_EQ(CLSIDFromProgID(progId, &clsid), S_OK);
+        ComPtr<ITestWidget> created;
+        EXPECT_EQ(CoCreateInstance(clsid, nullptr, context, IidOf<ITestWidget>, created.putVoid()),
+                  S_OK);
+        return created;
+    }
+
+    // The unique bus name of the running test server.
+    QString serverName() { return DBusTransport::NameOwner(ClassBusName(CLSID_TestServerWidget)); }
+
+    ComPtr<ITestWidget> widget;
+};
+
+TEST_F(ActivationTest, RegistrationWritesTheClassKeys) {
+    CLSID clsid{};
+    EXPECT_EQ(CLSIDFromProgID(u"ComTest.ServerWidget", &clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_TestServerWidget);
+    EXPECT_EQ(CLSIDFromProgID(u"ComTest.ServerWidget.1", &clsid), S_OK);
+    LPOLESTR progId = nullptr;
+    ASSERT_EQ(ProgIDFromCLSID(CLSID_TestLibraryWidget, &progId), S_OK);
+    EXPECT_EQ(ComBstr(progId).str(), u"ComTest.LibraryWidget.1");
+    SysFreeString(progId);
+
+    ASSERT_EQ(runServer("-UnregServer"), 0);
+    EXPECT_EQ(CLSIDFromProgID(u"ComTest.ServerWidget", &clsid), CO_E_CLASSSTRING);
+    EXPECT_EQ(CoCreateInstance(CLSID_TestServerWidget, nullptr, CLSCTX_LOCAL_SERVER,
+                               IidOf<ITestWidget>, widget.putVoid()),
+              REGDB_E_CLASSNOTREG);
+}
+
+TEST_F(ActivationTest, LocalServerIsStartedCalledAndQuitsAfterItsLastClient) {
+    widget = create(u"ComTest.ServerWidget", CLSCTX_ALL);
+    ASSERT_TRUE(widget);
+    QString server = serverName();
+    ASSERT_FALSE(server.isEmpty());
+    EXPECT_NE(server, DBusTransport::UniqueName());
+
+    ComBstr echoed;
+    EXPECT_EQ(widget->Echo(ComBstr(u"hello, 世界").get(), echoed.put()), S_OK);
+    EXPECT_EQ(echoed.str(), u"server:hello, 世界");
+
+    ExpectArraysTravel(widget.get());
+
+    // The server calls back into this process's object while this thread
+    // waits for its answer.
+    ComPtr<TestWidget> callback = MakeComObject<TestWidget>(u"client");
+    ComBstr answer;
+    EXPECT_EQ(widget->CallBack(callback.get(), ComBstr(u"ping").get(), answer.put()), S_OK);
+    EXPECT_EQ(answer.str(), u"client:ping");
+
+    // A callback object that comes home is the object itself.
+    ComPtr<ITestWidget> made;
+    ASSERT_EQ(widget->MakeWidget(ComBstr(u"second").get(), made.put()), S_OK);
+    EXPECT_EQ(made->Echo(nullptr, answer.put()), S_OK);
+    EXPECT_EQ(answer.str(), u"second:(null)");
+
+    EXPECT_EQ(widget->Fail(E_ACCESSDENIED, ComBstr(u"refused").get()), E_ACCESSDENIED);
+    ComPtr<IErrorInfo> info;
+    ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
+    ComBstr description;
+    info->GetDescription(description.put());
+    EXPECT_EQ(description.str(), u"refused");
+
+    ComPtr<IDispatch> dispatch = widget.query<IDispatch>();
+    ASSERT_TRUE(dispatch);
+    ComVariant a(LONG(20)), b(LONG(22)), result;
+    VARIANT args[2] = {b, a};
+    DISPPARAMS params{args, nullptr, 2, 0};
+    EXPECT_EQ(
+        dispatch->Invoke(1, GUID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+        S_OK);
+    EXPECT_EQ(result.lVal, 42);
+
+    widget = nullptr;
+    made = nullptr;
+    dispatch = nullptr;
+    EXPECT_TRUE(eventually([&] { return !onBus(server); })) << "the server ends";
+}
+
+TEST_F(ActivationTest, InProcessLibraryObjectsAreCalledDirectly) {
+    widget = create(u"ComTest.LibraryWidget", CLSCTX_INPROC_SERVER);
+    ASSERT_TRUE(widget);
+    ULONG thread = 0;
+    widget->ThreadId(&thread);
+    EXPECT_EQ(thread, GetCurrentThreadId());
+    ComBstr echoed;
+    EXPECT_EQ(widget->Echo(ComBstr(u"in").get(), echoed.put()), S_OK);
+    EXPECT_EQ(echoed.str(), u"library:in");
+}
+
+TEST_F(ActivationTest, KilledServerFailsTheNextCallInBoundedTime) {
+    widget = create(u"ComTest.ServerWidget", CLSCTX_LOCAL_SERVER);
+    ASSERT_TRUE(widget);
+    QString server = serverName();
+    auto pid = QDBusConnection::sessionBus().interface()->servicePid(server);
+    ASSERT_TRUE(pid.isValid());
+    ::kill(pid_t(pid.value()), SIGKILL);
+    ASSERT_TRUE(eventually([&] { return !onBus(server); }));
+
+    DWORD start = GetTickCount();
+    LONG sum = 0;
+    HRESULT hr = widget->Add(1, 2, &sum);
+    EXPECT_TRUE(hr == RPC_E_DISCONNECTED || hr == RPC_E_SERVER_DIED) << std::hex << hr;
+    EXPECT_LT(TickDifference(GetTickCount(), start), 5000u);
+}
+
+// Kills the server from inside its callback, so that the server dies while
+// a call of the client waits for it.
+class KillingCallback : public TestWidget {
+public:
+    explicit KillingCallback(pid_t server) : TestWidget(u"killer"), server_(server) {}
+    HRESULT Echo(BSTR text, BSTR* echoed) override {
+        ::kill(server_, SIGKILL);
+        return TestWidget::Echo(text, echoed);
+    }
+
+private:
+    pid_t server_;
+};
+
+TEST_F(ActivationTest, ServerDyingDuringACallFailsThatCall) {
+    widget = create(u"ComTest.ServerWidget", CLSCTX_LOCAL_SERVER);
+    ASSERT_TRUE(widget);
+    auto pid = QDBusConnection::sessionBus().interface()->servicePid(serverName());
+    ASSERT_TRUE(pid.isValid());
+    ComPtr<KillingCallback> killer = MakeComObject<KillingCallback>(pid_t(pid.value()));
+    ComBstr answer;
+    DWORD start = GetTickCount();
+    HRESULT hr = widget->CallBack(killer.get(), ComBstr(u"x").get(), answer.put());
+    EXPECT_TRUE(hr == RPC_E_SERVER_DIED || hr == RPC_E_DISCONNECTED) << std::hex << hr;
+    EXPECT_LT(TickDifference(GetTickCount(), start), 5000u);
+}
+
+} // namespace

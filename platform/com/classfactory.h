@@ -1,0 +1,44 @@
+#pragma once
+// IClassFactory, through which a class's objects are made, and the factory
+// of a server's class that makes objects of one C++ type.
+
+#include "platform/com/comobject.h"
+#include "platform/com/serverprocess.h"
+
+class IClassFactory : public IUnknown {
+public:
+    DECLARE_INTERFACE_ID(IClassFactory, IUnknown, "{00000001-0000-0000-C000-000000000046}");
+
+    virtual HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) = 0;
+    // Keeps the server running while locked.
+    virtual HRESULT LockServer(BOOL lock) = 0;
+};
+
+inline constexpr const IID& IID_IClassFactory = IidOf<IClassFactory>;
+
+// Makes a new Object (default-constructed) for each CreateInstance; its
+// locks count in the server process's lock count (serverprocess.h).
+template <class Object> class ClassFactory : public ComObject<IClassFactory> {
+public:
+    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        ComPtr<Object> created;
+        try {
+            created = MakeComObject<Object>();
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
+        return created->QueryInterface(riid, object);
+    }
+    HRESULT LockServer(BOOL lock) override {
+        if (lock)
+            CoAddRefServerProcess();
+        else
+            CoReleaseServerProcess();
+        return S_OK;
+    }
+};

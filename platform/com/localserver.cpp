@@ -1,0 +1,91 @@
+#include "platform/com/localserver.h"
+
+#include "platform/com/activation.h"
+#include "platform/com/apartment.h"
+#include "platform/com/classesroot.h"
+#include "platform/com/classregistration.h"
+#include "platform/com/dbustransport.h"
+#include "platform/com/objectproxy.h"
+#include "platform/com/remoteobjects.h"
+#include "platform/win/tickcount.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <csignal>
+
+namespace {
+
+// How often a starting server is looked for.
+constexpr DWORD pollInterval = 10;
+// Attempts when a server stops while it is asked.
+constexpr int attempts = 3;
+
+bool processAlive(qint64 pid) {
+    return ::kill(pid_t(pid), 0) == 0;
+}
+
+// Waits for `ms`, serving the calling apartment meanwhile.
+void pause(DWORD ms) {
+    WaitServingCalls([] { return false; }, ms);
+}
+
+HRESULT startServer(REFCLSID clsid, QString& owner) {
+    auto command = ClassesRoot::ReadDefault(ClassKeyName(clsid) + u"\\LocalServer32");
+    if (!command)
+        return REGDB_E_CLASSNOTREG;
+    QStringList arguments = QProcess::splitCommand(QString::fromStdU16String(*command));
+    if (arguments.isEmpty())
+        return CO_E_APPNOTFOUND;
+    QString program = arguments.takeFirst();
+    arguments << QStringLiteral("-Embedding");
+    qint64 pid = 0;
+    if (!QProcess::startDetached(program, arguments, QString(), &pid))
+        return CO_E_SERVER_EXEC_FAILURE;
+    QString name = ClassBusName(clsid);
+    DWORD started = GetTickCount();
+    while (TickDifference(GetTickCount(), started) < LocalServerStartTimeout) {
+        owner = DBusTransport::NameOwner(name);
+        if (!owner.isEmpty())
+            return S_OK;
+        if (!processAlive(pid))
+            break;
+        pause(pollInterval);
+    }
+    owner = DBusTransport::NameOwner(name);
+    return owner.isEmpty() ? CO_E_SERVER_EXEC_FAILURE : S_OK;
+}
+
+bool serverStopping(HRESULT hr) {
+    return hr == CO_E_SERVER_STOPPING || hr == RPC_E_DISCONNECTED || hr == RPC_E_SERVER_DIED;
+}
+
+} // namespace
+
+HRESULT GetLocalServerClassObject(REFCLSID clsid, REFIID riid, void** object) {
+    *object = nullptr;
+    if (!DBusTransport::IsConnected())
+        return CO_E_SERVER_EXEC_FAILURE;
+    HRESULT hr = REGDB_E_CLASSNOTREG;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        QString owner = DBusTransport::NameOwner(ClassBusName(clsid));
+        if (owner.isEmpty()) {
+            hr = startServer(clsid, owner);
+            if (FAILED(hr))
+                return hr;
+        }
+        ComPtr<IUnknown> classObject;
+        hr = RemoteObjects::RequestObject(owner, QStringLiteral("GetClassObject"), clsid,
+                                          classObject.put());
+        if (SUCCEEDED(hr)) {
+            if (ObjectProxy* proxy = ObjectProxy::From(classObject.get()))
+                proxy->addKnownInterface(IID_IClassFactory);
+            return classObject->QueryInterface(riid, object);
+        }
+        if (!serverStopping(hr))
+            return hr;
+        // The server is ending: let it give up its name, then start anew.
+        pause(pollInterval);
+    }
+    return hr;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Objects shared between processes over the session bus.
+//
+// An object this process hands to another is exported: it gets an id, and
+// the table counts the references each peer holds on it, so that it is let
+// go when they release them or leave the bus. An object of another process
+// is reached through one ObjectProxy per object, whose calls travel as
+// requests "Call" (and "QueryInterface", "Release") to the peer, which runs
+// them in the object's apartment.
+
+#include "platform/com/apartment.h"
+#include "platform/com/wireformat.h"
+
+#include <QString>
+
+namespace RemoteObjects {
+
+// Writes interface pointers into a message for `peer`. Objects of this
+// process are exported as living in `home`, by default the apartment of the
+// thread that writes; proxies of `peer`'s own objects go back as its own.
+WireWriter::Exporter ExporterFor(const QString& peer, std::shared_ptr<Apartment> home = nullptr);
+
+// Reads interface pointers from a message of `peer`, as the calling thread's
+// apartment may use them.
+WireReader::Importer ImporterFrom(const QString& peer);
+
+// How many objects other processes hold of this one.
+size_t ExportedObjectCount();
+
+} // namespace RemoteObjects
+
+namespace RemoteObjects {
+
+// Asks `owner` for the object it keeps for `clsid` under the request
+// `member` (its class object, its active object).
+HRESULT RequestObject(const QString& owner, const QString& member, REFCLSID clsid,
+                      IUnknown** object);
+
+// What this process keeps for a CLSID: the object and its apartment, or a failure.
+using ObjectFinder = std::function<HRESULT(REFCLSID clsid, ComPtr<IUnknown>& object,
+                                           std::shared_ptr<Apartment>& home)>;
+// Answers RequestObject(…, member, …) of other processes through `find`.
+void ServeObjectRequests(const QString& member, ObjectFinder find);
+
+} // namespace RemoteObjects

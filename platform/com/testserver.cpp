@@ -1,0 +1,53 @@
+// A small local server for the activation tests: "-RegServer" and
+// "-UnregServer" write and remove its class keys; otherwise it serves
+// ComTest.ServerWidget until its last object goes.
+
+#include "platform/com/activation.h"
+#include "platform/com/inprocserver.h"
+#include "platform/com/testclasses.h"
+#include "platform/com/testwidget.h"
+
+#include <QCoreApplication>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+class ServerWidget : public TestWidget {
+public:
+    ServerWidget() : TestWidget(u"server") { CoAddRefServerProcess(); }
+    ~ServerWidget() override {
+        if (CoReleaseServerProcess() == 0)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                      Qt::QueuedConnection);
+    }
+};
+
+std::u16string programPath() {
+    char path[4096] = {};
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? QString::fromLocal8Bit(path, length).toStdU16String() : u"";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    CoInitialize(nullptr);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-RegServer") == 0)
+            return FAILED(RegisterLocalServerClass(TestServerClass(), programPath()));
+        if (std::strcmp(argv[i], "-UnregServer") == 0)
+            return FAILED(UnregisterServerClass(TestServerClass()));
+    }
+    ComPtr<IClassFactory> factory = MakeComObject<ClassFactory<ServerWidget>>();
+    DWORD cookie = 0;
+    if (FAILED(CoRegisterClassObject(CLSID_TestServerWidget, factory.get(), CLSCTX_LOCAL_SERVER,
+                                     REGCLS_MULTIPLEUSE, &cookie)))
+        return 2;
+    int result = application.exec();
+    CoRevokeClassObject(cookie);
+    CoUninitialize();
+    return result;
+}
