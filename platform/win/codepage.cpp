@@ -10,6 +10,7 @@
 #include <iconv.h>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -317,6 +318,25 @@ BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b) {
     default:
         return FALSE;
     }
+}
+
+BOOL EnumSystemCodePagesA(const CODEPAGE_ENUMPROCA& proc, DWORD flags) {
+    if (!proc || (flags != CP_INSTALLED && flags != CP_SUPPORTED)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<UINT> codePages;
+    for (const auto& info : kCodePages)
+        codePages.push_back(info.codePage);
+    for (UINT codePage = 50220; Iso2022Jp::handles(codePage); ++codePage)
+        codePages.push_back(codePage);
+    for (UINT codePage : codePages) {
+        if (flags == CP_INSTALLED && !IsValidCodePage(codePage))
+            continue;
+        if (!proc(std::to_string(codePage).c_str()))
+            break;
+    }
+    return TRUE;
 }
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceLength,

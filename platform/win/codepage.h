@@ -6,11 +6,16 @@
 
 #include "platform/win/wintypes.h"
 
+#include <functional>
+
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_OEMCP = 1;
 constexpr UINT CP_MACCP = 2;
 constexpr UINT CP_THREAD_ACP = 3;
 constexpr UINT CP_UTF8 = 65001;
+
+constexpr DWORD CP_INSTALLED = 0x1;
+constexpr DWORD CP_SUPPORTED = 0x2;
 
 constexpr DWORD MB_PRECOMPOSED = 0x1;
 constexpr DWORD MB_ERR_INVALID_CHARS = 0x8;
@@ -26,6 +31,11 @@ BOOL SetACP(UINT codePage);
 // True when the code page can be converted here.
 BOOL IsValidCodePage(UINT codePage);
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE byte);
+
+// Calls `proc` with each code page in decimal until it returns FALSE:
+// CP_INSTALLED gives those that convert here, CP_SUPPORTED every one known.
+using CODEPAGE_ENUMPROCA = std::function<BOOL(const char* codePage)>;
+BOOL EnumSystemCodePagesA(const CODEPAGE_ENUMPROCA& proc, DWORD flags);
 
 // As on Windows: a length of -1 means NUL-terminated (the NUL is converted
 // too); a destination length of 0 asks for the size needed. Returns the

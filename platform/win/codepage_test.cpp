@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -151,4 +153,22 @@ TEST(CodePages, LeadBytes) {
 TEST(CodePages, Iso2022JpWritesEscapesAndReturnsToAscii) {
     EXPECT_EQ(toBytes(50220, u"a日b"), "a\x1b$BF|\x1b(Bb");
     EXPECT_EQ(toBytes(50221, u"ｱ"), "\x1b(I1\x1b(B");
+}
+
+TEST(CodePages, EnumeratesInstalledCodePagesInDecimal) {
+    std::vector<std::string> installed;
+    EXPECT_TRUE(EnumSystemCodePagesA(
+        [&](const char* codePage) {
+            installed.push_back(codePage);
+            return TRUE;
+        },
+        CP_INSTALLED));
+    for (const char* expected : {"932", "936", "949", "950", "1252", "51932", "50220", "65001"})
+        EXPECT_NE(std::find(installed.begin(), installed.end(), expected), installed.end())
+            << expected;
+
+    int calls = 0;
+    EnumSystemCodePagesA([&](const char*) { return ++calls < 2 ? TRUE : FALSE; }, CP_INSTALLED);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(EnumSystemCodePagesA([](const char*) { return TRUE; }, 0));
 }

@@ -16,15 +16,7 @@ bool isJisByte(unsigned char b) {
 }
 
 void appendShiftJis(unsigned char j1, unsigned char j2, std::string& out) {
-    unsigned char s1 = static_cast<unsigned char>((j1 + 1) / 2 + (j1 <= 0x5E ? 0x70 : 0xB0));
-    unsigned char s2;
-    if (j1 & 1) {
-        s2 = static_cast<unsigned char>(j2 + 0x1F);
-        if (s2 >= 0x7F)
-            ++s2;
-    } else {
-        s2 = static_cast<unsigned char>(j2 + 0x7E);
-    }
+    auto [s1, s2] = jisToShiftJis(j1, j2);
     out += char(s1);
     out += char(s2);
 }

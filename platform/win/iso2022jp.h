@@ -6,10 +6,19 @@
 #include "platform/win/wintypes.h"
 
 #include <string>
+#include <utility>
 
 namespace Iso2022Jp {
 
 bool handles(UINT codePage);
+
+// The JIS X 0208 row and cell bytes (0x21 to 0x7E) of a character as its two Shift-JIS bytes.
+constexpr std::pair<BYTE, BYTE> jisToShiftJis(BYTE first, BYTE second) {
+    const BYTE s1 = static_cast<BYTE>(((first + 1) >> 1) + (first < 0x5F ? 0x70 : 0xB0));
+    if (first % 2 == 0)
+        return {s1, static_cast<BYTE>(second + 0x7E)};
+    return {s1, static_cast<BYTE>(second + 0x1F + (second >= 0x60 ? 1 : 0))};
+}
 
 // Escape sequences are followed; half-width katakana arrive after ESC ( I,
 // between SO and SI, or as 8-bit bytes. A cut-off double-byte character

@@ -55,6 +55,12 @@ struct SIZE {
     LONG cy;
 };
 
+// 100-nanosecond intervals since 1 January 1601 (UTC).
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+
 struct RECT {
     LONG left;
     LONG top;

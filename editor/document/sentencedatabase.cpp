@@ -1,0 +1,296 @@
+#include "editor/document/sentencedatabase.h"
+
+#include "editor/document/sentencedatabaseui.h"
+#include "editor/document/sentencedatabasewatcher.h"
+#include "editor/document/sentenceinfomarkers.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+SentenceDatabaseUI& DefaultUserInterface() {
+    static SentenceDatabaseUI defaults;
+    return defaults;
+}
+
+} // namespace
+
+void SentenceDatabase::HelperMarkerOwner::DidUpdateText(const UpdateInfo&) {
+    fDatabase.RemoveScheduledMarkers();
+}
+
+SentenceDatabase::SentenceDatabase(size_t chunkSize)
+    : fSrcStore(chunkSize), fSrcOwner(*this, true, fSrcStore), fTrgStore(chunkSize),
+      fTrgOwner(*this, false, fTrgStore), fUI(&DefaultUserInterface()) {
+    fSrcStore.AddMarkerOwner(&fSrcOwner);
+    fTrgStore.AddMarkerOwner(&fTrgOwner);
+    fSentences.push_back(std::make_unique<SentenceInfo>(*this));
+    PlaceSentenceMarkers(*fSentences.back(), 0, 1, 0, 1);
+}
+
+SentenceDatabase::~SentenceDatabase() {
+    for (auto& sentence : fSentences) {
+        fSrcStore.RemoveMarker(&sentence->GetSrcMarker());
+        fTrgStore.RemoveMarker(&sentence->GetTrgMarker());
+    }
+    fSentences.clear();
+    RemoveScheduledMarkers();
+    fSrcStore.RemoveMarkerOwner(&fSrcOwner);
+    fTrgStore.RemoveMarkerOwner(&fTrgOwner);
+}
+
+SentenceInfo& SentenceDatabase::GetSentence(int32_t index) const {
+    if (index < 0 || index >= GetSentenceCount()) {
+        throw std::out_of_range("SentenceDatabase::GetSentence");
+    }
+    return *fSentences[static_cast<size_t>(index)];
+}
+
+void SentenceDatabase::AddWatcher(SentenceDatabaseWatcher* watcher) {
+    if (std::find(fWatchers.begin(), fWatchers.end(), watcher) == fWatchers.end()) {
+        fWatchers.push_back(watcher);
+    }
+}
+
+void SentenceDatabase::RemoveWatcher(SentenceDatabaseWatcher* watcher) {
+    fWatchers.erase(std::remove(fWatchers.begin(), fWatchers.end(), watcher), fWatchers.end());
+}
+
+void SentenceDatabase::SetUserInterface(SentenceDatabaseUI* ui) {
+    fUI = ui != nullptr ? ui : &DefaultUserInterface();
+}
+
+void SentenceDatabase::Tell(void (SentenceDatabaseWatcher::*what)(int32_t), int32_t index) {
+    if (!fTracking && what != &SentenceDatabaseWatcher::SentenceEdited) {
+        return;
+    }
+    std::vector<SentenceDatabaseWatcher*> watchers = fWatchers;
+    for (SentenceDatabaseWatcher* watcher : watchers) {
+        (watcher->*what)(index);
+    }
+}
+
+void SentenceDatabase::PlaceSentenceMarkers(SentenceInfo& sentence, size_t srcStart, size_t srcEnd,
+                                            size_t trgStart, size_t trgEnd) {
+    fSrcStore.AddMarker(&sentence.GetSrcMarker(), srcStart, srcEnd - srcStart, &fSrcOwner);
+    fTrgStore.AddMarker(&sentence.GetTrgMarker(), trgStart, trgEnd - trgStart, &fTrgOwner);
+}
+
+void SentenceDatabase::ScheduleMarkerRemoval(std::unique_ptr<Marker> marker, bool source) {
+    if (marker == nullptr) {
+        return;
+    }
+    GetTextStore(source).PreRemoveMarker(marker.get());
+    (source ? fSrcRemovals : fTrgRemovals).push_back(std::move(marker));
+}
+
+void SentenceDatabase::RemoveScheduledMarkers() {
+    for (bool source : {true, false}) {
+        auto& list = source ? fSrcRemovals : fTrgRemovals;
+        if (list.empty()) {
+            continue;
+        }
+        std::vector<std::unique_ptr<Marker>> removing;
+        removing.swap(list);
+        std::vector<Marker*> markers;
+        for (auto& marker : removing) {
+            markers.push_back(marker.get());
+        }
+        GetTextStore(source).RemoveMarkers(markers.data(), markers.size());
+    }
+}
+
+int32_t SentenceDatabase::FindSentenceAtOffset(bool source, size_t offset) const {
+    auto after = std::partition_point(fSentences.begin(), fSentences.end(),
+                                      [&](const auto& s) { return s->GetStart(source) <= offset; });
+    return std::max<int32_t>(static_cast<int32_t>(after - fSentences.begin()) - 1, 0);
+}
+
+int32_t SentenceDatabase::IndexOfSentenceMarker(const Marker* marker, bool source) const {
+    if (marker == nullptr || marker->PeekAtTextStore() != (source ? &fSrcStore : &fTrgStore)) {
+        return -1;
+    }
+    // Sentences sharing the marker's start are empty ones before it.
+    const size_t start = marker->GetStart();
+    for (int32_t i = FindSentenceAtOffset(source, start); i >= 0; --i) {
+        if (&fSentences[static_cast<size_t>(i)]->GetMarker(source) == marker) {
+            return i;
+        }
+        if (fSentences[static_cast<size_t>(i)]->GetStart(source) != start) {
+            break;
+        }
+    }
+    return -1;
+}
+
+int32_t SentenceDatabase::FirstSentenceNeedingEndCheck() const {
+    auto it = std::find_if(fSentences.begin(), fSentences.end(),
+                           [](const auto& s) { return s->NeedsEndCheck() && !s->IsLocked(); });
+    return static_cast<int32_t>(it - fSentences.begin());
+}
+
+int32_t SentenceDatabase::NextSentenceNeedingTranslation(int32_t from) const {
+    auto it =
+        std::find_if(fSentences.begin() + std::clamp(from, 0, GetSentenceCount()), fSentences.end(),
+                     [](const auto& s) { return s->NeedsTranslation() && !s->IsLocked(); });
+    return static_cast<int32_t>(it - fSentences.begin());
+}
+
+int32_t SentenceDatabase::SplitSentenceAt(size_t srcOffset, size_t trgOffset) {
+    const int32_t a = FindSentenceAtSrcOffset(srcOffset);
+    SentenceInfo& sentence = GetSentence(a);
+    const size_t s = std::clamp(srcOffset, sentence.GetSrcStart(), sentence.GetSrcEnd());
+    const size_t t = std::clamp(trgOffset, sentence.GetTrgStart(), sentence.GetTrgEnd());
+    Tell(&SentenceDatabaseWatcher::AboutToInsertSentence, a + 1);
+
+    // Only the words wholly before the split point stay.
+    auto endsBefore = [](const std::vector<WordRange>& ranges, size_t limit) {
+        return std::all_of(ranges.begin(), ranges.end(),
+                           [limit](const WordRange& r) { return r.Start + r.Length <= limit; });
+    };
+    std::vector<WordAlignmentRecord> records = sentence.GetWordRecords();
+    std::erase_if(records, [&](const WordAlignmentRecord& record) {
+        return !endsBefore(record.srcRanges, s - sentence.GetSrcStart()) ||
+               !endsBefore(record.trgRanges, t - sentence.GetTrgStart());
+    });
+    sentence.SetWordRecords(records);
+
+    {
+        ScopedFlag trackingOff(fTracking, false);
+        size_t ends[2];
+        for (bool source : {true, false}) {
+            size_t at = source ? s : t;
+            ChunkedArrayTextStore& store = GetTextStore(source);
+            store.Replace(at, at, u"\0", 1);
+            SentenceInfo::SentenceMarker& marker = sentence.GetMarker(source);
+            ends[source ? 0 : 1] = marker.GetEnd();
+            store.SetMarkerRange(&marker, marker.GetStart(), at + 1);
+        }
+        auto added = std::make_unique<SentenceInfo>(*this);
+        PlaceSentenceMarkers(*added, s + 1, ends[0], t + 1, ends[1]);
+        fSentences.insert(fSentences.begin() + a + 1, std::move(added));
+    }
+    Tell(&SentenceDatabaseWatcher::SentenceInserted, a + 1);
+    return a + 1;
+}
+
+int32_t SentenceDatabase::SplitAtSource(size_t srcOffset) {
+    return SplitSentenceAt(srcOffset, GetSentence(FindSentenceAtSrcOffset(srcOffset)).GetTrgEnd());
+}
+
+void SentenceDatabase::Join(int32_t index) {
+    ScopedFlag trackingOff(fTracking, false);
+    const bool last = index + 1 == GetSentenceCount();
+    for (bool source : {true, false}) {
+        ChunkedArrayTextStore& store = GetTextStore(source);
+        auto deleteSeparator = [&](int32_t i) {
+            size_t start = 0;
+            size_t end = 0;
+            GetSentence(i).GetMarker(source).GetRange(&start, &end);
+            if (end <= store.GetLength() && end > start && store.GetCharAt(end - 1) == u'\0') {
+                store.Replace(end - 1, end, u"", 0);
+            }
+        };
+        deleteSeparator(index);
+        if (last) {
+            deleteSeparator(index - 1);
+            SentenceInfo::SentenceMarker& previous = GetSentence(index - 1).GetMarker(source);
+            store.SetMarkerRange(&previous, previous.GetStart(), store.GetLength() + 1);
+        } else {
+            SentenceInfo::SentenceMarker& next = GetSentence(index + 1).GetMarker(source);
+            store.SetMarkerRange(&next, GetSentence(index).GetStart(source), next.GetEnd());
+        }
+    }
+    SentenceInfo& joined = GetSentence(index);
+    fSrcStore.RemoveMarker(&joined.GetSrcMarker());
+    fTrgStore.RemoveMarker(&joined.GetTrgMarker());
+    fSentences.erase(fSentences.begin() + index);
+}
+
+void SentenceDatabase::RemoveSentenceBoundary(int32_t index) {
+    if (index < 0 || index >= GetSentenceCount() || GetSentenceCount() < 2) {
+        return;
+    }
+    CommitUndo();
+    Tell(&SentenceDatabaseWatcher::AboutToRemoveSentenceBoundary, index);
+    Join(index);
+    GetSentence(std::min(index, GetSentenceCount() - 1)).SetNeedsEndCheck(true);
+    Tell(&SentenceDatabaseWatcher::SentenceBoundaryRemoved, index);
+}
+
+void SentenceDatabase::MergeWithNext(int32_t index) {
+    if (index < 0 || index + 1 >= GetSentenceCount()) {
+        return;
+    }
+    CommitUndo();
+    SentenceInfo& first = GetSentence(index);
+    const uint8_t a = first.GetFlags();
+    const uint8_t b = GetSentence(index + 1).GetFlags();
+    std::vector<WordAlignmentRecord> records = first.GetWordRecords();
+    std::vector<POSSettingItem> settings = first.GetPOSSettings();
+    Join(index);
+
+    using S = SentenceInfo;
+    uint8_t flags =
+        (a | b) & (S::kNeedsEndCheck | S::kTranslatedByMachine | S::kPostEdited | S::kBookmarked);
+    flags |= a & S::kUseSourceAsTranslation;
+    if (((a | b) & S::kNeedsTranslation) != 0) {
+        flags |= S::kNeedsTranslation | S::kSourceChangedAfterTranslation;
+    } else {
+        flags |= (a | b) & S::kSourceChangedAfterTranslation;
+    }
+    if ((flags & S::kPostEdited) != 0) {
+        flags &= ~S::kNeedsTranslation;
+    }
+    SentenceInfo& merged = GetSentence(index);
+    merged.SetFlags(flags, merged.GetFlags2());
+    merged.SetWordRecords(records);
+    merged.SetPOSSettings(settings);
+}
+
+void SentenceDatabase::SetSentenceLengths(int32_t index, const std::vector<uint32_t>& lengths) {
+    for (size_t k = 0; k < lengths.size() && index + static_cast<int32_t>(k) < GetSentenceCount();
+         ++k) {
+        SetSentenceLength(index + static_cast<int32_t>(k), lengths[k]);
+    }
+}
+
+void SentenceDatabase::SetSentenceLength(int32_t index, uint32_t length) {
+    const size_t e = GetSentence(index).GetSrcStart() + length;
+    auto hasNext = [&] { return index + 1 < GetSentenceCount(); };
+    // A length beyond the text merges only as long as there is a sentence to merge.
+    while (GetSentence(index).GetSrcEnd() < e && hasNext()) {
+        MergeWithNext(index);
+    }
+    while (GetSentence(index).GetSrcEnd() <= e && GetSentence(index).IsSrcEmpty() && hasNext()) {
+        MergeWithNext(index);
+    }
+    if (GetSentence(index).GetSrcEnd() <= e) {
+        GetSentence(index).SetNeedsEndCheck(false);
+        return;
+    }
+    CommitUndo();
+    int32_t added = SplitAtSource(e);
+    GetSentence(index).SetNeedsEndCheck(false);
+    GetSentence(added).SetNeedsEndCheck(true);
+    GetSentence(added).SetNeedsTranslation(true);
+}
+
+void SentenceDatabase::PutTranslation(int32_t index, std::u16string_view text,
+                                      const std::vector<WordAlignmentRecord>& records) {
+    SentenceInfo& sentence = GetSentence(index);
+    ScopedFlag internal(fInternalChange, true);
+    RepairSeparators(index);
+    sentence.SetTrgTextAndWords(text, records);
+    sentence.SetTranslatedByMachine(true);
+    sentence.SetPostEdited(false);
+    sentence.SetNeedsTranslation(false);
+    sentence.SetSourceChangedAfterTranslation(false);
+    CommitUndo();
+}
+
+void SentenceDatabase::CommitUndo() {
+    fSrcUndo.Commit();
+    fTrgUndo.Commit();
+}

@@ -1,0 +1,162 @@
+#pragma once
+// A bilingual document's text: a source store and a translation store and the
+// ordered sentences pairing a range of one with a range of the other. It
+// splits and merges sentences, keeps the NUL separators whole while the user
+// edits, guards locked and post-edited sentences, books each edit in the
+// sentence flags, writes machine translations, and tells its watchers about
+// every change. User-interface thread only.
+
+#include "editor/document/sentenceinfo.h"
+#include "editor/document/wordalignmentrecord.h"
+#include "platform/led/chunkedarraytextstore.h"
+#include "platform/led/markerowner.h"
+#include "platform/led/multilevelundocommandhandler.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Marker;
+class SentenceDatabaseUI;
+class SentenceDatabaseWatcher;
+class SentenceEndScanner;
+
+class SentenceDatabase {
+public:
+    // The owner of every marker of the database in one store; after each edit
+    // it removes and deletes the markers scheduled for removal.
+    class HelperMarkerOwner : public MarkerOwner {
+    public:
+        HelperMarkerOwner(SentenceDatabase& database, bool source, ChunkedArrayTextStore& store)
+            : fSource(source), fStore(store), fDatabase(database) {}
+        void DidUpdateText(const UpdateInfo& updateInfo) override;
+        ChunkedArrayTextStore* PeekAtTextStore() const override { return &fStore; }
+        bool IsSource() const { return fSource; }
+
+    private:
+        bool fSource;
+        ChunkedArrayTextStore& fStore;
+        SentenceDatabase& fDatabase;
+    };
+
+    static constexpr size_t kUndoLevels = 3;
+    static constexpr size_t kUndoCommands = 100;
+
+    // One empty sentence whose markers cover [0, 1) of both empty stores.
+    explicit SentenceDatabase(size_t chunkSize = ChunkedArrayTextStore::kDefaultChunkSize);
+    ~SentenceDatabase();
+    SentenceDatabase(const SentenceDatabase&) = delete;
+    SentenceDatabase& operator=(const SentenceDatabase&) = delete;
+
+    ChunkedArrayTextStore& GetTextStore(bool source) { return source ? fSrcStore : fTrgStore; }
+    ChunkedArrayTextStore& GetSrcTextStore() { return fSrcStore; }
+    ChunkedArrayTextStore& GetTrgTextStore() { return fTrgStore; }
+    MultiLevelUndoCommandHandler& GetUndoHandler(bool source) {
+        return source ? fSrcUndo : fTrgUndo;
+    }
+    HelperMarkerOwner& GetMarkerOwner(bool source) { return source ? fSrcOwner : fTrgOwner; }
+
+    int32_t GetSentenceCount() const { return static_cast<int32_t>(fSentences.size()); }
+    SentenceInfo& GetSentence(int32_t index) const;
+
+    void AddWatcher(SentenceDatabaseWatcher* watcher);
+    void RemoveWatcher(SentenceDatabaseWatcher* watcher);
+    // Not owned; null gives the defaults of SentenceDatabaseUI.
+    void SetUserInterface(SentenceDatabaseUI* ui);
+    // The engine's scanner for the end-of-sentence check; not owned, may be null.
+    void SetEngine(SentenceEndScanner* engine) { fEngine = engine; }
+    // Off while the database restructures the stores itself: then nothing is
+    // guarded, booked or told to watchers (but SentenceEdited).
+    bool IsTracking() const { return fTracking; }
+
+    // The sentence with start <= offset < end (the last one for the end of
+    // the store).
+    int32_t FindSentenceAtOffset(bool source, size_t offset) const;
+    int32_t FindSentenceAtSrcOffset(size_t offset) const {
+        return FindSentenceAtOffset(true, offset);
+    }
+    int32_t FindSentenceAtTrgOffset(size_t offset) const {
+        return FindSentenceAtOffset(false, offset);
+    }
+    // The sentence whose marker on that side this is; -1 for any other marker.
+    int32_t IndexOfSentenceMarker(const Marker* marker, bool source) const;
+    // The count when there is none.
+    int32_t FirstSentenceNeedingEndCheck() const;
+    int32_t NextSentenceNeedingTranslation(int32_t from) const;
+
+    // Returns the index of the new sentence.
+    int32_t SplitSentenceAt(size_t srcOffset, size_t trgOffset);
+    // The new sentence gets an empty translation.
+    int32_t SplitAtSource(size_t srcOffset);
+    // Callers pass no last index; one is ignored.
+    void MergeWithNext(int32_t index);
+    void RemoveSentenceBoundary(int32_t index);
+    // Applies the sentence lengths the scanner found, from `index` on.
+    void SetSentenceLengths(int32_t index, const std::vector<uint32_t>& lengths);
+    void PutTranslation(int32_t index, std::u16string_view text,
+                        const std::vector<WordAlignmentRecord>& records);
+
+    // Give sentence `index` (both sides) one final separator and no other NUL.
+    bool RepairSeparators(int32_t index);
+    void MarkDirty(int32_t index);
+    bool RepairDirtySentences();
+    // Drops the undo history of both panes.
+    void CommitUndo();
+
+    // Whether text appended to the sentence's source would stay in it
+    // (false: the engine sees a new sentence begin).
+    bool SentenceEndMovesWithAppendedText(int32_t index, std::u16string_view text);
+    bool FindFirstSentenceLength(std::u16string_view text, uint32_t* length);
+
+    // From the sentence markers.
+    void AboutToUpdateSentence(int32_t index, bool source, const UpdateInfo& edit);
+    void DidUpdateSentence(int32_t index, bool source);
+    SentenceDatabaseUI& GetUserInterface() const { return *fUI; }
+
+    // Markers leave the stores after the current edit, or at RemoveScheduledMarkers.
+    void ScheduleMarkerRemoval(std::unique_ptr<Marker> marker, bool source);
+    void RemoveScheduledMarkers();
+
+private:
+    class ScopedFlag {
+    public:
+        ScopedFlag(bool& flag, bool value) : fFlag(flag), fSaved(flag) { flag = value; }
+        ~ScopedFlag() { fFlag = fSaved; }
+        ScopedFlag(const ScopedFlag&) = delete;
+        ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+    private:
+        bool& fFlag;
+        bool fSaved;
+    };
+
+    void PlaceSentenceMarkers(SentenceInfo& sentence, size_t srcStart, size_t srcEnd,
+                              size_t trgStart, size_t trgEnd);
+    void Tell(void (SentenceDatabaseWatcher::*what)(int32_t), int32_t index);
+    void Join(int32_t index);
+    void SetSentenceLength(int32_t index, uint32_t length);
+    void SplitLockedAtStart(int32_t index);
+    bool RepairSide(bool source, int32_t index);
+    void InsertSeparatorAfter(bool source, int32_t index);
+    void BookEdit(int32_t index, bool source);
+
+    std::vector<SentenceDatabaseWatcher*> fWatchers;
+    int32_t fDirtyFirst = -1;
+    int32_t fDirtyLast = -1;
+    bool fTracking = true;
+    int32_t fMovedInsertionIndex = -1;
+    bool fInternalChange = false;
+    MultiLevelUndoCommandHandler fSrcUndo{kUndoLevels, kUndoCommands};
+    ChunkedArrayTextStore fSrcStore;
+    HelperMarkerOwner fSrcOwner;
+    MultiLevelUndoCommandHandler fTrgUndo{kUndoLevels, kUndoCommands};
+    ChunkedArrayTextStore fTrgStore;
+    HelperMarkerOwner fTrgOwner;
+    std::vector<std::unique_ptr<SentenceInfo>> fSentences;
+    std::vector<std::unique_ptr<Marker>> fSrcRemovals;
+    std::vector<std::unique_ptr<Marker>> fTrgRemovals;
+    SentenceEndScanner* fEngine = nullptr;
+    SentenceDatabaseUI* fUI;
+};

@@ -1,0 +1,222 @@
+#include "editor/document/sentencedatabase.h"
+
+#include "editor/document/sentencedatabase_testing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SentenceDatabaseTest : public ::testing::Test {
+protected:
+    SentenceDatabase db{5}; // tiny chunks: every boundary case of the store
+    RecordingWatcher watcher;
+
+    void SetUp() override { db.AddWatcher(&watcher); }
+    void TearDown() override { db.RemoveWatcher(&watcher); }
+
+    static WordAlignmentRecord Word(uint32_t srcStart, uint32_t srcLength, uint32_t trgStart,
+                                    uint32_t trgLength, uint32_t dictID = 7) {
+        return WordAlignmentRecord({{srcStart, srcLength}}, {{trgStart, trgLength}}, dictID, 3, 1,
+                                   2);
+    }
+};
+
+TEST_F(SentenceDatabaseTest, ANewDatabaseHoldsOneEmptySentence) {
+    ASSERT_EQ(db.GetSentenceCount(), 1);
+    SentenceInfo& only = db.GetSentence(0);
+    EXPECT_TRUE(only.IsEmpty());
+    EXPECT_EQ(only.GetFlags(), SentenceInfo::kNeedsEndCheck);
+    EXPECT_EQ(only.GetSrcMarker().GetEnd(), 1u);
+    EXPECT_EQ(only.GetTrgMarker().GetEnd(), 1u);
+    EXPECT_EQ(db.FindSentenceAtSrcOffset(0), 0);
+    ExpectSeparatorInvariant(db);
+}
+
+TEST_F(SentenceDatabaseTest, FindsSentencesByOffsetOnEitherSide) {
+    Load(db, {{u"One.", u"Ichi."}, {u"Two.", u"Ni."}, {u"Three", u"San"}});
+    EXPECT_EQ(StoreText(db, true), u"One.|Two.|Three");
+    EXPECT_EQ(StoreText(db, false), u"Ichi.|Ni.|San");
+    const std::vector<std::pair<size_t, int32_t>> sources = {{0, 0}, {4, 0},  {5, 1},
+                                                             {9, 1}, {10, 2}, {15, 2}};
+    for (auto [offset, index] : sources) {
+        EXPECT_EQ(db.FindSentenceAtSrcOffset(offset), index) << offset;
+    }
+    EXPECT_EQ(db.FindSentenceAtTrgOffset(6), 1);
+    EXPECT_EQ(db.FindSentenceAtTrgOffset(13), 2);
+}
+
+TEST_F(SentenceDatabaseTest, IndexOfSentenceMarkerTellsAnUnknownMarkerFromTheFirst) {
+    Load(db, {{u"a.", u"x."}, {u"b", u"y"}});
+    EXPECT_EQ(db.IndexOfSentenceMarker(&db.GetSentence(0).GetSrcMarker(), true), 0);
+    EXPECT_EQ(db.IndexOfSentenceMarker(&db.GetSentence(1).GetTrgMarker(), false), 1);
+    EXPECT_EQ(db.IndexOfSentenceMarker(&db.GetSentence(0).GetSrcMarker(), false), -1);
+    Marker stranger;
+    db.GetSrcTextStore().AddMarker(&stranger, 0, 1, &db.GetMarkerOwner(true));
+    EXPECT_EQ(db.IndexOfSentenceMarker(&stranger, true), -1);
+    EXPECT_EQ(db.IndexOfSentenceMarker(nullptr, true), -1);
+    db.GetSrcTextStore().RemoveMarker(&stranger);
+}
+
+TEST_F(SentenceDatabaseTest, SplittingKeepsOnlyTheWordsBeforeThePoint) {
+    Load(db, {{u"Red car here.", u"Akai kuruma koko."}, {u"Next", u"Tsugi"}});
+    db.GetSentence(0).SetWordRecords({Word(0, 3, 0, 4), Word(4, 3, 5, 6), Word(8, 4, 12, 4)});
+    watcher.calls.clear();
+    int32_t added = db.SplitSentenceAt(8, 12);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(StoreText(db, true), u"Red car |here.|Next");
+    EXPECT_EQ(StoreText(db, false), u"Akai kuruma |koko.|Tsugi");
+    ASSERT_EQ(db.GetSentenceCount(), 3);
+    EXPECT_EQ(db.GetSentence(2).GetSrcText(), u"Next");
+    EXPECT_EQ(db.GetSentence(1).GetFlags(), SentenceInfo::kNeedsEndCheck);
+    auto kept = db.GetSentence(0).GetWordRecords();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].srcRanges[0], (WordRange{4, 3}));
+    EXPECT_TRUE(db.GetSentence(1).GetWordRecords().empty());
+    EXPECT_EQ(watcher.calls.front(), "about to insert 1");
+    EXPECT_EQ(watcher.calls.back(), "inserted 1");
+    ExpectSeparatorInvariant(db);
+}
+
+TEST_F(SentenceDatabaseTest, SplitAtSourceGivesTheNewSentenceAnEmptyTranslation) {
+    Load(db, {{u"Hello. World", u"Konnichiwa. Sekai"}});
+    int32_t added = db.SplitAtSource(6);
+    EXPECT_EQ(Texts(db),
+              (std::vector<SentencePair>{{u"Hello.", u"Konnichiwa. Sekai"}, {u" World", u""}}));
+    EXPECT_EQ(added, 1);
+    ExpectSeparatorInvariant(db);
+}
+
+TEST_F(SentenceDatabaseTest, RemovingABoundaryJoinsWithTheNeighbour) {
+    Load(db, {{u"A.", u"a."}, {u"B.", u"b."}, {u"C", u"c"}});
+    watcher.calls.clear();
+    db.RemoveSentenceBoundary(0);
+    EXPECT_EQ(Texts(db), (std::vector<SentencePair>{{u"A.B.", u"a.b."}, {u"C", u"c"}}));
+    EXPECT_TRUE(db.GetSentence(0).NeedsEndCheck());
+    EXPECT_EQ(watcher.calls.front(), "about to remove 0");
+    EXPECT_EQ(watcher.calls.back(), "removed 0");
+    db.RemoveSentenceBoundary(1); // the last joins the one before
+    EXPECT_EQ(Texts(db), (std::vector<SentencePair>{{u"A.B.C", u"a.b.c"}}));
+    db.RemoveSentenceBoundary(0); // the only sentence stays
+    EXPECT_EQ(db.GetSentenceCount(), 1);
+    ExpectSeparatorInvariant(db);
+}
+
+TEST_F(SentenceDatabaseTest, MergingCombinesFlagsAndKeepsTheFirstWords) {
+    Load(db, {{u"Ab", u"Xy"}, {u"Cd", u"Zw"}, {u"Ef", u"Vu"}});
+    SentenceInfo& first = db.GetSentence(0);
+    first.SetFlags(SentenceInfo::kPostEdited | SentenceInfo::kUseSourceAsTranslation |
+                       SentenceInfo::kLocked,
+                   0);
+    first.SetWordRecords({Word(0, 2, 0, 2)});
+    first.SetPOSSettings({{0, 1, u"noun"}});
+    db.GetSentence(1).SetFlags(SentenceInfo::kNeedsTranslation | SentenceInfo::kBookmarked |
+                                   SentenceInfo::kUseSourceAsTranslation,
+                               SentenceInfo::kManualEnd);
+    db.MergeWithNext(0);
+    ASSERT_EQ(db.GetSentenceCount(), 2);
+    SentenceInfo& merged = db.GetSentence(0);
+    EXPECT_EQ(merged.GetSrcText(), u"AbCd");
+    EXPECT_EQ(merged.GetFlags(), SentenceInfo::kPostEdited | SentenceInfo::kBookmarked |
+                                     SentenceInfo::kSourceChangedAfterTranslation |
+                                     SentenceInfo::kUseSourceAsTranslation);
+    EXPECT_TRUE(merged.HasManualEnd());
+    ASSERT_EQ(merged.GetWordRecords().size(), 1u);
+    EXPECT_EQ(merged.GetWordRecords()[0].trgRanges[0], (WordRange{0, 2}));
+    EXPECT_EQ(merged.GetPOSSettings(), (std::vector<POSSettingItem>{{0, 1, u"noun"}}));
+    db.MergeWithNext(1); // the last: nothing to merge with
+    EXPECT_EQ(db.GetSentenceCount(), 2);
+    ExpectSeparatorInvariant(db);
+}
+
+TEST_F(SentenceDatabaseTest, ScannedLengthsSplitAndMerge) {
+    struct Case {
+        const char* name;
+        std::vector<SentencePair> sentences;
+        std::vector<uint32_t> lengths;
+        std::vector<std::u16string> sources;
+    };
+    const std::vector<Case> cases = {
+        {"splits twelve into five and seven",
+         {{u"Hello world!", u""}},
+         {5, 7},
+         {u"Hello", u" world!"}},
+        {"merges twelve and eight",
+         {{u"Twelve chars", u""}, {u"8 chars.", u""}},
+         {20},
+         {u"Twelve chars8 chars."}},
+        {"a length past the text", {{u"Short", u""}}, {50}, {u"Short"}},
+        {"lengths that match", {{u"One.", u""}, {u"Two", u""}}, {4, 3}, {u"One.", u"Two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SentenceDatabase fresh(5);
+        Load(fresh, c.sentences);
+        for (int32_t i = 0; i < fresh.GetSentenceCount(); ++i) {
+            fresh.GetSentence(i).SetNeedsEndCheck(true);
+        }
+        fresh.SetSentenceLengths(0, c.lengths);
+        std::vector<std::u16string> sources;
+        for (const auto& [s, t] : Texts(fresh)) {
+            sources.push_back(s);
+        }
+        EXPECT_EQ(sources, c.sources);
+        EXPECT_FALSE(fresh.GetSentence(0).NeedsEndCheck());
+        ExpectSeparatorInvariant(fresh);
+    }
+}
+
+TEST_F(SentenceDatabaseTest, ASplitByScannedLengthMarksTheNewSentence) {
+    Load(db, {{u"Hello world!", u""}});
+    db.SetSentenceLengths(0, {5});
+    ASSERT_EQ(db.GetSentenceCount(), 2);
+    EXPECT_FALSE(db.GetSentence(0).NeedsEndCheck());
+    EXPECT_EQ(db.GetSentence(1).GetFlags(),
+              SentenceInfo::kNeedsEndCheck | SentenceInfo::kNeedsTranslation);
+}
+
+TEST_F(SentenceDatabaseTest, PuttingATranslationBooksItAsTheMachines) {
+    Load(db, {{u"Cat.", u""}, {u"Dog", u"Inu"}});
+    SentenceInfo& cat = db.GetSentence(0);
+    cat.SetFlags(SentenceInfo::kPostEdited | SentenceInfo::kNeedsTranslation |
+                     SentenceInfo::kSourceChangedAfterTranslation | SentenceInfo::kBookmarked,
+                 0);
+    UndoableReplace(&db.GetUndoHandler(true), db.GetSrcTextStore(), 0, 0, u"A ", u"Typing");
+    db.PutTranslation(0, u"Neko.", {Word(2, 3, 0, 4)});
+    EXPECT_EQ(Texts(db), (std::vector<SentencePair>{{u"A Cat.", u"Neko."}, {u"Dog", u"Inu"}}));
+    EXPECT_EQ(cat.GetFlags(), SentenceInfo::kTranslatedByMachine | SentenceInfo::kBookmarked |
+                                  SentenceInfo::kNeedsEndCheck); // from the typing
+    EXPECT_FALSE(db.GetUndoHandler(true).CanUndo());
+    ASSERT_EQ(cat.GetWordRecords().size(), 1u);
+    EXPECT_EQ(cat.GetWordRecords()[0].GetDictID(), 7u);
+    ExpectSeparatorInvariant(db);
+}
+
+TEST_F(SentenceDatabaseTest, RepairsASentenceBrokenOnBothSides) {
+    Load(db, {{u"ab", u"xy"}, {u"cd", u"zw"}});
+    {
+        // Separators lost on both sides without the database noticing.
+        db.GetSrcTextStore().Replace(2, 3, u"", 0);
+        db.GetTrgTextStore().Replace(2, 3, u"", 0);
+    }
+    EXPECT_EQ(StoreText(db, true), u"abcd");
+    EXPECT_EQ(StoreText(db, false), u"xyzw");
+    EXPECT_TRUE(db.RepairSeparators(0));
+    EXPECT_EQ(StoreText(db, true), u"ab|cd");
+    EXPECT_EQ(StoreText(db, false), u"xy|zw");
+    EXPECT_EQ(Texts(db), (std::vector<SentencePair>{{u"ab", u"xy"}, {u"cd", u"zw"}}));
+    EXPECT_FALSE(db.RepairSeparators(0));
+    ExpectSeparatorInvariant(db);
+}
+
+TEST_F(SentenceDatabaseTest, RepairRemovesStrayNulsAndRestoresRunsOfEmptySentences) {
+    Load(db, {{u"ab", u""}, {u"", u""}, {u"", u""}, {u"cd", u""}});
+    EXPECT_EQ(StoreText(db, true), u"ab|||cd");
+    // A paste over "b|||" holding NULs: the pasted text goes to the last sentence.
+    db.GetSrcTextStore().Replace(1, 5, u"\0x\0", 3);
+    EXPECT_TRUE(db.RepairDirtySentences());
+    ExpectSeparatorInvariant(db);
+    EXPECT_EQ(StoreText(db, true), u"a|||xcd");
+    EXPECT_FALSE(db.RepairDirtySentences());
+}
+
+} // namespace

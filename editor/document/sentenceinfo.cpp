@@ -1,0 +1,245 @@
+#include "editor/document/sentenceinfo.h"
+
+#include "editor/document/sentencedatabase.h"
+#include "editor/document/sentenceinfomarkers.h"
+#include "platform/led/chunkedarraytextstore.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsLeadingSpace(char16_t c) {
+    return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
+}
+
+std::u16string CutAtNul(std::u16string text) {
+    text.resize(std::min(text.size(), text.find(u'\0')));
+    return text;
+}
+
+} // namespace
+
+SentenceInfo::SentenceInfo(SentenceDatabase& owner)
+    : fOwner(owner), fSrcMarker(std::make_unique<SentenceMarker>(*this, true)),
+      fTrgMarker(std::make_unique<SentenceMarker>(*this, false)) {}
+
+SentenceInfo::~SentenceInfo() {
+    for (auto& marker : fPOSMarkers) {
+        fOwner.ScheduleMarkerRemoval(std::move(marker), true);
+    }
+    fPOSMarkers.clear();
+    for (auto& record : fWordRecords) {
+        ScheduleWordRecordRemoval(*record);
+    }
+    fWordRecords.clear();
+    fOwner.RemoveScheduledMarkers();
+}
+
+SentenceInfo::SentenceMarker& SentenceInfo::GetMarker(bool source) const {
+    return source ? *fSrcMarker : *fTrgMarker;
+}
+
+ChunkedArrayTextStore& SentenceInfo::Store(bool source) const {
+    return fOwner.GetTextStore(source);
+}
+
+size_t SentenceInfo::GetStart(bool source) const {
+    return GetMarker(source).GetStart();
+}
+
+size_t SentenceInfo::GetEnd(bool source) const {
+    size_t start = 0;
+    size_t end = 0;
+    GetMarker(source).GetRange(&start, &end);
+    end = std::min(end, Store(source).GetLength());
+    if (end > start && Store(source).GetCharAt(end - 1) == u'\0') {
+        --end;
+    }
+    return end;
+}
+
+std::u16string SentenceInfo::GetText(bool source) const {
+    size_t start = 0;
+    size_t end = 0;
+    GetMarker(source).GetRange(&start, &end);
+    end = std::min(end, Store(source).GetLength());
+    return start < end ? CutAtNul(Store(source).GetText(start, end)) : std::u16string();
+}
+
+std::u16string SentenceInfo::GetSubText(bool source, size_t offset, size_t length) const {
+    size_t limit = Store(source).GetLength();
+    size_t from = std::min(GetStart(source) + offset, limit);
+    size_t to = std::min(from + length, limit);
+    return CutAtNul(Store(source).GetText(from, to));
+}
+
+bool SentenceInfo::IsEmpty(bool source) const {
+    size_t start = GetStart(source);
+    return start >= Store(source).GetLength() || GetEnd(source) <= start ||
+           Store(source).GetCharAt(start) == u'\0';
+}
+
+size_t SentenceInfo::GetLeadingSpaceCount(bool source) const {
+    std::u16string text = GetText(source);
+    return static_cast<size_t>(std::find_if_not(text.begin(), text.end(), IsLeadingSpace) -
+                               text.begin());
+}
+
+std::u16string SentenceInfo::GetTextWithoutLeadingSpace(bool source) const {
+    return GetText(source).substr(GetLeadingSpaceCount(source));
+}
+
+void SentenceInfo::ReplaceText(const SentenceMarker& marker, size_t from, size_t to,
+                               std::u16string_view text) {
+    const bool source = marker.IsSource();
+    ChunkedArrayTextStore& store = Store(source);
+    size_t start = 0;
+    size_t end = 0;
+    marker.GetRange(&start, &end);
+    size_t absoluteTo = start + to;
+    if (absoluteTo >= end && end > start) {
+        absoluteTo = end - 1; // never the separator (nor one past the store's end)
+    }
+    absoluteTo = std::min(absoluteTo, store.GetLength());
+    size_t absoluteFrom = std::min(start + from, absoluteTo);
+    if (store.GetText(absoluteFrom, absoluteTo) != text) {
+        store.Replace(absoluteFrom, absoluteTo, text);
+    }
+}
+
+void SentenceInfo::SetTrgTextAndWords(std::u16string_view text,
+                                      const std::vector<WordAlignmentRecord>& records) {
+    ReplaceText(*fTrgMarker, 0, fTrgMarker->GetLength(), text);
+    SetWordRecords(records);
+}
+
+std::vector<WordAlignmentRecord> SentenceInfo::GetWordRecords() const {
+    std::vector<WordAlignmentRecord> records;
+    auto rangesOf = [](const auto& markers, size_t sentenceStart) {
+        std::vector<WordRange> ranges;
+        for (const auto& marker : markers) {
+            ranges.push_back({static_cast<uint32_t>(marker->GetStart() - sentenceStart),
+                              static_cast<uint32_t>(marker->GetLength())});
+        }
+        return ranges;
+    };
+    for (const auto& record : fWordRecords) {
+        records.emplace_back(rangesOf(record->srcMarkers, GetSrcStart()),
+                             rangesOf(record->trgMarkers, GetTrgStart()), record->entry);
+    }
+    return records;
+}
+
+void SentenceInfo::SetWordRecords(const std::vector<WordAlignmentRecord>& records) {
+    for (auto& record : fWordRecords) {
+        ScheduleWordRecordRemoval(*record);
+    }
+    fWordRecords.clear();
+    // Ranges that do not fit in the store are left out rather than refused.
+    auto place = [this](const std::vector<WordRange>& ranges, bool source, auto& markers) {
+        ChunkedArrayTextStore& store = Store(source);
+        size_t sentenceStart = GetStart(source);
+        for (const WordRange& range : ranges) {
+            size_t start = sentenceStart + range.Start;
+            if (start + range.Length > store.GetLength()) {
+                continue;
+            }
+            auto marker = std::make_unique<DictSourceInfoMarker>(*this);
+            store.AddMarker(marker.get(), start, range.Length, &fOwner.GetMarkerOwner(source));
+            markers.push_back(std::move(marker));
+        }
+    };
+    for (const WordAlignmentRecord& given : records) {
+        auto record = std::make_unique<StoredWordRecord>();
+        record->entry = given.GetSharedEntry();
+        place(given.srcRanges, true, record->srcMarkers);
+        place(given.trgRanges, false, record->trgMarkers);
+        fWordRecords.push_back(std::move(record));
+    }
+    fOwner.RemoveScheduledMarkers();
+}
+
+std::vector<POSSettingItem> SentenceInfo::GetPOSSettings() const {
+    std::vector<POSSettingItem> items;
+    size_t sentenceStart = GetSrcStart();
+    for (const auto& marker : fPOSMarkers) {
+        items.push_back({static_cast<uint32_t>(marker->GetStart() - sentenceStart),
+                         static_cast<uint32_t>(marker->GetLength()), marker->GetName()});
+    }
+    return items;
+}
+
+void SentenceInfo::SetPOSSettings(const std::vector<POSSettingItem>& items) {
+    for (auto& marker : fPOSMarkers) {
+        fOwner.ScheduleMarkerRemoval(std::move(marker), true);
+    }
+    fPOSMarkers.clear();
+    ChunkedArrayTextStore& store = Store(true);
+    size_t sentenceStart = GetSrcStart();
+    for (const POSSettingItem& item : items) {
+        size_t start = sentenceStart + item.Start;
+        if (start + item.Length > store.GetLength()) {
+            continue;
+        }
+        auto marker = std::make_unique<POSSettingInfoMarker>(*this, item.name);
+        store.AddMarker(marker.get(), start, item.Length, &fOwner.GetMarkerOwner(true));
+        fPOSMarkers.push_back(std::move(marker));
+    }
+    fOwner.RemoveScheduledMarkers();
+}
+
+const StoredWordRecord* SentenceInfo::FindWordRecordByMarker(const Marker* marker) const {
+    auto holds = [marker](const auto& markers) {
+        return std::any_of(markers.begin(), markers.end(),
+                           [marker](const auto& m) { return m.get() == marker; });
+    };
+    for (const auto& record : fWordRecords) {
+        if (holds(record->srcMarkers) || holds(record->trgMarkers)) {
+            return record.get();
+        }
+    }
+    return nullptr;
+}
+
+void SentenceInfo::ScheduleWordRecordRemoval(StoredWordRecord& record) {
+    for (auto& marker : record.srcMarkers) {
+        fOwner.ScheduleMarkerRemoval(std::move(marker), true);
+    }
+    for (auto& marker : record.trgMarkers) {
+        fOwner.ScheduleMarkerRemoval(std::move(marker), false);
+    }
+    record.srcMarkers.clear();
+    record.trgMarkers.clear();
+}
+
+void SentenceInfo::DropWordRecordHolding(const Marker* marker) {
+    const StoredWordRecord* found = FindWordRecordByMarker(marker);
+    auto it = std::find_if(fWordRecords.begin(), fWordRecords.end(),
+                           [found](const auto& record) { return record.get() == found; });
+    if (it != fWordRecords.end()) {
+        ScheduleWordRecordRemoval(**it);
+        fWordRecords.erase(it);
+    }
+}
+
+void SentenceInfo::DropPOSMarker(const POSSettingInfoMarker* marker) {
+    auto it = std::find_if(fPOSMarkers.begin(), fPOSMarkers.end(),
+                           [marker](const auto& m) { return m.get() == marker; });
+    if (it != fPOSMarkers.end()) {
+        fOwner.ScheduleMarkerRemoval(std::move(*it), true);
+        fPOSMarkers.erase(it);
+    }
+}
+
+void SentenceInfo::SetFlag(uint8_t bit, bool on) {
+    fFlags = on ? (fFlags | bit) : (fFlags & ~bit);
+}
+
+void SentenceInfo::SetManualEnd(bool on) {
+    fFlags2 = on ? (fFlags2 | kManualEnd) : (fFlags2 & ~kManualEnd);
+}
+
+void SentenceInfo::SetFlags(uint8_t flags, uint8_t flags2) {
+    fFlags = flags;
+    fFlags2 = (fFlags2 & ~kManualEnd) | (flags2 & kManualEnd);
+}

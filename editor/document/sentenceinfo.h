@@ -1,0 +1,149 @@
+#pragma once
+// One sentence of a bilingual document: its range in the source store and in
+// the translation store (as markers, so edits move them), its status flags,
+// the user's part-of-speech settings and the word records of its translation.
+//
+// In both stores sentences follow one another, each but the last ending in
+// one NUL separator that belongs to its range; the last has none and its
+// marker reaches one past the end of the store. Sentence text never includes
+// the separator. `source` arguments choose the side: true the source store.
+
+#include "editor/document/possettingitem.h"
+#include "editor/document/wordalignmentrecord.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ChunkedArrayTextStore;
+class Marker;
+class SentenceDatabase;
+struct StoredWordRecord;
+
+class SentenceInfo {
+public:
+    class SentenceMarker;
+    class POSSettingInfoMarker;
+    class DictSourceInfoMarker;
+
+    // Bits of the flags.
+    static constexpr uint8_t kNeedsEndCheck = 0x01;
+    static constexpr uint8_t kTranslatedByMachine = 0x02;
+    static constexpr uint8_t kLocked = 0x04;
+    static constexpr uint8_t kUseSourceAsTranslation = 0x08;
+    static constexpr uint8_t kPostEdited = 0x10;
+    static constexpr uint8_t kBookmarked = 0x20;
+    static constexpr uint8_t kNeedsTranslation = 0x40;
+    static constexpr uint8_t kSourceChangedAfterTranslation = 0x80;
+    // Bit of the second flags.
+    static constexpr uint8_t kManualEnd = 0x01;
+
+    // Needs an end check; markers not yet in the stores.
+    explicit SentenceInfo(SentenceDatabase& owner);
+    // Removes its part-of-speech and word markers; the database removes the
+    // two sentence markers before it deletes the record.
+    ~SentenceInfo();
+    SentenceInfo(const SentenceInfo&) = delete;
+    SentenceInfo& operator=(const SentenceInfo&) = delete;
+
+    SentenceDatabase& GetDatabase() const { return fOwner; }
+    SentenceMarker& GetMarker(bool source) const;
+    SentenceMarker& GetSrcMarker() const { return GetMarker(true); }
+    SentenceMarker& GetTrgMarker() const { return GetMarker(false); }
+
+    size_t GetStart(bool source) const;
+    // The end of the marker within the store, less a final separator.
+    size_t GetEnd(bool source) const;
+    // The text of the range within the store, up to its first NUL.
+    std::u16string GetText(bool source) const;
+    // The same for [start + offset, start + offset + length).
+    std::u16string GetSubText(bool source, size_t offset, size_t length) const;
+    bool IsEmpty(bool source) const;
+    // TAB, LF, CR and space at the start of the text.
+    size_t GetLeadingSpaceCount(bool source) const;
+    std::u16string GetTextWithoutLeadingSpace(bool source) const;
+
+    size_t GetSrcStart() const { return GetStart(true); }
+    size_t GetTrgStart() const { return GetStart(false); }
+    size_t GetSrcEnd() const { return GetEnd(true); }
+    size_t GetTrgEnd() const { return GetEnd(false); }
+    std::u16string GetSrcText() const { return GetText(true); }
+    std::u16string GetTrgText() const { return GetText(false); }
+    std::u16string GetSrcSubText(size_t offset, size_t length) const {
+        return GetSubText(true, offset, length);
+    }
+    std::u16string GetTrgSubText(size_t offset, size_t length) const {
+        return GetSubText(false, offset, length);
+    }
+    bool IsSrcEmpty() const { return IsEmpty(true); }
+    bool IsTrgEmpty() const { return IsEmpty(false); }
+    bool IsEmpty() const { return IsEmpty(true) && IsEmpty(false); }
+    size_t GetSrcLeadingSpaceCount() const { return GetLeadingSpaceCount(true); }
+    size_t GetTrgLeadingSpaceCount() const { return GetLeadingSpaceCount(false); }
+    std::u16string GetSrcTextWithoutLeadingSpace() const {
+        return GetTextWithoutLeadingSpace(true);
+    }
+    std::u16string GetTrgTextWithoutLeadingSpace() const {
+        return GetTextWithoutLeadingSpace(false);
+    }
+
+    // Replaces [from, to) (relative to the sentence start on the marker's
+    // side) by `text` when the text there differs; a `to` at the marker's end
+    // stops before it, so the separator is never replaced.
+    void ReplaceText(const SentenceMarker& marker, size_t from, size_t to,
+                     std::u16string_view text);
+    void SetTrgTextAndWords(std::u16string_view text,
+                            const std::vector<WordAlignmentRecord>& records);
+
+    // Ranges relative to the sentence start on each side.
+    std::vector<WordAlignmentRecord> GetWordRecords() const;
+    void SetWordRecords(const std::vector<WordAlignmentRecord>& records);
+    std::vector<POSSettingItem> GetPOSSettings() const;
+    void SetPOSSettings(const std::vector<POSSettingItem>& items);
+    const StoredWordRecord* FindWordRecordByMarker(const Marker* marker) const;
+
+    uint8_t GetFlags() const { return fFlags; }
+    uint8_t GetFlags2() const { return fFlags2; }
+    bool NeedsEndCheck() const { return (fFlags & kNeedsEndCheck) != 0; }
+    bool IsTranslatedByMachine() const { return (fFlags & kTranslatedByMachine) != 0; }
+    bool IsLocked() const { return (fFlags & kLocked) != 0; }
+    bool UsesSourceAsTranslation() const { return (fFlags & kUseSourceAsTranslation) != 0; }
+    bool IsPostEdited() const { return (fFlags & kPostEdited) != 0; }
+    bool IsBookmarked() const { return (fFlags & kBookmarked) != 0; }
+    bool NeedsTranslation() const { return (fFlags & kNeedsTranslation) != 0; }
+    bool SourceChangedAfterTranslation() const {
+        return (fFlags & kSourceChangedAfterTranslation) != 0;
+    }
+    bool HasManualEnd() const { return (fFlags2 & kManualEnd) != 0; }
+
+    // With a manual end the bit is cleared even when `on` is true.
+    void SetNeedsEndCheck(bool on) { SetFlag(kNeedsEndCheck, on && !HasManualEnd()); }
+    void SetTranslatedByMachine(bool on) { SetFlag(kTranslatedByMachine, on); }
+    void SetLocked(bool on) { SetFlag(kLocked, on); }
+    void SetUseSourceAsTranslation(bool on) { SetFlag(kUseSourceAsTranslation, on); }
+    void SetPostEdited(bool on) { SetFlag(kPostEdited, on); }
+    void SetBookmarked(bool on) { SetFlag(kBookmarked, on); }
+    void SetNeedsTranslation(bool on) { SetFlag(kNeedsTranslation, on); }
+    void SetSourceChangedAfterTranslation(bool on) { SetFlag(kSourceChangedAfterTranslation, on); }
+    void SetManualEnd(bool on);
+    void SetFlags(uint8_t flags, uint8_t flags2);
+    void CopyFlags(const SentenceInfo& other) { SetFlags(other.fFlags, other.fFlags2); }
+
+private:
+    void SetFlag(uint8_t bit, bool on);
+    ChunkedArrayTextStore& Store(bool source) const;
+    void ScheduleWordRecordRemoval(StoredWordRecord& record);
+    void DropWordRecordHolding(const Marker* marker);
+    void DropPOSMarker(const POSSettingInfoMarker* marker);
+
+    SentenceDatabase& fOwner;
+    uint8_t fFlags = kNeedsEndCheck;
+    uint8_t fFlags2 = 0;
+    std::unique_ptr<SentenceMarker> fSrcMarker;
+    std::unique_ptr<SentenceMarker> fTrgMarker;
+    std::vector<std::unique_ptr<POSSettingInfoMarker>> fPOSMarkers;
+    std::vector<std::unique_ptr<StoredWordRecord>> fWordRecords;
+};

@@ -1,0 +1,70 @@
+#include "editor/document/sentenceinfomarkers.h"
+
+#include "editor/document/sentencedatabase.h"
+#include "editor/document/sentencedatabaseui.h"
+#include "editor/document/sentenceexceptions.h"
+#include "editor/document/silenterrorexception.h"
+
+namespace {
+
+bool SameEdit(const UpdateInfo& a, const UpdateInfo& b) {
+    return a.from == b.from && a.to == b.to && a.text == b.text && a.length == b.length;
+}
+
+} // namespace
+
+void SentenceInfo::SentenceMarker::AboutToUpdateText(const UpdateInfo& updateInfo) {
+    fIgnoring = updateInfo.from == GetEnd();
+    fIgnored = updateInfo;
+    if (fIgnoring) {
+        return;
+    }
+    SentenceDatabase& database = fSentence.GetDatabase();
+    int32_t index = database.IndexOfSentenceMarker(this, fSource);
+    if (index < 0) {
+        return;
+    }
+    try {
+        database.AboutToUpdateSentence(index, fSource, updateInfo);
+    } catch (const SentencesChangedException&) {
+        throw;
+    } catch (const InsertAtEndMovedToStartException&) {
+        throw;
+    } catch (const SilentErrorException&) {
+        throw;
+    } catch (...) {
+        database.GetUserInterface().ReportException(std::current_exception());
+        throw SilentErrorException();
+    }
+}
+
+bool SentenceInfo::SentenceMarker::IsIgnoredAfterwards(const UpdateInfo& updateInfo) {
+    // Judged by the marker's end before the edit, which a deletion may have
+    // moved onto `from`.
+    bool ignored = fIgnoring && SameEdit(fIgnored, updateInfo);
+    fIgnoring = false;
+    return ignored;
+}
+
+void SentenceInfo::SentenceMarker::DidUpdateText(const UpdateInfo& updateInfo) {
+    if (IsIgnoredAfterwards(updateInfo)) {
+        return;
+    }
+    SentenceDatabase& database = fSentence.GetDatabase();
+    int32_t index = database.IndexOfSentenceMarker(this, fSource);
+    if (index >= 0) {
+        database.DidUpdateSentence(index, fSource);
+    }
+}
+
+void SentenceInfo::POSSettingInfoMarker::DidUpdateText(const UpdateInfo&) {
+    if (GetLength() == 0) {
+        fSentence.DropPOSMarker(this);
+    }
+}
+
+void SentenceInfo::DictSourceInfoMarker::DidUpdateText(const UpdateInfo&) {
+    if (fSentence.GetDatabase().IsTracking()) {
+        fSentence.DropWordRecordHolding(this);
+    }
+}

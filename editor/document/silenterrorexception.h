@@ -1,0 +1,4 @@
+#pragma once
+// A failure that has already been reported to the user.
+
+struct SilentErrorException {};

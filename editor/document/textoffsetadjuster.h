@@ -1,0 +1,23 @@
+#pragma once
+// Offsets that follow a text through line-end conversion: the text stores
+// end lines in LF alone, the engine wants CR LF.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TextOffsetAdjuster {
+public:
+    virtual ~TextOffsetAdjuster() = default;
+    // `delta` units were inserted (> 0) or removed (< 0) at `position`. The
+    // base moves nothing: it serves for a plain conversion.
+    virtual void Adjust(uint32_t position, int32_t delta, bool extendAtStart) {
+        (void)position;
+        (void)delta;
+        (void)extendAtStart;
+    }
+};
+
+// Puts a CR before every LF, telling the adjuster of each one.
+std::u16string ConvertLfToCrLf(std::u16string_view text, TextOffsetAdjuster& adjuster);
+std::u16string ConvertLfToCrLf(std::u16string_view text);

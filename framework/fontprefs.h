@@ -1,0 +1,12 @@
+#pragma once
+// The shared font of a language: the one the user stored under
+// "CommonPreferences\Fonts", or the default font of its character set.
+
+#include "platform/win/wintypes.h"
+
+#include <string>
+
+// With `useStored`, a stored value of exactly 60 bytes wins; opening the
+// shared "Fonts" key may throw RegistryEntryNotFound.
+LOGFONTA GetFontPref(const std::string& language, bool useStored);
+LOGFONTA GetFontPrefW(const std::u16string& language, bool useStored);

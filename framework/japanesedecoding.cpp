@@ -1,0 +1,99 @@
+#include "framework/japanesedecoding.h"
+
+#include "editor/ui/textconversions.h"
+#include "framework/charsetmapper2sjis.h"
+#include "framework/codepagenotinstalledexception.h"
+#include "framework/codepages.h"
+#include "framework/scanjapanesecodetype.h"
+#include "platform/win/codepage.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr UINT kUtf16 = 1200;
+constexpr UINT kUtf16BigEndian = 1201;
+constexpr UINT kShiftJis = 932;
+constexpr UINT kEucJp = 51932;
+constexpr UINT kJis = 50220;
+
+bool startsWith(const char* bytes, size_t count, const char* mark) {
+    const size_t length = std::strlen(mark);
+    return count >= length && std::memcmp(bytes, mark, length) == 0;
+}
+
+} // namespace
+
+UINT DetectCodePage(const char* bytes, size_t count, const std::string& language) {
+    if (startsWith(bytes, count, "\xFF\xFE"))
+        return kUtf16;
+    if (startsWith(bytes, count, "\xFE\xFF"))
+        return kUtf16BigEndian;
+    if (startsWith(bytes, count, "\xEF\xBB"))
+        return CP_UTF8;
+    UINT codePage =
+        language.empty() || language == "English" ? GetACP() : CodePageForLanguage(language);
+    if (codePage == kShiftJis || language.empty()) {
+        switch (ScanJapaneseCodeType(bytes, count)) {
+        case kCodeTypeEuc:
+            codePage = kEucJp;
+            break;
+        case kCodeTypeJisB:
+        case kCodeTypeJisAt:
+            codePage = kJis;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!IsCodePageInstalled(int32_t(codePage)))
+        throw CodePageNotInstalledException(int32_t(codePage));
+    return codePage;
+}
+
+std::u16string DecodeToWide(const char* bytes, size_t count, UINT codePage) {
+    if (IsUnicodeCodePage(int32_t(codePage))) {
+        if (startsWith(bytes, count, "\xFF\xFE")) {
+            bytes += 2;
+            count -= 2;
+        }
+        std::u16string text(count / 2, u'\0');
+        std::memcpy(text.data(), bytes, text.size() * 2);
+        return text;
+    }
+    if (startsWith(bytes, count, "\xFE\xFF")) {
+        std::u16string text((count - 2) / 2, u'\0');
+        for (size_t i = 0; i < text.size(); ++i)
+            text[i] = char16_t((static_cast<unsigned char>(bytes[2 + 2 * i]) << 8) |
+                               static_cast<unsigned char>(bytes[3 + 2 * i]));
+        return text;
+    }
+    size_t skip = 0;
+    if (startsWith(bytes, count, "\xFF\xFE"))
+        skip = 2;
+    else if (startsWith(bytes, count, "\xEF\xBB\xBF"))
+        skip = 3;
+    else if (startsWith(bytes, count, "\xEF\xBB"))
+        skip = 2;
+    return DecodeBytes(std::string_view(bytes + skip, count - skip), codePage);
+}
+
+std::u16string DecodeBytes(std::string_view bytes, UINT codePage) {
+    if (codePage == kEucJp || codePage == kJis)
+        return ConvertJapaneseToWide(bytes.data(), bytes.size(), codePage);
+    return MultiByteToWideInCodePage(bytes, codePage);
+}
+
+std::u16string ConvertJapaneseToWide(const char* bytes, size_t count, UINT codePage) {
+    if (codePage != kEucJp && codePage != kJis)
+        return MultiByteToWideInCodePage(std::string_view(bytes, count), codePage);
+    CharsetMapper2SJIS mapper;
+    mapper.Write(bytes, count);
+    // Without the end, an undecided mapper would hand back only its leading 7-bit text.
+    mapper.EndOfInput();
+    if (mapper.DetectedCodeType() == kCodeTypeNotYetKnown)
+        return MultiByteToWideInCodePage(std::string_view(bytes, count), codePage);
+    std::string shiftJis(mapper.Available(), '\0');
+    shiftJis.resize(mapper.Read(shiftJis.data(), shiftJis.size()));
+    return MultiByteToWideInCodePage(shiftJis, kShiftJis);
+}

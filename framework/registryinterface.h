@@ -1,0 +1,34 @@
+#pragma once
+// Typed reads and writes of the values of one registry key. A subclass says
+// how the key is opened and closed; every accessor opens it, works, and
+// closes it again on every path.
+
+#include "platform/registry/registry.h"
+
+#include <string>
+#include <vector>
+
+class RegistryInterface {
+public:
+    virtual ~RegistryInterface() = default;
+    // Null when the key cannot be opened.
+    virtual HKEY OpenKey() = 0;
+    virtual void CloseKey(HKEY key) = 0;
+
+    // Getters answer true only for a value of the expected type (and size),
+    // and leave the output untouched otherwise: callers preset the default.
+    // A REG_SZ value gives its text up to the first NUL.
+    bool GetString(const std::string& name, std::string& text);
+    // A REG_DWORD of exactly 4 bytes.
+    bool GetLong(const std::string& name, LONG& value);
+    bool GetBool(const std::string& name, bool& value);
+    // A REG_BINARY of at least one byte.
+    bool GetBinary(const std::string& name, std::vector<BYTE>& data);
+
+    // Setters report nothing: a key that cannot be opened or a failed write
+    // leaves the registry as it was.
+    void SetString(const std::string& name, const std::string& text);
+    void SetLong(const std::string& name, LONG value);
+    void SetBinary(const std::string& name, DWORD length, const void* data);
+    void DeleteValue(const std::string& name);
+};

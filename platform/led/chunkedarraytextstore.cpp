@@ -1,0 +1,243 @@
+#include "platform/led/chunkedarraytextstore.h"
+
+#include "platform/led/marker.h"
+#include "platform/led/markerowner.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+// The touched markers of one running edit. A marker removed while the list
+// is being walked is struck from it, so nobody calls a deleted marker.
+class ChunkedArrayTextStore::NotificationList {
+public:
+    NotificationList(ChunkedArrayTextStore& store, size_t from, size_t to) : fStore(store) {
+        store.fMarkers.CollectTouched(from, to, fMarkers);
+        for (Marker* marker : fMarkers) {
+            ++marker->fNotifyLists;
+        }
+        store.fActiveLists.push_back(&fMarkers);
+    }
+    ~NotificationList() {
+        for (Marker* marker : fMarkers) {
+            if (marker != nullptr) {
+                --marker->fNotifyLists;
+            }
+        }
+        fStore.fActiveLists.erase(
+            std::find(fStore.fActiveLists.begin(), fStore.fActiveLists.end(), &fMarkers));
+    }
+    NotificationList(const NotificationList&) = delete;
+    NotificationList& operator=(const NotificationList&) = delete;
+
+    template <typename Tell> void ForEach(Tell tell) {
+        for (size_t i = 0; i < fMarkers.size(); ++i) {
+            Marker* marker = fMarkers[i];
+            if (marker != nullptr && !marker->fAboutToBeRemoved) {
+                tell(marker);
+            }
+        }
+    }
+
+private:
+    ChunkedArrayTextStore& fStore;
+    std::vector<Marker*> fMarkers;
+};
+
+Marker::~Marker() {
+    if (fStore != nullptr) {
+        fStore->RemoveMarker(this);
+    }
+}
+
+size_t Marker::GetStart() const {
+    size_t start = 0;
+    size_t end = 0;
+    GetRange(&start, &end);
+    return start;
+}
+
+size_t Marker::GetEnd() const {
+    size_t start = 0;
+    size_t end = 0;
+    GetRange(&start, &end);
+    return end;
+}
+
+size_t Marker::GetLength() const {
+    size_t start = 0;
+    size_t end = 0;
+    GetRange(&start, &end);
+    return end - start;
+}
+
+void Marker::GetRange(size_t* start, size_t* end) const {
+    if (fStore != nullptr) {
+        MarkerTree::GetRange(this, start, end);
+    } else {
+        *start = fStart;
+        *end = fEnd;
+    }
+}
+
+ChunkedArrayTextStore::ChunkedArrayTextStore(size_t chunkSize) : fText(chunkSize) {}
+
+ChunkedArrayTextStore::~ChunkedArrayTextStore() {
+    fMarkers.DetachAll();
+}
+
+void ChunkedArrayTextStore::CopyOut(size_t from, size_t count, char16_t* buffer) const {
+    fText.CopyOut(from, count, buffer);
+}
+
+std::u16string ChunkedArrayTextStore::GetText(size_t from, size_t to) const {
+    if (from > to || to > GetLength()) {
+        throw std::out_of_range("ChunkedArrayTextStore::GetText");
+    }
+    std::u16string text(to - from, u'\0');
+    fText.CopyOut(from, to - from, text.data());
+    return text;
+}
+
+void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text, size_t length) {
+    Replace(from, to, text, length, nullptr, nullptr);
+}
+
+void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text, size_t length,
+                                    const MarkerPositions* restore, MarkerPositions* collapsed) {
+    if (from > to || to > GetLength()) {
+        throw std::out_of_range("ChunkedArrayTextStore::Replace");
+    }
+    if (collapsed != nullptr) {
+        collapsed->clear();
+    }
+    if (from == to && length == 0 && (restore == nullptr || restore->empty())) {
+        return;
+    }
+    const UpdateInfo info{from, to, text, length};
+
+    // A listener may drop an owner while the owners are being told.
+    std::vector<MarkerOwner*> owners = fOwners;
+    auto stillOwner = [this](MarkerOwner* owner) {
+        return std::find(fOwners.begin(), fOwners.end(), owner) != fOwners.end();
+    };
+    for (MarkerOwner* owner : owners) {
+        if (stillOwner(owner)) {
+            owner->AboutToUpdateText(info);
+        }
+    }
+    {
+        NotificationList touched(*this, from, to);
+        touched.ForEach([&](Marker* marker) { marker->AboutToUpdateText(info); });
+    }
+    // A listener that edited the text itself may have left the range behind.
+    if (to > GetLength()) {
+        throw std::out_of_range("ChunkedArrayTextStore::Replace");
+    }
+
+    fText.Replace(from, to, text, length);
+    fMarkers.ApplyEdit(from, to, length, collapsed);
+    if (restore != nullptr) {
+        RestorePositions(*restore);
+    }
+
+    {
+        NotificationList touched(*this, from, from + length);
+        touched.ForEach([&](Marker* marker) { marker->DidUpdateText(info); });
+    }
+    owners = fOwners;
+    for (MarkerOwner* owner : owners) {
+        if (stillOwner(owner)) {
+            owner->DidUpdateText(info);
+        }
+    }
+}
+
+void ChunkedArrayTextStore::RestorePositions(const MarkerPositions& positions) {
+    size_t limit = GetLength() + 1;
+    for (const MarkerPosition& position : positions) {
+        auto it = fMarkersBySerial.find(position.serial);
+        if (it == fMarkersBySerial.end()) {
+            continue; // removed since
+        }
+        size_t end = std::min(position.end, limit);
+        size_t start = std::min(position.start, end);
+        SetMarkerRange(it->second, start, end);
+    }
+}
+
+void ChunkedArrayTextStore::AddMarkerOwner(MarkerOwner* owner) {
+    if (owner == nullptr) {
+        throw std::invalid_argument("ChunkedArrayTextStore::AddMarkerOwner: no owner");
+    }
+    if (std::find(fOwners.begin(), fOwners.end(), owner) == fOwners.end()) {
+        fOwners.push_back(owner);
+    }
+}
+
+void ChunkedArrayTextStore::RemoveMarkerOwner(MarkerOwner* owner) {
+    fOwners.erase(std::remove(fOwners.begin(), fOwners.end(), owner), fOwners.end());
+}
+
+void ChunkedArrayTextStore::CheckRange(size_t start, size_t end) const {
+    if (start > end || end > GetLength() + 1) {
+        throw std::out_of_range("marker range outside the text store");
+    }
+}
+
+void ChunkedArrayTextStore::AddMarker(Marker* marker, size_t start, size_t length,
+                                      MarkerOwner* owner) {
+    if (marker == nullptr || marker->fStore != nullptr) {
+        throw std::invalid_argument("ChunkedArrayTextStore::AddMarker: marker already in a store");
+    }
+    if (std::find(fOwners.begin(), fOwners.end(), owner) == fOwners.end()) {
+        throw std::invalid_argument("ChunkedArrayTextStore::AddMarker: owner not added");
+    }
+    if (length > GetLength() + 1) {
+        throw std::out_of_range("marker range outside the text store");
+    }
+    CheckRange(start, start + length);
+    marker->fStart = start;
+    marker->fEnd = start + length;
+    marker->fOwner = owner;
+    marker->fStore = this;
+    marker->fAboutToBeRemoved = false;
+    marker->fSerial = fNextSerial++;
+    fMarkers.Insert(marker);
+    fMarkersBySerial.emplace(marker->fSerial, marker);
+}
+
+void ChunkedArrayTextStore::RemoveMarkers(Marker* const markers[], size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        Marker* marker = markers[i];
+        if (marker == nullptr || marker->fStore != this) {
+            continue;
+        }
+        fMarkers.Erase(marker);
+        fMarkersBySerial.erase(marker->fSerial);
+        marker->fStore = nullptr;
+        if (marker->fNotifyLists > 0) {
+            for (std::vector<Marker*>* list : fActiveLists) {
+                std::replace(list->begin(), list->end(), marker, static_cast<Marker*>(nullptr));
+            }
+            marker->fNotifyLists = 0;
+        }
+    }
+}
+
+void ChunkedArrayTextStore::PreRemoveMarker(Marker* marker) {
+    if (marker != nullptr && marker->fStore == this) {
+        marker->fAboutToBeRemoved = true;
+    }
+}
+
+void ChunkedArrayTextStore::SetMarkerRange(Marker* marker, size_t start, size_t end) {
+    if (marker == nullptr || marker->fStore != this) {
+        throw std::invalid_argument(
+            "ChunkedArrayTextStore::SetMarkerRange: marker not in this store");
+    }
+    CheckRange(start, end);
+    fMarkers.Erase(marker);
+    marker->fStart = start;
+    marker->fEnd = end;
+    fMarkers.Insert(marker);
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The text kit's text store: UTF-16 text in chunks, the markers that keep
+// ranges of it, and the owners that hear of every edit.
+//
+// How markers move. An edit replaces [from, to) by `length` units. Every
+// marker position p (start and end alike) becomes
+//     p                        when p <= from,
+//     from                     when from < p <= to,
+//     p - (to - from) + length when p > to.
+// So text inserted at a position where one marker ends and the next starts
+// belongs to the one that starts there (typing at a sentence's start goes
+// into that sentence); a marker ending there does not grow, and an empty
+// marker there stays empty, before the new text. Markers may reach one past
+// the end of the text (start <= end <= length + 1); such an end moves with
+// the end of the text.
+//
+// Which markers hear of an edit. An edit touches a marker when the marker's
+// start <= to and its end >= from, so also markers that merely end at
+// `from` or start at `to`. Before the edit every owner, then every touched
+// marker in start order, gets AboutToUpdateText; any of them may throw to
+// veto the edit, which then leaves text and markers unchanged (those already
+// told get nothing more). After it every touched marker, in start order, then
+// every owner gets DidUpdateText. A marker announced with PreRemoveMarker,
+// or removed meanwhile, is told nothing more. An edit that replaces nothing
+// by nothing is not made and not announced.
+
+#include "platform/led/chunkedtext.h"
+#include "platform/led/markertree.h"
+#include "platform/led/searchparameters.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class Marker;
+class MarkerOwner;
+
+class ChunkedArrayTextStore {
+public:
+    static constexpr size_t kDefaultChunkSize = 4096;
+    static constexpr size_t kBadIndex = static_cast<size_t>(-1);
+
+    explicit ChunkedArrayTextStore(size_t chunkSize = kDefaultChunkSize);
+    // Markers still in the store are left outside any store.
+    ~ChunkedArrayTextStore();
+    ChunkedArrayTextStore(const ChunkedArrayTextStore&) = delete;
+    ChunkedArrayTextStore& operator=(const ChunkedArrayTextStore&) = delete;
+
+    size_t GetLength() const { return fText.GetLength(); }
+    size_t GetEnd() const { return GetLength(); }
+    char16_t GetCharAt(size_t position) const { return fText.CharAt(position); }
+    void CopyOut(size_t from, size_t count, char16_t* buffer) const;
+    // The text of [from, to).
+    std::u16string GetText(size_t from, size_t to) const;
+
+    // Replaces [from, to) by `length` units of `text`; throws std::out_of_range
+    // unless from <= to <= length, and whatever a vetoing listener throws.
+    void Replace(size_t from, size_t to, const char16_t* text, size_t length);
+    void Replace(size_t from, size_t to, std::u16string_view text) {
+        Replace(from, to, text.data(), text.size());
+    }
+    // The same for undo and redo: `collapsed` receives the old ranges of the
+    // markers the edit collapsed onto `from`, and the ranges in `restore`
+    // (from an earlier call) are put back before the markers hear of the edit.
+    void Replace(size_t from, size_t to, const char16_t* text, size_t length,
+                 const MarkerPositions* restore, MarkerPositions* collapsed);
+
+    void AddMarkerOwner(MarkerOwner* owner);
+    void RemoveMarkerOwner(MarkerOwner* owner);
+    const std::vector<MarkerOwner*>& GetMarkerOwners() const { return fOwners; }
+
+    // `owner` must have been added. Throws std::out_of_range unless
+    // start + length <= GetLength() + 1.
+    void AddMarker(Marker* marker, size_t start, size_t length, MarkerOwner* owner);
+    // Markers not in this store are passed over.
+    void RemoveMarkers(Marker* const markers[], size_t count);
+    void RemoveMarker(Marker* marker) { RemoveMarkers(&marker, 1); }
+    // The marker hears of no edit from now on; its removal follows later.
+    void PreRemoveMarker(Marker* marker);
+    void SetMarkerRange(Marker* marker, size_t start, size_t end);
+    size_t GetMarkerCount() const { return fMarkers.Size(); }
+
+    // The first match starting at or after `searchFrom`, then, with wrap,
+    // the first one before it; kBadIndex when there is none. Without case
+    // sensitivity, text and pattern compare by simple case folding of each
+    // UTF-16 unit.
+    size_t Find(const SearchParameters& parameters, size_t searchFrom) const;
+
+    // The word around the character at `afterPosition` (the last character
+    // at the end of the text): a run of one kind of character. `wordReal` is
+    // false for runs of spaces or punctuation and for an empty text.
+    void FindWordBreaks(size_t afterPosition, size_t* wordStartResult, size_t* wordEndResult,
+                        bool* wordReal) const;
+
+    size_t GetChunkCount() const { return fText.GetChunkCount(); }
+
+private:
+    class NotificationList;
+
+    bool IsWordBoundary(size_t position) const;
+    bool MatchesAt(const std::u16string& pattern, size_t position, bool caseSensitive) const;
+    void RestorePositions(const MarkerPositions& positions);
+    void CheckRange(size_t start, size_t end) const;
+
+    ChunkedText fText;
+    MarkerTree fMarkers;
+    std::vector<MarkerOwner*> fOwners;
+    std::unordered_map<uint64_t, Marker*> fMarkersBySerial;
+    uint64_t fNextSerial = 1;
+    std::vector<std::vector<Marker*>*> fActiveLists;
+};

@@ -1,0 +1,244 @@
+#include "platform/led/chunkedarraytextstore.h"
+
+#include "platform/led/marker.h"
+#include "platform/led/markerowner.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Range {
+    size_t start;
+    size_t end;
+    bool operator==(const Range&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Range& r) {
+    return out << "[" << r.start << ", " << r.end << ")";
+}
+
+Range RangeOf(const Marker& m) {
+    return {m.GetStart(), m.GetEnd()};
+}
+
+// Writes down what it hears; may veto or act on an edit.
+class Listener : public MarkerOwner {
+public:
+    explicit Listener(ChunkedArrayTextStore& store, std::vector<std::string>* log = nullptr)
+        : fStore(store), fLog(log) {
+        store.AddMarkerOwner(this);
+    }
+    ~Listener() override { fStore.RemoveMarkerOwner(this); }
+    void AboutToUpdateText(const UpdateInfo&) override { Note("owner before"); }
+    void DidUpdateText(const UpdateInfo&) override { Note("owner after"); }
+    ChunkedArrayTextStore* PeekAtTextStore() const override { return &fStore; }
+    void Note(const std::string& what) {
+        if (fLog != nullptr) {
+            fLog->push_back(what);
+        }
+    }
+
+private:
+    ChunkedArrayTextStore& fStore;
+    std::vector<std::string>* fLog;
+};
+
+class NamedMarker : public Marker {
+public:
+    NamedMarker(std::string name, std::vector<std::string>* log)
+        : fName(std::move(name)), fLog(log) {}
+    void AboutToUpdateText(const UpdateInfo& info) override {
+        fLog->push_back(fName + " before");
+        if (onBefore) {
+            onBefore(info);
+        }
+    }
+    void DidUpdateText(const UpdateInfo& info) override {
+        fLog->push_back(fName + " after");
+        if (onAfter) {
+            onAfter(info);
+        }
+    }
+    std::function<void(const UpdateInfo&)> onBefore;
+    std::function<void(const UpdateInfo&)> onAfter;
+
+private:
+    std::string fName;
+    std::vector<std::string>* fLog;
+};
+
+class TextStoreTest : public ::testing::TestWithParam<size_t> {
+protected:
+    ChunkedArrayTextStore store{GetParam()};
+    std::vector<std::string> log;
+    Listener owner{store, &log};
+
+    void SetText(const std::u16string& text) { store.Replace(0, store.GetLength(), text); }
+    std::u16string Text() const { return store.GetText(0, store.GetLength()); }
+};
+
+// Two sentences "abc|" and "de" laid out as the sentence database does.
+struct MovementCase {
+    const char* name;
+    size_t from;
+    size_t to;
+    std::u16string text;
+    std::u16string expectedText;
+    Range first;  // was [0, 4)
+    Range second; // was [4, 7), one past the end
+    Range empty;  // was [4, 4)
+};
+
+TEST_P(TextStoreTest, MarkersMoveByTheDocumentedRule) {
+    const std::vector<MovementCase> cases = {
+        {"typing at the start of the second", 4, 4, u"X", u"abc|Xde", {0, 4}, {4, 8}, {4, 4}},
+        {"typing at the end of the first's text", 3, 3, u"X", u"abcX|de", {0, 5}, {5, 8}, {5, 5}},
+        {"typing at the end of the text", 6, 6, u"XY", u"abc|deXY", {0, 4}, {4, 9}, {4, 4}},
+        {"typing at the very start", 0, 0, u"X", u"Xabc|de", {0, 5}, {5, 8}, {5, 5}},
+        {"deleting the separator", 3, 4, u"", u"abcde", {0, 3}, {3, 6}, {3, 3}},
+        {"deleting across both", 2, 5, u"", u"abe", {0, 2}, {2, 4}, {2, 2}},
+        {"replacing across both", 2, 5, u"XY", u"abXYe", {0, 2}, {2, 6}, {2, 2}},
+        {"replacing the second's text", 4, 6, u"Q", u"abc|Q", {0, 4}, {4, 6}, {4, 4}},
+        {"deleting everything", 0, 6, u"", u"", {0, 0}, {0, 1}, {0, 0}},
+    };
+    for (const MovementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(u"abc|de");
+        Marker first, second, empty;
+        store.AddMarker(&first, 0, 4, &owner);
+        store.AddMarker(&second, 4, 3, &owner);
+        store.AddMarker(&empty, 4, 0, &owner);
+        store.Replace(c.from, c.to, c.text);
+        EXPECT_EQ(Text(), c.expectedText);
+        EXPECT_EQ(RangeOf(first), c.first);
+        EXPECT_EQ(RangeOf(second), c.second);
+        EXPECT_EQ(RangeOf(empty), c.empty);
+        Marker* all[] = {&first, &second, &empty};
+        store.RemoveMarkers(all, 3);
+    }
+}
+
+TEST_P(TextStoreTest, TouchedMarkersAndOwnersHearInOrder) {
+    SetText(u"0123456789");
+    NamedMarker before("before", &log), ending("ending", &log), inside("inside", &log),
+        starting("starting", &log), after("after", &log);
+    store.AddMarker(&before, 0, 2, &owner);   // [0, 2)
+    store.AddMarker(&ending, 1, 3, &owner);   // [1, 4): ends at from
+    store.AddMarker(&inside, 3, 4, &owner);   // [3, 7)
+    store.AddMarker(&starting, 6, 2, &owner); // [6, 8): starts at to
+    store.AddMarker(&after, 7, 3, &owner);    // [7, 10)
+    log.clear();
+    store.Replace(4, 6, u"x");
+    EXPECT_EQ(log, (std::vector<std::string>{"owner before", "ending before", "inside before",
+                                             "starting before", "ending after", "inside after",
+                                             "starting after", "owner after"}));
+}
+
+TEST_P(TextStoreTest, VetoLeavesTextAndMarkersUnchanged) {
+    SetText(u"hello world");
+    NamedMarker guard("guard", &log), other("other", &log);
+    store.AddMarker(&guard, 0, 5, &owner);
+    store.AddMarker(&other, 2, 6, &owner);
+    guard.onBefore = [](const UpdateInfo&) { throw 42; };
+    log.clear();
+    EXPECT_THROW(store.Replace(1, 3, u"XYZ"), int);
+    EXPECT_EQ(Text(), u"hello world");
+    EXPECT_EQ(RangeOf(guard), (Range{0, 5}));
+    EXPECT_EQ(RangeOf(other), (Range{2, 8}));
+    EXPECT_EQ(log, (std::vector<std::string>{"owner before", "guard before"}));
+}
+
+TEST_P(TextStoreTest, RemovedOrAnnouncedMarkersHearNoMore) {
+    SetText(u"abcdef");
+    NamedMarker first("first", &log), second("second", &log), third("third", &log);
+    store.AddMarker(&first, 0, 3, &owner);
+    store.AddMarker(&second, 1, 3, &owner);
+    store.AddMarker(&third, 2, 3, &owner);
+    first.onBefore = [&](const UpdateInfo&) { store.RemoveMarker(&second); };
+    first.onAfter = [&](const UpdateInfo&) { store.PreRemoveMarker(&third); };
+    log.clear();
+    store.Replace(2, 2, u"x");
+    EXPECT_EQ(log, (std::vector<std::string>{"owner before", "first before", "third before",
+                                             "first after", "owner after"}));
+    EXPECT_EQ(second.PeekAtTextStore(), nullptr);
+    EXPECT_EQ(store.GetMarkerCount(), 2u);
+}
+
+TEST_P(TextStoreTest, MarkerRangesAreChecked) {
+    SetText(u"abc");
+    Marker m;
+    EXPECT_THROW(store.AddMarker(&m, 3, 2, &owner), std::out_of_range);
+    store.AddMarker(&m, 3, 1, &owner); // one past the end is allowed
+    EXPECT_THROW(store.AddMarker(&m, 0, 1, &owner), std::invalid_argument);
+    EXPECT_THROW(store.SetMarkerRange(&m, 2, 1), std::out_of_range);
+    EXPECT_THROW(store.SetMarkerRange(&m, 0, 5), std::out_of_range);
+    store.SetMarkerRange(&m, 1, 4);
+    EXPECT_EQ(RangeOf(m), (Range{1, 4}));
+    Marker stranger;
+    Listener notAdded(store);
+    store.RemoveMarkerOwner(&notAdded);
+    EXPECT_THROW(store.AddMarker(&stranger, 0, 1, &notAdded), std::invalid_argument);
+    EXPECT_THROW(store.Replace(2, 4, u""), std::out_of_range);
+}
+
+TEST_P(TextStoreTest, MarkersOutliveTheirStoreAndLeaveItOnDestruction) {
+    struct PlainOwner : MarkerOwner {
+        ChunkedArrayTextStore* PeekAtTextStore() const override { return nullptr; }
+    } plainOwner;
+    Marker survivor;
+    {
+        ChunkedArrayTextStore other(GetParam());
+        other.AddMarkerOwner(&plainOwner);
+        other.Replace(0, 0, u"abcdef");
+        {
+            Marker shortLived;
+            other.AddMarker(&shortLived, 1, 2, &plainOwner);
+            other.AddMarker(&survivor, 2, 3, &plainOwner);
+        }
+        EXPECT_EQ(other.GetMarkerCount(), 1u);
+        other.Replace(0, 1, u"");
+    }
+    EXPECT_EQ(survivor.PeekAtTextStore(), nullptr);
+    EXPECT_EQ(RangeOf(survivor), (Range{1, 4}));
+}
+
+TEST_P(TextStoreTest, CopiesOutAcrossChunks) {
+    std::u16string text;
+    for (int i = 0; i < 200; ++i) {
+        text += static_cast<char16_t>(u'a' + i % 26);
+    }
+    SetText(text);
+    store.Replace(50, 150, u"-");
+    text = text.substr(0, 50) + u"-" + text.substr(150);
+    EXPECT_EQ(Text(), text);
+    EXPECT_EQ(store.GetText(40, 60), text.substr(40, 20));
+    EXPECT_EQ(store.GetCharAt(50), u'-');
+    EXPECT_THROW(store.GetText(90, 200), std::out_of_range);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChunkSizes, TextStoreTest,
+                         ::testing::Values(size_t{3}, size_t{8},
+                                           ChunkedArrayTextStore::kDefaultChunkSize));
+
+TEST(TextStoreChunks, ChunkCountStaysProportionalToTheLength) {
+    ChunkedArrayTextStore store(16);
+    store.Replace(0, 0, std::u16string(1600, u'x'));
+    EXPECT_EQ(store.GetChunkCount(), 100u);
+    for (int i = 0; i < 1500; ++i) {
+        store.Replace(800 - i / 2, 801 - i / 2, u"");
+    }
+    EXPECT_EQ(store.GetLength(), 100u);
+    EXPECT_LE(store.GetChunkCount(), 100u * 8 / (16 * 3) + 2);
+    for (int i = 0; i < 1000; ++i) {
+        store.Replace(50, 50, u"y");
+    }
+    EXPECT_EQ(store.GetLength(), 1100u);
+    EXPECT_LE(store.GetChunkCount(), 1100u * 8 / (16 * 3) + 2);
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// UTF-16 text held in chunks of bounded size, so that an edit moves at most
+// one chunk's worth of text however large the whole is.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class ChunkedText {
+public:
+    explicit ChunkedText(size_t chunkSize);
+
+    size_t GetLength() const { return fLength; }
+    size_t GetChunkCount() const { return fChunks.size(); }
+    char16_t CharAt(size_t position) const;
+    void CopyOut(size_t from, size_t count, char16_t* buffer) const;
+    void Replace(size_t from, size_t to, const char16_t* text, size_t count);
+
+    // Calls visit(chunkStart, data, size) for each chunk from the one holding
+    // `from` on, until visit returns false.
+    template <typename Visit> void VisitChunks(size_t from, Visit visit) const {
+        for (size_t i = from < fLength ? ChunkAt(from) : fChunks.size(); i < fChunks.size(); ++i) {
+            if (!visit(fStarts[i], fChunks[i].data(), fChunks[i].size())) {
+                return;
+            }
+        }
+    }
+
+private:
+    size_t ChunkAt(size_t position) const;
+    void Erase(size_t from, size_t to);
+    void Insert(size_t position, const char16_t* text, size_t count);
+    void MergeSmallNeighbours(size_t index);
+    void RecomputeStartsFrom(size_t index);
+
+    size_t fChunkSize;
+    size_t fLength = 0;
+    std::vector<std::u16string> fChunks; // never empty ones
+    std::vector<size_t> fStarts;
+};

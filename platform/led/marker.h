@@ -1,0 +1,55 @@
+#pragma once
+// A range [start, end) of a text store that the store moves through every edit
+// (the rule is written down in chunkedarraytextstore.h).
+
+#include "platform/led/updateinfo.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class ChunkedArrayTextStore;
+class MarkerOwner;
+
+class Marker {
+public:
+    Marker() = default;
+    // A marker still in a store takes itself out of it.
+    virtual ~Marker();
+    Marker(const Marker&) = delete;
+    Marker& operator=(const Marker&) = delete;
+
+    size_t GetStart() const;
+    size_t GetEnd() const;
+    size_t GetLength() const;
+    void GetRange(size_t* start, size_t* end) const;
+    MarkerOwner* GetOwner() const { return fOwner; }
+    // The store the marker is in; null once it has been removed.
+    ChunkedArrayTextStore* PeekAtTextStore() const { return fStore; }
+
+    // Sent when an edit touches the range (see chunkedarraytextstore.h);
+    // throwing from AboutToUpdateText vetoes the edit.
+    virtual void AboutToUpdateText(const UpdateInfo& updateInfo) { (void)updateInfo; }
+    virtual void DidUpdateText(const UpdateInfo& updateInfo) { (void)updateInfo; }
+
+private:
+    friend class MarkerTree;
+    friend struct MarkerTreeNodes;
+    friend class ChunkedArrayTextStore;
+
+    // Node of the store's marker tree: positions are relative to the shifts
+    // still pending in the ancestors.
+    Marker* fLeft = nullptr;
+    Marker* fRight = nullptr;
+    Marker* fParent = nullptr;
+    uint32_t fPriority = 0;
+    size_t fStart = 0;
+    size_t fEnd = 0;
+    size_t fMaxEnd = 0;
+    size_t fShift = 0; // pending for both subtrees, added modulo 2^N
+
+    ChunkedArrayTextStore* fStore = nullptr;
+    MarkerOwner* fOwner = nullptr;
+    uint64_t fSerial = 0;
+    bool fAboutToBeRemoved = false;
+    uint32_t fNotifyLists = 0; // notification lists of running edits that hold it
+};

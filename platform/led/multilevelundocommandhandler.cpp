@@ -1,0 +1,118 @@
+#include "platform/led/multilevelundocommandhandler.h"
+
+MultiLevelUndoCommandHandler::MultiLevelUndoCommandHandler(size_t maxUndoLevels,
+                                                           size_t maxCmdsInBuffer)
+    : fMaxUndoLevels(maxUndoLevels), fMaxCmdsInBuffer(maxCmdsInBuffer) {}
+
+void MultiLevelUndoCommandHandler::Post(std::unique_ptr<Command> command) {
+    for (const Group& group : fUndone) {
+        fCommandCount -= group.size();
+    }
+    fUndone.clear();
+    if (fMaxUndoLevels == 0 || command == nullptr) {
+        return;
+    }
+    if (fGroupOpen && !fDone.empty() && fDone.back().back()->Absorb(*command)) {
+        return;
+    }
+    if (!fGroupOpen || fDone.empty()) {
+        fDone.emplace_back();
+        fGroupOpen = true;
+    }
+    fDone.back().push_back(std::move(command));
+    ++fCommandCount;
+    Trim();
+}
+
+void MultiLevelUndoCommandHandler::Trim() {
+    while (fDone.size() > fMaxUndoLevels ||
+           (fCommandCount > fMaxCmdsInBuffer && fDone.size() > 1)) {
+        fCommandCount -= fDone.front().size();
+        fDone.pop_front();
+    }
+}
+
+void MultiLevelUndoCommandHandler::BreakInGroupedCommands() {
+    fGroupOpen = false;
+}
+
+void MultiLevelUndoCommandHandler::BreakInGroupedCommandsIfDifferentCommand(
+    std::u16string_view name) {
+    if (fDone.empty() || fDone.back().front()->GetName() != name) {
+        fGroupOpen = false;
+    }
+}
+
+bool MultiLevelUndoCommandHandler::CanUndo() const {
+    return !fDone.empty() && fDone.back().back()->CanUnDo();
+}
+
+bool MultiLevelUndoCommandHandler::CanRedo() const {
+    return !fUndone.empty() && fUndone.back().front()->CanReDo();
+}
+
+std::u16string MultiLevelUndoCommandHandler::GetUndoCmdName() const {
+    return fDone.empty() ? std::u16string() : fDone.back().front()->GetName();
+}
+
+std::u16string MultiLevelUndoCommandHandler::GetRedoCmdName() const {
+    return fUndone.empty() ? std::u16string() : fUndone.back().front()->GetName();
+}
+
+void MultiLevelUndoCommandHandler::Replay(Group& group, bool undo) {
+    // Undo runs the group backwards, redo forwards; a throwing command has the
+    // commands before it (in that order) reverted before the exception passes.
+    const size_t count = group.size();
+    auto step = [&](size_t k, bool forward) {
+        Command& command = *group[undo ? count - 1 - k : k];
+        if (forward == undo) {
+            command.UnDo();
+        } else {
+            command.ReDo();
+        }
+    };
+    for (size_t k = 0; k < count; ++k) {
+        try {
+            step(k, true);
+        } catch (...) {
+            try {
+                for (size_t j = k; j-- > 0;) {
+                    step(j, false);
+                }
+            } catch (...) {
+                Commit();
+            }
+            throw;
+        }
+    }
+}
+
+void MultiLevelUndoCommandHandler::MoveNewestGroup(std::deque<Group>& from, std::deque<Group>& to,
+                                                   bool undo) {
+    if (from.empty()) {
+        return;
+    }
+    if (!(undo ? CanUndo() : CanRedo())) {
+        Commit();
+        return;
+    }
+    fGroupOpen = false;
+    Replay(from.back(), undo);
+    to.push_back(std::move(from.back()));
+    from.pop_back();
+}
+
+void MultiLevelUndoCommandHandler::DoUndo() {
+    MoveNewestGroup(fDone, fUndone, true);
+}
+
+void MultiLevelUndoCommandHandler::DoRedo() {
+    MoveNewestGroup(fUndone, fDone, false);
+}
+
+void MultiLevelUndoCommandHandler::Commit() {
+    fDone.clear();
+    fUndone.clear();
+    fGroupOpen = false;
+    fCommandCount = 0;
+}

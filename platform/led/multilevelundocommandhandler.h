@@ -1,0 +1,61 @@
+#pragma once
+// Multi-level undo: commands posted one after another form a group (an undo
+// level) until the group is broken; Undo takes back the newest group, Redo
+// puts back the newest undone one.
+//
+// Limits: at most `maxUndoLevels` groups are kept, and the oldest groups are
+// dropped while more than `maxCmdsInBuffer` commands are kept; the newest
+// group is never cut, so a single group may hold more. Commands that continue
+// the one before (typing on at the end of what was typed) are folded into it
+// and count once.
+
+#include "platform/led/command.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class MultiLevelUndoCommandHandler {
+public:
+    MultiLevelUndoCommandHandler(size_t maxUndoLevels, size_t maxCmdsInBuffer);
+
+    // Records a change that has been made; drops everything that could be redone.
+    void Post(std::unique_ptr<Command> command);
+    // Starts a new group with the next command.
+    void BreakInGroupedCommands();
+    void BreakInGroupedCommandsIfDifferentCommand(std::u16string_view name);
+
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Names of the groups that Undo and Redo would take back or put back
+    // (the name of their first command); empty when there is none.
+    std::u16string GetUndoCmdName() const;
+    std::u16string GetRedoCmdName() const;
+    // A group whose text was changed behind its back is dropped with all the
+    // history instead. When a command throws (a veto), the group's commands
+    // already taken back are put back again and the exception passes on.
+    void DoUndo();
+    void DoRedo();
+    // Drops all history.
+    void Commit();
+
+    // Levels that Undo can take back.
+    size_t GetUndoLevelCount() const { return fDone.size(); }
+    size_t GetCommandCount() const { return fCommandCount; }
+
+private:
+    using Group = std::vector<std::unique_ptr<Command>>;
+
+    void Trim();
+    void Replay(Group& group, bool undo);
+    void MoveNewestGroup(std::deque<Group>& from, std::deque<Group>& to, bool undo);
+
+    size_t fMaxUndoLevels;
+    size_t fMaxCmdsInBuffer;
+    std::deque<Group> fDone;   // oldest first
+    std::deque<Group> fUndone; // newest undone last
+    bool fGroupOpen = false;
+    size_t fCommandCount = 0;
+};

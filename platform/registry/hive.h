@@ -1,0 +1,95 @@
+#pragma once
+// One hive: a tree of keys with typed values in one SQLite database file,
+// shared safely by every thread and process that opens the same file. Each
+// write also logs which key changed, so that waiting watchers anywhere can
+// be told.
+
+#include "platform/win/wintypes.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class SqliteDatabase;
+
+struct RegistryValue {
+    DWORD type = 0;
+    std::vector<BYTE> data;
+};
+
+// One logged change. `path` is the upper-case path of the key; `kinds` are
+// REG_NOTIFY_CHANGE_* bits; with `subtree` every key under the path changed
+// too (it was deleted).
+struct RegistryChange {
+    int64_t sequence = 0;
+    std::u16string path;
+    DWORD kinds = 0;
+    bool subtree = false;
+};
+
+class Hive {
+public:
+    static constexpr int64_t kRootKey = 1;
+
+    // Opens the hive file, making it when missing. A file that cannot be read
+    // as a hive is moved aside with a message on stderr and a fresh hive is
+    // made in its place; when not even that works the hive lives in memory.
+    explicit Hive(std::filesystem::path file);
+    ~Hive();
+    Hive(const Hive&) = delete;
+    Hive& operator=(const Hive&) = delete;
+
+    const std::filesystem::path& file() const { return file_; }
+
+    // Keys are named by their id and found by a path of names below a key.
+    // Results are Win32 error codes: ERROR_FILE_NOT_FOUND for a missing key
+    // or value, ERROR_KEY_DELETED for a key deleted after it was found.
+    LONG openKey(int64_t parent, const std::vector<std::u16string>& path, int64_t& key);
+    LONG createKey(int64_t parent, const std::vector<std::u16string>& path, int64_t& key,
+                   bool& created);
+    // The upper-case path from the root, names joined by backslashes.
+    LONG keyPath(int64_t key, std::u16string& path);
+    LONG queryValue(int64_t key, std::u16string_view name, RegistryValue& value);
+    LONG setValue(int64_t key, std::u16string_view name, DWORD type, const BYTE* data, size_t size);
+    LONG deleteValue(int64_t key, std::u16string_view name);
+    // Without `withSubkeys` a key that has subkeys stays (ERROR_ACCESS_DENIED).
+    // The root cannot be deleted.
+    LONG deleteKey(int64_t key, bool withSubkeys);
+    // Deletes every value and subkey and keeps the key.
+    LONG clearKey(int64_t key);
+    LONG enumKey(int64_t key, DWORD index, std::u16string& name, FILETIME& lastWrite);
+    LONG enumValue(int64_t key, DWORD index, std::u16string& name, RegistryValue& value);
+
+    // The sequence number of the newest logged change (0 when none), and the
+    // changes after a given one. Old entries are dropped from the log; a
+    // reader that finds a gap must assume it missed something.
+    int64_t lastChange();
+    std::vector<RegistryChange> changesAfter(int64_t sequence);
+
+private:
+    // Runs one operation under the lock; a SQLite failure gives `failure`.
+    template <typename Result, typename Operation> Result run(Result failure, Operation operation);
+    // One row of a query by key and position, or ERROR_NO_MORE_ITEMS.
+    template <typename Read> LONG enumerate(int64_t key, DWORD index, const char* sql, Read read);
+    void open();
+    void openFile();
+    void recover(const std::string& reason);
+    void openInMemory(const std::string& reason);
+    void makeSchema();
+    bool keyExists(int64_t key);
+    std::u16string pathOf(int64_t key);
+    int64_t findSubkey(int64_t parent, const std::u16string& folded);
+    int64_t findSubkeyCount(int64_t key);
+    void removeSubtree(int64_t key, bool withKey);
+    void logChange(int64_t key, DWORD kinds, bool subtree);
+    void touch(int64_t key);
+
+    std::filesystem::path file_;
+    std::mutex mutex_;
+    std::unique_ptr<SqliteDatabase> db_;
+    bool reopen_ = false;
+};
