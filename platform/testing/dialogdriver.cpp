@@ -7,11 +7,33 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 namespace {
+
 constexpr const char* kSeenProperty = "dialogDriverSeen";
+
+// The dialog as it looks, under a title bar with its caption: the offscreen
+// platform draws no window frames.
+QImage pictureWithCaption(QDialog& dialog) {
+    QPixmap body = dialog.grab();
+    QFontMetrics metrics(dialog.font());
+    int barHeight = metrics.height() + 10;
+    QImage picture(body.width(), body.height() + barHeight, QImage::Format_RGB32);
+    picture.fill(QColor(0x3c, 0x5a, 0x8c));
+    QPainter painter(&picture);
+    painter.setFont(dialog.font());
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(8, 0, body.width() - 16, barHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                     dialog.windowTitle());
+    painter.drawPixmap(0, barHeight, body);
+    return picture;
 }
+
+} // namespace
 
 DialogDriver::DialogDriver() {
     timer_.setInterval(10);
@@ -52,7 +74,7 @@ void DialogDriver::poll() {
     for (auto [id, on] : answer.checks)
         CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
     if (!answer.screenshot.empty())
-        dialog->grab().save(QString::fromStdString(answer.screenshot), "PNG");
+        pictureWithCaption(*dialog).save(QString::fromStdString(answer.screenshot), "PNG");
     seen.answered = true;
     seen_.push_back(seen);
     if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(dialog, answer.button)))

@@ -22,7 +22,3 @@ std::string AnsiFromQString(const QString& text) {
                         nullptr);
     return narrow;
 }
-
-std::string AnsiFromUtf8(std::string_view text) {
-    return AnsiFromQString(QString::fromUtf8(text.data(), qsizetype(text.size())));
-}

@@ -9,5 +9,3 @@
 
 QString QStringFromAnsi(std::string_view text);
 std::string AnsiFromQString(const QString& text);
-// A UTF-8 literal of the sources in the ANSI code page.
-std::string AnsiFromUtf8(std::string_view text);

@@ -1,5 +1,6 @@
 #include "platform/ui/shell.h"
 
+#include "platform/testing/desktopviewer.h"
 #include "platform/testing/tempdir.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/screen.h"
@@ -7,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
@@ -17,27 +17,16 @@
 
 namespace {
 
-// Stands in for the desktop's viewer.
-class Viewer : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.push_back(url); }
-};
-
 TEST(Shell, OpensAFileWithTheDesktopViewer) {
     TempDir folder;
     std::string file = (folder / "Help_E.chm").string();
     std::ofstream(file) << "help";
-    Viewer viewer;
-    QDesktopServices::setUrlHandler("file", &viewer, "open");
+    DesktopViewer viewer;
     EXPECT_GT(ShellExecuteA(nullptr, "open", file.c_str(), nullptr, nullptr, 1), 32);
     EXPECT_GT(ShellExecuteA(nullptr, nullptr, file.c_str(), nullptr, nullptr, 1), 32);
     EXPECT_EQ(ShellExecuteA(nullptr, "open", (folder / "missing.chm").c_str(), nullptr, nullptr, 1),
               SE_ERR_FNF);
     EXPECT_EQ(ShellExecuteA(nullptr, "print", file.c_str(), nullptr, nullptr, 1), SE_ERR_NOASSOC);
-    QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(viewer.opened.size(), 2);
     EXPECT_EQ(viewer.opened[0], QUrl::fromLocalFile(QString::fromStdString(file)));
 }
@@ -67,12 +56,10 @@ TEST(Screen, WorkAreaIsThePrimaryScreensAvailableArea) {
 }
 
 TEST(QText, AnsiIsShiftJis) {
-    std::string ansi = AnsiFromUtf8("日本語 text");
+    std::string ansi = AnsiFromQString(QString::fromUtf8("日本語 text"));
     EXPECT_EQ(ansi, "\x93\xfa\x96\x7b\x8c\xea text");
     EXPECT_EQ(QStringFromAnsi(ansi), QString::fromUtf8("日本語 text"));
     EXPECT_EQ(AnsiFromQString(QString()), "");
 }
 
 } // namespace
-
-#include "shell_test.moc"

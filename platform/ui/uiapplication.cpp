@@ -8,6 +8,7 @@
 namespace {
 
 std::atomic<DWORD> mainThreadId{0};
+std::atomic<HWND> mainWindowHandle{nullptr};
 
 // Painting is the result of messages, not one of them.
 bool isPainting(QEvent::Type type) {
@@ -28,6 +29,7 @@ UiApplication::UiApplication(int& argc, char** argv) : QApplication(argc, argv) 
 
 UiApplication::~UiApplication() {
     mainThreadId = 0;
+    mainWindowHandle = nullptr;
 }
 
 UiApplication* UiApplication::Instance() {
@@ -52,7 +54,22 @@ bool UiApplication::InitInstance() {
 }
 
 int UiApplication::ExitInstance() {
+    if (recentFiles_)
+        recentFiles_->WriteList(profile_);
     return loopExitCode_;
+}
+
+void UiApplication::SetRegistryKey(const std::string& key) {
+    profile_.SetRegistryKey(key);
+    profile_.SetProfileName(applicationName().toStdString());
+}
+
+void UiApplication::LoadStdProfileSettings(int recentFiles) {
+    recentFiles_.reset();
+    if (recentFiles <= 0)
+        return;
+    recentFiles_ = std::make_unique<RecentFileList>(recentFiles);
+    recentFiles_->ReadList(profile_);
 }
 
 bool UiApplication::OnIdle(LONG count) {
@@ -69,10 +86,17 @@ bool UiApplication::PumpMessage(QObject* receiver, QEvent* event) {
 void UiApplication::SetMainWindow(QWidget* window) {
     QObject::disconnect(mainWindowGone_);
     mainWindow_ = window;
+    mainWindowHandle = HwndOf(window);
     if (window) {
-        mainWindowGone_ =
-            QObject::connect(window, &QObject::destroyed, this, [] { PostQuitMessage(0); });
+        mainWindowGone_ = QObject::connect(window, &QObject::destroyed, this, [] {
+            mainWindowHandle = nullptr;
+            PostQuitMessage(0);
+        });
     }
+}
+
+HWND UiApplication::MainWindowHandle() {
+    return mainWindowHandle;
 }
 
 bool UiApplication::notify(QObject* receiver, QEvent* event) {

@@ -11,12 +11,17 @@
 // does not start it again.
 
 #include "platform/ui/commands.h"
+#include "platform/ui/hwnd.h"
+#include "platform/ui/profile.h"
+#include "platform/ui/recentfilelist.h"
 #include "platform/win/wintypes.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 class UiApplication : public QApplication, public CommandTarget {
 public:
@@ -33,7 +38,8 @@ public:
     int Run();
 
     virtual bool InitInstance();
-    // The base gives the exit code of the loop (PostQuitMessage).
+    // The base writes the recent-file list back and gives the exit code of
+    // the loop (PostQuitMessage).
     virtual int ExitInstance();
     // The base updates the items of every window with a command route at
     // count 0 and asks for one more call; later counts ask for none.
@@ -44,6 +50,17 @@ public:
     // The main window belongs to the application; its destruction ends the loop.
     QWidget* MainWindow() const { return mainWindow_; }
     void SetMainWindow(QWidget* window);
+    // The main window's handle, readable from any thread; null without one.
+    static HWND MainWindowHandle();
+
+    // The profile lives under Software\<key>\<profile name>; the profile
+    // name starts as the application's name.
+    void SetRegistryKey(const std::string& key);
+    AppProfile& Profile() { return profile_; }
+    // Reads the recent-file list of that many places (none for 0).
+    void LoadStdProfileSettings(int recentFiles);
+    // Null until LoadStdProfileSettings made one.
+    RecentFileList* RecentFiles() { return recentFiles_.get(); }
 
 protected:
     bool notify(QObject* receiver, QEvent* event) override;
@@ -61,4 +78,6 @@ private:
     bool inIdle_ = false;
     LONG idleCount_ = 0;
     int loopExitCode_ = 0;
+    AppProfile profile_;
+    std::unique_ptr<RecentFileList> recentFiles_;
 };
