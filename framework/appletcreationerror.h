@@ -1,6 +1,6 @@
 #pragma once
-// Failures to find (not registered), start or create an applet, naming the
-// applet when the thrower knows it.
+// An applet could not be created or opened; it names the applet when the
+// thrower knows it.
 
 #include <string>
 
@@ -13,14 +13,4 @@ public:
 
 private:
     std::string appletName_;
-};
-
-class AppletCreationError_CannotBeFound : public AppletCreationError {
-public:
-    using AppletCreationError::AppletCreationError;
-};
-
-class AppletCreationError_CannotBeStarted : public AppletCreationError {
-public:
-    using AppletCreationError::AppletCreationError;
 };

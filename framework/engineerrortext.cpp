@@ -8,7 +8,6 @@
 #include "platform/engine/translationerrorinfo.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -189,6 +188,13 @@ struct ErrorField {
     std::u16string value;
 };
 
+// A BSTR out parameter as text; the text is freed.
+std::u16string takeText(BSTR text) {
+    std::u16string owned(text ? text : u"", SysStringLen(text));
+    SysFreeString(text);
+    return owned;
+}
+
 // The field that the error-information object in `a1` describes.
 bool readErrorField(const VARIANT& a1, ErrorField& field) {
     ComPtr<IDispatch> dispatch;
@@ -197,18 +203,15 @@ bool readErrorField(const VARIANT& a1, ErrorField& field) {
     else if (a1.vt == VT_UNKNOWN && a1.punkVal)
         ComPtr<IUnknown>(a1.punkVal).queryInterface(dispatch);
     ComPtr<ITranslationErrorInfo> info = dispatch.query<ITranslationErrorInfo>();
-    BSTR text = nullptr;
-    if (!info || FAILED(info->GetErrorField(&text)))
+    BSTR inflection = nullptr;
+    BSTR value = nullptr;
+    if (!info || FAILED(info->GetFieldID(&field.id)) ||
+        FAILED(info->GetInflectionText(&inflection)) || FAILED(info->GetValueText(&value))) {
+        SysFreeString(inflection);
         return false;
-    std::u16string record(text ? text : u"", SysStringLen(text));
-    SysFreeString(text);
-    size_t first = record.find(u'\t');
-    size_t second = first == std::u16string::npos ? first : record.find(u'\t', first + 1);
-    if (second == std::u16string::npos)
-        return false;
-    field.id = LONG(std::atol(WideToMultiByte(record.substr(0, first)).c_str()));
-    field.inflection = record.substr(first + 1, second - first - 1);
-    field.value = record.substr(second + 1);
+    }
+    field.inflection = takeText(inflection);
+    field.value = takeText(value);
     return true;
 }
 

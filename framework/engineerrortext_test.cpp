@@ -3,32 +3,12 @@
 #include "framework/apptesting.h"
 #include "framework/hresultname.h"
 #include "framework/localizedtext.h"
-#include "platform/com/comobject.h"
-#include "platform/engine/translationerrorinfo.h"
+#include "platform/com/comptr.h"
+#include "platform/engine/standin/errorinfoobject.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The engine's error information about one field; the engine itself does
-// not exist here.
-class FieldInfo : public ComObject<ITranslationErrorInfo> {
-public:
-    explicit FieldInfo(std::u16string record) : record_(std::move(record)) {}
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT GetErrorField(BSTR* field) override {
-        *field = SysAllocStringLen(record_.data(), UINT(record_.size()));
-        return S_OK;
-    }
-
-private:
-    std::u16string record_;
-};
 
 // A VARIANT that frees what it holds.
 struct Arg {
@@ -46,14 +26,16 @@ struct Arg {
         a.v.bstrVal = SysAllocString(text);
         return a;
     }
-    static Arg Field(const char16_t* record, VARTYPE as = VT_DISPATCH) {
+    // The stand-in engine's detail of a field error.
+    static Arg Field(LONG field, const char16_t* inflection, const char16_t* value,
+                     VARTYPE as = VT_DISPATCH) {
         Arg a;
-        ComPtr<FieldInfo> info = MakeComObject<FieldInfo>(record);
+        ComPtr<ITranslationErrorInfo> info(new ErrorInfoObject(field, inflection, value));
         a.v.vt = as;
         if (as == VT_DISPATCH)
             a.v.pdispVal = info.detach();
         else
-            a.v.punkVal = info.detach()->unknown();
+            info->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&a.v.punkVal));
         return a;
     }
     Arg(Arg&& other) noexcept {
@@ -83,7 +65,7 @@ TEST(VariantToText, NumbersTextsAndTheRest) {
     real.v.dblVal = 1.5;
     EXPECT_EQ(VariantToText(real.v), "1.5");
     EXPECT_EQ(VariantToText(Arg().v), "");
-    EXPECT_EQ(VariantToText(Arg::Field(u"1\t\tx").v), "") << "an object has no text";
+    EXPECT_EQ(VariantToText(Arg::Field(1, u"", u"x").v), "") << "an object has no text";
 }
 
 struct EngineErrorCase {
@@ -124,18 +106,18 @@ INSTANTIATE_TEST_SUITE_P(
                         "Translation canceled (by user)."},
         EngineErrorCase{"no_argument_ja", 1, 36, [] { return Arg::Text(u"ignored"); }, nullptr,
                         "翻訳エンジンの内部エラーです。ユーザ権限がない可能性があります。"},
-        EngineErrorCase{"field", 0, 105, [] { return Arg::Field(u"10\t\tb@@k"); }, nullptr,
+        EngineErrorCase{"field", 0, 105, [] { return Arg::Field(10, u"", u"b@@k"); }, nullptr,
                         "Invalid characters in field. Translationb@@k"},
         EngineErrorCase{"field_with_inflection", 0, 110,
-                        [] { return Arg::Field(u"8\tgoing\tgo", VT_UNKNOWN); }, nullptr,
+                        [] { return Arg::Field(8, u"going", u"go", VT_UNKNOWN); }, nullptr,
                         "String too long. InflectionsInflection = 'going'. go"},
-        EngineErrorCase{"field_ja", 1, 126, [] { return Arg::Field(u"13\t\tｂｏｏｋ"); }, nullptr,
-                        "原語ｂｏｏｋには半角文字は使用できません。"},
+        EngineErrorCase{"field_ja", 1, 126, [] { return Arg::Field(13, u"", u"ｂｏｏｋ"); },
+                        nullptr, "原語ｂｏｏｋには半角文字は使用できません。"},
         EngineErrorCase{"field_missing", 0, 128, [] { return Arg::Text(u"no object"); }, nullptr,
                         "Missing required field. "},
-        EngineErrorCase{"two_parts", 0, 129, [] { return Arg::Field(u"8\t\tying"); }, nullptr,
+        EngineErrorCase{"two_parts", 0, 129, [] { return Arg::Field(8, u"", u"ying"); }, nullptr,
                         "The end of Inflections must be 'ying'"},
-        EngineErrorCase{"two_parts_ja", 1, 129, [] { return Arg::Field(u"10\t\tる"); }, nullptr,
+        EngineErrorCase{"two_parts_ja", 1, 129, [] { return Arg::Field(10, u"", u"る"); }, nullptr,
                         "訳語の語尾が 'る' になっていません。"}),
     [](const testing::TestParamInfo<EngineErrorCase>& info) {
         return std::string(info.param.name);

@@ -2,6 +2,8 @@
 
 #include "framework/alerts.h"
 #include "framework/appletcreationerror.h"
+#include "framework/appletcreationerror_cannotbefound.h"
+#include "framework/appletcreationerror_cannotbestarted.h"
 #include "framework/applicationinfo.h"
 #include "framework/codepagedisplayname.h"
 #include "framework/codepagenotinstalledexception.h"
@@ -9,7 +11,13 @@
 #include "framework/invalidcharacterenteredexception.h"
 #include "framework/localizedtext.h"
 #include "framework/silenterrorexception.h"
-#include "framework/translationengineerrors.h"
+#include "framework/translationenginecreationerror.h"
+#include "framework/translationenginecreationerror_cannotbestarted.h"
+#include "framework/translationenginelocatorcreationerror.h"
+#include "framework/translationpreferencescreationerror.h"
+#include "framework/translationpreferencescreationerror_cannotbefound.h"
+#include "framework/translationpreferencescreationerror_cannotbestarted.h"
+#include "framework/translationpreferencescreationerror_notsupported.h"
 #include "framework/uilanguage.h"
 #include "platform/com/errorcodeexception.h"
 #include "platform/com/hresultexception.h"
@@ -106,7 +114,7 @@ void report(ApplicationInfo& info) {
     } catch (int32_t hr) {
         info.ReportHResult(hr);
     } catch (const TranslationEngineCreationError_CannotBeStarted& e) {
-        showError(info, engineNotStarted(e.errorCode()));
+        showError(info, engineNotStarted(e.code()));
     } catch (const TranslationEngineCreationError&) {
         showError(info, engineNotStarted(-1));
     } catch (const TranslationPreferencesCreationError_CannotBeFound&) {

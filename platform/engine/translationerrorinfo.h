@@ -1,8 +1,7 @@
 #pragma once
-// The engine's error-information object: what an engine error about one
-// dictionary field (a user dictionary entry being saved, for example) says
-// about that field. It travels as the first argument of
-// ITranslationError::LogError.
+// The detail of a field error that the engine hands as the first argument of
+// ITranslationError::LogError: which field of a dictionary entry, the
+// inflection concerned and the offending value.
 
 #include "platform/com/dispatch.h"
 
@@ -11,7 +10,10 @@ public:
     DECLARE_INTERFACE_ID(ITranslationErrorInfo, IDispatch,
                          "{CFF7B36C-B5F9-449B-81DA-2C8978CB4367}");
 
-    // The field as one text: its id in decimal, a TAB, the inflection text,
-    // a TAB, the value text ("10\t\tbook"). The receiver frees it.
-    virtual HRESULT GetErrorField(BSTR* field) = 0;
+    // Slot 7.
+    virtual HRESULT GetValueText(BSTR* value) = 0;
+    // Slot 8: 1 part of speech ... 13 source.
+    virtual HRESULT GetFieldID(LONG* field) = 0;
+    // Slot 9: empty when no inflection is concerned.
+    virtual HRESULT GetInflectionText(BSTR* inflection) = 0;
 };
