@@ -70,11 +70,11 @@ public:
     static void PostKickIdle();
 
 protected:
-    // The COM steps of start and exit, supplied by the program's COM server
-    // start: starting OLE (false ends the start) and suspending the class
-    // objects.
-    virtual bool StartOle() { return true; }
-    virtual void SuspendClassObjects() {}
+    // The COM steps of start and exit: joining COM in a single-threaded
+    // apartment on the user-interface thread (false ends the start), and
+    // suspending the class objects.
+    virtual bool StartOle();
+    virtual void SuspendClassObjects();
 
 private:
     void settleUILanguage();

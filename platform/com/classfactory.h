@@ -16,9 +16,16 @@ public:
 
 inline constexpr const IID& IID_IClassFactory = IidOf<IClassFactory>;
 
-// Makes a new Object (default-constructed) for each CreateInstance; its
-// locks count in the server process's lock count (serverprocess.h).
-template <class Object> class ClassFactory : public ComObject<IClassFactory> {
+// The lock count of the server process, which LockServer raises and lowers.
+struct ServerProcessLocks {
+    static void Lock() { CoAddRefServerProcess(); }
+    static void Unlock() { CoReleaseServerProcess(); }
+};
+
+// Makes a new Object (default-constructed) for each CreateInstance;
+// LockServer counts in `Locks` (by default the server process's).
+template <class Object, class Locks = ServerProcessLocks>
+class ClassFactory : public ComObject<IClassFactory> {
 public:
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
         if (!object)
@@ -36,9 +43,9 @@ public:
     }
     HRESULT LockServer(BOOL lock) override {
         if (lock)
-            CoAddRefServerProcess();
+            Locks::Lock();
         else
-            CoReleaseServerProcess();
+            Locks::Unlock();
         return S_OK;
     }
 };

@@ -1,0 +1,82 @@
+#pragma once
+// The COM module of a program: its classes (the object map), its lock
+// count, and the registration of its classes, its AppID and its type
+// library. A program started for COM quits when its last lock goes.
+
+#include "platform/com/classfactory.h"
+#include "platform/com/classregistration.h"
+
+#include <vector>
+
+// One class of the program: its registration and its class object.
+struct ObjectMapEntry {
+    ServerClass serverClass;
+    ComPtr<IUnknown> (*makeClassObject)();
+};
+using ObjectMap = std::vector<ObjectMapEntry>;
+
+// What the program's registry script registers besides its classes.
+struct ServerRegistration {
+    GUID appId = GUID_NULL;
+    std::u16string appName;
+    GUID typeLibrary = GUID_NULL;
+    std::u16string typeLibraryName;
+    WORD typeLibraryMajor = 1;
+    WORD typeLibraryMinor = 0;
+};
+
+class AppComModule {
+public:
+    AppComModule();
+    ~AppComModule();
+    AppComModule(const AppComModule&) = delete;
+    AppComModule& operator=(const AppComModule&) = delete;
+
+    // The program's module (the last one made), or null.
+    static AppComModule* Current();
+
+    void Init(const ObjectMap& objectMap);
+    LONG Lock();
+    // At 0 the class objects are suspended and, when that succeeds, WM_QUIT
+    // goes to the main thread. The count after the decrement.
+    LONG Unlock();
+    LONG GetLockCount() const { return lockCount_; }
+
+    HRESULT RegisterClassObjects(DWORD context, DWORD flags);
+    // Revokes the registered class objects once (at process exit).
+    void Term();
+
+    // The program's path goes into LocalServer32 and AppID.
+    HRESULT RegisterServer(const ServerRegistration& registration);
+    HRESULT UnregisterServer(const ServerRegistration& registration);
+
+    DWORD mainThreadId = 0;
+
+private:
+    ObjectMap objectMap_;
+    std::vector<DWORD> cookies_;
+    volatile LONG lockCount_ = 0;
+    bool terminated_ = false;
+};
+
+// An object of the program that holds a lock on its module while it lives.
+template <class Object> class ModuleObject : public Object {
+public:
+    ModuleObject() { AppComModule::Current()->Lock(); }
+    ~ModuleObject() override { AppComModule::Current()->Unlock(); }
+};
+
+// The lock count of the program's module.
+struct ModuleLocks {
+    static void Lock() { AppComModule::Current()->Lock(); }
+    static void Unlock() { AppComModule::Current()->Unlock(); }
+};
+
+// Makes ModuleObject<Object>s; LockServer locks the module.
+template <class Object> using ModuleClassFactory = ClassFactory<ModuleObject<Object>, ModuleLocks>;
+
+template <class Object> ObjectMapEntry ObjectMapEntryFor(ServerClass serverClass) {
+    return {std::move(serverClass), [] {
+                return ComPtr<IUnknown>(MakeComObject<ModuleClassFactory<Object>>()->unknown());
+            }};
+}

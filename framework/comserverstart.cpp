@@ -1,0 +1,35 @@
+#include "framework/comserverstart.h"
+
+#include "framework/apptemplatecommandline.h"
+#include "platform/com/apartment.h"
+#include "platform/com/classobjects.h"
+#include "platform/win/sync.h"
+
+bool StartComServer(AppComModule& module, const ObjectMap& objectMap,
+                    const ServerRegistration& registration,
+                    const std::vector<std::string>& arguments) {
+    module.mainThreadId = GetCurrentThreadId();
+    CoInitialize(nullptr);
+    module.Init(objectMap);
+    AppTemplateCommandLine commandLine(arguments);
+    if (commandLine.HasSwitch("UnregServer")) {
+        module.UnregisterServer(registration);
+        CoUninitialize();
+        return false;
+    }
+    if (commandLine.HasSwitch("RegServer")) {
+        module.RegisterServer(registration);
+        CoUninitialize();
+        return false;
+    }
+    return true;
+}
+
+bool HandleCommandLine(AppComModule& module, const ObjectMap& objectMap, CCommandLineInfo& info,
+                       const ServerRegistration& registration) {
+    std::vector<std::string> arguments = ProgramArguments();
+    ParseCommandLine(info, arguments);
+    if (!StartComServer(module, objectMap, registration, arguments))
+        return false;
+    return SUCCEEDED(module.RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE));
+}

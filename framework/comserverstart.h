@@ -1,0 +1,19 @@
+#pragma once
+// The COM server side of a program's start: "RegServer" and "UnregServer"
+// register or remove the program and end the start; otherwise the program's
+// class objects are registered, and a program started with "Embedding" or
+// "Automation" runs without a window until its module's last lock goes.
+
+#include "framework/appcommodule.h"
+#include "platform/ui/commandlineinfo.h"
+
+// False: registration done (or the class objects could not be registered),
+// end this start.
+bool HandleCommandLine(AppComModule& module, const ObjectMap& objectMap, CCommandLineInfo& info,
+                       const ServerRegistration& registration);
+
+// Joins COM and handles the registration switches; false when one was
+// handled (with "UnregServer" and "RegServer" both, only the removal).
+bool StartComServer(AppComModule& module, const ObjectMap& objectMap,
+                    const ServerRegistration& registration,
+                    const std::vector<std::string>& arguments = ProgramArguments());

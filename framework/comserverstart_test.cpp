@@ -1,0 +1,102 @@
+// The server start of a program: registration switches and the whole road of
+// a program started by COM, from its first client to its last.
+
+#include "framework/comserverstart.h"
+#include "framework/comservertesting.h"
+#include "platform/com/activation.h"
+#include "platform/com/classesroot.h"
+#include "platform/com/combstr.h"
+#include "platform/com/dbustransport.h"
+#include "platform/com/testwidget.h"
+#include "platform/testing/childprocess.h"
+#include "platform/win/tickcount.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+std::u16string classKey() {
+    return ClassKeyName(CLSID_FrameworkTestWidget);
+}
+
+bool classRegistered() {
+    CLSID clsid{};
+    return SUCCEEDED(CLSIDFromProgID(u"FrameworkTest.Widget", &clsid));
+}
+
+int runProgram(const char* switchName) {
+    return ChildProcess(COMSERVER_TEST_PROGRAM, {switchName}).wait();
+}
+
+class ComServerStartTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "framework_comserver_test";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+    }
+    void SetUp() override { ASSERT_EQ(CoInitialize(nullptr), S_OK); }
+    void TearDown() override {
+        runProgram("-UnregServer");
+        CoUninitialize();
+    }
+};
+
+TEST_F(ComServerStartTest, RegServerWritesClassAppIdAndTypeLibraryAndEndsTheStart) {
+    ASSERT_EQ(runProgram("-RegServer"), 0);
+    EXPECT_TRUE(classRegistered());
+    auto server = ClassesRoot::ReadDefault(classKey() + u"\\LocalServer32");
+    ASSERT_TRUE(server);
+    EXPECT_NE(server->find(u"framework_comserver_testprogram"), std::u16string::npos);
+    EXPECT_EQ(ClassesRoot::ReadNamed(classKey(), u"AppID"), GuidToString(APPID_FrameworkTest));
+    EXPECT_EQ(ClassesRoot::ReadDefault(u"AppID\\" + GuidToString(APPID_FrameworkTest)),
+              u"FrameworkTestServer");
+    EXPECT_EQ(ClassesRoot::ReadNamed(u"AppID\\framework_comserver_testprogram", u"AppID"),
+              GuidToString(APPID_FrameworkTest));
+    EXPECT_EQ(ClassesRoot::ReadDefault(u"TypeLib\\" + GuidToString(LIBID_FrameworkTest) + u"\\1.0"),
+              u"FrameworkTestLib");
+    EXPECT_EQ(ClassesRoot::ReadDefault(u"FrameworkTest.Widget\\CurVer"), u"FrameworkTest.Widget.1");
+
+    ASSERT_EQ(runProgram("/unregserver"), 0);
+    EXPECT_FALSE(classRegistered());
+    EXPECT_FALSE(ClassesRoot::ReadDefault(u"AppID\\" + GuidToString(APPID_FrameworkTest)));
+}
+
+TEST_F(ComServerStartTest, WithBothSwitchesOnlyTheRemovalHappens) {
+    ObjectMap objects{ObjectMapEntryFor<TestWidget>(TestServerClass())};
+    AppComModule module;
+    EXPECT_FALSE(StartComServer(module, objects, TestServerRegistration(), {"-RegServer"}));
+    EXPECT_TRUE(classRegistered());
+    EXPECT_FALSE(
+        StartComServer(module, objects, TestServerRegistration(), {"-RegServer", "-UnregServer"}));
+    EXPECT_FALSE(classRegistered());
+    EXPECT_TRUE(StartComServer(module, objects, TestServerRegistration(), {"-Embedding"}));
+    CoUninitialize();
+}
+
+TEST_F(ComServerStartTest, ProgramStartedByComQuitsAfterItsLastLock) {
+    ASSERT_EQ(runProgram("-RegServer"), 0);
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"FrameworkTest.Widget", &clsid), S_OK);
+    ComPtr<ITestWidget> widget;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IidOf<ITestWidget>, widget.putVoid()),
+              S_OK);
+    QString server = DBusTransport::NameOwner(ClassBusName(clsid));
+    ASSERT_FALSE(server.isEmpty());
+    ComBstr echoed;
+    EXPECT_EQ(widget->Echo(ComBstr(u"started").get(), echoed.put()), S_OK);
+    EXPECT_EQ(echoed.str(), u"widget:started");
+
+    widget = nullptr;
+    DWORD start = GetTickCount();
+    while (!DBusTransport::NameOwner(server).isEmpty() &&
+           TickDifference(GetTickCount(), start) < 10000)
+        WaitServingCalls([] { return false; }, 20);
+    EXPECT_TRUE(DBusTransport::NameOwner(server).isEmpty()) << "the program ended";
+}
+
+} // namespace
