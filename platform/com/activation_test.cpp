@@ -5,6 +5,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
 #include "platform/com/dbustransport.h"
+#include "platform/com/runningobjects.h"
 #include "platform/com/testclasses.h"
 #include "platform/com/widgetchecks.h"
 #include "platform/testing/childprocess.h"
@@ -174,6 +175,37 @@ TEST_F(ActivationTest, KilledServerFailsTheNextCallInBoundedTime) {
     HRESULT hr = widget->Add(1, 2, &sum);
     EXPECT_TRUE(hr == RPC_E_DISCONNECTED || hr == RPC_E_SERVER_DIED) << std::hex << hr;
     EXPECT_LT(TickDifference(GetTickCount(), start), 5000u);
+}
+
+TEST_F(ActivationTest, SuspendedClassObjectsLeaveTheBusUntilResumed) {
+    const CLSID clsid = MakeGuid("{6A0E2F46-1B7C-4D3A-9E85-27C1B0D4F612}");
+    ComPtr<IClassFactory> factory = MakeComObject<ClassFactory<TestWidget>>();
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(clsid, factory.get(), CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
+                                    &cookie),
+              S_OK);
+    QString name = ClassBusName(clsid);
+    EXPECT_TRUE(onBus(name));
+    CoSuspendClassObjects();
+    EXPECT_FALSE(onBus(name));
+    CoResumeClassObjects();
+    EXPECT_TRUE(onBus(name));
+    EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+    EXPECT_FALSE(onBus(name));
+    EXPECT_EQ(CoRevokeClassObject(cookie), CO_E_OBJNOTREG);
+}
+
+TEST_F(ActivationTest, ActiveObjectsAreFoundUntilRevoked) {
+    const CLSID clsid = MakeGuid("{6A0E2F47-1B7C-4D3A-9E85-27C1B0D4F612}");
+    ComPtr<TestWidget> active = MakeComObject<TestWidget>(u"active");
+    ComPtr<IUnknown> found;
+    EXPECT_EQ(GetActiveObject(clsid, nullptr, found.put()), MK_E_UNAVAILABLE);
+    DWORD cookie = 0;
+    ASSERT_EQ(RegisterActiveObject(active->unknown(), clsid, ACTIVEOBJECT_STRONG, &cookie), S_OK);
+    ASSERT_EQ(GetActiveObject(clsid, nullptr, found.put()), S_OK);
+    EXPECT_EQ(found.get(), active->unknown());
+    EXPECT_EQ(RevokeActiveObject(cookie, nullptr), S_OK);
+    EXPECT_EQ(GetActiveObject(clsid, nullptr, found.put()), MK_E_UNAVAILABLE);
 }
 
 // Kills the server from inside its callback, so that the server dies while

@@ -1,11 +1,14 @@
 #include "platform/com/apartment.h"
 
+#include "platform/com/messagefilter.h"
 #include "platform/com/workerpool.h"
+#include "platform/win/tickcount.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,6 +18,9 @@
 namespace {
 
 class ThreadQueue;
+
+// How often a waiting thread's message filter hears that the wait goes on.
+constexpr auto filterInterval = std::chrono::milliseconds(50);
 
 // Lives on an STA thread that may run a Qt event loop: a posted event makes
 // the loop (a modal one too) run the apartment's calls.
@@ -97,6 +103,7 @@ public:
     bool wait(const std::function<bool()>& done, DWORD timeout) {
         using Clock = std::chrono::steady_clock;
         auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
+        DWORD started = GetTickCount();
         for (;;) {
             if (done())
                 return true;
@@ -104,10 +111,21 @@ public:
             {
                 std::unique_lock lock(mutex_);
                 auto ready = [&] { return woken_ || !tasks_.empty(); };
-                if (timeout == INFINITE)
+                IMessageFilter* filter = accepting_ ? CurrentMessageFilter() : nullptr;
+                auto until = filter ? Clock::now() + filterInterval : deadline;
+                if (timeout != INFINITE)
+                    until = std::min(until, deadline);
+                if (!filter && timeout == INFINITE) {
                     condition_.wait(lock, ready);
-                else if (!condition_.wait_until(lock, deadline, ready))
-                    return done();
+                } else if (!condition_.wait_until(lock, until, ready)) {
+                    if (timeout != INFINITE && Clock::now() >= deadline)
+                        return done();
+                    lock.unlock();
+                    if (filter)
+                        filter->MessagePending(nullptr, TickDifference(GetTickCount(), started),
+                                               PENDINGTYPE_TOPLEVEL);
+                    continue;
+                }
                 woken_ = false;
                 if (!tasks_.empty()) {
                     task = std::move(tasks_.front());

@@ -1,6 +1,7 @@
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
 #include "platform/com/interthreadmarshal.h"
+#include "platform/com/messagefilter.h"
 #include "platform/com/widgetchecks.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,60 @@ TEST_F(ApartmentTest, CallbacksIntoAWaitingApartmentAreServed) {
     EXPECT_EQ(hr, S_OK);
     EXPECT_EQ(answer.str(), u"worker:back");
     EXPECT_EQ(callbackThread, GetCurrentThreadId()) << "objects made on the UI thread live there";
+}
+
+class CountingFilter : public ComObject<IMessageFilter> {
+public:
+    DWORD HandleInComingCall(DWORD, HTASK, DWORD, INTERFACEINFO*) override {
+        return SERVERCALL_ISHANDLED;
+    }
+    DWORD RetryRejectedCall(HTASK, DWORD, DWORD) override { return DWORD(-1); }
+    DWORD MessagePending(HTASK, DWORD waited, DWORD) override {
+        ++pending;
+        lastWaited = waited;
+        return PENDINGMSG_WAITDEFPROCESS;
+    }
+    int pending = 0;
+    DWORD lastWaited = 0;
+};
+
+// Answers slowly, so that its caller waits.
+class SlowWidget : public TestWidget {
+public:
+    HRESULT Add(LONG a, LONG b, LONG* sum) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return TestWidget::Add(a, b, sum);
+    }
+};
+
+TEST_F(ApartmentTest, TheMessageFilterHearsOfLongWaits) {
+    std::promise<IStream*> marshalled;
+    std::atomic<bool> finished{false};
+    std::shared_ptr<Waker> ownerWaker;
+    std::thread owner([&] {
+        CoInitialize(nullptr);
+        ownerWaker = CurrentWaker();
+        ComPtr<SlowWidget> slow = MakeComObject<SlowWidget>();
+        IStream* stream = nullptr;
+        CoMarshalInterThreadInterfaceInStream(IidOf<ITestWidget>, slow->unknown(), &stream);
+        marshalled.set_value(stream);
+        WaitServingCalls([&] { return finished.load(); });
+        slow = nullptr;
+        CoUninitialize();
+    });
+    ComPtr<ITestWidget> remote = unmarshal(marshalled.get_future().get());
+    ComPtr<CountingFilter> filter = MakeComObject<CountingFilter>();
+    CoRegisterMessageFilter(filter.get(), nullptr);
+    LONG sum = 0;
+    EXPECT_EQ(remote->Add(1, 2, &sum), S_OK);
+    CoRegisterMessageFilter(nullptr, nullptr);
+    remote = nullptr;
+    finished = true;
+    ownerWaker->wake();
+    owner.join();
+    EXPECT_EQ(sum, 3);
+    EXPECT_GE(filter->pending, 2);
+    EXPECT_GE(filter->lastWaited, 100u);
 }
 
 TEST_F(ApartmentTest, CallsIntoAnEndedApartmentFail) {
