@@ -52,17 +52,17 @@ public:
     }
 
     bool post(ApartmentTask task) {
-        {
-            std::lock_guard lock(mutex_);
-            if (!accepting_)
-                return false;
-            tasks_.push_back(std::move(task));
-            condition_.notify_all();
-            if (!notifier_ || eventPosted_)
-                return true;
+        std::lock_guard lock(mutex_);
+        if (!accepting_)
+            return false;
+        tasks_.push_back(std::move(task));
+        condition_.notify_all();
+        // Posted under the lock: close() deletes the notifier only after
+        // taking it away here, and its deletion drops the posted event.
+        if (notifier_ && !eventPosted_) {
             eventPosted_ = true;
+            QCoreApplication::postEvent(notifier_, new QEvent(QueueNotifier::eventType()));
         }
-        QCoreApplication::postEvent(notifier_, new QEvent(QueueNotifier::eventType()));
         return true;
     }
 
