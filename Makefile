@@ -1,6 +1,8 @@
 # `make run` and `make test` do all the set-up on a fresh Debian 12 machine.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
 .PHONY: all deps configure build test bench run fuzz clean
 
@@ -22,6 +24,15 @@ test: build
 
 bench: build
 	scripts/run-benchmarks $(BUILD)
+
+# Builds the fuzz drivers with clang's libFuzzer and AddressSanitizer, then
+# fuzzes each for FUZZ_SECONDS.
+fuzz:
+	scripts/install-deps scripts/packages-fuzz.txt
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSUITE_FUZZING=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target compoundfile_fuzzer
+	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 run: build
 	scripts/run-main $(BUILD)

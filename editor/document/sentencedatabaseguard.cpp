@@ -6,7 +6,7 @@
 #include "editor/document/sentencedatabasewatcher.h"
 #include "editor/document/sentenceendscanner.h"
 #include "editor/document/sentenceexceptions.h"
-#include "editor/document/silenterrorexception.h"
+#include "framework/silenterrorexception.h"
 #include "editor/document/textoffsetadjuster.h"
 
 void SentenceDatabase::AboutToUpdateSentence(int32_t index, bool source, const UpdateInfo& edit) {

@@ -5,7 +5,7 @@
 
 #include "editor/document/sentencedatabase_testing.h"
 #include "editor/document/sentenceexceptions.h"
-#include "editor/document/silenterrorexception.h"
+#include "framework/silenterrorexception.h"
 
 #include <gtest/gtest.h>
 

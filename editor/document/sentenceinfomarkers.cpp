@@ -3,7 +3,7 @@
 #include "editor/document/sentencedatabase.h"
 #include "editor/document/sentencedatabaseui.h"
 #include "editor/document/sentenceexceptions.h"
-#include "editor/document/silenterrorexception.h"
+#include "framework/silenterrorexception.h"
 
 namespace {
 

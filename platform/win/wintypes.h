@@ -25,6 +25,7 @@ using LCID = uint32_t;
 using LANGID = uint16_t;
 using COLORREF = uint32_t;
 using UINT_PTR = uintptr_t;
+using INT_PTR = intptr_t;
 using LONG_PTR = intptr_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;

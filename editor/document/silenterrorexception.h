@@ -1,4 +1,0 @@
-#pragma once
-// A failure that has already been reported to the user.
-
-struct SilentErrorException {};

@@ -1,0 +1,50 @@
+#pragma once
+// The alert dialogs: a dialog template whose control texts carry the
+// placeholders ^0 and ^1, centred on the desktop; RetitleAlertDlg also fills
+// the "%s" of its caption.
+
+#include "platform/ui/templatedialog.h"
+
+#include <string>
+
+#include "platform/ui/hwnd.h"
+
+constexpr int IDC_ALERT_ICON = 666;
+constexpr int IDC_ALERT_TEXT = 667;
+
+// The owner of an alert: the given window, else the main window while it is
+// shown, else none.
+QWidget* AlertOwner(HWND owner);
+
+class AlertDlgs : public TemplateDialog {
+public:
+    // The arguments are 8-bit ANSI texts.
+    AlertDlgs(std::string templateName, QWidget* owner, std::string argument0,
+              std::string argument1);
+
+protected:
+    void OnCreate() override;
+    // In every control with text, in child order: the first "^0" becomes
+    // argument 0, then the first "^1" argument 1.
+    bool OnInitDialog() override;
+    // IDNO ends the alert with IDNO.
+    bool OnCommand(int id) override;
+
+private:
+    void centreOnDesktop();
+
+    std::string argument0_;
+    std::string argument1_;
+};
+
+class RetitleAlertDlg : public AlertDlgs {
+public:
+    RetitleAlertDlg(std::string templateName, QWidget* owner, std::string captionArgument,
+                    std::string argument0, std::string argument1);
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    std::string captionArgument_;
+};

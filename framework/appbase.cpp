@@ -1,0 +1,247 @@
+#include "framework/appbase.h"
+
+#include "framework/alerts.h"
+#include "framework/applicationinfo.h"
+#include "framework/commonpreffiles.h"
+#include "framework/localizedtext.h"
+#include "framework/reportstandardexception.h"
+#include "framework/uilanguage.h"
+#include "platform/ui/shell.h"
+#include "platform/ui/timers.h"
+#include "platform/ui/windowmessage.h"
+#include "platform/ui/windowops.h"
+#include "platform/win/directories.h"
+#include "platform/win/module.h"
+#include "platform/win/registeredmessage.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <strings.h>
+
+namespace {
+
+constexpr size_t kReservedIdleTasks = 100;
+constexpr int kRecentFiles = 10;
+constexpr UINT kFolderBuffer = 4096;
+
+ApplicationInfo& programInfo() {
+    ApplicationInfo* info = ApplicationInfo::Get();
+    if (!info)
+        throw std::logic_error("the program has no application information");
+    return *info;
+}
+
+// Each tick wakes the user-interface thread with a message that does
+// nothing itself: its arrival runs idle processing again.
+void idleTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+    static const UINT bogus = RegisterWindowMessageA("bogus");
+    PostThreadMessage(UiApplication::MainThreadId(), bogus, 0, 0);
+}
+
+class IdleLock {
+public:
+    explicit IdleLock(CRITICAL_SECTION& section) : section_(section) {
+        EnterCriticalSection(&section_);
+    }
+    ~IdleLock() { LeaveCriticalSection(&section_); }
+
+private:
+    CRITICAL_SECTION& section_;
+};
+
+} // namespace
+
+AppBase::AppBase(int& argc, char** argv) : UiApplication(argc, argv) {
+    idleTasks_.reserve(kReservedIdleTasks);
+    InitializeCriticalSection(&idleSection_);
+}
+
+AppBase::~AppBase() {
+    SetIdleTimer(false, 3000);
+    DeleteCriticalSection(&idleSection_);
+}
+
+AppBase* AppBase::Instance() {
+    return dynamic_cast<AppBase*>(UiApplication::Instance());
+}
+
+bool AppBase::InitInstance() {
+    try {
+        if (HWND running = FindRunningInstanceWindow()) {
+            if (!ActivateRunningInstance(running))
+                return false;
+        }
+        settleUILanguage();
+        if (!StartOle())
+            return false;
+        InstallMessageFilter();
+        if (!InitApplicationInstance())
+            return false;
+        SetRegistryKey("Varnel\\Quorin");
+        Profile().SetProfileName(programInfo().GetRegistryAppName());
+        LoadStdProfileSettings(kRecentFiles);
+        setCurrentDirectoryIfSystem();
+        if (HWND own = FindRunningInstanceWindow())
+            SetWindowLongPtrA(own, GWLP_USERDATA, GetInstanceTag());
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void AppBase::settleUILanguage() {
+    VrCommonPrefsFile prefs;
+    std::string name;
+    if (!prefs.GetString("CurrentUILanguage", name)) {
+        prefs.SetLong("UseOSUserDefaultUILanguage", 0);
+        prefs.SetString("CurrentUILanguage", "Japanese");
+    }
+    bool followSystem = true;
+    prefs.GetBool("UseOSUserDefaultUILanguage", followSystem);
+    if (followSystem) {
+        SetUILanguage(IsUserDefaultUIJapanese());
+        return;
+    }
+    std::string current;
+    if (prefs.GetString("CurrentUILanguage", current))
+        SetUILanguage(UILanguageFromName(current));
+    else
+        prefs.SetString("CurrentUILanguage", UILanguageName(GetUILanguage()));
+}
+
+void AppBase::setCurrentDirectoryIfSystem() {
+    char current[MAX_PATH];
+    char system[MAX_PATH];
+    DWORD currentLength = GetCurrentDirectoryA(MAX_PATH, current);
+    UINT systemLength = GetSystemDirectoryA(system, MAX_PATH);
+    if (currentLength == 0 || currentLength >= MAX_PATH || systemLength == 0 ||
+        systemLength >= MAX_PATH)
+        return;
+    char documents[MAX_PATH];
+    if (SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, FALSE) &&
+        strcasecmp(current, system) == 0)
+        SetCurrentDirectoryA(documents);
+}
+
+LONG AppBase::GetInstanceTag() {
+    std::string name = programInfo().GetAppName();
+    uint32_t sum = 0;
+    for (size_t i = 0; i < name.size() && name[i] != '\0'; ++i) {
+        auto byte = uint32_t(int32_t(static_cast<signed char>(name[i])));
+        sum += byte << (i % 32);
+    }
+    return int32_t(sum) % 2147483647;
+}
+
+bool AppBase::ActivateRunningInstance(HWND window) {
+    if (IsIconic(window))
+        ShowWindow(window, SW_RESTORE);
+    SetForegroundWindow(window);
+    return false;
+}
+
+int AppBase::ExitInstance() {
+    SuspendClassObjects();
+    int own = ExitApplicationInstance();
+    int platform = UiApplication::ExitInstance();
+    return own != 0 || platform != 0 ? 1 : 0;
+}
+
+bool AppBase::OnIdle(LONG count) {
+    try {
+        if (UiApplication::OnIdle(count))
+            return true;
+        return RunIdleTasks();
+    } catch (...) {
+        ReportStandardException();
+        return true;
+    }
+}
+
+bool AppBase::PumpMessage(QObject* receiver, QEvent* event) {
+    try {
+        return UiApplication::PumpMessage(receiver, event);
+    } catch (...) {
+        ReportStandardException();
+        return true;
+    }
+}
+
+bool AppBase::RunIdleTasks() {
+    IdleLock lock(idleSection_);
+    bool more = false;
+    for (Idler* task : idleTasks_)
+        more = task->DoIdleWork() || more;
+    return more;
+}
+
+void AppBase::AddIdleTask(Idler* task) {
+    IdleLock lock(idleSection_);
+    idleTasks_.push_back(task);
+}
+
+void AppBase::RemoveIdleTask(Idler* task) {
+    IdleLock lock(idleSection_);
+    auto found = std::find(idleTasks_.begin(), idleTasks_.end(), task);
+    if (found != idleTasks_.end())
+        idleTasks_.erase(found);
+}
+
+void AppBase::RemoveAllIdleTasks() {
+    IdleLock lock(idleSection_);
+    idleTasks_.clear();
+}
+
+void AppBase::SetIdleTimer(bool on, UINT period) {
+    if (on == (idleTimer_ != 0))
+        return;
+    if (on) {
+        idleTimer_ = SetTimer(nullptr, 0, period, idleTimerProc);
+    } else {
+        KillTimer(nullptr, idleTimer_);
+        idleTimer_ = 0;
+    }
+}
+
+void AppBase::PostKickIdle() {
+    if (HWND main = MainWindowHandle())
+        PostMessage(main, WM_KICKIDLE, 0, 0);
+}
+
+std::string AppBase::GetProgramFolder() {
+    char path[kFolderBuffer];
+    if (GetModuleFileNameA(nullptr, path, kFolderBuffer) == 0)
+        return {};
+    std::string folder(path);
+    return folder.substr(0, folder.rfind('/') + 1);
+}
+
+std::string AppBase::GetHelpFileName(const std::string& folder) {
+    switch (GetUILanguage()) {
+    case kUILanguageEnglish:
+        return folder + "Help_E";
+    case kUILanguageJapanese:
+        return folder + "Help_J";
+    default:
+        return folder;
+    }
+}
+
+void AppBase::WinHelp(DWORD, UINT) {
+    ShowHelp(GetHelpFileName(GetProgramFolder()), 0);
+}
+
+void AppBase::ShowHelp(const std::string& base, DWORD) {
+    std::string helpFile = base + ".chm";
+    if (ShellExecuteA(nullptr, "open", helpFile.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32)
+        return;
+    std::string index = base + "/index.htm";
+    if (ShellExecuteA(nullptr, "open", index.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32)
+        return;
+    std::string text = ByUILanguage(
+        "The help file '%s' cannot be shown: it is not installed, or no program is installed to "
+        "show it.",
+        "ヘルプファイル '%s' を表示できません。インストールされていないか、表示するプログラムがあり"
+        "ません。");
+    ShowAlert(304, FillFormat(text, {helpFile}));
+}

@@ -1,0 +1,63 @@
+#include "framework/applicationinfo.h"
+
+#include "framework/alerts.h"
+#include "framework/errorcodetext.h"
+#include "framework/preffile.h"
+#include "platform/ui/beep.h"
+
+namespace {
+ApplicationInfo* programInfo = nullptr;
+}
+
+ApplicationInfo::ApplicationInfo() {
+    programInfo = this;
+}
+
+ApplicationInfo::~ApplicationInfo() {
+    if (programInfo == this)
+        programInfo = nullptr;
+}
+
+ApplicationInfo* ApplicationInfo::Get() {
+    return programInfo;
+}
+
+std::unique_ptr<RegistryInterface> ApplicationInfo::CreatePrefFile() const {
+    auto prefs = std::make_unique<PrefFile>();
+    prefs->SetLocation("Varnel", GetRegistryAppName(), "Application Preferences");
+    return prefs;
+}
+
+void ApplicationInfo::Report(const std::function<void()>& show) {
+    if (reporting_)
+        return;
+    reporting_ = true;
+    try {
+        show();
+    } catch (...) {
+        MessageBeep(MB_ICONEXCLAMATION);
+    }
+    reporting_ = false;
+}
+
+void ApplicationInfo::ReportOutOfMemory() {
+    Report([] { ShowAlert(300); });
+}
+
+void ApplicationInfo::ReportException() {
+    Report([] { ShowAlert(301); });
+}
+
+void ApplicationInfo::ReportErrorCode(uint16_t code) {
+    Report([code] {
+        ErrorCodeReport report = ErrorCodeMessage(code);
+        if (report.kind == ErrorCodeReport::Message)
+            ShowAlert(304, report.text);
+        else if (report.kind == ErrorCodeReport::General)
+            ShowAlert(301);
+    });
+}
+
+void ApplicationInfo::ReportHResult(HRESULT) {
+    ReportException();
+}

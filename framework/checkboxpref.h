@@ -1,0 +1,14 @@
+#pragma once
+// A check box of a dialog bound to a DWORD preference.
+
+#include <string>
+
+class QWidget;
+class RegistryInterface;
+
+// Sets the box from the value; a missing value is written as the default first.
+void LoadCheckBoxFromPref(QWidget* dialog, RegistryInterface& prefs, const std::string& valueName,
+                          int checkBoxId, bool defaultValue);
+// Writes 1 or 0 only when it differs from the stored value (or none is stored).
+void SaveCheckBoxToPref(QWidget* dialog, RegistryInterface& prefs, const std::string& valueName,
+                        int checkBoxId);

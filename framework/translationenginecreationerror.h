@@ -1,0 +1,4 @@
+#pragma once
+// The translation engine could not be found or started.
+
+class TranslationEngineCreationError {};

@@ -1,0 +1,4 @@
+#pragma once
+// The engine locator could not be created or opened.
+
+class TranslationEngineLocatorCreationError {};

@@ -1,0 +1,6 @@
+#pragma once
+// The engine has no preferences object.
+
+#include "framework/translationpreferencescreationerror.h"
+class TranslationPreferencesCreationError_NotSupported
+    : public TranslationPreferencesCreationError {};

@@ -1,0 +1,58 @@
+#include "platform/engine/standin/dictionary.h"
+
+#include "platform/engine/standin/utf8.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+std::u16string FoldCase(std::u16string_view text) {
+    std::u16string folded(text);
+    for (char16_t& c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+    return folded;
+}
+
+std::optional<Dictionary> Dictionary::Parse(std::string_view text) {
+    Dictionary dictionary;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        std::string_view line = text.substr(pos, end == std::string_view::npos ? end : end - pos);
+        pos = end == std::string_view::npos ? text.size() : end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        size_t tab1 = line.find('\t');
+        size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab2 == std::string_view::npos || tab1 == 0)
+            return std::nullopt;
+        DictionaryEntry entry;
+        entry.source = Utf8ToUtf16(line.substr(0, tab1));
+        entry.translation = Utf8ToUtf16(line.substr(tab1 + 1, tab2 - tab1 - 1));
+        entry.pos = PartOfSpeechFromName(Utf8ToUtf16(line.substr(tab2 + 1)));
+        dictionary.longest_ = std::max(dictionary.longest_, entry.source.size());
+        dictionary.entries_[FoldCase(entry.source)].push_back(std::move(entry));
+    }
+    return dictionary;
+}
+
+std::shared_ptr<const Dictionary> Dictionary::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto parsed = Parse(text.str());
+    if (!parsed)
+        return nullptr;
+    return std::make_shared<const Dictionary>(std::move(*parsed));
+}
+
+const std::vector<DictionaryEntry>& Dictionary::Find(std::u16string_view word) const {
+    static const std::vector<DictionaryEntry> none;
+    auto found = entries_.find(FoldCase(word));
+    return found == entries_.end() ? none : found->second;
+}

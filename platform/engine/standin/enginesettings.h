@@ -1,0 +1,43 @@
+#pragma once
+// What one translation takes from the engine's options object: the
+// dictionaries, markup mode and the test-only fault switches.
+//
+// "StandInFaults" is a comma-separated list of:
+//   noDone, doneAbnormal, twoSentences, charactersAfterSentence,
+//   recordWithoutRanges, rangesOutOfRange, unknownDictID, startFails,
+//   translateStringFails, scanEndZero
+// "StandInErrors" is a ';'-separated list of "severity:code:kind", kind one
+// of text, hresult, field, two, none: each is reported through LogError
+// when a translation starts.
+// "StandInSynchronous" = "1" makes StartTranslation call back before it returns.
+
+#include "platform/com/dispatch.h"
+#include "platform/engine/standin/catalog.h"
+#include "platform/engine/standin/translator.h"
+
+#include <string>
+#include <vector>
+
+struct ScriptedError {
+    LONG severity = 3;
+    LONG code = 0;
+    std::u16string kind;
+};
+
+struct EngineSettings {
+    // Read from `options` (any options object; null gives the defaults).
+    EngineSettings(const EngineVersion& engine, IDispatch* options);
+
+    bool hasFault(std::u16string_view fault) const;
+    Translator MakeTranslator() const;
+
+    EngineVersion engine;
+    std::vector<std::u16string> dictionaries;
+    bool markup = false;
+    bool synchronous = false;
+    std::u16string faults;
+    std::vector<ScriptedError> errors;
+};
+
+// Splits `text` at `separator`, dropping empty items.
+std::vector<std::u16string> SplitList(std::u16string_view text, char16_t separator);

@@ -1,0 +1,332 @@
+#include "platform/com/combstr.h"
+#include "platform/com/comvariant.h"
+#include "platform/com/hglobalstream.h"
+#include "platform/engine/alternatewordlist.h"
+#include "platform/engine/standin/catalog.h"
+#include "platform/engine/standin/engineinfoobject.h"
+#include "platform/engine/standin/engineobject.h"
+#include "platform/engine/standin/engineoptionsobject.h"
+#include "platform/engine/standin/lookupobjects.h"
+#include "platform/engine/standin/recordingcallbacks.h"
+#include "platform/engine/standin/standintesting.h"
+#include "platform/engine/standin/variantarrays.h"
+#include "platform/engine/standin/wordarrays.h"
+#include "platform/engine/translationenginelocator.h"
+#include "platform/engine/translationjob.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ComBstr text(std::u16string_view value) {
+    return ComBstr(value);
+}
+
+class StandInEngine : public testing::Test {
+protected:
+    void SetUp() override { startEngine(); }
+
+    void startEngine() {
+        ComPtr<IDispatch> locatorObject;
+        ASSERT_EQ(CreateStandInObject(CLSID_TranslationEngineLocator, IID_IDispatch,
+                                      locatorObject.putVoid()),
+                  S_OK);
+        auto locator = locatorObject.query<ITranslationEngineLocator>();
+        ComPtr<IDispatch> info;
+        ASSERT_EQ(locator->GetEngineInfoByName(text(u"EnglishJapanese Standard").get(), info.put()),
+                  S_OK);
+        ComPtr<IDispatch> engineObject;
+        ASSERT_EQ(info.query<ITranslationEngineInfo>()->CreateEngine(engineObject.put()), S_OK);
+        engine = engineObject.query<ITranslationEngine3>();
+        ASSERT_TRUE(engine);
+        ComPtr<IDispatch> optionsObject;
+        ASSERT_EQ(engine->GetPreferences(optionsObject.put()), S_OK);
+        options = optionsObject.query<IEngineOptions2>();
+    }
+
+    void setOption(std::u16string_view name, std::u16string_view value) {
+        ASSERT_EQ(options->SetOption(text(name).get(), text(value).get()), S_OK);
+    }
+
+    // Translates on the engine's thread and waits for Done.
+    ComPtr<RecordingCallbacks> translate(std::u16string source, size_t piece = 32000) {
+        auto callbacks = MakeComObject<RecordingCallbacks>(std::move(source), piece);
+        IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
+        ComPtr<IDispatch> job;
+        EXPECT_EQ(engine->StartTranslation(self, self, self, nullptr, job.put()), S_OK);
+        EXPECT_TRUE(job.query<ITranslationJob2>());
+        return callbacks;
+    }
+
+    template <class Interface> ComPtr<Interface> as() { return engine.query<Interface>(); }
+
+    ComPtr<ITranslationEngine3> engine;
+    ComPtr<IEngineOptions2> options;
+};
+
+std::u16string_view at(const std::u16string& text, const WordRange& range) {
+    return std::u16string_view(text).substr(range.start, range.length);
+}
+
+} // namespace
+
+TEST_F(StandInEngine, TranslatesSentenceBySentenceOnItsThread) {
+    std::u16string source = u"I read the book. You eat rice.\r\n";
+    auto callbacks = translate(source, 7);
+    ASSERT_TRUE(callbacks->WaitForDone());
+    EXPECT_EQ(callbacks->terminatedNormally, 1);
+    ASSERT_EQ(callbacks->sentences.size(), 2u);
+    const auto& first = callbacks->sentences[0];
+    EXPECT_EQ(first.consumed, 17);
+    EXPECT_EQ(first.text, u"私読む本。");
+    EXPECT_EQ(at(source, first.words[3].source[0]), u"book");
+    EXPECT_EQ(at(first.text, first.words[3].target[0]), u"本");
+    EXPECT_EQ(callbacks->sentences[1].text, u"あなた食べるご飯。\r\n");
+    EXPECT_EQ(callbacks->bytesProcessed, INT(source.size() * 2));
+}
+
+TEST_F(StandInEngine, SynchronousModeCallsBackBeforeReturning) {
+    setOption(u"StandInSynchronous", u"1");
+    auto callbacks = translate(u"Good morning.");
+    EXPECT_TRUE(callbacks->done);
+    EXPECT_EQ(callbacks->sentences.at(0).text, u"良い朝。");
+}
+
+TEST_F(StandInEngine, HtmlModeKeepsMarkup) {
+    setOption(u"StandInSynchronous", u"1");
+    setOption(u"HTML", u"1");
+    BSTR out = nullptr;
+    ASSERT_EQ(engine->TranslateString(text(u"<b>good</b> dog").get(), &out), S_OK);
+    EXPECT_EQ(ComBstr(out).str(), u"<b>良い</b>犬");
+    SysFreeString(out);
+}
+
+struct FaultCase {
+    const char* name;
+    const char16_t* fault;
+    size_t sentences;
+    LONG terminatedNormally;
+    const char16_t* characters;
+};
+
+class StandInFaults : public StandInEngine, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(StandInFaults, ShowsTheFault) {
+    setOption(u"StandInSynchronous", u"1");
+    setOption(u"StandInFaults", GetParam().fault);
+    auto callbacks = translate(u"Good dog.");
+    EXPECT_EQ(callbacks->sentences.size(), GetParam().sentences);
+    EXPECT_EQ(callbacks->terminatedNormally, GetParam().terminatedNormally);
+    EXPECT_EQ(callbacks->characters, GetParam().characters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StandInFaults,
+                         testing::Values(FaultCase{"NoDone", u"noDone", 1, -1, u""},
+                                         FaultCase{"DoneAbnormal", u"doneAbnormal", 1, 0, u""},
+                                         FaultCase{"TwoSentences", u"twoSentences", 2, 1, u""},
+                                         FaultCase{"CharactersAfterSentence",
+                                                   u"charactersAfterSentence", 1, 1, u"*"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(StandInEngine, FaultyRecords) {
+    setOption(u"StandInSynchronous", u"1");
+    setOption(u"StandInFaults", u"recordWithoutRanges,rangesOutOfRange,unknownDictID");
+    auto callbacks = translate(u"Good dog.");
+    const auto& words = callbacks->sentences.at(0).words;
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(words[0].dictId, 8u);
+    EXPECT_TRUE(words[2].source.empty() && words[2].target.empty());
+    EXPECT_GT(words[3].source[0].start, 9u);
+}
+
+TEST_F(StandInEngine, StartCanFail) {
+    setOption(u"StandInFaults", u"startFails");
+    auto callbacks = MakeComObject<RecordingCallbacks>(u"x");
+    IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
+    ComPtr<IDispatch> job;
+    EXPECT_EQ(engine->StartTranslation(self, self, self, nullptr, job.put()), E_FAIL);
+}
+
+TEST_F(StandInEngine, ScriptedErrorsOfEveryKind) {
+    setOption(u"StandInSynchronous", u"1");
+    setOption(u"StandInErrors", u"1:1:text;2:13:hresult;3:105:field;3:129:two");
+    auto callbacks = MakeComObject<RecordingCallbacks>(u"dog");
+    IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
+    ASSERT_EQ(engine->SetErrorSink(self), S_OK);
+    ComPtr<IDispatch> job;
+    ASSERT_EQ(engine->StartTranslation(self, self, self, nullptr, job.put()), S_OK);
+    ASSERT_EQ(callbacks->errors.size(), 4u);
+    EXPECT_EQ(callbacks->errors[0].firstType, VT_BSTR);
+    EXPECT_EQ(callbacks->errors[1].firstType, VT_I4);
+    EXPECT_EQ(callbacks->errors[2].firstType, VT_DISPATCH);
+    EXPECT_EQ(callbacks->errors[3].code, 129);
+}
+
+TEST_F(StandInEngine, OptionsAreANamedMapThatPersistsWithFiller) {
+    BSTR value = nullptr;
+    EXPECT_EQ(options->GetOption(text(u"HTML").get(), &value), E_INVALIDARG);
+    EXPECT_EQ(options->SetOption(text(u"Colour").get(), text(u"1").get()), E_INVALIDARG);
+    setOption(u"Dictionary_1", u"file:///nowhere/missing.UD");
+    LONG before = 0;
+    options->GetChangeCount(&before);
+    setOption(u"SGML", u"1");
+    LONG after = 0;
+    options->GetChangeCount(&after);
+    EXPECT_NE(before, after);
+    EXPECT_EQ(options->CheckUserDictionary(text(u"file:///nowhere/missing.UD").get(), 0), E_FAIL);
+    LONG system = 0;
+    options->IsSystemDictionary(text(u"c:/x/main.sd").get(), &system);
+    EXPECT_EQ(system, 1);
+
+    ComPtr<IStream> stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()), S_OK);
+    ASSERT_EQ(options.query<IPersistStream>()->Save(stream.get(), TRUE), S_OK);
+    stream->Write("filler", 6, nullptr);
+    stream->Seek(0, STREAM_SEEK_SET, nullptr);
+    auto copy = MakeComObject<EngineOptionsObject>(u"");
+    ASSERT_EQ(copy->Load(stream.get()), S_OK);
+    EXPECT_EQ(ReadDictionaryList(copy.get()),
+              (std::vector<std::u16string>{u"builtin://EnglishJapanese.SD",
+                                           u"file:///nowhere/missing.UD"}));
+    EXPECT_EQ(ReadOption(copy.get(), u"SGML"), u"1");
+}
+
+TEST_F(StandInEngine, SentenceScanners) {
+    auto callbacks = MakeComObject<RecordingCallbacks>(u"One dog. Two cats!\r\nThree", 4);
+    IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
+    ComVariant ends;
+    ASSERT_EQ(as<ISentenceScanner3>()->FindAllSentenceEnds(self, 0, nullptr, 1000, ends.put()),
+              S_OK);
+    std::vector<ULONG> offsets;
+    ASSERT_EQ(GetUI4Array(ends, offsets), S_OK);
+    EXPECT_EQ(offsets, (std::vector<ULONG>{9, 20, 25}));
+
+    auto scanned = MakeComObject<RecordingCallbacks>(u"One dog. Two", 200);
+    IDispatch* source = static_cast<ITranslationSource*>(scanned.get());
+    LONG length = -1;
+    ASSERT_EQ(as<ISentenceScanner>()->FindSentenceEnd(source, 0, &length), S_OK);
+    EXPECT_EQ(length, 9);
+    ASSERT_EQ(as<ISentenceScanner2>()->FindSentenceEnd(source, 0, nullptr, &length), S_OK);
+    EXPECT_EQ(length, 0);
+
+    setOption(u"StandInFaults", u"scanEndZero");
+    auto again = MakeComObject<RecordingCallbacks>(u"A. B.");
+    ASSERT_EQ(as<ISentenceScanner3>()->FindAllSentenceEnds(
+                  static_cast<ITranslationSource*>(again.get()), 0, nullptr, 1000, ends.put()),
+              S_OK);
+    GetUI4Array(ends, offsets);
+    EXPECT_EQ(offsets.front(), 0u);
+}
+
+TEST_F(StandInEngine, AlternativesServeBothListGenerations) {
+    ComPtr<IDispatch> listObject;
+    ASSERT_EQ(as<IAlternateWords3>()->GetAlternateWordListInSentence(
+                  text(u"a book").get(), 2, 6, 1, text(u"本").get(), 1, 4, listObject.put()),
+              S_OK);
+    auto list2 = listObject.query<IAlternateWordList2>();
+    auto list1 = listObject.query<IAlternateWordList>();
+    ASSERT_TRUE(list1 && list2);
+    LONG count = 0;
+    list2->GetCount(&count);
+    ASSERT_EQ(count, 4);
+    BSTR translation = nullptr;
+    list1->GetTranslation(3, &translation);
+    EXPECT_EQ(ComBstr(translation).str(), u"本");
+    SysFreeString(translation);
+    LONG flag = 0;
+    list1->GetFlag(0, &flag);
+    EXPECT_EQ(flag, 1);
+    LONG matches = 0;
+    list2->MatchesQuery(text(u"BOOK").get(), 0, text(u"x").get(), 0, 0, 1, 0, &matches);
+    EXPECT_EQ(matches, 1);
+    EXPECT_EQ(list1->Learn(2), S_OK);
+    EXPECT_EQ(list1->Learn(9), E_INVALIDARG);
+
+    // "a book" translated as "本": replacing with alternative 1 rebuilds the arrays.
+    AlignedWord article{{{0, 1}}, {}, 0, 1, 8, 8};
+    AlignedWord book{{{2, 4}}, {{0, 1}}, 0, 4, 1, 1};
+    std::array<ComVariant, 10> arrays;
+    WordArrayVariants pointers;
+    for (size_t i = 0; i < 10; ++i)
+        pointers[i] = &arrays[i];
+    ASSERT_EQ(PutWordArrays({article, book}, pointers), S_OK);
+    BSTR sentence = SysAllocString(u"本");
+    ASSERT_EQ(list2->ReplaceInTranslation(text(u"a book").get(), 2, 6, pointers[0], pointers[1],
+                                          pointers[2], pointers[3], pointers[4], pointers[5], 1,
+                                          &sentence, pointers[6], pointers[7], pointers[8],
+                                          pointers[9]),
+              S_OK);
+    EXPECT_EQ(ComBstr(sentence).str(), u"帳簿");
+    SysFreeString(sentence);
+    std::vector<AlignedWord> rebuilt;
+    ASSERT_EQ(GetWordArrays(pointers, rebuilt), S_OK);
+    EXPECT_EQ(rebuilt[1].target[0].length, 2u);
+}
+
+TEST_F(StandInEngine, OldestAlternativesGiveSixArrays) {
+    ScopedStandInProfile profile("alternatesV1");
+    startEngine();
+    EXPECT_FALSE(as<IAlternateWords3>());
+    std::array<ComVariant, 6> arrays;
+    ASSERT_EQ(as<IAlternateWords>()->GetAlternateWords(
+                  text(u"light").get(), 0, text(u"").get(), 0, 0, arrays[0].put(), arrays[1].put(),
+                  arrays[2].put(), arrays[3].put(), arrays[4].put(), arrays[5].put()),
+              S_OK);
+    std::vector<ULONG> targetPoses;
+    ASSERT_EQ(GetUI4Array(arrays[2], targetPoses), S_OK);
+    EXPECT_EQ(targetPoses, (std::vector<ULONG>{1, 3}));
+    BSTR chosen = nullptr;
+    LONG o2 = 0, o3 = 0, o4 = 0, o5 = 0;
+    ASSERT_EQ(as<IAlternateWords>()->ChooseAlternateWord(text(u"light").get(), 0, text(u"").get(),
+                                                         0, 0, 1, 1, &chosen, &o2, &o3, &o4, &o5),
+              S_OK);
+    EXPECT_EQ(ComBstr(chosen).str(), u"軽い");
+    SysFreeString(chosen);
+    EXPECT_EQ(o3, 3);
+    EXPECT_EQ(o4, 5);
+}
+
+TEST_F(StandInEngine, ContextPartOfSpeechAndLookup) {
+    auto reader = MakeComObject<RecordingCallbacks>(std::u16string(450, u'a'), 200);
+    ComPtr<IDispatch> context;
+    ASSERT_EQ(as<IContextBuilder>()->BuildContext(static_cast<ITranslationSource*>(reader.get()),
+                                                  nullptr, context.put()),
+              S_OK);
+    EXPECT_TRUE(context);
+    EXPECT_EQ(reader->reads, 4u);
+
+    BSTR name = nullptr;
+    as<IPartOfSpeechNames>()->GetPartOfSpeechName(6, &name);
+    EXPECT_EQ(ComBstr(name).str(), u"Prepositional Phrase");
+    SysFreeString(name);
+
+    ComPtr<IDispatch> lookupObject;
+    ASSERT_EQ(as<IDictionaryBrowsing>()->CreateDictionaryLookup(nullptr, lookupObject.put()), S_OK);
+    struct Hits : DispatchObject<IDictionaryBrowsingLookupResultCallback> {
+        HRESULT LookupResult(IDispatch* entry) override {
+            (entry ? hits : ends)++;
+            return S_OK;
+        }
+        int hits = 0;
+        int ends = 0;
+    };
+    auto hits = MakeComObject<Hits>();
+    ASSERT_EQ(lookupObject.query<IDictionaryLookup>()->Lookup(
+                  text(u"Book").get(), nullptr, text(u"Exact").get(), nullptr, hits.get()),
+              S_OK);
+    EXPECT_EQ(hits->hits, 4);
+    EXPECT_EQ(hits->ends, 1);
+}
+
+TEST_F(StandInEngine, GenerationsFollowTheProfile) {
+    ScopedStandInProfile profile("gen1,scanner2,noFeatures");
+    EngineInfoObject info(EngineVersions(u"EnglishJapanese Standard").front());
+    ComPtr<IDispatch> made;
+    ASSERT_EQ(info.CreateEngine(made.put()), S_OK);
+    EXPECT_FALSE(made.query<ITranslationEngine3>());
+    EXPECT_FALSE(made.query<ITranslationEngine2>());
+    EXPECT_TRUE(made.query<ITranslationEngine>());
+    EXPECT_FALSE(made.query<ISentenceScanner3>());
+    EXPECT_TRUE(made.query<ISentenceScanner2>());
+    EXPECT_FALSE(made.query<IFeaturesSupported>());
+}

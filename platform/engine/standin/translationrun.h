@@ -1,0 +1,59 @@
+#pragma once
+// One StartTranslation: reads the source to its end, translates it sentence
+// by sentence, hands each sentence to the sink with its word records,
+// reports progress and calls Done, on an engine thread or at once.
+
+#include "platform/com/dispatchobject.h"
+#include "platform/engine/standin/enginesettings.h"
+#include "platform/engine/translationerror.h"
+#include "platform/engine/translationjob.h"
+#include "platform/engine/translationprogress.h"
+#include "platform/engine/translationsink.h"
+#include "platform/engine/translationsource.h"
+
+#include <atomic>
+#include <memory>
+
+// The job StartTranslation gives: Stop ends the translation after the
+// sentence at hand, with Done(0).
+class TranslationJobObject : public DispatchObject<ITranslationJob2> {
+public:
+    HRESULT Stop() override;
+    bool stopped() const { return stopped_; }
+
+private:
+    std::atomic<bool> stopped_{false};
+};
+
+struct TranslationCallbacks {
+    ComPtr<ITranslationSource> source;
+    ComPtr<IPOSSettingTranslationSource> posSource;
+    ComPtr<ITranslationSink> sink;
+    ComPtr<IFancyTranslationSink> fancySink;
+    ComPtr<ISimplrEzurelationProgress> progress;
+    ComPtr<IDispatch> errorSink;
+};
+
+class TranslationRun {
+public:
+    TranslationRun(EngineSettings settings, TranslationCallbacks callbacks,
+                   ComPtr<TranslationJobObject> job);
+
+    // Runs to the end, on the caller's thread.
+    void Run();
+    // Runs on a thread of its own.
+    static void Start(std::shared_ptr<TranslationRun> run);
+
+private:
+    HRESULT readSource(std::u16string& text);
+    HRESULT writeSentence(const TranslatedSentence& sentence, size_t consumed);
+    void reportScriptedErrors();
+    void addFaultRecords(TranslatedSentence& sentence, size_t sourceLength) const;
+
+    EngineSettings settings_;
+    TranslationCallbacks callbacks_;
+    ComPtr<TranslationJobObject> job_;
+};
+
+// The text of `sentence` translated, for calls that wait for it.
+std::u16string TranslateText(const Translator& translator, std::u16string_view text);

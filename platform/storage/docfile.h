@@ -1,0 +1,28 @@
+#pragma once
+// What a root storage and everything opened inside it share: the file with
+// its lock, the element tree being worked on, and the root's transaction.
+
+#include "platform/storage/element.h"
+#include "platform/storage/storagefile.h"
+
+class Docfile {
+public:
+    // `dirty`: the tree differs from the file from the start (a created root).
+    Docfile(std::unique_ptr<StorageFile> file, std::shared_ptr<Element> root, DWORD mode,
+            bool dirty);
+
+    // Writes the tree as a new file in the old one's place (STGC_* flags).
+    HRESULT Commit(DWORD flags);
+
+    void MarkDirty() { dirty_ = true; }
+
+    const std::shared_ptr<Element>& root() const { return root_; }
+    DWORD mode() const { return mode_; }
+    const StorageFile& file() const { return *file_; }
+
+private:
+    std::unique_ptr<StorageFile> file_;
+    std::shared_ptr<Element> root_;
+    DWORD mode_;
+    bool dirty_;
+};

@@ -1,0 +1,129 @@
+#include "platform/storage/stream.h"
+
+#include "platform/storage/storagemode.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+Stream::Stream(std::shared_ptr<Docfile> docfile, std::shared_ptr<Element> element, DWORD mode)
+    : docfile_(std::move(docfile)), element_(std::move(element)), mode_(mode) {
+    element_->open = true;
+}
+
+Stream::~Stream() {
+    element_->open = false;
+}
+
+HRESULT Stream::CheckUsable() const {
+    return element_->reverted ? STG_E_REVERTED : S_OK;
+}
+
+HRESULT Stream::Read(void* buffer, ULONG count, ULONG* read) {
+    if (read)
+        *read = 0;
+    if (HRESULT hr = CheckUsable(); FAILED(hr))
+        return hr;
+    if (!buffer && count > 0)
+        return STG_E_INVALIDPOINTER;
+    if (!ModeCanRead(mode_))
+        return STG_E_ACCESSDENIED;
+    const auto& data = element_->data;
+    ULONG available =
+        position_ < data.size() ? ULONG(std::min<ULONGLONG>(count, data.size() - position_)) : 0;
+    if (available > 0)
+        std::memcpy(buffer, data.data() + position_, available);
+    position_ += available;
+    if (read)
+        *read = available;
+    return S_OK;
+}
+
+HRESULT Stream::Write(const void* buffer, ULONG count, ULONG* written) {
+    if (written)
+        *written = 0;
+    if (HRESULT hr = CheckUsable(); FAILED(hr))
+        return hr;
+    if (!buffer && count > 0)
+        return STG_E_INVALIDPOINTER;
+    if (!ModeCanWrite(mode_))
+        return STG_E_ACCESSDENIED;
+    if (count == 0)
+        return S_OK;
+    if (position_ + count > kMaxStreamSize)
+        return STG_E_MEDIUMFULL;
+    auto& data = element_->data;
+    auto bytes = static_cast<const BYTE*>(buffer);
+    try {
+        if (position_ > data.size())
+            data.resize(position_); // the gap reads as zeros
+        size_t overwritten = std::min<size_t>(count, data.size() - position_);
+        std::memcpy(data.data() + position_, bytes, overwritten);
+        data.insert(data.end(), bytes + overwritten, bytes + count);
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+    position_ += count;
+    docfile_->MarkDirty();
+    if (written)
+        *written = count;
+    return S_OK;
+}
+
+HRESULT Stream::Seek(LONGLONG move, DWORD origin, ULONGLONG* newPosition) {
+    if (HRESULT hr = CheckUsable(); FAILED(hr))
+        return hr;
+    LONGLONG base;
+    switch (origin) {
+    case STREAM_SEEK_SET:
+        base = 0;
+        break;
+    case STREAM_SEEK_CUR:
+        base = LONGLONG(position_);
+        break;
+    case STREAM_SEEK_END:
+        base = LONGLONG(element_->data.size());
+        break;
+    default:
+        return STG_E_INVALIDFUNCTION;
+    }
+    if ((move < 0 && base + move < 0) ||
+        (move > 0 && base > std::numeric_limits<LONGLONG>::max() - move))
+        return STG_E_INVALIDFUNCTION;
+    position_ = ULONGLONG(base + move);
+    if (newPosition)
+        *newPosition = position_;
+    return S_OK;
+}
+
+HRESULT Stream::SetSize(ULONGLONG size) {
+    if (HRESULT hr = CheckUsable(); FAILED(hr))
+        return hr;
+    if (!ModeCanWrite(mode_))
+        return STG_E_ACCESSDENIED;
+    if (size > kMaxStreamSize)
+        return STG_E_MEDIUMFULL;
+    if (size == element_->data.size())
+        return S_OK;
+    try {
+        element_->data.resize(size);
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+    docfile_->MarkDirty();
+    return S_OK;
+}
+
+HRESULT Stream::Commit(DWORD) {
+    return CheckUsable();
+}
+
+HRESULT Stream::Stat(ElementStat* stat, DWORD flags) {
+    if (!stat)
+        return STG_E_INVALIDPOINTER;
+    if (HRESULT hr = CheckUsable(); FAILED(hr))
+        return hr;
+    *stat = DescribeElement(*element_, flags);
+    stat->mode = mode_;
+    return S_OK;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Answers the modal dialogs that the code under test shows, as a user
+// would: each dialog that opens is recorded (caption, the texts and check
+// states of its controls by id) and answered with the next scripted answer,
+// by pressing the button with that id. A dialog without an answer is
+// cancelled, so that a test fails instead of hanging.
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+struct DialogAnswer {
+    int button;
+    // Check boxes to set or clear before pressing.
+    std::map<int, bool> checks = {};
+    // Where to save a picture of the dialog (PNG) before answering.
+    std::string screenshot = {};
+    // Anything else a user would do first.
+    std::function<void(QDialog&)> before = {};
+};
+
+struct SeenDialog {
+    QString caption;
+    std::map<int, QString> texts;
+    std::map<int, bool> checks;
+    bool answered = false;
+};
+
+class DialogDriver {
+public:
+    DialogDriver();
+    ~DialogDriver();
+    DialogDriver(const DialogDriver&) = delete;
+    DialogDriver& operator=(const DialogDriver&) = delete;
+
+    void Answer(DialogAnswer answer);
+    const std::vector<SeenDialog>& Seen() const { return seen_; }
+    size_t Pending() const { return answers_.size(); }
+
+private:
+    void poll();
+
+    QTimer timer_;
+    std::deque<DialogAnswer> answers_;
+    std::vector<SeenDialog> seen_;
+};
+
+// Runs the event loop until `done` holds or `timeoutMs` passes; whether it holds.
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs the event loop for that long.
+void RunEventsFor(int milliseconds);

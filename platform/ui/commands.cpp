@@ -1,0 +1,183 @@
+#include "platform/ui/commands.h"
+
+#include "platform/ui/windowmessage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QWidget>
+
+namespace {
+
+constexpr const char* kCommandIdProperty = "commandId";
+constexpr const char* kRouterProperty = "commandRouter";
+
+std::vector<CommandRouter*>& routers() {
+    static std::vector<CommandRouter*> all;
+    return all;
+}
+
+// The router of the nearest object up the parent chain that has one: menus
+// and their items belong to the window whose menu bar holds them, though a
+// menu is a window of its own.
+CommandRouter* routerAbove(const QObject* object) {
+    for (; object; object = object->parent()) {
+        if (QObject* router = object->property(kRouterProperty).value<QObject*>())
+            return static_cast<CommandRouter*>(router);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void CmdUI::ApplyTo(QAction& action) const {
+    if (enabled_)
+        action.setEnabled(*enabled_);
+    if (checked_) {
+        action.setCheckable(true);
+        action.setChecked(*checked_ != 0);
+    }
+    if (text_)
+        action.setText(*text_);
+}
+
+void CommandMap::OnCommand(UINT id, std::function<void()> handler) {
+    OnCommandRange(id, id, [handler = std::move(handler)](UINT) { handler(); });
+}
+
+void CommandMap::OnCommandRange(UINT first, UINT last, std::function<void(UINT)> handler) {
+    entries_.push_back({first, last, std::move(handler), nullptr});
+}
+
+void CommandMap::OnUpdate(UINT id, std::function<void(CmdUI&)> handler) {
+    OnUpdateRange(id, id, std::move(handler));
+}
+
+void CommandMap::OnUpdateRange(UINT first, UINT last, std::function<void(CmdUI&)> handler) {
+    entries_.push_back({first, last, nullptr, std::move(handler)});
+}
+
+const CommandMap::Entry* CommandMap::find(UINT id, bool update) const {
+    for (const Entry& entry : entries_) {
+        bool has = update ? bool(entry.update) : bool(entry.command);
+        if (has && id >= entry.first && id <= entry.last)
+            return &entry;
+    }
+    return nullptr;
+}
+
+bool CommandMap::HasCommand(UINT id) const {
+    return find(id, false) != nullptr;
+}
+
+bool CommandMap::Execute(UINT id) const {
+    const Entry* entry = find(id, false);
+    if (!entry)
+        return false;
+    entry->command(id);
+    return true;
+}
+
+bool CommandMap::Update(CmdUI& ui) const {
+    const Entry* entry = find(ui.id(), true);
+    if (!entry)
+        return false;
+    entry->update(ui);
+    return true;
+}
+
+bool CommandTarget::OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) {
+    switch (code) {
+    case CommandCode::Execute:
+        return commands_.Execute(id);
+    case CommandCode::Update:
+        return ui && commands_.Update(*ui);
+    case CommandCode::Query:
+        return commands_.HasCommand(id);
+    }
+    return false;
+}
+
+CommandRouter::CommandRouter(QWidget* window, CommandTarget* first)
+    : window_(window), first_(first) {
+    window->setProperty(kRouterProperty, QVariant::fromValue<QObject*>(this));
+    window->installEventFilter(this);
+    routers().push_back(this);
+}
+
+CommandRouter::~CommandRouter() {
+    std::erase(routers(), this);
+    if (window_) {
+        window_->removeEventFilter(this);
+        window_->setProperty(kRouterProperty, QVariant());
+    }
+}
+
+CommandRouter* CommandRouter::ForObject(const QObject* object) {
+    return routerAbove(object);
+}
+
+bool CommandRouter::SendCommand(UINT id) const {
+    return first_->OnCmdMsg(id, CommandCode::Execute, nullptr);
+}
+
+void CommandRouter::UpdateCommandUI(QAction& action) const {
+    UINT id = GetCommandId(&action);
+    if (id == 0)
+        return;
+    CmdUI ui(id);
+    first_->OnCmdMsg(id, CommandCode::Update, &ui);
+    if (!ui.enabled() && autoMenuEnable_)
+        ui.Enable(first_->OnCmdMsg(id, CommandCode::Query, nullptr));
+    ui.ApplyTo(action);
+}
+
+void CommandRouter::UpdateCommandUI() const {
+    if (!window_)
+        return;
+    for (QAction* action : window_->findChildren<QAction*>())
+        UpdateCommandUI(*action);
+    for (QAction* action : window_->actions())
+        UpdateCommandUI(*action);
+}
+
+void CommandRouter::UpdateAllWindows() {
+    for (CommandRouter* router : routers())
+        router->UpdateCommandUI();
+}
+
+bool CommandRouter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == WindowMessageEvent::Type()) {
+        const auto& message = static_cast<const WindowMessageEvent&>(*event);
+        if (message.message() == WM_COMMAND) {
+            SendCommand(LOWORD(DWORD(message.wParam())));
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SetCommandId(QAction* action, UINT id) {
+    bool connected = action->property(kCommandIdProperty).isValid();
+    action->setProperty(kCommandIdProperty, id);
+    if (connected)
+        return;
+    QObject::connect(action, &QAction::triggered, action, [action] {
+        if (CommandRouter* router = CommandRouter::ForObject(action))
+            router->SendCommand(GetCommandId(action));
+    });
+}
+
+UINT GetCommandId(const QAction* action) {
+    return action->property(kCommandIdProperty).toUInt();
+}
+
+void UpdateCommandUIOnShow(QMenu* menu) {
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+        CommandRouter* router = CommandRouter::ForObject(menu);
+        if (!router)
+            return;
+        for (QAction* action : menu->actions())
+            router->UpdateCommandUI(*action);
+    });
+}

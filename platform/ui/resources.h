@@ -1,0 +1,64 @@
+#pragma once
+// Resources by name. Dialogs and menus exist once per UI language under the
+// name "<id>+<language>*10000" (for example "304+1*10000"); each is built in
+// code, by the subsystem that owns it, when it is loaded. Accelerator
+// tables and icons are named by number alone.
+
+#include "platform/win/wintypes.h"
+
+#include <QIcon>
+#include <QKeySequence>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// "%d+%d*%d" of (id, language, 10000).
+std::string ResourceName(int id, int language);
+
+struct DialogTemplate {
+    QString caption;
+    // Makes the controls (with their ids) and their layout in the dialog.
+    std::function<void(QWidget& dialog)> build;
+};
+
+void RegisterDialogTemplate(const std::string& name, DialogTemplate dialog);
+const DialogTemplate* FindDialogTemplate(const std::string& name);
+
+struct MenuItemTemplate {
+    static MenuItemTemplate Item(UINT id, QString text) { return {id, std::move(text), {}, false}; }
+    static MenuItemTemplate Popup(QString text, std::vector<MenuItemTemplate> items) {
+        return {0, std::move(text), std::move(items), true};
+    }
+    static MenuItemTemplate Separator() { return {}; }
+
+    UINT id = 0;
+    // '&' marks the mnemonic; the text after a TAB is shown as the accelerator.
+    QString text;
+    std::vector<MenuItemTemplate> items;
+    bool popup = false;
+};
+using MenuTemplate = std::vector<MenuItemTemplate>;
+
+void RegisterMenuTemplate(const std::string& name, MenuTemplate menu);
+// Replaces the bar's menus with the named ones; their items carry their
+// command ids and update along the window's route as they open. False when
+// there is no such menu.
+bool LoadMenu(QMenuBar& bar, const std::string& name);
+
+struct Accelerator {
+    QKeySequence keys;
+    UINT id;
+};
+void RegisterAcceleratorTable(int id, std::vector<Accelerator> table);
+// Gives the window one shortcut per entry, carrying its command id.
+bool LoadAccelerators(QWidget& window, int id);
+
+void RegisterIconResource(int id, QIcon icon);
+// A null icon when there is none.
+QIcon LoadIconResource(int id);

@@ -1,0 +1,147 @@
+#include "platform/ui/uiapplication.h"
+
+#include "platform/ui/windowmessage.h"
+#include "platform/win/sync.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<DWORD> mainThreadId{0};
+std::atomic<HWND> mainWindowHandle{nullptr};
+
+// Painting is the result of messages, not one of them.
+bool isPainting(QEvent::Type type) {
+    return type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::UpdateLater ||
+           type == QEvent::Expose;
+}
+
+} // namespace
+
+UiApplication::UiApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    mainThreadId = GetCurrentThreadId();
+    // The main window ends the program, not the last window.
+    setQuitOnLastWindowClosed(false);
+    idlePass_.setSingleShot(true);
+    idlePass_.setInterval(0);
+    QObject::connect(&idlePass_, &QTimer::timeout, this, [this] { runIdlePass(); });
+}
+
+UiApplication::~UiApplication() {
+    mainThreadId = 0;
+    mainWindowHandle = nullptr;
+}
+
+UiApplication* UiApplication::Instance() {
+    return dynamic_cast<UiApplication*>(QCoreApplication::instance());
+}
+
+DWORD UiApplication::MainThreadId() {
+    return mainThreadId;
+}
+
+int UiApplication::Run() {
+    if (!InitInstance()) {
+        delete mainWindow_.data();
+        return ExitInstance();
+    }
+    loopExitCode_ = exec();
+    return ExitInstance();
+}
+
+bool UiApplication::InitInstance() {
+    return true;
+}
+
+int UiApplication::ExitInstance() {
+    if (recentFiles_)
+        recentFiles_->WriteList(profile_);
+    return loopExitCode_;
+}
+
+void UiApplication::SetRegistryKey(const std::string& key) {
+    profile_.SetRegistryKey(key);
+    profile_.SetProfileName(applicationName().toStdString());
+}
+
+void UiApplication::LoadStdProfileSettings(int recentFiles) {
+    recentFiles_.reset();
+    if (recentFiles <= 0)
+        return;
+    recentFiles_ = std::make_unique<RecentFileList>(recentFiles);
+    recentFiles_->ReadList(profile_);
+}
+
+bool UiApplication::OnIdle(LONG count) {
+    if (count > 0)
+        return false;
+    CommandRouter::UpdateAllWindows();
+    return true;
+}
+
+bool UiApplication::PumpMessage(QObject* receiver, QEvent* event) {
+    return QApplication::notify(receiver, event);
+}
+
+void UiApplication::SetMainWindow(QWidget* window) {
+    QObject::disconnect(mainWindowGone_);
+    mainWindow_ = window;
+    mainWindowHandle = HwndOf(window);
+    if (window) {
+        mainWindowGone_ = QObject::connect(window, &QObject::destroyed, this, [] {
+            mainWindowHandle = nullptr;
+            PostQuitMessage(0);
+        });
+    }
+}
+
+HWND UiApplication::MainWindowHandle() {
+    return mainWindowHandle;
+}
+
+bool UiApplication::notify(QObject* receiver, QEvent* event) {
+    if (isMessage(event))
+        restartIdle();
+    return PumpMessage(receiver, event);
+}
+
+bool UiApplication::event(QEvent* event) {
+    if (event->type() == WindowMessageEvent::Type()) {
+        DeliverWindowMessage(static_cast<const WindowMessageEvent&>(*event));
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+bool UiApplication::isMessage(const QEvent* event) const {
+    if (inIdle_)
+        return false;
+    if (event->type() == WindowMessageEvent::Type())
+        return true;
+    return event->spontaneous() && !isPainting(event->type());
+}
+
+void UiApplication::restartIdle() {
+    idlePending_ = true;
+    idleCount_ = 0;
+    if (!idlePass_.isActive())
+        idlePass_.start();
+}
+
+void UiApplication::runIdlePass() {
+    if (!idlePending_ || inIdle_ || activeModalWidget())
+        return;
+    bool more = false;
+    {
+        inIdle_ = true;
+        struct Leave {
+            bool& flag;
+            ~Leave() { flag = false; }
+        } leave{inIdle_};
+        more = OnIdle(idleCount_++);
+    }
+    if (more)
+        idlePass_.start();
+    else
+        idlePending_ = false;
+}

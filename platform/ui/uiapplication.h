@@ -1,0 +1,83 @@
+#pragma once
+// The application object of a program with windows, in the manner of the
+// class library's application: InitInstance, the message loop, ExitInstance;
+// idle processing whenever the loop has nothing else to do; one main window.
+//
+// Idle processing: every message that arrives (input, window messages such
+// as WM_KICKIDLE, posted thread messages) starts it again with count 0; it
+// then calls OnIdle with a rising count, one call per turn of the loop, for
+// as long as OnIdle asks for more. Nothing runs while a modal dialog is open
+// (the dialog's own loop keeps no idle tasks), and what happens inside OnIdle
+// does not start it again.
+
+#include "platform/ui/commands.h"
+#include "platform/ui/hwnd.h"
+#include "platform/ui/profile.h"
+#include "platform/ui/recentfilelist.h"
+#include "platform/win/wintypes.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class UiApplication : public QApplication, public CommandTarget {
+public:
+    UiApplication(int& argc, char** argv);
+    ~UiApplication() override;
+
+    static UiApplication* Instance();
+    // The thread the application was made on, as GetCurrentThreadId gives it.
+    static DWORD MainThreadId();
+
+    // InitInstance; when it succeeds, the message loop; then ExitInstance,
+    // whose result is the program's exit code. A failed start destroys the
+    // main window.
+    int Run();
+
+    virtual bool InitInstance();
+    // The base writes the recent-file list back and gives the exit code of
+    // the loop (PostQuitMessage).
+    virtual int ExitInstance();
+    // The base updates the items of every window with a command route at
+    // count 0 and asks for one more call; later counts ask for none.
+    virtual bool OnIdle(LONG count);
+    // Delivers one event; the place where a program catches what handlers throw.
+    virtual bool PumpMessage(QObject* receiver, QEvent* event);
+
+    // The main window belongs to the application; its destruction ends the loop.
+    QWidget* MainWindow() const { return mainWindow_; }
+    void SetMainWindow(QWidget* window);
+    // The main window's handle, readable from any thread; null without one.
+    static HWND MainWindowHandle();
+
+    // The profile lives under Software\<key>\<profile name>; the profile
+    // name starts as the application's name.
+    void SetRegistryKey(const std::string& key);
+    AppProfile& Profile() { return profile_; }
+    // Reads the recent-file list of that many places (none for 0).
+    void LoadStdProfileSettings(int recentFiles);
+    // Null until LoadStdProfileSettings made one.
+    RecentFileList* RecentFiles() { return recentFiles_.get(); }
+
+protected:
+    bool notify(QObject* receiver, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    bool isMessage(const QEvent* event) const;
+    void restartIdle();
+    void runIdlePass();
+
+    QPointer<QWidget> mainWindow_;
+    QMetaObject::Connection mainWindowGone_;
+    QTimer idlePass_;
+    bool idlePending_ = false;
+    bool inIdle_ = false;
+    LONG idleCount_ = 0;
+    int loopExitCode_ = 0;
+    AppProfile profile_;
+    std::unique_ptr<RecentFileList> recentFiles_;
+};

@@ -1,0 +1,181 @@
+#include "platform/ui/uiapplication.h"
+
+#include "platform/testing/dialogdriver.h"
+#include "platform/ui/dialogcontrols.h"
+#include "platform/ui/timers.h"
+#include "platform/ui/uitestapp.h"
+#include "platform/ui/windowmessage.h"
+#include "platform/win/registeredmessage.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Records every OnIdle call; asks for more until `passLength` calls.
+class IdleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window_ = std::make_unique<QLabel>("main");
+        window_->show();
+        RunEventsFor(20);
+        App().onIdle = [this](LONG count) {
+            counts_.push_back(count);
+            if (duringIdle_)
+                duringIdle_();
+            return count + 1 < passLength_;
+        };
+        counts_.clear();
+    }
+    void TearDown() override { App().onIdle = nullptr; }
+
+    void kick() { PostMessage(HwndOf(window_.get()), WM_KICKIDLE, 0, 0); }
+    bool passEnded() const { return !counts_.empty() && counts_.back() + 1 == passLength_; }
+
+    std::unique_ptr<QLabel> window_;
+    std::vector<LONG> counts_;
+    LONG passLength_ = 3;
+    std::function<void()> duringIdle_;
+};
+
+TEST_F(IdleTest, KickRunsOnePassWithRisingCounts) {
+    kick();
+    ASSERT_TRUE(RunEventsUntil([&] { return passEnded(); }));
+    RunEventsFor(50);
+    EXPECT_EQ(counts_, (std::vector<LONG>{0, 1, 2})) << "no further calls without a message";
+}
+
+TEST_F(IdleTest, EveryKickStartsAgainFromZero) {
+    kick();
+    ASSERT_TRUE(RunEventsUntil([&] { return passEnded(); }));
+    counts_.clear();
+    kick();
+    ASSERT_TRUE(RunEventsUntil([&] { return passEnded(); }));
+    EXPECT_EQ(counts_.front(), 0);
+}
+
+TEST_F(IdleTest, ThreadMessageFromAnotherThreadStartsIdle) {
+    UINT bogus = RegisterWindowMessageA("bogus");
+    std::thread poster([bogus] { PostThreadMessage(UiApplication::MainThreadId(), bogus, 0, 0); });
+    poster.join();
+    EXPECT_TRUE(RunEventsUntil([&] { return passEnded(); }));
+}
+
+TEST_F(IdleTest, ThreadMessagesGoOnlyToTheUserInterfaceThread) {
+    EXPECT_FALSE(PostThreadMessage(UiApplication::MainThreadId() + 1000, WM_USER, 0, 0));
+    EXPECT_FALSE(PostThreadMessage(0, WM_USER, 0, 0));
+}
+
+TEST_F(IdleTest, WhatIdleDoesItselfDoesNotStartItAgain) {
+    passLength_ = 1;
+    duringIdle_ = [this] {
+        window_->setText(window_->text() + ".");
+        WindowMessageEvent sent(HwndOf(window_.get()), WM_KICKIDLE, 0, 0);
+        QCoreApplication::sendEvent(window_.get(), &sent);
+    };
+    kick();
+    ASSERT_TRUE(RunEventsUntil([&] { return passEnded(); }));
+    RunEventsFor(50);
+    EXPECT_EQ(counts_.size(), 1u);
+}
+
+TEST_F(IdleTest, NothingRunsWhileAModalDialogIsOpen) {
+    QDialog dialog(window_.get());
+    std::vector<LONG> duringDialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        kick();
+        RunEventsFor(50);
+        duringDialog = counts_;
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(duringDialog.empty());
+    kick();
+    EXPECT_TRUE(RunEventsUntil([&] { return passEnded(); }));
+}
+
+TEST_F(IdleTest, ThreadTimerKeepsIdleRunning) {
+    static std::vector<UINT_PTR> fired;
+    fired.clear();
+    UINT_PTR id = SetTimer(nullptr, 0, 10, [](HWND, UINT message, UINT_PTR timer, DWORD) {
+        EXPECT_EQ(message, WM_TIMER);
+        fired.push_back(timer);
+        PostThreadMessage(UiApplication::MainThreadId(), RegisterWindowMessageA("bogus"), 0, 0);
+    });
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(RunEventsUntil([&] { return fired.size() >= 3 && passEnded(); }));
+    EXPECT_EQ(fired.front(), id);
+    EXPECT_TRUE(KillTimer(nullptr, id));
+    EXPECT_FALSE(KillTimer(nullptr, id));
+    size_t count = fired.size();
+    RunEventsFor(50);
+    EXPECT_EQ(fired.size(), count);
+}
+
+TEST(UiApplication, QuitMessageEndsTheLoopWithItsCode) {
+    PostQuitMessage(3);
+    EXPECT_EQ(App().exec(), 3);
+}
+
+TEST(UiApplication, DestroyingTheMainWindowEndsTheLoop) {
+    auto* window = new QLabel("main");
+    App().SetMainWindow(window);
+    QTimer::singleShot(0, window, [window] { delete window; });
+    EXPECT_EQ(App().exec(), 0);
+    EXPECT_EQ(App().MainWindow(), nullptr);
+}
+
+TEST(UiApplication, RunGivesTheExitCodeOfTheLoop) {
+    App().onInitInstance = [] {
+        PostQuitMessage(5);
+        return true;
+    };
+    EXPECT_EQ(App().Run(), 5);
+    App().onInitInstance = nullptr;
+}
+
+TEST(UiApplication, FailedStartDestroysTheMainWindowAndStillEnds) {
+    QPointer<QLabel> window = new QLabel("main");
+    App().SetMainWindow(window);
+    bool ended = false;
+    App().onInitInstance = [] { return false; };
+    App().onExitInstance = [&] {
+        ended = true;
+        return 7;
+    };
+    EXPECT_EQ(App().Run(), 7);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(window.isNull());
+    App().onInitInstance = nullptr;
+    App().onExitInstance = nullptr;
+    EXPECT_EQ(App().exec(), 0) << "the destroyed main window posted the end of the loop";
+}
+
+TEST(UiApplication, PostedCommandReachesTheWindowAsAMessage) {
+    QLabel window("target");
+    std::vector<UINT> messages;
+    struct Filter : QObject {
+        std::vector<UINT>* messages;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == WindowMessageEvent::Type())
+                messages->push_back(static_cast<WindowMessageEvent*>(event)->message());
+            return false;
+        }
+    } filter;
+    filter.messages = &messages;
+    window.installEventFilter(&filter);
+    std::thread poster([hwnd = HwndOf(&window)] { PostMessage(hwnd, WM_USER + 1, 0, 0); });
+    poster.join();
+    EXPECT_TRUE(RunEventsUntil([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages, std::vector<UINT>{WM_USER + 1});
+    EXPECT_FALSE(PostMessage(nullptr, WM_USER, 0, 0));
+}
+
+} // namespace

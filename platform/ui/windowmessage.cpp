@@ -1,0 +1,55 @@
+#include "platform/ui/windowmessage.h"
+
+#include "platform/ui/uiapplication.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+WindowMessageEvent::WindowMessageEvent(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
+    : QEvent(Type()), target_(target), message_(message), wParam_(wParam), lParam_(lParam) {}
+
+QEvent::Type WindowMessageEvent::Type() {
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+namespace {
+
+BOOL post(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return FALSE;
+    QCoreApplication::postEvent(app, new WindowMessageEvent(target, message, wParam, lParam));
+    return TRUE;
+}
+
+} // namespace
+
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!window)
+        return FALSE;
+    return post(window, message, wParam, lParam);
+}
+
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (threadId == 0 || threadId != UiApplication::MainThreadId())
+        return FALSE;
+    return post(nullptr, message, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    post(nullptr, WM_QUIT, WPARAM(exitCode), 0);
+}
+
+void DeliverWindowMessage(const WindowMessageEvent& message) {
+    if (!message.target()) {
+        if (message.message() == WM_QUIT)
+            QCoreApplication::exit(int(message.wParam()));
+        return;
+    }
+    if (QWidget* widget = WidgetOf(message.target())) {
+        WindowMessageEvent copy(message.target(), message.message(), message.wParam(),
+                                message.lParam());
+        QCoreApplication::sendEvent(widget, &copy);
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The window messages the suite's code posts: a Qt event that carries the
+// message number and its two parameters. Posting is safe from any thread;
+// the message arrives on the user-interface thread, at the window it names
+// or, for a thread message, at the application.
+
+#include "platform/ui/hwnd.h"
+#include "platform/win/wintypes.h"
+
+#include <QEvent>
+
+constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_KICKIDLE = 0x036A;
+constexpr UINT WM_USER = 0x0400;
+
+class WindowMessageEvent : public QEvent {
+public:
+    WindowMessageEvent(HWND target, UINT message, WPARAM wParam, LPARAM lParam);
+    static QEvent::Type Type();
+
+    HWND target() const { return target_; }
+    UINT message() const { return message_; }
+    WPARAM wParam() const { return wParam_; }
+    LPARAM lParam() const { return lParam_; }
+
+private:
+    HWND target_;
+    UINT message_;
+    WPARAM wParam_;
+    LPARAM lParam_;
+};
+
+// FALSE when there is no application or no window.
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Only the application's user-interface thread takes thread messages;
+// FALSE for any other thread id.
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Ends the application's message loop with that exit code.
+void PostQuitMessage(int exitCode);
+
+// On the user-interface thread: hands a posted message to its window, or
+// ends the loop for WM_QUIT. Other thread messages do nothing themselves.
+void DeliverWindowMessage(const WindowMessageEvent& message);
