@@ -1,70 +1,10 @@
 #include "editor/document/wordrecordvariants.h"
 
 #include "editor/document/flatwordrecords.h"
-#include "platform/com/comvariant.h"
+#include "platform/com/arrayvalues.h"
 #include "platform/com/hresultexception.h"
-#include "platform/com/safearray.h"
-
-#include <cstring>
 
 namespace {
-
-// Access to an array's data, given up again on every path.
-class ArrayData {
-public:
-    explicit ArrayData(SAFEARRAY* array) : fArray(array) {
-        ThrowIfFailed(SafeArrayAccessData(fArray, &fData));
-    }
-    ~ArrayData() { SafeArrayUnaccessData(fArray); }
-    ArrayData(const ArrayData&) = delete;
-    ArrayData& operator=(const ArrayData&) = delete;
-    void* Get() const { return fData; }
-
-private:
-    SAFEARRAY* fArray;
-    void* fData = nullptr;
-};
-
-ComVariant MakeUI4Array(const std::vector<uint32_t>& values) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(values.size()));
-    if (array == nullptr) {
-        throw HResultException(E_OUTOFMEMORY);
-    }
-    ComVariant result;
-    result.vt = VT_ARRAY | VT_UI4;
-    result.parray = array;
-    if (!values.empty()) {
-        ArrayData data(array);
-        std::memcpy(data.Get(), values.data(), values.size() * sizeof(uint32_t));
-    }
-    return result;
-}
-
-struct ArrayValues {
-    uint64_t byteSize = 0;
-    std::vector<uint32_t> values;
-};
-
-ArrayValues ReadArray(const VARIANT* variant) {
-    if (variant == nullptr || (variant->vt & VT_ARRAY) == 0) {
-        throw HResultException(E_INVALIDARG);
-    }
-    SAFEARRAY* array = variant->parray;
-    if ((variant->vt & VT_BYREF) != 0) {
-        array = variant->pparray != nullptr ? *variant->pparray : nullptr;
-    }
-    if (array == nullptr || SafeArrayGetDim(array) != 1) {
-        throw HResultException(E_INVALIDARG);
-    }
-    ArrayValues read;
-    read.byteSize = uint64_t{SafeArrayGetElemsize(array)} * SafeArrayElementCount(array);
-    read.values.resize(read.byteSize / sizeof(uint32_t));
-    ArrayData data(array);
-    if (!read.values.empty()) {
-        std::memcpy(read.values.data(), data.Get(), read.values.size() * sizeof(uint32_t));
-    }
-    return read;
-}
 
 // The arrays [first, first + count), which must be of one byte size.
 std::vector<std::vector<uint32_t>> ReadGroup(const ConstWordRecordVariants& arrays, size_t first,
@@ -72,7 +12,10 @@ std::vector<std::vector<uint32_t>> ReadGroup(const ConstWordRecordVariants& arra
     std::vector<std::vector<uint32_t>> group;
     uint64_t byteSize = 0;
     for (size_t i = first; i < first + count; ++i) {
-        ArrayValues read = ReadArray(arrays[i]);
+        if (arrays[i] == nullptr) {
+            throw HResultException(E_INVALIDARG);
+        }
+        ArrayValues read = ReadArrayValues(*arrays[i]);
         if (i != first && read.byteSize != byteSize) {
             throw HResultException(E_INVALIDARG);
         }
@@ -103,6 +46,22 @@ std::vector<uint32_t> Column(const std::vector<Item>& items, Field field) {
 }
 
 } // namespace
+
+WordRecordVariants WordRecordArrays::Out() {
+    WordRecordVariants out;
+    for (size_t i = 0; i < arrays.size(); ++i) {
+        out[i] = &arrays[i];
+    }
+    return out;
+}
+
+ConstWordRecordVariants WordRecordArrays::In() const {
+    ConstWordRecordVariants in;
+    for (size_t i = 0; i < arrays.size(); ++i) {
+        in[i] = &arrays[i];
+    }
+    return in;
+}
 
 void WordRecordsToVariants(const std::vector<WordAlignmentRecord>& records,
                            const WordRecordVariants& arrays) {

@@ -6,7 +6,7 @@
 // Failures are thrown as HResultException.
 
 #include "editor/document/wordalignmentrecord.h"
-#include "platform/com/variant.h"
+#include "platform/com/comvariant.h"
 
 #include <array>
 #include <vector>
@@ -14,6 +14,14 @@
 constexpr size_t kWordRecordArrayCount = 10;
 using WordRecordVariants = std::array<VARIANT*, kWordRecordArrayCount>;
 using ConstWordRecordVariants = std::array<const VARIANT*, kWordRecordArrayCount>;
+
+// Ten arrays owned together, for the calls that fill or read them.
+struct WordRecordArrays {
+    std::array<ComVariant, kWordRecordArrayCount> arrays;
+
+    WordRecordVariants Out();
+    ConstWordRecordVariants In() const;
+};
 
 // Fills the out parameters (taken as uninitialised) with one-dimensional
 // VT_ARRAY | VT_UI4 arrays from 0, possibly empty; on failure they stay untouched.

@@ -1,13 +1,24 @@
 #include "editor/document/wordrecordvariants.h"
 
 #include "editor/document/wordrecordstesting.h"
+#include "platform/com/arrayvalues.h"
+#include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
+#include "platform/com/dispatchobject.h"
 #include "platform/com/hresultexception.h"
 #include "platform/com/safearray.h"
+#include "platform/engine/standin/standintesting.h"
+#include "platform/engine/translationengine.h"
+#include "platform/engine/translationengineinfo.h"
+#include "platform/engine/translationenginelocator.h"
+#include "platform/engine/translationprogress.h"
+#include "platform/engine/translationsink.h"
+#include "platform/engine/translationsource.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -26,21 +37,12 @@ ComVariant ArrayOf(VARTYPE vt, const std::vector<int32_t>& values, LONG lowerBou
 }
 
 // Ten arrays the way an engine gives them, one table row per array.
-struct TenArrays {
-    std::array<ComVariant, kWordRecordArrayCount> v;
-
+struct TenArrays : WordRecordArrays {
     explicit TenArrays(const std::array<std::vector<int32_t>, kWordRecordArrayCount>& values,
                        VARTYPE vt = VT_UI4) {
-        for (size_t i = 0; i < v.size(); ++i) {
-            v[i] = ArrayOf(vt, values[i]);
+        for (size_t i = 0; i < arrays.size(); ++i) {
+            arrays[i] = ArrayOf(vt, values[i]);
         }
-    }
-    ConstWordRecordVariants In() const {
-        ConstWordRecordVariants in;
-        for (size_t i = 0; i < v.size(); ++i) {
-            in[i] = &v[i];
-        }
-        return in;
     }
 };
 
@@ -97,31 +99,25 @@ TEST(WordRecordVariants, RecordsGoOutAsTenUI4ArraysAndComeBack) {
 }
 
 TEST(WordRecordVariants, NoRecordsAreTenEmptyArrays) {
-    std::array<ComVariant, kWordRecordArrayCount> out;
-    WordRecordVariants outs;
-    ConstWordRecordVariants in;
-    for (size_t i = 0; i < out.size(); ++i) {
-        outs[i] = &out[i];
-        in[i] = &out[i];
-    }
-    WordRecordsToVariants({}, outs);
-    for (const ComVariant& v : out) {
+    WordRecordArrays out;
+    WordRecordsToVariants({}, out.Out());
+    for (const ComVariant& v : out.arrays) {
         EXPECT_EQ(v.vt, VT_ARRAY | VT_UI4);
         EXPECT_EQ(SafeArrayElementCount(v.parray), 0u);
     }
-    EXPECT_TRUE(WordRecordsFromVariants(in).empty());
+    EXPECT_TRUE(WordRecordsFromVariants(out.In()).empty());
 }
 
 TEST(WordRecordVariants, ArraysAreReadBitForBitWhateverTheirType) {
     TenArrays signedArrays(kTwoWords, VT_I4);
-    signedArrays.v[0] = ArrayOf(VT_I4, {-1, 8}, 5);
+    signedArrays.arrays[0] = ArrayOf(VT_I4, {-1, 8}, 5);
     auto records = ValuesOf(WordRecordsFromVariants(signedArrays.In()));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].entry.DictID, 0xFFFFFFFFu);
     EXPECT_EQ(records[1], kTwoWordRecords[1]);
 
     TenArrays byReference(kTwoWords);
-    SAFEARRAY* dictIDs = byReference.v[0].parray;
+    SAFEARRAY* dictIDs = byReference.arrays[0].parray;
     ComVariant reference;
     reference.vt = VT_ARRAY | VT_UI4 | VT_BYREF;
     reference.pparray = &dictIDs;
@@ -154,19 +150,89 @@ TEST(WordRecordVariants, MalformedArraysAreRefusedAndLeftAsTheyWere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TenArrays arrays(kTwoWords);
-        arrays.v[c.which] = c.replacement;
+        arrays.arrays[c.which] = c.replacement;
         std::array<VARIANT, kWordRecordArrayCount> before;
         for (size_t i = 0; i < before.size(); ++i) {
-            before[i] = arrays.v[i];
+            before[i] = arrays.arrays[i];
         }
         EXPECT_EQ(FailureOf(arrays.In()), E_INVALIDARG);
         for (size_t i = 0; i < before.size(); ++i) {
-            EXPECT_EQ(std::memcmp(&before[i], &arrays.v[i], sizeof(VARIANT)), 0);
-            if ((arrays.v[i].vt & VT_ARRAY) != 0 && arrays.v[i].parray != nullptr) {
-                EXPECT_EQ(arrays.v[i].parray->cLocks, 0u) << "array " << i << " left accessed";
+            EXPECT_EQ(std::memcmp(&before[i], &arrays.arrays[i], sizeof(VARIANT)), 0);
+            if ((arrays.arrays[i].vt & VT_ARRAY) != 0 && arrays.arrays[i].parray != nullptr) {
+                EXPECT_EQ(arrays.arrays[i].parray->cLocks, 0u) << "array " << i << " left accessed";
             }
         }
     }
 }
 
 } // namespace
+
+namespace {
+
+// Hands the engine one text and keeps the ten arrays of every sentence it
+// writes back.
+class ArraySink
+    : public DispatchObject<ITranslationSource, IFancyTranslationSink, ISimplrEzurelationProgress> {
+public:
+    explicit ArraySink(std::u16string text) : fText(std::move(text)) {}
+
+    HRESULT ReadCharacters(BSTR* text) override {
+        *text = ComBstr(std::exchange(fText, u"")).detach();
+        return S_OK;
+    }
+    HRESULT WriteSentence(VARIANT a0, VARIANT a1, VARIANT a2, VARIANT a3, VARIANT a4, VARIANT a5,
+                          VARIANT a6, VARIANT a7, VARIANT a8, VARIANT a9, INT, BSTR) override {
+        const VARIANT* given[] = {&a0, &a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &a9};
+        WordRecordArrays& copies = sentences.emplace_back();
+        for (size_t i = 0; i < kWordRecordArrayCount; ++i) {
+            VariantCopy(&copies.arrays[i], given[i]);
+        }
+        return S_OK;
+    }
+    HRESULT NotificationFrequency(FLOAT* seconds) override {
+        *seconds = -1;
+        return S_OK;
+    }
+    HRESULT NoteBytesProcessed(INT) override { return S_OK; }
+    HRESULT Done(LONG) override { return S_OK; }
+
+    std::vector<WordRecordArrays> sentences;
+
+private:
+    std::u16string fText;
+};
+
+std::vector<uint32_t> ValuesIn(const VARIANT& array) {
+    return ReadArrayValues(array).values;
+}
+
+} // namespace
+
+TEST(WordRecordVariants, TheEnginesOwnArraysComeOutAsTheyWentIn) {
+    ScopedStandInProfile synchronous("synchronous");
+    ComPtr<IDispatch> locator;
+    ASSERT_EQ(CreateStandInObject(CLSID_TranslationEngineLocator, IID_IDispatch, locator.putVoid()),
+              S_OK);
+    ComPtr<IDispatch> info;
+    ASSERT_EQ(locator.query<ITranslationEngineLocator>()->GetEngineInfoByName(
+                  ComBstr(u"EnglishJapanese Standard").get(), info.put()),
+              S_OK);
+    ComPtr<IDispatch> engine;
+    ASSERT_EQ(info.query<ITranslationEngineInfo>()->CreateEngine(engine.put()), S_OK);
+    auto sink = MakeComObject<ArraySink>(u"I read the book.\r\nYou have a light book. Xyzzy!");
+    IDispatch* callbacks = static_cast<ITranslationSource*>(sink.get());
+    ComPtr<IDispatch> job;
+    ASSERT_EQ(engine.query<ITranslationEngine3>()->StartTranslation(callbacks, callbacks, callbacks,
+                                                                    nullptr, job.put()),
+              S_OK);
+    ASSERT_EQ(sink->sentences.size(), 3u);
+    for (const WordRecordArrays& arrays : sink->sentences) {
+        const std::vector<WordAlignmentRecord> records = WordRecordsFromVariants(arrays.In());
+        EXPECT_FALSE(records.empty());
+        WordRecordArrays again;
+        WordRecordsToVariants(records, again.Out());
+        for (size_t i = 0; i < kWordRecordArrayCount; ++i) {
+            EXPECT_EQ(ValuesIn(again.arrays[i]), ValuesIn(arrays.arrays[i])) << "array " << i;
+        }
+    }
+}
