@@ -1,29 +1,11 @@
 #include "engine/locatorarrays.h"
 
+#include "platform/com/arraydata.h"
 #include "platform/com/comvariant.h"
 #include "platform/com/hresultexception.h"
 #include "platform/com/safearray.h"
 
 namespace {
-
-// Holds the array's data while it is read; unaccessed on every path.
-class ArrayData {
-public:
-    explicit ArrayData(SAFEARRAY* array) : array_(array) {
-        ThrowIfFailed(SafeArrayAccessData(array_, &data_));
-    }
-    ~ArrayData() { SafeArrayUnaccessData(array_); }
-    ArrayData(const ArrayData&) = delete;
-    ArrayData& operator=(const ArrayData&) = delete;
-
-    template <class T> const T* as() const { return static_cast<const T*>(data_); }
-    // Elements, not bytes: element sizes here are not those of a 32-bit machine.
-    size_t count() const { return SafeArrayElementCount(array_); }
-
-private:
-    SAFEARRAY* array_;
-    void* data_ = nullptr;
-};
 
 SAFEARRAY* checkedArray(const VARIANT& value) {
     if (!(value.vt & VT_ARRAY) || !value.parray || SafeArrayGetDim(value.parray) != 1)

@@ -31,6 +31,8 @@ public:
     static ComPtr<IUnknown> CreatePreferencesObjectFor(const TranslationEngineInfoPtr& description);
 
     const TranslationEngineInfoPtr& GetEngineInfo() const { return description_; }
+    // Whether the engine has been created (it may still lack its options).
+    bool HasEngine() const { return bool(engine_); }
 
 private:
     void releaseStarted();

@@ -2,23 +2,6 @@
 
 namespace {
 
-// The key of one accessor call, closed when the call ends.
-class KeyInUse {
-public:
-    explicit KeyInUse(RegistryInterface& file) : file_(file), key_(file.OpenKey()) {}
-    ~KeyInUse() {
-        if (key_)
-            file_.CloseKey(key_);
-    }
-    KeyInUse(const KeyInUse&) = delete;
-    KeyInUse& operator=(const KeyInUse&) = delete;
-    HKEY get() const { return key_; }
-
-private:
-    RegistryInterface& file_;
-    HKEY key_;
-};
-
 // Asks for type and size, then reads the whole value.
 bool readValue(HKEY key, const std::string& name, DWORD& type, std::vector<BYTE>& data) {
     DWORD size = 0;

@@ -32,3 +32,20 @@ public:
     void SetBinary(const std::string& name, DWORD length, const void* data);
     void DeleteValue(const std::string& name);
 };
+
+// The key of a preference file while it is in use, closed again on every path.
+class KeyInUse {
+public:
+    explicit KeyInUse(RegistryInterface& file) : file_(file), key_(file.OpenKey()) {}
+    ~KeyInUse() {
+        if (key_)
+            file_.CloseKey(key_);
+    }
+    KeyInUse(const KeyInUse&) = delete;
+    KeyInUse& operator=(const KeyInUse&) = delete;
+    HKEY get() const { return key_; }
+
+private:
+    RegistryInterface& file_;
+    HKEY key_;
+};

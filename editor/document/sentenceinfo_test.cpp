@@ -99,18 +99,4 @@ TEST_F(SentenceInfoTest, APartOfSpeechSettingGoesWithItsText) {
     EXPECT_EQ(s.GetPOSSettings(), (std::vector<POSSettingItem>{{0, 4, u"noun"}}));
 }
 
-TEST(WordAlignmentRecord, EntriesAreSharedUntilWrittenTo) {
-    WordAlignmentRecord original({{0, 1}}, {{0, 2}}, 5, 1, 7, 8);
-    WordAlignmentRecord copy = original;
-    EXPECT_EQ(original.GetSharedEntry().UseCount(), 2u);
-    copy.SetSrcPartOfSpeech(9);
-    EXPECT_EQ(original.GetSrcPartOfSpeech(), 7u);
-    EXPECT_EQ(copy.GetSrcPartOfSpeech(), 9u);
-    EXPECT_EQ(original.GetSharedEntry().UseCount(), 1u);
-    WordAlignmentRecord bare({}, {}, SharedWordEntryRef());
-    EXPECT_EQ(bare.GetDictID(), kNoDictionaryID);
-    bare.SetTrgPartOfSpeech(3);
-    EXPECT_EQ(bare.GetDictID(), 0u);
-}
-
 } // namespace

@@ -31,7 +31,7 @@ void SharedWordEntryRef::Release() {
 
 SharedWordEntry& SharedWordEntryRef::MakePrivate() {
     if (fBlock == nullptr) {
-        fBlock = new Block{{}, 1};
+        fBlock = new Block{{kNoDictionaryID, 0, 0, 0}, 1};
     } else if (fBlock->count != 1) {
         Block* copy = new Block{fBlock->entry, 1};
         Release();

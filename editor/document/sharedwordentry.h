@@ -26,8 +26,8 @@ public:
 
     const SharedWordEntry* Get() const { return fBlock != nullptr ? &fBlock->entry : nullptr; }
     uint32_t UseCount() const { return fBlock != nullptr ? fBlock->count : 0; }
-    // An entry of this reference alone: a new one of zeros when there is
-    // none, a copy when it is shared.
+    // An entry of this reference alone: a new one without dictionary (and
+    // zeros otherwise) when there is none, a copy when it is shared.
     SharedWordEntry& MakePrivate();
 
 private:

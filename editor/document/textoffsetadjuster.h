@@ -18,6 +18,14 @@ public:
     }
 };
 
-// Puts a CR before every LF, telling the adjuster of each one.
+// Puts a CR before every LF (so CR LF becomes CR CR LF), telling the
+// adjuster of each one.
 std::u16string ConvertLfToCrLf(std::u16string_view text, TextOffsetAdjuster& adjuster);
 std::u16string ConvertLfToCrLf(std::u16string_view text);
+// Turns CR LF into LF, telling the adjuster of each CR dropped, and a lone
+// CR into LF, which moves nothing.
+std::u16string ConvertCrLfToLf(std::u16string_view text, TextOffsetAdjuster& adjuster);
+
+// The same in place; a null text is left alone.
+void ConvertLfToCrLfInPlace(std::u16string* text, TextOffsetAdjuster& adjuster);
+void ConvertCrLfToLfInPlace(std::u16string* text, TextOffsetAdjuster& adjuster);

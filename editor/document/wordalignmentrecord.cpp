@@ -11,18 +11,6 @@ WordAlignmentRecord::WordAlignmentRecord(std::vector<WordRange> srcRanges,
     : srcRanges(std::move(srcRanges)), trgRanges(std::move(trgRanges)),
       fEntry(SharedWordEntry{dictID, dictWordLen, srcPartOfSpeech, trgPartOfSpeech}) {}
 
-uint32_t WordAlignmentRecord::GetDictID() const {
-    return fEntry.Get() != nullptr ? fEntry.Get()->DictID : kNoDictionaryID;
-}
-
-uint32_t WordAlignmentRecord::GetDictWordLen() const {
-    return fEntry.Get() != nullptr ? fEntry.Get()->DictWordLen : 0;
-}
-
-uint32_t WordAlignmentRecord::GetSrcPartOfSpeech() const {
-    return fEntry.Get() != nullptr ? fEntry.Get()->SrcPartOfSpeech : 0;
-}
-
-uint32_t WordAlignmentRecord::GetTrgPartOfSpeech() const {
-    return fEntry.Get() != nullptr ? fEntry.Get()->TrgPartOfSpeech : 0;
+SharedWordEntry WordAlignmentRecord::GetEntryValues() const {
+    return fEntry.Get() != nullptr ? *fEntry.Get() : SharedWordEntry{kNoDictionaryID, 0, 0, 0};
 }

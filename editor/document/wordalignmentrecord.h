@@ -19,12 +19,14 @@ public:
 
     const SharedWordEntryRef& GetSharedEntry() const { return fEntry; }
 
-    // kNoDictionaryID, and 0 for the others, without an entry.
-    uint32_t GetDictID() const;
-    uint32_t GetDictWordLen() const;
-    uint32_t GetSrcPartOfSpeech() const;
-    uint32_t GetTrgPartOfSpeech() const;
-    // Copy on write; a record without entry gets one of zeros first.
+    // The entry's values; kNoDictionaryID and zeros without an entry.
+    SharedWordEntry GetEntryValues() const;
+    uint32_t GetDictID() const { return GetEntryValues().DictID; }
+    uint32_t GetDictWordLen() const { return GetEntryValues().DictWordLen; }
+    uint32_t GetSrcPartOfSpeech() const { return GetEntryValues().SrcPartOfSpeech; }
+    uint32_t GetTrgPartOfSpeech() const { return GetEntryValues().TrgPartOfSpeech; }
+    // Copy on write; a record without entry first gets one without dictionary,
+    // so that setting a part of speech never names dictionary 0.
     void SetDictID(uint32_t value) { fEntry.MakePrivate().DictID = value; }
     void SetDictWordLen(uint32_t value) { fEntry.MakePrivate().DictWordLen = value; }
     void SetSrcPartOfSpeech(uint32_t value) { fEntry.MakePrivate().SrcPartOfSpeech = value; }

@@ -134,11 +134,11 @@ HRESULT AlternateWordListObject::ReplaceInTranslation(BSTR, LONG start, LONG, VA
     if (record == words.end() ||
         record->target.front().start + record->target.front().length > text.size())
         return E_INVALIDARG;
-    WordRange replaced = record->target.front();
+    TokenRange replaced = record->target.front();
     text.replace(replaced.start, replaced.length, chosen->translation);
     LONG shift = LONG(chosen->translation.size()) - LONG(replaced.length);
     for (AlignedWord& word : words)
-        for (WordRange& range : word.target)
+        for (TokenRange& range : word.target)
             if (range.start > replaced.start)
                 range.start = ULONG(LONG(range.start) + shift);
     record->target = {{replaced.start, ULONG(chosen->translation.size())}};

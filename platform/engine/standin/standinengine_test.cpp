@@ -64,7 +64,7 @@ protected:
     ComPtr<IEngineOptions2> options;
 };
 
-std::u16string_view at(const std::u16string& text, const WordRange& range) {
+std::u16string_view at(const std::u16string& text, const TokenRange& range) {
     return std::u16string_view(text).substr(range.start, range.length);
 }
 

@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
-struct WordRange {
+struct TokenRange {
     ULONG start = 0;
     ULONG length = 0;
 };
 
 struct AlignedWord {
-    std::vector<WordRange> source;
-    std::vector<WordRange> target;
+    std::vector<TokenRange> source;
+    std::vector<TokenRange> target;
     ULONG dictId = kNoDictionary;
     ULONG dictWordLen = 0;
     ULONG sourcePos = 0;

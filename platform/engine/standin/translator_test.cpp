@@ -9,7 +9,7 @@ Translator translatorFor(const std::u16string& source, const std::u16string& tar
     return Translator(source, target, DictionarySet({u"builtin://" + dictionary}), markup);
 }
 
-std::u16string_view at(const std::u16string& text, const WordRange& range) {
+std::u16string_view at(const std::u16string& text, const TokenRange& range) {
     return std::u16string_view(text).substr(range.start, range.length);
 }
 

@@ -8,8 +8,8 @@ struct FlatWords {
     std::vector<ULONG> starts, lengths, poses, entries;
 };
 
-void flatten(const std::vector<WordRange>& ranges, ULONG pos, ULONG entry, FlatWords& out) {
-    for (const WordRange& range : ranges) {
+void flatten(const std::vector<TokenRange>& ranges, ULONG pos, ULONG entry, FlatWords& out) {
+    for (const TokenRange& range : ranges) {
         out.starts.push_back(range.start);
         out.lengths.push_back(range.length);
         out.poses.push_back(pos);

@@ -1,0 +1,99 @@
+#include "engine/dictionarylist.h"
+
+#include "engine/enginegenerations.h"
+#include "engine/enginelanguages.h"
+#include "engine/enginelookup.h"
+#include "engine/engineoptionsptr.h"
+#include "platform/com/hresultexception.h"
+#include "platform/engine/standin/standintesting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EngineOptions : public testing::Test {
+protected:
+    ComPtr<IDispatch> StartEngine() {
+        return FindEngineInfoForPair("English to Japanese").CreateEngine();
+    }
+    ComPtr<IDispatch> Options() { return EngineGenerations(StartEngine().get()).GetPreferences(); }
+
+    ScopedStandInClasses classes;
+};
+
+TEST_F(EngineOptions, TheDictionaryListEndsAtTheFirstEmptyValue) {
+    ComPtr<IDispatch> options = Options();
+    const EngineOptionsPtr access(options.get());
+    const std::vector<std::string> installed = DictionaryListFromEngine(options.get());
+    ASSERT_EQ(installed.size(), 1u) << "the system dictionary";
+
+    DictionaryListToEngine(options.get(), {installed[0], "User.UD", "Mine.UD"});
+    EXPECT_EQ(access.GetOption(u"Dictionary_3"), u"");
+    EXPECT_EQ(DictionaryListFromEngine(options.get()),
+              (std::vector<std::string>{installed[0], "User.UD", "Mine.UD"}));
+
+    DictionaryListToEngine(options.get(), {});
+    EXPECT_EQ(access.GetOption(u"Dictionary_0"), u"");
+    EXPECT_EQ(access.GetOption(u"Dictionary_1"), u"User.UD") << "only the end mark is written";
+    EXPECT_TRUE(DictionaryListFromEngine(options.get()).empty());
+    EXPECT_TRUE(DictionaryListFromEngine(nullptr).empty());
+}
+
+TEST_F(EngineOptions, WritingWithoutAnOptionsInterfaceFails) {
+    ComPtr<IDispatch> engine = StartEngine();
+    EXPECT_TRUE(DictionaryListFromEngine(engine.get()).empty());
+    try {
+        DictionaryListToEngine(engine.get(), {"User.UD"});
+        ADD_FAILURE() << "no error";
+    } catch (const HResultException& e) {
+        EXPECT_EQ(e.hr(), E_NOINTERFACE);
+    }
+}
+
+TEST_F(EngineOptions, SystemDictionariesByTheOptionsOrByTheirExtension) {
+    struct Case {
+        const char* path;
+        bool system;
+    } cases[] = {
+        {"C:\\Dic\\Main.SD", true}, {"/usr/share/dic/main.sd", true},
+        {"Main.SD.bak", false},     {"C:\\dir.SD\\Main", false},
+        {"Main.SDX", false},        {"Main", false},
+    };
+    for (const char* profile : {"", "optionsV1"}) {
+        ScopedStandInProfile scoped(profile);
+        ComPtr<IDispatch> options = Options();
+        EXPECT_EQ(EngineOptionsPtr(options.get()).GetOptions2() == nullptr, *profile != 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(profile) + " " + c.path);
+            EXPECT_EQ(IsSystemDictionaryFile(options.get(), c.path), c.system);
+        }
+    }
+}
+
+TEST(HasFileUrlPrefix, OnlyTheThreeSlashForm) {
+    EXPECT_TRUE(HasFileUrlPrefix("file:///home/dic/User.UD"));
+    EXPECT_FALSE(HasFileUrlPrefix("file://host/User.UD"));
+    EXPECT_FALSE(HasFileUrlPrefix("FILE:///User.UD"));
+    EXPECT_FALSE(HasFileUrlPrefix(""));
+}
+
+TEST_F(EngineOptions, EngineLanguagesFromTheTwoNewerGenerations) {
+    const TranslationEngineInfoPtr description = FindEngineInfoForPair("English to Japanese");
+    for (const char* profile : {"", "gen2"}) {
+        SCOPED_TRACE(profile);
+        ScopedStandInProfile scoped(profile);
+        const EngineGenerations engine(description.CreateEngine().get());
+        EXPECT_EQ(GetSourceLanguageOfEngine(engine), description.GetSourceLanguage());
+        EXPECT_EQ(GetTargetLanguageOfEngine(engine), description.GetTargetLanguage());
+    }
+    ScopedStandInProfile oldest("gen1");
+    const EngineGenerations engine(description.CreateEngine().get());
+    try {
+        GetSourceLanguageOfEngine(engine);
+        ADD_FAILURE() << "no error";
+    } catch (const HResultException& e) {
+        EXPECT_EQ(e.hr(), E_NOINTERFACE);
+    }
+}
+
+} // namespace

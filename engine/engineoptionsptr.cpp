@@ -1,0 +1,30 @@
+#include "engine/engineoptionsptr.h"
+
+#include "platform/com/combstr.h"
+#include "platform/com/hresultexception.h"
+
+EngineOptionsPtr::EngineOptionsPtr(IDispatch* options) : fObject(options) {
+    if (fObject && FAILED(fObject.queryInterface(fOptions2))) {
+        fObject.queryInterface(fOptions1);
+    }
+}
+
+IEngineOptions& EngineOptionsPtr::Options() const {
+    if (fOptions2) {
+        return *fOptions2;
+    }
+    if (fOptions1) {
+        return *fOptions1;
+    }
+    throw HResultException(E_NOINTERFACE);
+}
+
+std::u16string EngineOptionsPtr::GetOption(std::u16string_view name) const {
+    ComBstr value;
+    ThrowIfFailed(Options().GetOption(ComBstr(name).get(), value.put()));
+    return value.str();
+}
+
+void EngineOptionsPtr::SetOption(std::u16string_view name, std::u16string_view value) const {
+    ThrowIfFailed(Options().SetOption(ComBstr(name).get(), ComBstr(value).get()));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The engine's options object with its newest options interface: the
+// second generation if it has it, else the first. Failures are thrown as
+// HResultException, E_NOINTERFACE without either interface.
+
+#include "platform/com/comptr.h"
+#include "platform/engine/engineoptions.h"
+
+#include <string>
+#include <string_view>
+
+class EngineOptionsPtr {
+public:
+    explicit EngineOptionsPtr(IDispatch* options);
+
+    std::u16string GetOption(std::u16string_view name) const;
+    void SetOption(std::u16string_view name, std::u16string_view value) const;
+    IEngineOptions2* GetOptions2() const { return fOptions2.get(); }
+
+private:
+    IEngineOptions& Options() const;
+
+    ComPtr<IDispatch> fObject;
+    ComPtr<IEngineOptions2> fOptions2;
+    ComPtr<IEngineOptions> fOptions1;
+};
