@@ -127,12 +127,7 @@ TEST_F(ActivationTest, LocalServerIsStartedCalledAndQuitsAfterItsLastClient) {
     EXPECT_EQ(made->Echo(nullptr, answer.put()), S_OK);
     EXPECT_EQ(answer.str(), u"second:(null)");
 
-    EXPECT_EQ(widget->Fail(E_ACCESSDENIED, ComBstr(u"refused").get()), E_ACCESSDENIED);
-    ComPtr<IErrorInfo> info;
-    ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
-    ComBstr description;
-    info->GetDescription(description.put());
-    EXPECT_EQ(description.str(), u"refused");
+    ExpectFailureWithErrorInformation(widget.get());
 
     ComPtr<IDispatch> dispatch = widget.query<IDispatch>();
     ASSERT_TRUE(dispatch);

@@ -210,12 +210,7 @@ TEST_F(ProxyTest, InterfacesAndInOutValuesTravel) {
 }
 
 TEST_F(ProxyTest, FailuresKeepTheirCodeAndErrorInformationAndZeroOutValues) {
-    EXPECT_EQ(widget->Fail(E_ACCESSDENIED, ComBstr(u"denied").get()), E_ACCESSDENIED);
-    ComPtr<IErrorInfo> info;
-    ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
-    ComBstr description;
-    info->GetDescription(description.put());
-    EXPECT_EQ(description.str(), u"denied");
+    ExpectFailureWithErrorInformation(widget.get());
 
     LONG sum = 5;
     EXPECT_EQ(widget->Add(1, 2, nullptr), E_POINTER);

@@ -27,6 +27,15 @@ void ExpectArraysTravel(ITestWidget* widget) {
     EXPECT_EQ(element.str(), u"2");
 }
 
+void ExpectFailureWithErrorInformation(ITestWidget* widget) {
+    EXPECT_EQ(widget->Fail(E_ACCESSDENIED, ComBstr(u"refused").get()), E_ACCESSDENIED);
+    ComPtr<IErrorInfo> info;
+    ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
+    ComBstr description;
+    info->GetDescription(description.put());
+    EXPECT_EQ(description.str(), u"refused");
+}
+
 void EnsureTestApplication() {
     static int argc = 1;
     static char name[] = "platform_com_test";
