@@ -85,8 +85,10 @@ struct RegistryKeyWatcher::WatchState {
                 // watching rather than fall silent.
                 notifier->Changed();
                 pause();
+                ResetEvent(changeEvent);
             }
-            ResetEvent(changeEvent);
+            // After a time-out the event stays as it is: a change signalled
+            // just after the wait gave up is reported at the next wait.
         }
     }
 
