@@ -56,7 +56,9 @@ struct RegistryKeyWatcher::WatchState {
 
     // Arms the notification. When the key is gone (it was deleted), opens it
     // again once it exists again and tells the notifier, since its values
-    // may have changed meanwhile; until then the watch waits.
+    // may have changed meanwhile; until then the watch waits. The new key is
+    // armed before the notifier hears of it, so that a change made in answer
+    // is not missed.
     void armOrFindAgain() {
         if (arm() || !parent)
             return;
@@ -67,8 +69,8 @@ struct RegistryKeyWatcher::WatchState {
             std::lock_guard lock(keyLock);
             RegCloseKey(std::exchange(key, found));
         }
-        notifier->Changed();
         arm();
+        notifier->Changed();
     }
 
     void run() {
