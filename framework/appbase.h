@@ -50,9 +50,10 @@ public:
     virtual LONG GetInstanceTag();
     // Restores and raises the window; false, so that this start ends.
     virtual bool ActivateRunningInstance(HWND window);
-    // The patient message filter for outgoing COM calls: the program's COM
-    // server start installs it.
-    virtual void InstallMessageFilter() {}
+    // Replaces the thread's COM message filter by a MyOleMessageFilter.
+    virtual void InstallMessageFilter();
+
+    class MyOleMessageFilter;
 
     bool RunIdleTasks() override;
     void AddIdleTask(Idler* task) override;

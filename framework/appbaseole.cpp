@@ -1,5 +1,6 @@
 #include "framework/appbase.h"
 #include "framework/lateboundcalls.h"
+#include "framework/myolemessagefilter.h"
 #include "platform/com/apartment.h"
 
 bool AppBase::StartOle() {
@@ -8,4 +9,10 @@ bool AppBase::StartOle() {
 
 void AppBase::SuspendClassObjects() {
     CoSuspendClassObjectsIfAvailable();
+}
+
+void AppBase::InstallMessageFilter() {
+    ComPtr<MyOleMessageFilter> filter = MakeComObject<MyOleMessageFilter>();
+    ComPtr<IMessageFilter> previous;
+    CoRegisterMessageFilter(filter.get(), previous.put());
 }
