@@ -17,7 +17,7 @@ class EngineSuite : public testing::Test {
 protected:
     TranslationEngineInfoPtr description() { return FindEngineInfoForPair("English to Japanese"); }
 
-    ScopedStandInClasses classes;
+    ScopedStandInServer server;
 };
 
 struct GenerationCase {

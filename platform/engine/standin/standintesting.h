@@ -1,24 +1,26 @@
 #pragma once
-// For tests: the stand-in's classes as the engine's classes, and a profile
-// switched on for one test.
-
-#include "engine/engineclasses.h"
-#include "platform/engine/standin/standinclasses.h"
+// For tests: the stand-in's server library registered in the test's own
+// registry, so that its classes are created through COM as a program
+// creates them, and a profile switched on for one test.
 
 #include <cstdlib>
 #include <string>
 
-class ScopedStandInClasses : public EngineClassSource {
+class ScopedStandInServer {
 public:
-    ScopedStandInClasses() { SetEngineClassSource(this); }
-    ~ScopedStandInClasses() override { SetEngineClassSource(nullptr); }
+    // Loads the library and registers its classes; throws when it cannot.
+    ScopedStandInServer();
+    // Unregisters them.
+    ~ScopedStandInServer();
+    ScopedStandInServer(const ScopedStandInServer&) = delete;
+    ScopedStandInServer& operator=(const ScopedStandInServer&) = delete;
 
-    HRESULT CreateInstance(REFCLSID clsid, REFIID iid, void** object) override {
-        return CreateStandInObject(clsid, iid, object);
-    }
-    HRESULT ClassIdFromProgId(std::u16string_view progId, CLSID* clsid) override {
-        return StandInClassIdFromProgId(progId, clsid);
-    }
+    // Removes the registration before the end of the scope.
+    void Unregister();
+
+private:
+    void* library_ = nullptr;
+    bool registered_ = false;
 };
 
 class ScopedStandInProfile {
