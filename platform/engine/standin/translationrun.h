@@ -32,6 +32,9 @@ struct TranslationCallbacks {
     ComPtr<IFancyTranslationSink> fancySink;
     ComPtr<ISimplrEzurelationProgress> progress;
     ComPtr<IDispatch> errorSink;
+
+    // visit(pointer) for each of them.
+    template <class Visit> void forEach(Visit visit);
 };
 
 class TranslationRun {
