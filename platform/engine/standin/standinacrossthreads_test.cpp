@@ -7,7 +7,6 @@
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
-#include "platform/com/interthreadmarshal.h"
 #include "platform/com/objectproxy.h"
 #include "platform/engine/alternatewordlist.h"
 #include "platform/engine/alternatewords.h"
@@ -31,9 +30,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <future>
-#include <thread>
 
 namespace {
 
@@ -53,76 +50,29 @@ std::u16string textOf(const std::function<HRESULT(BSTR*)>& get) {
     return value.str();
 }
 
-// The engine's apartment: a thread that creates the locator and a
-// preferences object by their classes, hands them over and then serves
-// their calls until the test ends.
-class EngineApartment {
-public:
-    EngineApartment() {
-        std::promise<std::pair<IStream*, IStream*>> handedOver;
-        thread_ = std::thread([this, &handedOver] { run(handedOver); });
-        auto [locator, preferences] = handedOver.get_future().get();
-        CoGetInterfaceAndReleaseStream(locator, IidOf<ITranslationEngineLocator>,
-                                       locator_.putVoid());
-        CoGetInterfaceAndReleaseStream(preferences, IidOf<ITranslationPreferences4>,
-                                       preferences_.putVoid());
-    }
-    ~EngineApartment() {
-        locator_ = nullptr;
-        preferences_ = nullptr;
-        finished_ = true;
-        waker_->wake();
-        thread_.join();
-    }
-
-    ComPtr<ITranslationEngineLocator> locator_;
-    ComPtr<ITranslationPreferences4> preferences_;
-    DWORD threadId = 0;
-
-private:
-    void run(std::promise<std::pair<IStream*, IStream*>>& handedOver) {
-        CoInitialize(nullptr);
-        threadId = GetCurrentThreadId();
-        waker_ = CurrentWaker();
-        ComPtr<IDispatch> locator;
-        CoCreateInstance(CLSID_TranslationEngineLocator, nullptr, kClassContext, IID_IDispatch,
-                         locator.putVoid());
-        CLSID preferencesClass{};
-        CLSIDFromProgID(std::u16string(kPreferencesProgId).c_str(), &preferencesClass);
-        ComPtr<IUnknown> preferences;
-        CoCreateInstance(preferencesClass, nullptr, kClassContext, IID_IUnknown,
-                         preferences.putVoid());
-        IStream* locatorStream = nullptr;
-        IStream* preferencesStream = nullptr;
-        if (locator)
-            CoMarshalInterThreadInterfaceInStream(IidOf<ITranslationEngineLocator>, locator.get(),
-                                                  &locatorStream);
-        if (preferences)
-            CoMarshalInterThreadInterfaceInStream(IidOf<ITranslationPreferences4>,
-                                                  preferences.get(), &preferencesStream);
-        locator = nullptr;
-        preferences = nullptr;
-        handedOver.set_value({locatorStream, preferencesStream});
-        WaitServingCalls([this] { return finished_.load(); });
-        CoUninitialize();
-    }
-
-    std::thread thread_;
-    std::shared_ptr<Waker> waker_;
-    std::atomic<bool> finished_{false};
-};
+// An object of one of the stand-in's classes made through COM on an
+// apartment thread of its own.
+std::unique_ptr<ObjectApartment> createdApart(REFCLSID clsid) {
+    return std::make_unique<ObjectApartment>(
+        [clsid] {
+            ComPtr<IUnknown> made;
+            CoCreateInstance(clsid, nullptr, kClassContext, IID_IUnknown, made.putVoid());
+            return made;
+        },
+        IID_IDispatch);
+}
 
 class StandInAcrossThreads : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        apartment_ = std::make_unique<EngineApartment>();
-        locator = apartment_->locator_;
+        locatorApartment_ = createdApart(CLSID_TranslationEngineLocator);
+        locator = locatorApartment_->object<ITranslationEngineLocator>();
         ASSERT_TRUE(isProxy(locator.get()));
     }
     void TearDown() override {
         locator = nullptr;
-        apartment_.reset();
+        locatorApartment_.reset();
         CoUninitialize();
     }
 
@@ -166,9 +116,9 @@ protected:
         EXPECT_EQ(callbacks.threads, std::set<DWORD>{GetCurrentThreadId()});
     }
 
-    std::unique_ptr<EngineApartment> apartment_;
-    ComPtr<ITranslationEngineLocator> locator;
     ScopedStandInServer server;
+    std::unique_ptr<ObjectApartment> locatorApartment_;
+    ComPtr<ITranslationEngineLocator> locator;
 };
 
 // Sets an option through a proxy of the options.
@@ -314,19 +264,8 @@ TEST_F(StandInAcrossThreads, AStoppedJobEndsAbnormally) {
     auto callbacks = MakeComObject<GatedCallbacks>(u"Good dog. Good dog.");
     std::promise<void> stopped;
     callbacks->gate = stopped.get_future().share();
-    std::promise<IStream*> handedOver;
-    std::thread owner([&] {
-        CoInitialize(nullptr);
-        IStream* stream = nullptr;
-        CoMarshalInterThreadInterfaceInStream(IID_IDispatch, asDispatch(callbacks.get()), &stream);
-        handedOver.set_value(stream);
-        callbacks->WaitForDone();
-        CoUninitialize();
-    });
-    ComPtr<IDispatch> remote;
-    ASSERT_EQ(CoGetInterfaceAndReleaseStream(handedOver.get_future().get(), IID_IDispatch,
-                                             remote.putVoid()),
-              S_OK);
+    ObjectApartment owner([&] { return ComPtr<IUnknown>(callbacks->unknown()); }, IID_IDispatch);
+    auto remote = owner.object<IDispatch>();
     auto engine3 = engineAs<ITranslationEngine3>();
     ComPtr<IDispatch> job;
     EXPECT_EQ(
@@ -335,7 +274,7 @@ TEST_F(StandInAcrossThreads, AStoppedJobEndsAbnormally) {
     EXPECT_EQ(job.query<ITranslationJob>()->Stop(), S_OK);
     remote = nullptr;
     stopped.set_value();
-    owner.join();
+    ASSERT_TRUE(callbacks->WaitForDone());
     EXPECT_EQ(callbacks->terminatedNormally, 0);
     EXPECT_TRUE(callbacks->sentences.empty());
 }
@@ -393,7 +332,10 @@ TEST_F(StandInAcrossThreads, Options) {
 }
 
 TEST_F(StandInAcrossThreads, PreferencesOfEveryGeneration) {
-    auto preferences = apartment_->preferences_;
+    CLSID preferencesClass{};
+    ASSERT_EQ(CLSIDFromProgID(std::u16string(kPreferencesProgId).c_str(), &preferencesClass), S_OK);
+    auto preferencesApartment = createdApart(preferencesClass);
+    auto preferences = preferencesApartment->object<ITranslationPreferences4>();
     ASSERT_TRUE(isProxy(preferences.get()));
     EXPECT_TRUE(preferences.query<ITranslationPreferences>() &&
                 preferences.query<ITranslationPreferences2>() &&

@@ -1,9 +1,11 @@
 #include "platform/engine/standin/standintesting.h"
 
 #include "platform/com/activation.h"
+#include "platform/com/interthreadmarshal.h"
 
 #include <dlfcn.h>
 
+#include <future>
 #include <stdexcept>
 
 namespace {
@@ -33,4 +35,30 @@ void ScopedStandInServer::Unregister() {
     if (registered_)
         callEntryPoint(library_, "DllUnregisterServer");
     registered_ = false;
+}
+
+ObjectApartment::ObjectApartment(const std::function<ComPtr<IUnknown>()>& make, REFIID iid) {
+    const IID handedAs = iid;
+    std::promise<IStream*> handedOver;
+    std::future<IStream*> stream = handedOver.get_future();
+    // `make` is used only before the stream is handed over.
+    thread_ = std::thread([this, &make, handedAs, handedOver = std::move(handedOver)]() mutable {
+        CoInitialize(nullptr);
+        waker_ = CurrentWaker();
+        IStream* marshalled = nullptr;
+        if (ComPtr<IUnknown> made = make())
+            CoMarshalInterThreadInterfaceInStream(handedAs, made.get(), &marshalled);
+        handedOver.set_value(marshalled);
+        WaitServingCalls([this] { return finished_.load(); });
+        CoUninitialize();
+    });
+    if (IStream* marshalled = stream.get())
+        CoGetInterfaceAndReleaseStream(marshalled, handedAs, object_.putVoid());
+}
+
+ObjectApartment::~ObjectApartment() {
+    object_ = nullptr;
+    finished_ = true;
+    waker_->wake();
+    thread_.join();
 }

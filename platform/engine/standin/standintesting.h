@@ -1,10 +1,17 @@
 #pragma once
 // For tests: the stand-in's server library registered in the test's own
 // registry, so that its classes are created through COM as a program
-// creates them, and a profile switched on for one test.
+// creates them; an apartment thread that serves an object to the test's
+// thread; and a profile switched on for one test.
 
+#include "platform/com/apartment.h"
+#include "platform/com/comptr.h"
+
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 
 class ScopedStandInServer {
 public:
@@ -21,6 +28,29 @@ public:
 private:
     void* library_ = nullptr;
     bool registered_ = false;
+};
+
+// A thread that joins a single-threaded apartment of its own, makes an
+// object there and serves its calls until the ObjectApartment ends.
+class ObjectApartment {
+public:
+    // `make` runs on the new thread; its object is handed over as `iid`.
+    ObjectApartment(const std::function<ComPtr<IUnknown>()>& make, REFIID iid);
+    ~ObjectApartment();
+    ObjectApartment(const ObjectApartment&) = delete;
+    ObjectApartment& operator=(const ObjectApartment&) = delete;
+
+    // The object as the constructing thread may use it (a proxy); null when
+    // `make` gave none.
+    template <class Interface> ComPtr<Interface> object() const {
+        return object_.query<Interface>();
+    }
+
+private:
+    ComPtr<IUnknown> object_;
+    std::thread thread_;
+    std::shared_ptr<Waker> waker_;
+    std::atomic<bool> finished_{false};
 };
 
 class ScopedStandInProfile {
