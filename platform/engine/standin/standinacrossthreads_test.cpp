@@ -4,6 +4,7 @@
 // served back on the test's thread.
 
 #include "engine/locatorarrays.h"
+#include "framework/appletinterface.h"
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/alternatewordlist.h"
 #include "platform/engine/alternatewords.h"
 #include "platform/engine/contextbuilder.h"
+#include "platform/engine/dictionarybrowser.h"
 #include "platform/engine/dictionarylookup.h"
 #include "platform/engine/engineoptions.h"
 #include "platform/engine/featuressupported.h"
@@ -571,4 +573,44 @@ TEST_F(StandInAcrossThreads, DictionaryLookupReportsHitsToTheCallersThread) {
     EXPECT_EQ(entry->SetTranslationValue(text(u"MatchAllInflectionNames").get(), text(u"茶").get()),
               S_OK);
     EXPECT_EQ(entry->SetComment(text(u"").get()), S_OK);
+}
+
+TEST_F(StandInAcrossThreads, DictionaryBrowserApplet) {
+    CLSID browserClass{};
+    ASSERT_EQ(CLSIDFromProgID(std::u16string(kDictionaryBrowserProgId).c_str(), &browserClass),
+              S_OK);
+    auto browserApartment = createdApart(browserClass);
+    auto applet = browserApartment->object<IDravoAppletInterface>();
+    ASSERT_TRUE(isProxy(applet.get()));
+    auto browser2 = applet.query<IDictionaryBrowserApp2>();
+    auto browser1 = applet.query<IDictionaryBrowserApp>();
+    ASSERT_TRUE(browser1 && browser2);
+    LONG visible = -1;
+    ASSERT_EQ(browser2->IsVisible(&visible), S_OK);
+    EXPECT_EQ(visible, 0);
+    EXPECT_EQ(applet->Command(0, text(u"book").get(), text(u"English to Japanese").get()), S_OK);
+    browser2->IsVisible(&visible);
+    EXPECT_EQ(visible, 1);
+    LONG window = -1;
+    EXPECT_EQ(applet->GetHwnd(&window), S_OK);
+    EXPECT_EQ(window, 0);
+
+    auto options = optionsOf(engineAs<ITranslationEngine3>().get()).query<IDispatch>();
+    EXPECT_EQ(browser2->SetOptions(options.get()), S_OK);
+    EXPECT_EQ(browser2->SetMainWindow(0), S_OK);
+    EXPECT_EQ(browser2->SetPreferencesLocation(text(u"Varnel").get(), text(u"Quorin").get(),
+                                               text(u"Browser").get()),
+              S_OK);
+    EXPECT_EQ(browser2->Show(0), S_OK);
+    EXPECT_EQ(browser2->BringForward(), S_OK);
+    EXPECT_EQ(browser1->SetOptions(options.get()), S_OK);
+    EXPECT_EQ(browser1->SetCaption(text(u"Look-up").get()), S_OK);
+    EXPECT_EQ(browser1->BringForward(), S_OK);
+    EXPECT_EQ(browser2->AddWord(options.get(), text(u"").get(), text(u"User.UD").get()),
+              E_INVALIDARG)
+        << "no dictionary entry";
+    LONG result = -1;
+    EXPECT_EQ(applet->Quit(&result), S_OK);
+    browser2->IsVisible(&visible);
+    EXPECT_EQ(visible, 0);
 }

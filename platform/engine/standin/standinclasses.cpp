@@ -1,6 +1,7 @@
 #include "platform/engine/standin/standinclasses.h"
 
 #include "platform/engine/standin/catalog.h"
+#include "platform/engine/standin/dictionarybrowserobject.h"
 #include "platform/engine/standin/engineoptionsobject.h"
 #include "platform/engine/standin/locatorobject.h"
 #include "platform/engine/standin/preferencesobject.h"
@@ -28,6 +29,8 @@ const std::vector<ServerClass>& StandInServerClasses() {
         freeThreaded(CLSID_StandInPreferences, u"Stand-in translation preferences",
                      kPreferencesProgId),
         freeThreaded(CLSID_StandInOptions, u"Stand-in translation engine options", u""),
+        freeThreaded(CLSID_StandInDictionaryBrowser, u"Stand-in dictionary browser",
+                     kDictionaryBrowserProgId),
     };
     return classes;
 }
@@ -43,6 +46,8 @@ HRESULT CreateStandInObject(REFCLSID clsid, REFIID iid, void** object) {
             return create<PreferencesObject>(iid, object);
         if (clsid == CLSID_StandInOptions)
             return create<EngineOptionsObject>(iid, object, std::u16string());
+        if (clsid == CLSID_StandInDictionaryBrowser)
+            return create<DictionaryBrowserObject>(iid, object);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

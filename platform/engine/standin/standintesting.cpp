@@ -31,6 +31,11 @@ ScopedStandInServer::~ScopedStandInServer() {
     dlclose(library_);
 }
 
+HRESULT ScopedStandInServer::CanUnloadNow() const {
+    auto canUnload = reinterpret_cast<DllCanUnloadNowFunction>(dlsym(library_, "DllCanUnloadNow"));
+    return canUnload ? canUnload() : CO_E_ERRORINDLL;
+}
+
 void ScopedStandInServer::Unregister() {
     if (registered_)
         callEntryPoint(library_, "DllUnregisterServer");

@@ -24,6 +24,8 @@ public:
 
     // Removes the registration before the end of the scope.
     void Unregister();
+    // The library's DllCanUnloadNow.
+    HRESULT CanUnloadNow() const;
 
 private:
     void* library_ = nullptr;
