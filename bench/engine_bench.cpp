@@ -1,31 +1,39 @@
 // One megabyte of English through the stand-in engine, callbacks included,
-// in characters per second.
+// in characters per second: called directly, and from another apartment
+// through proxies with the callbacks served back on the calling thread.
 
 #include "platform/engine/standin/catalog.h"
 #include "platform/engine/standin/engineinfoobject.h"
 #include "platform/engine/standin/recordingcallbacks.h"
+#include "platform/engine/standin/standintesting.h"
 #include "platform/engine/translationengine.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-std::u16string englishText(size_t characters) {
-    const std::u16string paragraph =
-        u"The teacher gives the student a new book. We often read English books at school. "
-        u"Where is the station? My friend will buy a car tomorrow!\r\n";
-    std::u16string text;
-    while (text.size() < characters)
-        text += paragraph;
+const std::u16string& englishText() {
+    static const std::u16string text = [] {
+        const std::u16string paragraph =
+            u"The teacher gives the student a new book. We often read English books at school. "
+            u"Where is the station? My friend will buy a car tomorrow!\r\n";
+        std::u16string made;
+        while (made.size() < 512 * 1024)
+            made += paragraph;
+        return made;
+    }();
     return text;
 }
 
-void TranslateOneMegabyte(benchmark::State& state) {
-    const std::u16string text = englishText(512 * 1024);
+ComPtr<ITranslationEngine3> makeEngine() {
     EngineInfoObject info(EngineVersions(u"EnglishJapanese Standard").front());
     ComPtr<IDispatch> engineObject;
     info.CreateEngine(engineObject.put());
-    auto engine = engineObject.query<ITranslationEngine3>();
+    return engineObject.query<ITranslationEngine3>();
+}
+
+void translateEach(benchmark::State& state, ITranslationEngine3* engine) {
+    const std::u16string& text = englishText();
     for (auto _ : state) {
         auto callbacks = MakeComObject<RecordingCallbacks>(text);
         IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
@@ -39,6 +47,21 @@ void TranslateOneMegabyte(benchmark::State& state) {
         double(text.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void TranslateOneMegabyte(benchmark::State& state) {
+    translateEach(state, makeEngine().get());
+}
+
+void TranslateOneMegabyteAcrossThreads(benchmark::State& state) {
+    CoInitialize(nullptr);
+    {
+        ObjectApartment apartment([] { return ComPtr<IUnknown>(makeEngine()); },
+                                  IidOf<ITranslationEngine3>);
+        translateEach(state, apartment.object<ITranslationEngine3>().get());
+    }
+    CoUninitialize();
+}
+
 } // namespace
 
 BENCHMARK(TranslateOneMegabyte)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TranslateOneMegabyteAcrossThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -53,7 +53,7 @@ protected:
         return AlternateWordsPtr(engine.get()).Query(u"a book", kBookQuery);
     }
 
-    ScopedStandInClasses classes;
+    ScopedStandInServer server;
     ScopedStandInProfile profile{GetParam().profile};
     ComPtr<IDispatch> engine;
 };
@@ -165,7 +165,7 @@ protected:
         ASSERT_TRUE(engine);
     }
 
-    ScopedStandInClasses classes;
+    ScopedStandInServer server;
     ComPtr<IDispatch> engine;
 };
 

@@ -18,7 +18,7 @@ protected:
     }
     ComPtr<IDispatch> Options() { return EngineGenerations(StartEngine().get()).GetPreferences(); }
 
-    ScopedStandInClasses classes;
+    ScopedStandInServer server;
 };
 
 TEST_F(EngineOptions, TheDictionaryListEndsAtTheFirstEmptyValue) {

@@ -33,7 +33,7 @@ protected:
             prefs.DeleteValue("EngineConfig_" + std::to_string(i));
     }
 
-    ScopedStandInClasses classes;
+    ScopedStandInServer server;
 };
 
 } // namespace
@@ -115,7 +115,7 @@ TEST_F(EngineLookup, LocatorCreationAndInterfaceFailures) {
         locator.Create();
         EXPECT_THROW(locator.GetPairNames(true), HResultException);
     }
-    SetEngineClassSource(nullptr);
+    server.Unregister();
     TranslationEngineLocatorPtr locator;
     EXPECT_THROW(locator.Create(), TranslationEngineLocatorCreationError);
 }

@@ -14,7 +14,7 @@ protected:
         return FindEngineInfoForPair("English to Japanese").CreateEngine();
     }
 
-    ScopedStandInClasses classes;
+    ScopedStandInServer server;
 };
 
 } // namespace

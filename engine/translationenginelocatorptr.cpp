@@ -1,7 +1,6 @@
 #include "engine/translationenginelocatorptr.h"
 
 #include "editor/ui/textconversions.h"
-#include "engine/engineclasses.h"
 #include "engine/locatorarrays.h"
 #include "framework/translationenginelocatorcreationerror.h"
 #include "platform/com/combstr.h"
@@ -20,8 +19,8 @@ void TranslationEngineLocatorPtr::Create() {
     object_ = nullptr;
     try {
         ComPtr<IDispatch> object;
-        HRESULT hr = CreateEngineClassInstance(CLSID_TranslationEngineLocator, IID_IDispatch,
-                                               object.putVoid());
+        HRESULT hr = CoCreateInstance(CLSID_TranslationEngineLocator, nullptr, kEngineClassContext,
+                                      IID_IDispatch, object.putVoid());
         if (FAILED(hr) || !object)
             throw TranslationEngineLocatorCreationError();
         object_ = std::move(object);

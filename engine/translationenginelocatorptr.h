@@ -4,11 +4,17 @@
 // the locator interface is missing. Narrow texts are in the ANSI code page.
 
 #include "engine/translationengineinfoptr.h"
+#include "platform/com/activation.h"
 #include "platform/engine/translationenginelocator.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The contexts engine access creates the engine's classes in: an in-process
+// server or handler, or a local server.
+inline constexpr DWORD kEngineClassContext =
+    CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER;
 
 class TranslationEngineLocatorPtr {
 public:

@@ -1,8 +1,8 @@
 #include "engine/translationengineobjectsuite.h"
 
 #include "editor/ui/textconversions.h"
-#include "engine/engineclasses.h"
 #include "engine/enginegenerations.h"
+#include "engine/translationenginelocatorptr.h"
 #include "framework/translationenginecreationerror_cannotbestarted.h"
 #include "framework/translationpreferencescreationerror_cannotbefound.h"
 #include "framework/translationpreferencescreationerror_cannotbestarted.h"
@@ -95,10 +95,11 @@ ComPtr<IUnknown> TranslationEngineObjectSuite::CreatePreferencesObject() {
     if (progId.empty())
         throw TranslationPreferencesCreationError_NotSupported();
     CLSID clsid{};
-    if (FAILED(EngineClassIdFromProgId(MultiByteToWide(progId), &clsid)))
+    if (FAILED(CLSIDFromProgID(MultiByteToWide(progId).c_str(), &clsid)))
         throw TranslationPreferencesCreationError_CannotBeFound();
     ComPtr<IUnknown> preferences;
-    if (FAILED(CreateEngineClassInstance(clsid, IID_IUnknown, preferences.putVoid())) ||
+    if (FAILED(CoCreateInstance(clsid, nullptr, kEngineClassContext, IID_IUnknown,
+                                preferences.putVoid())) ||
         !preferences)
         throw TranslationPreferencesCreationError_CannotBeStarted();
     ThrowIfFailed(setOptionsOnNewest(preferences, options_.get()));

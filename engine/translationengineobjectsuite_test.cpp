@@ -3,13 +3,17 @@
 #include "engine/enginegenerations.h"
 #include "engine/enginelookup.h"
 #include "framework/translationenginecreationerror_cannotbestarted.h"
+#include "framework/translationpreferencescreationerror_cannotbefound.h"
 #include "framework/translationpreferencescreationerror_cannotbestarted.h"
 #include "framework/translationpreferencescreationerror_notsupported.h"
 #include "platform/engine/engineoptions.h"
+#include "platform/engine/standin/standinclasses.h"
 #include "platform/engine/standin/standintesting.h"
 #include "platform/engine/translationpreferences.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,7 +21,7 @@ class EngineSuite : public testing::Test {
 protected:
     TranslationEngineInfoPtr description() { return FindEngineInfoForPair("English to Japanese"); }
 
-    ScopedStandInClasses classes;
+    ScopedStandInServer server;
 };
 
 struct GenerationCase {
@@ -87,6 +91,23 @@ TEST_F(EngineSuite, MissingPreferencesAreNotSupported) {
     EXPECT_THROW(TranslationEngineObjectSuite::CreatePreferencesObjectFor(description()),
                  TranslationPreferencesCreationError_NotSupported);
     EXPECT_FALSE(TranslationEngineObjectSuite::CreatePreferencesObjectFor({}));
+}
+
+TEST_F(EngineSuite, PreferencesClassNotRegisteredOrNotStarting) {
+    TranslationEngineObjectSuite suite(description());
+    suite.GetEngine();
+    // The preferences class names a library that is not there.
+    const auto& classes = StandInServerClasses();
+    auto preferencesClass = std::find_if(classes.begin(), classes.end(), [](const ServerClass& c) {
+        return c.clsid == CLSID_StandInPreferences;
+    });
+    ASSERT_EQ(RegisterInprocServerClass(*preferencesClass, u"/nonexistent/libQnStandInEngine.so"),
+              S_OK);
+    EXPECT_THROW(suite.CreatePreferencesObject(),
+                 TranslationPreferencesCreationError_CannotBeStarted);
+    server.Unregister();
+    EXPECT_THROW(suite.CreatePreferencesObject(),
+                 TranslationPreferencesCreationError_CannotBeFound);
 }
 
 TEST_F(EngineSuite, OtherFailuresOfThePreferencesBecomeNotSupported) {

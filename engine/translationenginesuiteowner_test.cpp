@@ -74,7 +74,7 @@ protected:
         return file.GetBinary(id, data);
     }
 
-    ScopedStandInClasses classes;
+    ScopedStandInServer server;
     TestOwner owner;
 };
 

@@ -10,7 +10,7 @@
 namespace {
 
 TEST(DictionaryNameIDMappingWithPrefsObj, EngineDictionariesGetTheDocumentsNumbers) {
-    ScopedStandInClasses classes;
+    ScopedStandInServer server;
     ComPtr<IDispatch> engine = FindEngineInfoForPair("English to Japanese").CreateEngine();
     ComPtr<IDispatch> options = EngineGenerations(engine.get()).GetPreferences();
     std::vector<std::string> names = DictionaryListFromEngine(options.get());

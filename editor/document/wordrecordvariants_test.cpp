@@ -7,6 +7,7 @@
 #include "platform/com/dispatchobject.h"
 #include "platform/com/hresultexception.h"
 #include "platform/com/safearray.h"
+#include "platform/engine/standin/standinclasses.h"
 #include "platform/engine/standin/standintesting.h"
 #include "platform/engine/translationengine.h"
 #include "platform/engine/translationengineinfo.h"

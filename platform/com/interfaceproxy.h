@@ -46,8 +46,10 @@ public:
     void* interfacePointer() override { return static_cast<Top*>(this); }
 
 protected:
-    template <auto Member, class... Arguments> HRESULT forwardCall(Arguments... arguments) {
-        using Interface = typename MethodTraits<decltype(Member)>::Interface;
+    // `Interface` is the interface whose table lists `Member`; the method
+    // itself may be declared in a class it derives from.
+    template <class Interface, auto Member, class... Arguments>
+    HRESULT forwardCall(Arguments... arguments) {
         constexpr size_t index = MethodIndex<Interface, Member>;
         constexpr uint32_t inOut =
             std::get<index>(InterfaceTable<Interface>::methods).inOutParameters;

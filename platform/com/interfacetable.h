@@ -28,7 +28,8 @@
 // Each entry names the dispatch id, the method and its number of
 // parameters; list every method the interface declares itself, in order
 // (a derived interface lists only its own: its base's table serves the
-// rest). Other entries:
+// rest; methods it takes from a plain class that has no IID of its own
+// count as its own). Other entries:
 //
 //   COM_METHOD_INOUT(16, ReplaceInTranslation, 15, InOutParameters(7, 11))
 //       pointer parameters 7 and 11 (from 0) are [in, out]; other pointer
@@ -82,7 +83,8 @@
     COM_PP_CALL(COM_PROXY_ENTRY_X, Interface, COM_PP_REMOVE_PARENS entry)
 #define COM_PROXY_ENTRY_X(Interface, kind, dispId, Name, Member, arity, inOut)                     \
     HRESULT Member(COM_PP_PARAMETERS_##arity(&Interface::Member)) override {                       \
-        return this->template forwardCall<&Interface::Member>(COM_PP_ARGUMENTS_##arity);           \
+        return this->template forwardCall<Interface, &Interface::Member>(                          \
+            COM_PP_ARGUMENTS_##arity);                                                             \
     }
 
 template <class Interface> struct InterfaceRegistration;

@@ -3,7 +3,7 @@
 // in slots 7 to 15; one list object usually serves both, since learning a
 // choice always goes through the older one.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 #include "platform/com/variant.h"
 
 // Slots 7 to 15 of both generations.
@@ -31,10 +31,20 @@ public:
     virtual HRESULT Learn(LONG index) = 0;
 };
 
+// The table entries of slots 7 to 15, the same in both generations.
+#define ALTERNATE_WORD_LIST_ITEMS                                                                  \
+    COM_METHOD(1, GetCount, 1), COM_METHOD(2, GetSourceWord, 2), COM_METHOD(3, GetTranslation, 2), \
+        COM_METHOD(4, GetSourcePartOfSpeech, 2), COM_METHOD(5, GetTargetPartOfSpeech, 2),          \
+        COM_METHOD(6, GetDictID, 2), COM_METHOD(7, GetDictWordLen, 2), COM_METHOD(8, GetFlag, 2),  \
+        COM_METHOD(9, Choose, 11)
+
 class IAlternateWordList : public AlternateWordListItems {
 public:
     DECLARE_INTERFACE_ID(IAlternateWordList, IDispatch, "{CFF7B309-B5F9-449B-81DA-2C8978CB4367}");
 };
+
+COM_INTERFACE_TABLE(IAlternateWordList, ALTERNATE_WORD_LIST_ITEMS, COM_METHOD(10, MatchesQuery, 8),
+                    COM_METHOD(11, Learn, 1));
 
 class IAlternateWordList2 : public AlternateWordListItems {
 public:
@@ -51,3 +61,10 @@ public:
                                          VARIANT* targetLengths, VARIANT* targetPoses,
                                          VARIANT* targetEntries) = 0;
 };
+
+COM_INTERFACE_TABLE(IAlternateWordList2, ALTERNATE_WORD_LIST_ITEMS,
+                    COM_METHOD_INOUT(10, ReplaceInTranslation, 15,
+                                     InOutParameters(3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14)),
+                    COM_METHOD(11, MatchesQuery, 8), COM_METHOD(12, Learn, 1));
+
+#undef ALTERNATE_WORD_LIST_ITEMS

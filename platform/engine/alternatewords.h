@@ -3,7 +3,7 @@
 // generations. The two newer ones give a list object (IAlternateWordList,
 // IAlternateWordList2); the oldest gives six parallel arrays.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 #include "platform/com/variant.h"
 
 class IAlternateWords : public IDispatch {
@@ -26,6 +26,9 @@ public:
                                         LONG* chosenDictWordLen, LONG* chosenDictId) = 0;
 };
 
+COM_INTERFACE_TABLE(IAlternateWords, COM_METHOD(1, GetAlternateWords, 11),
+                    COM_METHOD(2, ChooseAlternateWord, 12));
+
 class IAlternateWords2 : public IDispatch {
 public:
     DECLARE_INTERFACE_ID(IAlternateWords2, IDispatch, "{CFF7B307-B5F9-449B-81DA-2C8978CB4367}");
@@ -34,6 +37,8 @@ public:
     virtual HRESULT GetAlternateWordList(BSTR sourceWord, LONG sourcePos, BSTR translation,
                                          LONG targetPos, LONG dictWordLen, IDispatch** list) = 0;
 };
+
+COM_INTERFACE_TABLE(IAlternateWords2, COM_METHOD(1, GetAlternateWordList, 6));
 
 class IAlternateWords3 : public IDispatch {
 public:
@@ -44,3 +49,5 @@ public:
                                                    LONG sourcePos, BSTR translation, LONG targetPos,
                                                    LONG dictWordLen, IDispatch** list) = 0;
 };
+
+COM_INTERFACE_TABLE(IAlternateWords3, COM_METHOD(1, GetAlternateWordListInSentence, 8));

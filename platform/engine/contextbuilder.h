@@ -3,7 +3,7 @@
 // text before it: they read it once and give a context object that
 // ITranslationEngine3::StartTranslation takes.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 
 class IContextBuilder : public IDispatch {
 public:
@@ -14,3 +14,6 @@ public:
     // Slot 8: reads `source` (ITranslationSource) to its end.
     virtual HRESULT BuildContext(IDispatch* source, IDispatch* reserved, IDispatch** context) = 0;
 };
+
+COM_INTERFACE_TABLE(IContextBuilder, COM_METHOD(1, NeedsContext, 1),
+                    COM_METHOD(2, BuildContext, 3));

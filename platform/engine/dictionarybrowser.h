@@ -2,7 +2,7 @@
 // The dictionary browser application, a companion program of the engine
 // found by the ProgID its description names; used through two interfaces.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 
 // Slots 8 and 10 are not used by the suite.
 class IDictionaryBrowserApp : public IDispatch {
@@ -17,6 +17,9 @@ public:
     // Slot 11.
     virtual HRESULT SetCaption(BSTR caption) = 0;
 };
+
+COM_INTERFACE_TABLE(IDictionaryBrowserApp, COM_METHOD(1, BringForward, 0),
+                    COM_METHOD(2, SetOptions, 1), COM_METHOD(3, SetCaption, 1));
 
 // Slots 7, 9 to 12, 16 to 18, 20 to 36 and 38 are not used by the suite.
 class IDictionaryBrowserApp2 : public IDispatch {
@@ -38,3 +41,8 @@ public:
     // Slot 39: adds an IUserDictionaryEntry to a user dictionary.
     virtual HRESULT AddWord(IDispatch* entry, BSTR sourceDictionary, BSTR userDictionary) = 0;
 };
+
+COM_INTERFACE_TABLE(IDictionaryBrowserApp2, COM_METHOD(1, SetOptions, 1),
+                    COM_METHOD(2, BringForward, 0), COM_METHOD(3, IsVisible, 1),
+                    COM_METHOD(4, Show, 1), COM_METHOD(5, SetMainWindow, 1),
+                    COM_METHOD(6, SetPreferencesLocation, 3), COM_METHOD(7, AddWord, 3));

@@ -4,7 +4,7 @@
 // each hit to a callback as a result entry. The same object makes new
 // entries for adding a word to a user dictionary.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 #include "platform/com/variant.h"
 
 class IDictionaryBrowsing : public IDispatch {
@@ -14,6 +14,8 @@ public:
     // Slot 7: a look-up object over the options' dictionaries.
     virtual HRESULT CreateDictionaryLookup(IDispatch* options, IDispatch** lookup) = 0;
 };
+
+COM_INTERFACE_TABLE(IDictionaryBrowsing, COM_METHOD(1, CreateDictionaryLookup, 2));
 
 // Slots 7 to 9 and 11 are not used by the suite.
 class IDictionaryLookup : public IDispatch {
@@ -28,6 +30,8 @@ public:
                            IDispatch* callback) = 0;
 };
 
+COM_INTERFACE_TABLE(IDictionaryLookup, COM_METHOD(1, GetLookupModes, 1), COM_METHOD(2, Lookup, 5));
+
 // Slots 7 to 9 are not used by the suite.
 class IDictionaryEntryMaker : public IDispatch {
 public:
@@ -37,6 +41,8 @@ public:
     // Slot 10: a new, empty IUserDictionaryEntry.
     virtual HRESULT CreateEntry(IDispatch** entry) = 0;
 };
+
+COM_INTERFACE_TABLE(IDictionaryEntryMaker, COM_METHOD(1, CreateEntry, 1));
 
 // An entry to add to a user dictionary. Slots 7, 8, 10 to 12, 14 to 20 and
 // 22 to 24 are not used by the suite.
@@ -53,6 +59,10 @@ public:
     // Slot 25: the translation under an inflection name.
     virtual HRESULT SetTranslationValue(BSTR inflection, BSTR value) = 0;
 };
+
+COM_INTERFACE_TABLE(IUserDictionaryEntry, COM_METHOD(1, SetPartOfSpeech, 1),
+                    COM_METHOD(2, SetSourceValue, 2), COM_METHOD(3, SetComment, 1),
+                    COM_METHOD(4, SetTranslationValue, 2));
 
 // One look-up hit.
 class IDictionaryLookupResultEntry : public IDispatch {
@@ -84,6 +94,15 @@ public:
     virtual HRESULT Unsupported21(VARIANT first, VARIANT second) = 0;
 };
 
+COM_INTERFACE_TABLE(IDictionaryLookupResultEntry, COM_METHOD(1, GetDictionaryName, 1),
+                    COM_METHOD(2, GetPartOfSpeech, 1), COM_METHOD(3, GetText3, 1),
+                    COM_METHOD(4, GetSourceValues, 2), COM_METHOD(5, GetText4, 1),
+                    COM_METHOD(6, GetText5, 1), COM_METHOD(7, GetText6, 1),
+                    COM_METHOD(8, GetText7, 1), COM_METHOD(9, GetText8, 1),
+                    COM_METHOD(10, GetTranslationValues, 2), COM_METHOD(11, GetText9, 1),
+                    COM_METHOD(12, GetText10, 1), COM_METHOD(13, GetText11, 1),
+                    COM_METHOD(14, GetValueList, 2), COM_METHOD(15, Unsupported21, 2));
+
 class IDictionaryLookupResultEntry_LearningData : public IDispatch {
 public:
     DECLARE_INTERFACE_ID(IDictionaryLookupResultEntry_LearningData, IDispatch,
@@ -96,6 +115,10 @@ public:
     virtual HRESULT RemoveLearningValue(BSTR name) = 0;
 };
 
+COM_INTERFACE_TABLE(IDictionaryLookupResultEntry_LearningData,
+                    COM_METHOD(1, GetDefaultLearningValue, 2), COM_METHOD(2, GetLearningValue, 2),
+                    COM_METHOD(3, SetLearningValue, 2), COM_METHOD(4, RemoveLearningValue, 1));
+
 // Served by the caller of IDictionaryLookup::Lookup (dispatch id 0x65).
 class IDictionaryBrowsingLookupResultCallback : public IDispatch {
 public:
@@ -105,3 +128,5 @@ public:
     // Slot 7: one hit (IDictionaryLookupResultEntry), or null at the end.
     virtual HRESULT LookupResult(IDispatch* entry) = 0;
 };
+
+COM_INTERFACE_TABLE(IDictionaryBrowsingLookupResultCallback, COM_METHOD(0x65, LookupResult, 1));

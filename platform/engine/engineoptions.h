@@ -3,7 +3,7 @@
 // dictionary list "Dictionary_0", "Dictionary_1", ... up to the first empty
 // value) and dictionary checks. It also answers IPersistStream.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 
 // Slots 9 to 11, 13, 14 and 18 are not used by the suite.
 class IEngineOptions : public IDispatch {
@@ -24,6 +24,10 @@ public:
     virtual HRESULT CheckUserDictionary(BSTR name, LONG reserved) = 0;
 };
 
+COM_INTERFACE_TABLE(IEngineOptions, COM_METHOD(1, GetOption, 2), COM_METHOD(2, SetOption, 2),
+                    COM_METHOD(3, GetChangeCount, 1), COM_METHOD(4, CopyOptionsFrom, 1),
+                    COM_METHOD(5, SetErrorSink, 1), COM_METHOD(6, CheckUserDictionary, 2));
+
 class IEngineOptions2 : public IEngineOptions {
 public:
     DECLARE_INTERFACE_ID(IEngineOptions2, IEngineOptions, "{CFF7B363-B5F9-449B-81DA-2C8978CB4367}");
@@ -33,3 +37,6 @@ public:
     virtual HRESULT IsTechnicalDictionary(BSTR path, LONG* answer) = 0;
     virtual HRESULT IsUserDictionary(BSTR path, LONG* answer) = 0;
 };
+
+COM_INTERFACE_TABLE(IEngineOptions2, COM_METHOD(7, IsSystemDictionary, 2),
+                    COM_METHOD(8, IsTechnicalDictionary, 2), COM_METHOD(9, IsUserDictionary, 2));

@@ -1,7 +1,7 @@
 #pragma once
 // Names of the engine's part-of-speech codes ("Noun", "Verb", ...).
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 
 class IPartOfSpeechNames : public IDispatch {
 public:
@@ -10,3 +10,5 @@ public:
     // Slot 7.
     virtual HRESULT GetPartOfSpeechName(LONG pos, BSTR* name) = 0;
 };
+
+COM_INTERFACE_TABLE(IPartOfSpeechNames, COM_METHOD(1, GetPartOfSpeechName, 2));

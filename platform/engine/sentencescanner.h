@@ -3,7 +3,7 @@
 // Offsets and lengths count UTF-16 code units of the text the source hands
 // out (CR LF line ends).
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 #include "platform/com/variant.h"
 
 class ISentenceScanner : public IDispatch {
@@ -16,6 +16,8 @@ public:
     virtual HRESULT FindSentenceEnd(IDispatch* source, LONG reserved, LONG* length) = 0;
 };
 
+COM_INTERFACE_TABLE(ISentenceScanner, COM_METHOD(1, FindSentenceEnd, 3));
+
 class ISentenceScanner2 : public IDispatch {
 public:
     DECLARE_INTERFACE_ID(ISentenceScanner2, IDispatch, "{CFF7B34E-B5F9-449B-81DA-2C8978CB4367}");
@@ -24,6 +26,8 @@ public:
     virtual HRESULT FindSentenceEnd(IDispatch* source, LONG reserved, IDispatch* errorSink,
                                     LONG* length) = 0;
 };
+
+COM_INTERFACE_TABLE(ISentenceScanner2, COM_METHOD(1, FindSentenceEnd, 4));
 
 class ISentenceScanner3 : public ISentenceScanner2 {
 public:
@@ -35,3 +39,5 @@ public:
     virtual HRESULT FindAllSentenceEnds(IDispatch* source, LONG reserved, IDispatch* errorSink,
                                         LONG limit, VARIANT* ends) = 0;
 };
+
+COM_INTERFACE_TABLE(ISentenceScanner3, COM_METHOD(2, FindAllSentenceEnds, 5));

@@ -8,7 +8,7 @@
 // from IContextBuilder for the newest generation, an ITranslationError for
 // the older ones. It gives a job that can be stopped.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 
 // Slots 11 and 15 of the oldest generation are not used by the suite.
 class ITranslationEngine : public IDispatch {
@@ -28,6 +28,10 @@ public:
                                      IDispatch* fourth, IDispatch** job) = 0;
 };
 
+COM_INTERFACE_TABLE(ITranslationEngine, COM_METHOD(1, CreatePreferences, 1),
+                    COM_METHOD(2, SetPreferences, 1), COM_METHOD(3, GetPreferences, 1),
+                    COM_METHOD(4, TranslateString, 2), COM_METHOD(5, StartTranslation, 5));
+
 // Slots 7, 8 and 15 are not used by the suite.
 class ITranslationEngine2 : public IDispatch {
 public:
@@ -46,6 +50,11 @@ public:
     virtual HRESULT StartTranslation(IDispatch* source, IDispatch* sink, IDispatch* progress,
                                      IDispatch* fourth, IDispatch** job) = 0;
 };
+
+COM_INTERFACE_TABLE(ITranslationEngine2, COM_METHOD(1, GetSourceLanguage, 1),
+                    COM_METHOD(2, GetTargetLanguage, 1), COM_METHOD(3, CreatePreferences, 1),
+                    COM_METHOD(4, SetPreferences, 1), COM_METHOD(5, GetPreferences, 1),
+                    COM_METHOD(6, TranslateString, 2), COM_METHOD(7, StartTranslation, 5));
 
 // Slots 8 and 11 are not used by the suite.
 class ITranslationEngine3 : public IDispatch {
@@ -69,3 +78,10 @@ public:
     virtual HRESULT StartTranslation(IDispatch* source, IDispatch* sink, IDispatch* progress,
                                      IDispatch* fourth, IDispatch** job) = 0;
 };
+
+COM_INTERFACE_TABLE(ITranslationEngine3, COM_METHOD(1, GetEngineInfo, 1),
+                    COM_METHOD(2, CreatePreferences, 1), COM_METHOD(3, SetPreferences, 1),
+                    COM_METHOD(4, SetErrorSink, 1), COM_METHOD(5, GetPreferences, 1),
+                    COM_METHOD(6, TranslateString, 2),
+                    COM_METHOD(7, TranslateStringForWordProcessor, 2),
+                    COM_METHOD(8, StartTranslation, 5));

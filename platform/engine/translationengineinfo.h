@@ -1,7 +1,7 @@
 #pragma once
 // An engine description: one version of one engine for one language pair.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 
 // Slots 9, 11, 15 and 18 to 20 are not used by the suite.
 class ITranslationEngineInfo : public IDispatch {
@@ -26,3 +26,9 @@ public:
     // Slot 21: a new engine each time; null when it cannot start.
     virtual HRESULT CreateEngine(IDispatch** engine) = 0;
 };
+
+COM_INTERFACE_TABLE(ITranslationEngineInfo, COM_METHOD(1, GetID, 1),
+                    COM_METHOD(2, GetPreferencesSignature, 1), COM_METHOD(3, GetVersion, 1),
+                    COM_METHOD(4, GetLanguagePairName, 1), COM_METHOD(5, GetSourceLanguage, 1),
+                    COM_METHOD(6, GetTargetLanguage, 1), COM_METHOD(7, GetPreferencesProgID, 1),
+                    COM_METHOD(8, GetDictionaryBrowserProgID, 1), COM_METHOD(9, CreateEngine, 1));

@@ -2,7 +2,7 @@
 // The engine locator: the outside object that lists the installed language
 // pairs and engines and gives their descriptions.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 #include "platform/com/variant.h"
 
 // The locator's class; created for IDispatch, then asked for the locator interface.
@@ -28,3 +28,9 @@ public:
     // Slot 15. The latest version's description.
     virtual HRESULT GetEngineInfoByName(BSTR engine, IDispatch** info) = 0;
 };
+
+COM_INTERFACE_TABLE(ITranslationEngineLocator, COM_METHOD(1, GetPairNames, 2),
+                    COM_METHOD(2, GetSourceLanguageNames, 2),
+                    COM_METHOD(3, GetTargetLanguageNames, 2),
+                    COM_METHOD(4, GetEngineNamesForPair, 3), COM_METHOD(5, GetEngineInfosByName, 2),
+                    COM_METHOD(6, GetEngineInfoByName, 2));

@@ -1,7 +1,7 @@
 #pragma once
 // Served by the caller: hears the engine's error reports.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 #include "platform/com/variant.h"
 
 class ITranslationError : public IDispatch {
@@ -13,3 +13,5 @@ public:
     virtual HRESULT LogError(LONG severity, LONG code, VARIANT a1, VARIANT a2, VARIANT a3,
                              VARIANT a4, BSTR summary) = 0;
 };
+
+COM_INTERFACE_TABLE(ITranslationError, COM_METHOD(1, LogError, 7));

@@ -3,7 +3,7 @@
 // ITranslationError::LogError: which field of a dictionary entry, the
 // inflection concerned and the offending value.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 
 class ITranslationErrorInfo : public IDispatch {
 public:
@@ -17,3 +17,6 @@ public:
     // Slot 9: empty when no inflection is concerned.
     virtual HRESULT GetInflectionText(BSTR* inflection) = 0;
 };
+
+COM_INTERFACE_TABLE(ITranslationErrorInfo, COM_METHOD(1, GetValueText, 1),
+                    COM_METHOD(2, GetFieldID, 1), COM_METHOD(3, GetInflectionText, 1));

@@ -3,7 +3,7 @@
 // ProgID its description names, given an options object to work on, and
 // shown as a dialog. Callers use the newest generation the object offers.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 
 // Slots 8 and 12 to 16 are not used by the suite.
 class ITranslationPreferences : public IDispatch {
@@ -22,6 +22,10 @@ public:
     virtual HRESULT ShowPrefsDialog(LONG parent, BSTR title, IDispatch* notifier) = 0;
 };
 
+COM_INTERFACE_TABLE(ITranslationPreferences, COM_METHOD(1, SetFeatureSupported, 2),
+                    COM_METHOD(2, GetOptions, 1), COM_METHOD(3, SetOptions, 1),
+                    COM_METHOD(4, ShowPrefsDialog, 3));
+
 class ITranslationPreferences2 : public ITranslationPreferences {
 public:
     DECLARE_INTERFACE_ID(ITranslationPreferences2, ITranslationPreferences,
@@ -32,11 +36,15 @@ public:
     virtual HRESULT SelectPanel(BSTR panel) = 0;
 };
 
+COM_INTERFACE_TABLE(ITranslationPreferences2, COM_METHOD(5, SelectPanel, 1));
+
 class ITranslationPreferences3 : public ITranslationPreferences2 {
 public:
     DECLARE_INTERFACE_ID(ITranslationPreferences3, ITranslationPreferences2,
                          "{CFF7B344-B5F9-449B-81DA-2C8978CB4367}");
 };
+
+COM_INTERFACE_TABLE(ITranslationPreferences3);
 
 class ITranslationPreferences4 : public ITranslationPreferences3 {
 public:
@@ -52,6 +60,10 @@ public:
     virtual HRESULT ShowModalPrefsDialog(LONG parent, BSTR title) = 0;
 };
 
+COM_INTERFACE_TABLE(ITranslationPreferences4, COM_METHOD(6, ShowPrefsDialogWithBrowser, 4),
+                    COM_METHOD(7, ShowModalPrefsDialogWithBrowser, 3),
+                    COM_METHOD(8, ShowModalPrefsDialog, 2));
+
 // Served by the caller of a modeless dialog.
 class IPreferencesEditorNotifier : public IDispatch {
 public:
@@ -60,3 +72,6 @@ public:
 
     virtual HRESULT NoteShowPreferencesDialogFinished(IDispatch* editor) = 0;
 };
+
+COM_INTERFACE_TABLE(IPreferencesEditorNotifier,
+                    COM_METHOD(1, NoteShowPreferencesDialogFinished, 1));

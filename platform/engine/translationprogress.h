@@ -1,7 +1,7 @@
 #pragma once
 // Served by the caller: progress and the end of a translation job.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 
 class ISimplrEzurelationProgress : public IDispatch {
 public:
@@ -15,3 +15,6 @@ public:
     // Slot 9: the last call of a job; 0 when it ended abnormally.
     virtual HRESULT Done(LONG terminatedNormally) = 0;
 };
+
+COM_INTERFACE_TABLE(ISimplrEzurelationProgress, COM_METHOD(1, NotificationFrequency, 1),
+                    COM_METHOD(2, NoteBytesProcessed, 1), COM_METHOD(3, Done, 1));

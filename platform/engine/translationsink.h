@@ -1,7 +1,7 @@
 #pragma once
 // Served by the caller: receives the translation.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 #include "platform/com/variant.h"
 
 class ITranslationSink : public IDispatch {
@@ -11,6 +11,8 @@ public:
     // Slot 7: translated text without word records.
     virtual HRESULT WriteCharacters(BSTR text) = 0;
 };
+
+COM_INTERFACE_TABLE(ITranslationSink, COM_METHOD(1, WriteCharacters, 1));
 
 // Receives one translated sentence with its word alignment as ten parallel
 // VT_ARRAY | VT_UI4 arrays: per dictionary entry its ID (a position in the
@@ -29,3 +31,5 @@ public:
                                   VARIANT targetEntries, INT inputTextConsumed,
                                   BSTR outputText) = 0;
 };
+
+COM_INTERFACE_TABLE(IFancyTranslationSink, COM_METHOD(1, WriteSentence, 12));

@@ -1,7 +1,7 @@
 #pragma once
 // Served by the caller: hands the engine the text to work on.
 
-#include "platform/com/dispatch.h"
+#include "platform/com/interfacetable.h"
 #include "platform/com/variant.h"
 
 class ITranslationSource : public IDispatch {
@@ -12,6 +12,8 @@ public:
     // STG_E_INVALIDPOINTER for a null `text`.
     virtual HRESULT ReadCharacters(BSTR* text) = 0;
 };
+
+COM_INTERFACE_TABLE(ITranslationSource, COM_METHOD(1, ReadCharacters, 1));
 
 // A source that also tells which spans the user gave a part of speech. It
 // shares its end of input with ReadCharacters.
@@ -25,3 +27,5 @@ public:
     virtual HRESULT ReadCharactersWithPOSSettings(BSTR* text, VARIANT* starts, VARIANT* lengths,
                                                   VARIANT* names) = 0;
 };
+
+COM_INTERFACE_TABLE(IPOSSettingTranslationSource, COM_METHOD(1, ReadCharactersWithPOSSettings, 4));

@@ -1,9 +1,9 @@
 #pragma once
 // The alternatives of one word, serving both list generations.
 
-#include "platform/com/dispatchobject.h"
 #include "platform/engine/alternatewordlist.h"
 #include "platform/engine/standin/dictionaryset.h"
+#include "platform/engine/standin/standinobject.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ struct AlternateWord {
 std::vector<AlternateWord> FindAlternateWords(const DictionarySet& dictionaries,
                                               std::u16string_view word);
 
-class AlternateWordListObject : public DispatchObject<IAlternateWordList2, IAlternateWordList> {
+class AlternateWordListObject : public StandInObject<IAlternateWordList2, IAlternateWordList> {
 public:
     explicit AlternateWordListObject(std::vector<AlternateWord> words);
 

@@ -1,11 +1,11 @@
 #pragma once
 // The description of one engine version for one pair.
 
-#include "platform/com/dispatchobject.h"
 #include "platform/engine/standin/catalog.h"
+#include "platform/engine/standin/standinobject.h"
 #include "platform/engine/translationengineinfo.h"
 
-class EngineInfoObject : public DispatchObject<ITranslationEngineInfo> {
+class EngineInfoObject : public StandInObject<ITranslationEngineInfo> {
 public:
     explicit EngineInfoObject(EngineVersion version) : version_(std::move(version)) {}
 

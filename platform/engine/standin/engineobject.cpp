@@ -17,7 +17,7 @@ namespace {
 
 // What IContextBuilder gives: the text before the sentence, which the
 // stand-in's word-by-word translation has no use for beyond carrying it.
-class TranslationContextObject : public DispatchObject<IDispatch> {
+class TranslationContextObject : public DispatchObject<IDispatch>, private CountedStandInObject {
 public:
     explicit TranslationContextObject(std::u16string text) : text_(std::move(text)) {}
 
@@ -80,7 +80,7 @@ HRESULT EngineObject::QueryInterface(REFIID riid, void** object) {
             *object = nullptr;
         return E_NOINTERFACE;
     }
-    return DispatchObject::QueryInterface(riid, object);
+    return StandInObject::QueryInterface(riid, object);
 }
 
 ComPtr<IDispatch> EngineObject::currentOptions() {

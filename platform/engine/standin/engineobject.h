@@ -2,7 +2,6 @@
 // The stand-in engine: one object serving every engine interface the
 // profile lets it offer.
 
-#include "platform/com/dispatchobject.h"
 #include "platform/engine/alternatewords.h"
 #include "platform/engine/contextbuilder.h"
 #include "platform/engine/dictionarylookup.h"
@@ -12,16 +11,17 @@
 #include "platform/engine/standin/catalog.h"
 #include "platform/engine/standin/enginesettings.h"
 #include "platform/engine/standin/profile.h"
+#include "platform/engine/standin/standinobject.h"
 #include "platform/engine/translationengine.h"
 
 #include <mutex>
 
 class EngineObject
-    : public DispatchObject<ITranslationEngine3, ITranslationEngine2, ITranslationEngine,
-                            IFeaturesSupported, IPOSSetting, IAlternateSentence,
-                            IAlternateSentence2, IAlternateWords, IAlternateWords2,
-                            IAlternateWords3, IContextBuilder, ISentenceScanner3, ISentenceScanner,
-                            IPartOfSpeechNames, IDictionaryBrowsing> {
+    : public StandInObject<ITranslationEngine3, ITranslationEngine2, ITranslationEngine,
+                           IFeaturesSupported, IPOSSetting, IAlternateSentence, IAlternateSentence2,
+                           IAlternateWords, IAlternateWords2, IAlternateWords3, IContextBuilder,
+                           ISentenceScanner3, ISentenceScanner, IPartOfSpeechNames,
+                           IDictionaryBrowsing> {
 public:
     explicit EngineObject(EngineVersion version);
 

@@ -106,7 +106,7 @@ HRESULT EngineOptionsObject::QueryInterface(REFIID riid, void** object) {
             *object = nullptr;
         return E_NOINTERFACE;
     }
-    return DispatchObject::QueryInterface(riid, object);
+    return StandInObject::QueryInterface(riid, object);
 }
 
 HRESULT EngineOptionsObject::GetOption(BSTR name, BSTR* value) {

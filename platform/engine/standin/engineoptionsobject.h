@@ -2,16 +2,16 @@
 // The stand-in's options object: a map of named string options, saved and
 // loaded through IPersistStream.
 
-#include "platform/com/dispatchobject.h"
 #include "platform/com/persist.h"
 #include "platform/engine/engineoptions.h"
+#include "platform/engine/standin/standinobject.h"
 
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
-class EngineOptionsObject : public DispatchObject<IEngineOptions2, IPersistStream> {
+class EngineOptionsObject : public StandInObject<IEngineOptions2, IPersistStream> {
 public:
     // Options of an engine whose system dictionary is `systemDictionary`.
     explicit EngineOptionsObject(std::u16string systemDictionary);

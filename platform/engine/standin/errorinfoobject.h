@@ -1,12 +1,12 @@
 #pragma once
 // The field detail the stand-in hands with field errors.
 
-#include "platform/com/dispatchobject.h"
+#include "platform/engine/standin/standinobject.h"
 #include "platform/engine/translationerrorinfo.h"
 
 #include <string>
 
-class ErrorInfoObject : public DispatchObject<ITranslationErrorInfo> {
+class ErrorInfoObject : public StandInObject<ITranslationErrorInfo> {
 public:
     ErrorInfoObject(LONG field, std::u16string inflection, std::u16string value)
         : field_(field), inflection_(std::move(inflection)), value_(std::move(value)) {}

@@ -34,7 +34,7 @@ HRESULT LocatorObject::QueryInterface(REFIID riid, void** object) {
             *object = nullptr;
         return E_NOINTERFACE;
     }
-    return DispatchObject::QueryInterface(riid, object);
+    return StandInObject::QueryInterface(riid, object);
 }
 
 HRESULT LocatorObject::GetPairNames(LONG, VARIANT* names) {

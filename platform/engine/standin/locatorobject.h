@@ -1,10 +1,10 @@
 #pragma once
 // The stand-in's engine locator.
 
-#include "platform/com/dispatchobject.h"
+#include "platform/engine/standin/standinobject.h"
 #include "platform/engine/translationenginelocator.h"
 
-class LocatorObject : public DispatchObject<ITranslationEngineLocator> {
+class LocatorObject : public StandInObject<ITranslationEngineLocator> {
 public:
     HRESULT QueryInterface(REFIID riid, void** object) override;
 

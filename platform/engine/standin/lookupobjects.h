@@ -2,14 +2,14 @@
 // Dictionary look-up: the look-up object, its hits, and the new entries it
 // makes for user dictionaries.
 
-#include "platform/com/dispatchobject.h"
 #include "platform/engine/dictionarylookup.h"
+#include "platform/engine/standin/standinobject.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
-class DictionaryLookupObject : public DispatchObject<IDictionaryLookup, IDictionaryEntryMaker> {
+class DictionaryLookupObject : public StandInObject<IDictionaryLookup, IDictionaryEntryMaker> {
 public:
     explicit DictionaryLookupObject(std::vector<std::u16string> dictionaries)
         : dictionaries_(std::move(dictionaries)) {}
@@ -24,7 +24,7 @@ private:
     std::vector<std::u16string> dictionaries_;
 };
 
-class LookupHitObject : public DispatchObject<IDictionaryLookupResultEntry> {
+class LookupHitObject : public StandInObject<IDictionaryLookupResultEntry> {
 public:
     LookupHitObject(std::u16string dictionary, std::u16string pos, std::u16string source,
                     std::u16string translation);
@@ -55,7 +55,7 @@ private:
     std::u16string translation_;
 };
 
-class UserDictionaryEntryObject : public DispatchObject<IUserDictionaryEntry> {
+class UserDictionaryEntryObject : public StandInObject<IUserDictionaryEntry> {
 public:
     HRESULT SetPartOfSpeech(BSTR pos) override;
     HRESULT SetSourceValue(BSTR inflection, BSTR value) override;

@@ -3,14 +3,14 @@
 // it takes the options to edit, "shows" its dialog by finishing at once and
 // gives the options back unchanged.
 
-#include "platform/com/dispatchobject.h"
+#include "platform/engine/standin/standinobject.h"
 #include "platform/engine/translationpreferences.h"
 
 #include <map>
 #include <mutex>
 #include <string>
 
-class PreferencesObject : public DispatchObject<ITranslationPreferences4> {
+class PreferencesObject : public StandInObject<ITranslationPreferences4> {
 public:
     HRESULT SetFeatureSupported(BSTR feature, LONG supported) override;
     HRESULT GetOptions(IDispatch** options) override;

@@ -1,17 +1,23 @@
 #pragma once
-// The classes the stand-in serves by CLSID, and its creation entry point.
+// The classes the stand-in serves by CLSID: the engine locator (without a
+// ProgID), the preferences object and the dictionary browser under the
+// ProgIDs its descriptions name, and the options object, the class its
+// saved state belongs to.
 
+#include "platform/com/classregistration.h"
 #include "platform/com/unknown.h"
 
-#include <string_view>
+#include <vector>
 
 inline constexpr CLSID CLSID_StandInPreferences =
     MakeGuid("{6B1D2A51-3C7E-4F0B-9A44-2E7C51D0B8A1}");
 inline constexpr CLSID CLSID_StandInOptions = MakeGuid("{6B1D2A52-3C7E-4F0B-9A44-2E7C51D0B8A1}");
+inline constexpr CLSID CLSID_StandInDictionaryBrowser =
+    MakeGuid("{6B1D2A53-3C7E-4F0B-9A44-2E7C51D0B8A1}");
 
-// A new object of one of the stand-in's creatable classes (the engine
-// locator, the preferences object), asked for `iid`.
+// The registration records of the classes.
+const std::vector<ServerClass>& StandInServerClasses();
+
+// A new object of one of the classes, asked for `iid`;
 // CLASS_E_CLASSNOTAVAILABLE for other classes.
 HRESULT CreateStandInObject(REFCLSID clsid, REFIID iid, void** object);
-// The CLSID of a ProgID the stand-in serves; CO_E_CLASSSTRING for others.
-HRESULT StandInClassIdFromProgId(std::u16string_view progId, CLSID* clsid);

@@ -8,6 +8,7 @@
 #include "platform/engine/standin/engineoptionsobject.h"
 #include "platform/engine/standin/lookupobjects.h"
 #include "platform/engine/standin/recordingcallbacks.h"
+#include "platform/engine/standin/standinclasses.h"
 #include "platform/engine/standin/standintesting.h"
 #include "platform/engine/standin/variantarrays.h"
 #include "platform/engine/standin/wordarrays.h"

@@ -1,13 +1,16 @@
 #include "platform/engine/standin/translationrun.h"
 
+#include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
+#include "platform/com/interthreadmarshal.h"
 #include "platform/engine/standin/errorinfoobject.h"
 #include "platform/engine/standin/errorreport.h"
 #include "platform/engine/standin/sentenceends.h"
 #include "platform/engine/standin/wordarrays.h"
 
 #include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -36,8 +39,40 @@ TranslationRun::TranslationRun(EngineSettings settings, TranslationCallbacks cal
                                ComPtr<TranslationJobObject> job)
     : settings_(std::move(settings)), callbacks_(std::move(callbacks)), job_(std::move(job)) {}
 
+template <class Visit> void TranslationCallbacks::forEach(Visit visit) {
+    visit(source);
+    visit(posSource);
+    visit(sink);
+    visit(fancySink);
+    visit(progress);
+    visit(errorSink);
+}
+
+// The callbacks go to the engine's thread through streams, so that it calls
+// those of a single-threaded apartment through proxies, on their own thread.
 void TranslationRun::Start(std::shared_ptr<TranslationRun> run) {
-    std::thread([run = std::move(run)] { run->Run(); }).detach();
+    std::vector<ComPtr<IStream>> streams;
+    run->callbacks_.forEach([&](auto& callback) {
+        using Interface = std::remove_reference_t<decltype(*callback.get())>;
+        ComPtr<IStream> stream;
+        if (callback)
+            CoMarshalInterThreadInterfaceInStream(IidOf<Interface>, callback.get(), stream.put());
+        streams.push_back(std::move(stream));
+        callback = nullptr;
+    });
+    std::thread([run = std::move(run), streams = std::move(streams)]() mutable {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        size_t next = 0;
+        run->callbacks_.forEach([&](auto& callback) {
+            using Interface = std::remove_reference_t<decltype(*callback.get())>;
+            if (ComPtr<IStream>& stream = streams[next++])
+                CoGetInterfaceAndReleaseStream(stream.detach(), IidOf<Interface>,
+                                               callback.putVoid());
+        });
+        run->Run();
+        run->callbacks_ = {};
+        CoUninitialize();
+    }).detach();
 }
 
 void TranslationRun::reportScriptedErrors() {

@@ -3,8 +3,8 @@
 // by sentence, hands each sentence to the sink with its word records,
 // reports progress and calls Done, on an engine thread or at once.
 
-#include "platform/com/dispatchobject.h"
 #include "platform/engine/standin/enginesettings.h"
+#include "platform/engine/standin/standinobject.h"
 #include "platform/engine/translationerror.h"
 #include "platform/engine/translationjob.h"
 #include "platform/engine/translationprogress.h"
@@ -16,7 +16,7 @@
 
 // The job StartTranslation gives: Stop ends the translation after the
 // sentence at hand, with Done(0).
-class TranslationJobObject : public DispatchObject<ITranslationJob2> {
+class TranslationJobObject : public StandInObject<ITranslationJob2> {
 public:
     HRESULT Stop() override;
     bool stopped() const { return stopped_; }
@@ -32,6 +32,9 @@ struct TranslationCallbacks {
     ComPtr<IFancyTranslationSink> fancySink;
     ComPtr<ISimplrEzurelationProgress> progress;
     ComPtr<IDispatch> errorSink;
+
+    // visit(pointer) for each of them.
+    template <class Visit> void forEach(Visit visit);
 };
 
 class TranslationRun {
