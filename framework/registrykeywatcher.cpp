@@ -73,24 +73,30 @@ struct RegistryKeyWatcher::WatchState {
         notifier->Changed();
     }
 
+    // Arms again before telling the notifier of a change, so that a change
+    // made while it is told (or in answer to it) is not missed.
     void run() {
+        armOrFindAgain();
         while (!stopping) {
-            armOrFindAgain();
             HANDLE events[] = {changeEvent, stopEvent};
             DWORD woken = WaitForMultipleObjects(2, events, FALSE, kRearmPeriodMs);
             if (woken == WAIT_OBJECT_0 + 1 || stopping)
                 break;
             if (woken == WAIT_OBJECT_0) {
+                armOrFindAgain();
                 notifier->Changed();
-            } else if (woken != WAIT_TIMEOUT) {
+            } else if (woken == WAIT_TIMEOUT) {
+                // The event stays as it is: a change signalled just after the
+                // wait gave up is reported at the next wait.
+                armOrFindAgain();
+            } else {
                 // A failed wait may have hidden a change: report one, and keep
                 // watching rather than fall silent.
                 notifier->Changed();
                 pause();
                 ResetEvent(changeEvent);
+                armOrFindAgain();
             }
-            // After a time-out the event stays as it is: a change signalled
-            // just after the wait gave up is reported at the next wait.
         }
     }
 

@@ -70,9 +70,11 @@ ChangeNotifier::ChangeNotifier()
 }
 
 void ChangeNotifier::add(Hive& hive, ChangeWatch watch, HANDLE event, uintptr_t owner) {
-    int64_t seen = hive.lastChange();
     {
         std::lock_guard lock(mutex_);
+        // Read under the lock: a change fired between reading and adding
+        // would otherwise be told a second time to the new registration.
+        int64_t seen = hive.lastChange();
         std::string folder = hive.file().parent_path().string();
         if (inotify_ >= 0 && folders_.insert(folder).second)
             inotify_add_watch(inotify_, folder.c_str(),
