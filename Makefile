@@ -3,6 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_DRIVERS ?=
 
 .PHONY: all deps configure build test bench run fuzz clean
 
@@ -26,13 +27,13 @@ bench: build
 	scripts/run-benchmarks $(BUILD)
 
 # Builds the fuzz drivers with clang's libFuzzer and AddressSanitizer, then
-# fuzzes each for FUZZ_SECONDS.
+# fuzzes each (or those in FUZZ_DRIVERS) for FUZZ_SECONDS.
 fuzz:
 	scripts/install-deps scripts/packages-fuzz.txt
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSUITE_FUZZING=ON >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target compoundfile_fuzzer
-	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_DRIVERS)
 
 run: build
 	scripts/run-main $(BUILD)

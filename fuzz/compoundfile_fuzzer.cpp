@@ -2,10 +2,9 @@
 // with memory, and whatever it accepts must write back as a file that reads
 // back the same.
 
+#include "fuzz/fuzzcheck.h"
 #include "platform/storage/compoundreader.h"
 #include "platform/storage/compoundwriter.h"
-
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Small sectors too, as the tests write them.
@@ -14,11 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (FAILED(ReadCompoundFile({data, size}, &contents, nullptr, options)))
         return 0;
     std::vector<BYTE> rewritten;
-    if (FAILED(WriteCompoundFile(*contents.root, &rewritten)))
-        std::abort();
+    FuzzCheck(SUCCEEDED(WriteCompoundFile(*contents.root, &rewritten)), "what reads writes back");
     CompoundFileContents again;
-    if (FAILED(ReadCompoundFile(rewritten, &again)) ||
-        !SameElementTrees(*contents.root, *again.root))
-        std::abort();
+    FuzzCheck(SUCCEEDED(ReadCompoundFile(rewritten, &again)) &&
+                  SameElementTrees(*contents.root, *again.root),
+              "what is written back reads back the same");
     return 0;
 }

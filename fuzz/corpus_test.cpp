@@ -1,4 +1,4 @@
-// Replays every fuzz driver's corpus (the seeds and every input that once
+// Replays one fuzz driver's corpus (the seeds and every input that once
 // failed) with the normal build.
 
 #include <gtest/gtest.h>
@@ -10,10 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-TEST(FuzzCorpus, CompoundFileReaderTakesEveryInput) {
-    std::filesystem::path corpus = std::filesystem::path(FUZZ_CORPUS_DIR) / "compoundfile_fuzzer";
+TEST(FuzzCorpus, DriverTakesEveryInput) {
     size_t inputs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    for (const auto& entry : std::filesystem::directory_iterator(FUZZ_CORPUS_DIR)) {
         SCOPED_TRACE(entry.path().filename().string());
         std::ifstream in(entry.path(), std::ios::binary);
         std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};

@@ -16,6 +16,19 @@ bool isArrayElementType(VARTYPE vt) {
            vt == VT_VARIANT;
 }
 
+// The elements of an array of these bounds, or `limit` + 1 when there are
+// more than `limit`. An empty dimension empties the array, whatever the
+// others hold.
+uint64_t elementCount(const std::vector<SAFEARRAYBOUND>& bounds, uint64_t limit) {
+    uint64_t count = 1;
+    for (const SAFEARRAYBOUND& bound : bounds) {
+        if (bound.cElements == 0)
+            return 0;
+        count = count > limit / bound.cElements ? limit + 1 : count * bound.cElements;
+    }
+    return count;
+}
+
 // Unlocks an array's data on every path.
 class DataAccess {
 public:
@@ -229,16 +242,14 @@ HRESULT WireReader::getArray(VARTYPE elements, SAFEARRAY** array) {
         dims > 64)
         return RPC_E_INVALID_DATA;
     std::vector<SAFEARRAYBOUND> bounds(dims);
-    uint64_t count = 1;
-    size_t remaining = size_t(bytes_.size()) - position_;
-    for (SAFEARRAYBOUND& bound : bounds) {
+    for (SAFEARRAYBOUND& bound : bounds)
         if (!getUint32(bound.cElements) || !getInt32(bound.lLbound))
             return RPC_E_INVALID_DATA;
-        count *= bound.cElements;
-        // Every element takes at least one byte of the message.
-        if (count > remaining)
-            return RPC_E_INVALID_DATA;
-    }
+    // Every element takes at least one byte of the message.
+    const uint64_t remaining = uint64_t(bytes_.size()) - position_;
+    const uint64_t count = elementCount(bounds, remaining);
+    if (count > remaining)
+        return RPC_E_INVALID_DATA;
     SAFEARRAY* created = SafeArrayCreate(elements, dims, bounds.data());
     if (!created)
         return RPC_E_INVALID_DATA;

@@ -131,6 +131,27 @@ TEST(WireFormat, DamagedMessagesAreRefused) {
     }
 }
 
+// An empty dimension after a long one: the long one alone would need more
+// bytes than the message has left.
+TEST(WireFormat, EmptyArraysOfManyDimensionsComeBack) {
+    SAFEARRAYBOUND bounds[2] = {{1000, 0}, {0, 0}};
+    CallFrame frame;
+    frame.values.emplace_back();
+    frame.values[0].vt = VT_ARRAY | VT_I4;
+    frame.values[0].parray = SafeArrayCreate(VT_I4, 2, bounds);
+    WireWriter writer;
+    ASSERT_EQ(writer.putFrame(frame), S_OK);
+
+    CallFrame back;
+    WireReader reader(writer.bytes());
+    ASSERT_EQ(reader.getFrame(back), S_OK);
+    ASSERT_EQ(back.values[0].vt, VT_ARRAY | VT_I4);
+    EXPECT_EQ(SafeArrayElementCount(back.values[0].parray), 0u);
+    LONG upper = 0;
+    SafeArrayGetUBound(back.values[0].parray, 1, &upper);
+    EXPECT_EQ(upper, 999);
+}
+
 TEST(WireFormat, HugeCountsAreRefusedBeforeAnythingIsMade) {
     WireWriter writer;
     writer.putUint32(1);

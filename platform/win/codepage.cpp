@@ -390,11 +390,11 @@ int WideCharToMultiByte(UINT codePage, DWORD, const char16_t* source, int source
         return 0;
     }
     bool usedDefault = false;
+    const char ownDefault = defaultChar ? *defaultChar : '?';
     std::string result;
-    toMultiByte(*info, source, length, defaultChar ? std::string(defaultChar, 1) : "?", usedDefault,
-                result);
+    toMultiByte(*info, source, length, std::string(1, ownDefault), usedDefault, result);
     if (iso2022)
-        result = Iso2022Jp::fromShiftJis(result.data(), result.size());
+        result = Iso2022Jp::fromShiftJis(result.data(), result.size(), ownDefault, usedDefault);
     if (usedDefaultChar)
         *usedDefaultChar = usedDefault ? TRUE : FALSE;
     return deliver(result, target, targetLength);

@@ -128,6 +128,11 @@ TEST(CodePages, UnmappableCharactersUseTheDefaultCharacter) {
     char out[4];
     EXPECT_EQ(WideCharToMultiByte(1252, 0, u"\u0101", 1, out, 4, "*", &used), 1);
     EXPECT_EQ(out[0], '*');
+    // 7-bit JIS lacks the Windows single bytes and the IBM rows of 932; the
+    // character after each stays.
+    used = FALSE;
+    EXPECT_EQ(toBytes(50220, u"\uF8F3a\uF8F1\u2170b", &used), "?a??b");
+    EXPECT_TRUE(used);
 }
 
 TEST(CodePages, LengthsAndBuffersFollowWindows) {

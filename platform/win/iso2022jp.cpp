@@ -98,7 +98,7 @@ std::string toShiftJis(const char* bytes, size_t length) {
     return out;
 }
 
-std::string fromShiftJis(const char* bytes, size_t length) {
+std::string fromShiftJis(const char* bytes, size_t length, char defaultChar, bool& usedDefault) {
     auto* p = reinterpret_cast<const unsigned char*>(bytes);
     std::string out;
     out.reserve(length + 16);
@@ -133,11 +133,13 @@ std::string fromShiftJis(const char* bytes, size_t length) {
             out += char(j1);
             out += char(j2);
         } else {
-            // Beyond JIS X 0208 (IBM extensions, user-defined rows).
-            if (s1 >= 0xF0 && i + 1 < length)
+            // Beyond JIS X 0208: a user-defined or IBM row takes its trail
+            // byte along; 0x80, 0xA0 and 0xFD to 0xFF stand alone.
+            if (s1 >= 0xF0 && s1 <= 0xFC && i + 1 < length)
                 ++i;
             switchTo(Set::Ascii);
-            out += '?';
+            out += defaultChar;
+            usedDefault = true;
         }
     }
     switchTo(Set::Ascii);

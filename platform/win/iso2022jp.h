@@ -26,7 +26,9 @@ constexpr std::pair<BYTE, BYTE> jisToShiftJis(BYTE first, BYTE second) {
 std::string toShiftJis(const char* bytes, size_t length);
 
 // Double-byte characters after ESC $ B, half-width katakana after ESC ( I,
-// and ESC ( B at the end when another set is in force.
-std::string fromShiftJis(const char* bytes, size_t length);
+// and ESC ( B at the end when another set is in force. What JIS lacks (the
+// Windows single bytes, user-defined and IBM rows, a cut-off lead byte)
+// becomes `defaultChar` and sets `usedDefault`.
+std::string fromShiftJis(const char* bytes, size_t length, char defaultChar, bool& usedDefault);
 
 } // namespace Iso2022Jp
