@@ -2,6 +2,7 @@
 
 #include "platform/com/interfacedescriptor.h"
 #include "platform/com/interfacevisitor.h"
+#include "platform/com/messagefilter.h"
 #include "platform/com/objectproxy.h"
 
 #include <atomic>
@@ -21,17 +22,30 @@ public:
         HRESULT hr = FrameToApartment(frame, caller, *home_);
         if (FAILED(hr))
             return hr;
-        return RunInApartment(home_, [&] {
-            HRESULT result = CallInterfaceMethod(object_.get(), iid, method, frame);
-            HRESULT marshalled = FrameToApartment(frame, home_, *caller);
-            return FAILED(marshalled) && SUCCEEDED(result) ? marshalled : result;
+        // The call owns its frame: a caller that gives up leaves it to the
+        // object's thread. The object outlives the call, since its release
+        // is queued behind it at home.
+        auto shared = std::make_shared<CallFrame>(std::move(frame));
+        hr = RetryRejectedCalls([&] {
+            return RunInApartment(
+                home_, [object = object_.get(), iid, method, shared, home = home_, caller] {
+                    HRESULT admitted = AdmitIncomingCall(object, iid, method);
+                    if (FAILED(admitted))
+                        return admitted;
+                    HRESULT result = CallInterfaceMethod(object, iid, method, *shared);
+                    HRESULT marshalled = FrameToApartment(*shared, home, *caller);
+                    return FAILED(marshalled) && SUCCEEDED(result) ? marshalled : result;
+                });
         });
+        if (hr != RPC_E_CALL_CANCELED)
+            frame = std::move(*shared);
+        return hr;
     }
 
     HRESULT queryInterface(REFIID iid) override {
-        return RunInApartment(home_, [&] {
+        return RunInApartment(home_, [object = object_.get(), iid] {
             ComPtr<IUnknown> found;
-            return object_->QueryInterface(iid, found.putVoid());
+            return object->QueryInterface(iid, found.putVoid());
         });
     }
 
@@ -106,24 +120,24 @@ HRESULT FrameToApartment(CallFrame& frame, const std::shared_ptr<Apartment>& sou
     return S_OK;
 }
 
-HRESULT RunInApartment(const std::shared_ptr<Apartment>& apartment,
-                       const std::function<HRESULT()>& task) {
+HRESULT RunInApartment(const std::shared_ptr<Apartment>& apartment, std::function<HRESULT()> task) {
     if (apartment->isCurrent())
         return task();
     struct Outcome {
         std::atomic<bool> done{false};
         HRESULT hr = S_OK;
+        std::shared_ptr<Waker> waker = CurrentWaker();
     };
     auto outcome = std::make_shared<Outcome>();
-    std::shared_ptr<Waker> waker = CurrentWaker();
-    auto finish = [outcome, waker](HRESULT hr) {
+    auto finish = [outcome](HRESULT hr) {
         outcome->hr = hr;
-        outcome->done = true;
-        waker->wake();
+        outcome->done.store(true, std::memory_order_release);
+        outcome->waker->wake();
     };
-    if (!apartment->post(
-            {[task, finish] { finish(task()); }, [finish] { finish(RPC_E_DISCONNECTED); }}))
+    if (!apartment->post({[task = std::move(task), finish] { finish(task()); },
+                          [finish] { finish(RPC_E_DISCONNECTED); }}))
         return RPC_E_DISCONNECTED;
-    WaitServingCalls([&] { return outcome->done.load(); });
-    return outcome->hr;
+    HRESULT waited = WaitForCall([&] { return outcome->done.load(std::memory_order_acquire); },
+                                 CallReach::OtherThread);
+    return FAILED(waited) ? waited : outcome->hr;
 }

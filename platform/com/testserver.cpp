@@ -1,14 +1,21 @@
 // A small local server for the activation tests: "-RegServer" and
 // "-UnregServer" write and remove its class keys; otherwise it serves
-// ComTest.ServerWidget until its last object goes.
+// ComTest.ServerWidget until its last object goes. Started with
+// "-Embedding" it quits when no client comes within the wait that
+// "-ClientWait <ms>" gives (by default the layer's). When the file that
+// COM_TEST_SERVER_CREATE_DIES names exists, the server removes it and dies
+// while making its first object.
 
 #include "platform/com/activation.h"
 #include "platform/com/inprocserver.h"
 #include "platform/com/testclasses.h"
 #include "platform/com/testwidget.h"
+#include "platform/com/unclaimedserver.h"
 
 #include <QCoreApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -16,7 +23,12 @@ namespace {
 
 class ServerWidget : public TestWidget {
 public:
-    ServerWidget() : TestWidget(u"server") { CoAddRefServerProcess(); }
+    ServerWidget() : TestWidget(u"server") {
+        const char* marker = std::getenv("COM_TEST_SERVER_CREATE_DIES");
+        if (marker && std::remove(marker) == 0)
+            _exit(3);
+        CoAddRefServerProcess();
+    }
     ~ServerWidget() override {
         if (CoReleaseServerProcess() == 0)
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
@@ -35,17 +47,25 @@ std::u16string programPath() {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     CoInitialize(nullptr);
+    bool embedded = false;
+    DWORD clientWait = ServerClientTimeout;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-RegServer") == 0)
             return FAILED(RegisterLocalServerClass(TestServerClass(), programPath()));
         if (std::strcmp(argv[i], "-UnregServer") == 0)
             return FAILED(UnregisterServerClass(TestServerClass()));
+        if (std::strcmp(argv[i], "-Embedding") == 0)
+            embedded = true;
+        if (std::strcmp(argv[i], "-ClientWait") == 0 && i + 1 < argc)
+            clientWait = DWORD(std::atol(argv[++i]));
     }
     ComPtr<IClassFactory> factory = MakeComObject<ClassFactory<ServerWidget>>();
     DWORD cookie = 0;
     if (FAILED(CoRegisterClassObject(CLSID_TestServerWidget, factory.get(), CLSCTX_LOCAL_SERVER,
                                      REGCLS_MULTIPLEUSE, &cookie)))
         return 2;
+    if (embedded)
+        QuitWhenUnclaimed([] { QCoreApplication::quit(); }, clientWait);
     int result = application.exec();
     CoRevokeClassObject(cookie);
     CoUninitialize();

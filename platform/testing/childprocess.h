@@ -17,6 +17,9 @@ public:
     bool started() const { return pid_ > 0; }
     // The exit code, or -1 when the child did not start or ended by a signal.
     int wait();
+    // As wait(), but -2 when the child still runs after `milliseconds`.
+    int waitFor(int milliseconds);
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
