@@ -27,6 +27,18 @@ std::string EngineHomeName(EngineHome home);
 using EngineOptions = std::vector<std::pair<std::u16string, std::u16string>>;
 
 class WorkersTest : public testing::Test {
+public:
+    // Turns the loop until `done`; false after 30 s.
+    static bool WaitFor(const std::function<bool()>& done);
+    // Turns the loop until the workers have let their objects go.
+    static bool WaitForNoWorkers() {
+        return WaitFor([] { return AppComModule::Current()->GetLockCount() == 0; });
+    }
+
+    // The error window's lines as UTF-8, after the lines queued so far arrived.
+    static std::vector<std::string> ErrorLines();
+    static void ClearErrorLines();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -38,17 +50,6 @@ protected:
                                  const EngineOptions& options = {});
     // Another of the stand-in's objects, which is no engine.
     ComPtr<IDispatch> MakeLocator();
-
-    // Turns the loop until `done`; false after 30 s.
-    static bool WaitFor(const std::function<bool()>& done);
-    // Turns the loop until the workers have let their objects go.
-    static bool WaitForNoWorkers() {
-        return WaitFor([] { return AppComModule::Current()->GetLockCount() == 0; });
-    }
-
-    // The error window's lines as UTF-8, after the lines queued so far arrived.
-    static std::vector<std::string> ErrorLines();
-    static void ClearErrorLines();
 
 private:
     std::unique_ptr<ScopedStandInServer> server_;
