@@ -46,6 +46,18 @@ ComVariant makeBstrArray(const std::vector<POSSettingItem>& settings) {
     return result;
 }
 
+// The engine as its newest generation, which the worker's thread then finds
+// without asking the engine's apartment.
+BackgroundWorkerThread::Handed newestGeneration(const EngineGenerations& engine) {
+    if (engine.engine3)
+        return {engine.engine3.get(), IidOf<ITranslationEngine3>};
+    if (engine.engine2)
+        return {engine.engine2.get(), IidOf<ITranslationEngine2>};
+    if (engine.engine1)
+        return {engine.engine1.get(), IidOf<ITranslationEngine>};
+    return {engine.engine.get()};
+}
+
 void putVariant(ComVariant value, VARIANT* out) {
     VariantInit(out);
     value.detach(out);
@@ -63,8 +75,9 @@ BackgroundTranslator::BackgroundTranslatingThread::BackgroundTranslatingThread(
 
 void BackgroundTranslator::BackgroundTranslatingThread::Start(IDispatch* engine,
                                                               IDispatch* context) {
+    EngineGenerations generations(engine);
     StartThread(unknown(), [this] { Run(); },
-                {engine, MakeComObject<ErrorLoggingAlerter>().get(),
+                {newestGeneration(generations), MakeComObject<ErrorLoggingAlerter>().get(),
                  static_cast<ITranslationSource*>(this), context});
 }
 

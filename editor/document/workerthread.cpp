@@ -8,44 +8,69 @@
 #include "platform/com/hresultexception.h"
 #include "platform/com/interthreadmarshal.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 namespace {
 
 std::atomic<HRESULT> takeOverFailure{S_OK};
 
-// A thread created suspended: its body runs once resumed.
-class SuspendedThread {
+// The threads the workers run on. A thread that ends its work waits for the
+// next worker instead of ending: making a thread can cost more than
+// translating a sentence.
+class WorkerThreads {
 public:
-    explicit SuspendedThread(std::function<void()> body)
-        : body_(new std::function<void()>(std::move(body))) {
-        handle_ = CreateThread(nullptr, 0, run, body_, CREATE_SUSPENDED, nullptr);
-        if (!handle_) {
-            delete body_;
+    // Runs `work` on a waiting thread, or a new one. Throws
+    // HResultException(E_FAIL) when no thread can be made.
+    void run(std::function<void()> work) {
+        std::unique_lock lock(mutex_);
+        work_.push_back(std::move(work));
+        if (waiting_ >= work_.size()) {
+            wake_.notify_one();
+            return;
+        }
+        try {
+            std::thread([this] { serve(); }).detach();
+        } catch (const std::system_error&) {
+            work_.pop_back();
             throw HResultException(E_FAIL);
         }
     }
-    // A thread that was never resumed never runs.
-    ~SuspendedThread() {
-        delete body_;
-        CloseHandle(handle_);
-    }
-    SuspendedThread(const SuspendedThread&) = delete;
-    SuspendedThread& operator=(const SuspendedThread&) = delete;
-
-    void Resume() {
-        body_ = nullptr; // the thread's now
-        ResumeThread(handle_);
-    }
 
 private:
-    static DWORD run(void* parameter) {
-        std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(parameter));
-        (*body)();
-        return 0;
+    static constexpr size_t kMostWaiting = 8;
+
+    void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++waiting_;
+            wake_.wait(lock, [this] { return !work_.empty(); });
+            --waiting_;
+            std::function<void()> work = std::move(work_.front());
+            work_.pop_front();
+            lock.unlock();
+            work();
+            work = nullptr;
+            lock.lock();
+            if (waiting_ >= kMostWaiting)
+                return;
+        }
     }
 
-    std::function<void()>* body_;
-    HANDLE handle_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> work_;
+    size_t waiting_ = 0;
 };
+
+WorkerThreads& workerThreads() {
+    // Never destroyed: its threads wait in it until the process ends.
+    static auto* threads = new WorkerThreads;
+    return *threads;
+}
 
 // Lets the last reference of a worker object go in its own apartment.
 void releaseAtHome(ComPtr<IUnknown> object, const std::shared_ptr<Apartment>& home) {
@@ -56,9 +81,9 @@ void releaseAtHome(ComPtr<IUnknown> object, const std::shared_ptr<Apartment>& ho
 
 } // namespace
 
-InterfaceStream::InterfaceStream(IDispatch* object) {
+InterfaceStream::InterfaceStream(IDispatch* object, REFIID iid) : iid_(iid) {
     if (object)
-        ThrowIfFailed(CoMarshalInterThreadInterfaceInStream(IID_IDispatch, object, stream_.put()));
+        ThrowIfFailed(CoMarshalInterThreadInterfaceInStream(iid, object, stream_.put()));
 }
 
 InterfaceStream::~InterfaceStream() {
@@ -71,6 +96,7 @@ InterfaceStream& InterfaceStream::operator=(InterfaceStream&& other) noexcept {
         if (stream_)
             CoReleaseMarshalData(stream_.get());
         stream_ = std::move(other.stream_);
+        iid_ = other.iid_;
     }
     return *this;
 }
@@ -78,7 +104,7 @@ InterfaceStream& InterfaceStream::operator=(InterfaceStream&& other) noexcept {
 ComPtr<IDispatch> InterfaceStream::Take() {
     ComPtr<IDispatch> object;
     if (IStream* stream = stream_.detach())
-        ThrowIfFailed(CoGetInterfaceAndReleaseStream(stream, IID_IDispatch, object.putVoid()));
+        ThrowIfFailed(CoGetInterfaceAndReleaseStream(stream, iid_, object.putVoid()));
     return object;
 }
 
@@ -102,20 +128,19 @@ BackgroundWorkerThread::~BackgroundWorkerThread() {
 }
 
 void BackgroundWorkerThread::StartThread(IUnknown* self, std::function<void()> run,
-                                         std::initializer_list<IDispatch*> interfaces) {
-    SuspendedThread thread(
-        [held = ComPtr<IUnknown>(self), home = CurrentApartment(), run = std::move(run)]() mutable {
+                                         std::initializer_list<Handed> interfaces) {
+    try {
+        for (const Handed& handed : interfaces)
+            streams_.emplace_back(handed.object, handed.iid);
+        workerThreads().run([held = ComPtr<IUnknown>(self), home = CurrentApartment(),
+                             run = std::move(run)]() mutable {
             run();
             releaseAtHome(std::move(held), home);
         });
-    try {
-        for (IDispatch* object : interfaces)
-            streams_.emplace_back(object);
     } catch (...) {
         releaseStreams();
         throw;
     }
-    thread.Resume();
     takeOver_.Wait();
 }
 

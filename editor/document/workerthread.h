@@ -1,18 +1,18 @@
 #pragma once
 // What the editor's three background workers share. Each is a callback
 // object of the user-interface thread's apartment with a thread of its own:
-// the thread is created suspended, handed its interface pointers through
-// streams, and started; the starting thread then waits, serving the calls
-// that reach its apartment meanwhile, until the worker has taken them over
-// or has failed before that, so a start never hangs on its worker and a
-// worker never waits for its start. The object holds the application lock
-// while it lives; its thread posts WM_KICKIDLE to the main window when it
-// ends, so that the document looks at once.
+// its interface pointers are marshalled into streams before its thread
+// starts; the starting thread then waits, serving the calls that reach its
+// apartment meanwhile, until the worker has taken them over or has failed
+// before that, so a start never hangs on its worker and a worker never waits
+// for its start. The object holds the application lock while it lives; its
+// thread posts WM_KICKIDLE to the main window when it ends, so that the
+// document looks at once. Threads that end their work wait for the next
+// worker, since making a thread can cost more than translating a sentence.
 
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/stream.h"
-#include "platform/win/sync.h"
 
 #include <atomic>
 #include <exception>
@@ -23,13 +23,16 @@
 
 class Waker;
 
-// An IDispatch marshalled for another thread of the process and taken over
-// there once; the marshalled reference is released when no one takes it.
+// An interface derived from IDispatch, marshalled for another thread of the
+// process and taken over there once; the marshalled reference is released
+// when no one takes it. The thread that takes it may ask the object for
+// that interface without a call to the object's apartment.
 class InterfaceStream {
 public:
     InterfaceStream() = default;
-    // Nothing is marshalled for null; a failure is thrown as HResultException.
-    explicit InterfaceStream(IDispatch* object);
+    // `object` is an `iid`. Nothing is marshalled for null; a failure is
+    // thrown as HResultException.
+    explicit InterfaceStream(IDispatch* object, REFIID iid = IID_IDispatch);
     ~InterfaceStream();
     InterfaceStream(InterfaceStream&& other) noexcept = default;
     InterfaceStream& operator=(InterfaceStream&& other) noexcept;
@@ -40,6 +43,7 @@ public:
 
 private:
     ComPtr<IStream> stream_;
+    IID iid_ = IID_IDispatch;
 };
 
 // Tells the thread that started a worker that the worker has its
@@ -62,6 +66,14 @@ private:
 // The thread side of a worker object, which derives from it.
 class BackgroundWorkerThread {
 public:
+    // An interface pointer for the worker's thread, and the interface it is.
+    struct Handed {
+        Handed(IDispatch* object) : object(object) {}
+        Handed(IDispatch* object, REFIID iid) : object(object), iid(iid) {}
+        IDispatch* object;
+        IID iid = IID_IDispatch;
+    };
+
     bool Finished() const { return finished_.load(std::memory_order_acquire); }
     // Meaningful once finished.
     bool Failed() const { return failed_; }
@@ -72,15 +84,15 @@ protected:
     BackgroundWorkerThread(const BackgroundWorkerThread&) = delete;
     BackgroundWorkerThread& operator=(const BackgroundWorkerThread&) = delete;
 
-    // On the starting thread: makes the thread, marshals `interfaces` into
-    // streams 0, 1, ... (null ones stay empty), starts the thread with `run`
-    // and waits until it has taken them over or failed. The thread holds a
+    // On the starting thread: marshals `interfaces` into streams 0, 1, ...
+    // (null ones stay empty), starts a thread with `run` and waits until it
+    // has taken them over or failed. The thread holds a
     // reference on `self` (the worker object) while it runs and hands it back
     // to the starting thread's apartment, where the object's references are
     // counted, at its end. Throws HResultException when no thread can be made
     // (E_FAIL) or an interface cannot be marshalled; the thread then never runs.
     void StartThread(IUnknown* self, std::function<void()> run,
-                     std::initializer_list<IDispatch*> interfaces);
+                     std::initializer_list<Handed> interfaces);
 
     // On the worker's thread, as the whole of `run`: joins COM with
     // `apartment` (COINIT_...) and runs `work`, which takes its interfaces
