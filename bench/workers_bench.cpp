@@ -12,6 +12,7 @@
 // time the user-interface thread spent on one event, that is, the longest
 // gap between two turns of its loop.
 
+#include "bench/englishmegabyte.h"
 #include "editor/document/backgroundtranslator.h"
 #include "editor/document/memorytranslationsource.h"
 #include "engine/enginegenerations.h"
@@ -39,15 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 // The editor's source text ends its lines with LF.
 const std::u16string& englishText() {
-    static const std::u16string text = [] {
-        const std::u16string paragraph =
-            u"The teacher gives the student a new book. We often read English books at school. "
-            u"Where is the station? My friend will buy a car tomorrow!\n";
-        std::u16string made;
-        while (made.size() < 512 * 1024)
-            made += paragraph;
-        return made;
-    }();
+    static const std::u16string text = EnglishMegabyte(u"\n");
     return text;
 }
 

@@ -44,17 +44,12 @@ private:
     void Run() {
         RunThread(
             COINIT_APARTMENTTHREADED,
-            [this] {
-                ComPtr<IDispatch> engine = TakeInterface(0);
-                ComPtr<IDispatch> source = TakeInterface(1);
-                TakenOver();
-                if (!engine)
-                    throw HResultException(E_INVALIDARG);
-                auto builder = engine.query<IContextBuilder>();
+            [this](const Taken& taken) {
+                auto builder = taken[0].query<IContextBuilder>();
                 if (!builder)
                     throw HResultException(E_NOINTERFACE);
                 ComPtr<IDispatch> context;
-                ThrowIfFailed(builder->BuildContext(source.get(), nullptr, context.put()));
+                ThrowIfFailed(builder->BuildContext(taken[1].get(), nullptr, context.put()));
                 contextStream_ = InterfaceStream(context.get());
             },
             [](std::exception_ptr failure) {

@@ -55,14 +55,8 @@ private:
     void Run() {
         RunThread(
             COINIT_APARTMENTTHREADED,
-            [this] {
-                ComPtr<IDispatch> engine = TakeInterface(0);
-                ComPtr<IDispatch> alerter = TakeInterface(1);
-                ComPtr<IDispatch> source = TakeInterface(2);
-                TakenOver();
-                if (!engine)
-                    throw HResultException(E_INVALIDARG);
-                results_ = lengthsOf(scan(engine.get(), alerter.get(), source.get()));
+            [this](const Taken& taken) {
+                results_ = lengthsOf(scan(taken[0].get(), taken[1].get(), taken[2].get()));
             },
             [](std::exception_ptr failure) {
                 LogWorkerFailure(failure, ScanningFailedLine, ScanningInternalErrorLine);

@@ -6,6 +6,9 @@
 
 #include "editor/document/workerstesting.h"
 #include "editor/document/workerthread.h"
+#include "platform/win/tickcount.h"
+
+#include <atomic>
 
 namespace {
 
@@ -139,6 +142,23 @@ TEST_F(BackgroundScannerFaultTest, FailsWithALineWhenTheWorkerCannotTakeOver) {
     EXPECT_TRUE(scanner.GetResults().empty());
     EXPECT_EQ(ErrorLines(),
               std::vector<std::string>{"HRESULT=E_OUTOFMEMORY error in BackgroundScanningThread"});
+}
+
+TEST_F(BackgroundScannerFaultTest, SentenceBySentenceStopsAfterASecondWithWhatItFound) {
+    // The clock moves 300 ms each time it is read: after each sentence at least.
+    auto now = std::make_shared<std::atomic<DWORD>>(0);
+    SetTickCountSource([now] { return now->fetch_add(300); });
+    BackgroundScanner scanner(MakeEngine(EngineHome::OwnApartment, "scanner2").get());
+    std::u16string text;
+    for (int i = 0; i < 8; ++i)
+        text += u"Dog bark. ";
+    BackgroundScanner::State state = Scan(scanner, text, true);
+    SetTickCountSource(nullptr);
+    EXPECT_EQ(state, BackgroundScanner::kFinished);
+    Lengths found = scanner.GetResults();
+    EXPECT_FALSE(found.empty());
+    EXPECT_LE(found.size(), 4u) << "the rest stays unscanned";
+    EXPECT_EQ(found, Lengths(found.size(), 10));
 }
 
 TEST_F(BackgroundScannerFaultTest, ANewTextLetsTheRunningWorkerGo) {

@@ -88,27 +88,22 @@ void BackgroundTranslator::BackgroundTranslatingThread::Stop() {
 void BackgroundTranslator::BackgroundTranslatingThread::Run() {
     RunThread(
         COINIT_MULTITHREADED,
-        [this] {
-            ComPtr<IDispatch> engine = TakeInterface(0);
-            ComPtr<IDispatch> alerter = TakeInterface(1);
-            ComPtr<IDispatch> self = TakeInterface(2);
-            ComPtr<IDispatch> context = TakeInterface(3);
-            TakenOver();
-            if (!engine)
-                throw HResultException(E_INVALIDARG);
-            EngineGenerations generations(engine.get());
-            IDispatch* callbacks = self.get();
+        [this](const Taken& taken) {
+            IDispatch* alerter = taken[1].get();
+            IDispatch* callbacks = taken[2].get();
+            IDispatch* context = taken[3].get();
+            EngineGenerations generations(taken[0].get());
             ComPtr<IDispatch> job;
             if (generations.engine3) {
-                ThrowIfFailed(generations.engine3->SetErrorSink(alerter.get()));
+                ThrowIfFailed(generations.engine3->SetErrorSink(alerter));
                 ThrowIfFailed(generations.engine3->StartTranslation(callbacks, callbacks, callbacks,
-                                                                    context.get(), job.put()));
+                                                                    context, job.put()));
             } else if (generations.engine2) {
                 ThrowIfFailed(generations.engine2->StartTranslation(callbacks, callbacks, callbacks,
-                                                                    alerter.get(), job.put()));
+                                                                    alerter, job.put()));
             } else if (generations.engine1) {
                 ThrowIfFailed(generations.engine1->StartTranslation(callbacks, callbacks, callbacks,
-                                                                    alerter.get(), job.put()));
+                                                                    alerter, job.put()));
             } else {
                 throw HResultException(E_NOINTERFACE);
             }

@@ -64,7 +64,8 @@ TEST_P(BackgroundTranslatorTest, EngineErrorsReachTheWindowButNotes) {
 INSTANTIATE_TEST_SUITE_P(
     Generations, BackgroundTranslatorTest,
     testing::Combine(testing::Values(Generation{"Third", ""}, Generation{"Second", "gen2"},
-                                     Generation{"First", "gen1"}),
+                                     Generation{"First", "gen1"},
+                                     Generation{"PlainSource", "noPOSSetting"}),
                      testing::Values(EngineHome::TestThread, EngineHome::OwnApartment)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" +

@@ -144,12 +144,19 @@ void BackgroundWorkerThread::StartThread(IUnknown* self, std::function<void()> r
     takeOver_.Wait();
 }
 
-void BackgroundWorkerThread::RunThread(DWORD apartment, const std::function<void()>& work,
+void BackgroundWorkerThread::RunThread(DWORD apartment,
+                                       const std::function<void(const Taken&)>& work,
                                        const std::function<void(std::exception_ptr)>& failure) {
     CoInitializeExIfAvailable(nullptr, apartment);
     try {
         ThrowIfFailed(takeOverFailure.load());
-        work();
+        Taken taken;
+        for (InterfaceStream& stream : streams_)
+            taken.push_back(stream.Take());
+        takeOver_.Signal();
+        if (taken.empty() || !taken.front())
+            throw HResultException(E_INVALIDARG);
+        work(taken);
     } catch (...) {
         failed_ = true;
         if (failure)
@@ -160,10 +167,6 @@ void BackgroundWorkerThread::RunThread(DWORD apartment, const std::function<void
     finished_.store(true, std::memory_order_release);
     CoUninitialize();
     AppBase::PostKickIdle();
-}
-
-ComPtr<IDispatch> BackgroundWorkerThread::TakeInterface(size_t stream) {
-    return streams_.at(stream).Take();
 }
 
 void BackgroundWorkerThread::releaseStreams() {

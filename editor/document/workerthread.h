@@ -94,16 +94,18 @@ protected:
     void StartThread(IUnknown* self, std::function<void()> run,
                      std::initializer_list<Handed> interfaces);
 
+    // The interfaces as the worker's thread took them over, in the order
+    // they were handed; the first is the engine.
+    using Taken = std::vector<ComPtr<IDispatch>>;
+
     // On the worker's thread, as the whole of `run`: joins COM with
-    // `apartment` (COINIT_...) and runs `work`, which takes its interfaces
-    // with TakeInterface and then calls TakenOver. An exception out of `work`
-    // marks the worker failed and goes to `failure`. Then streams not taken
-    // are released, the worker is finished, the thread leaves COM and posts
-    // WM_KICKIDLE.
-    void RunThread(DWORD apartment, const std::function<void()>& work,
+    // `apartment` (COINIT_...), takes the interfaces over, tells the starting
+    // thread, and runs `work` with them; a null engine fails with
+    // E_INVALIDARG. A failure marks the worker failed and goes to `failure`.
+    // Then the references are let go, the worker is finished, the thread
+    // leaves COM and posts WM_KICKIDLE.
+    void RunThread(DWORD apartment, const std::function<void(const Taken&)>& work,
                    const std::function<void(std::exception_ptr)>& failure);
-    ComPtr<IDispatch> TakeInterface(size_t stream);
-    void TakenOver() { takeOver_.Signal(); }
 
 private:
     void releaseStreams();
