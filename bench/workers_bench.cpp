@@ -31,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -213,9 +214,25 @@ void WorkerPerSentenceSynchronousEngine(benchmark::State& state) {
     translateEachThroughWorkers(state, makeEngine(true).get());
 }
 
+double smallest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
 } // namespace
 
-BENCHMARK(StandInDirectlyOnOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(StandInPerSentenceThroughApartments)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(WorkerPerSentence)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(WorkerPerSentenceSynchronousEngine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StandInDirectlyOnOneThread)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", smallest);
+BENCHMARK(StandInPerSentenceThroughApartments)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", smallest);
+BENCHMARK(WorkerPerSentence)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", smallest);
+BENCHMARK(WorkerPerSentenceSynchronousEngine)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", smallest);
