@@ -10,7 +10,7 @@
 // less that of the direct call. The editor's path with an engine that calls
 // back at once shows what the workers themselves cost. The editor's path also reports the longest
 // time the user-interface thread spent on one event, that is, the longest
-// gap between two turns of its loop.
+// gap between two turns of its loop, and how much of it the thread itself ran.
 
 #include "bench/englishmegabyte.h"
 #include "editor/document/backgroundtranslator.h"
@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -74,6 +75,12 @@ const std::vector<std::u16string>& sentences() {
     return found;
 }
 
+double threadBusyMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
 // The program's application, made once, with the idle processing of a
 // document that translates every sentence in turn.
 class EditorLikeApp : public UiApplication {
@@ -89,6 +96,7 @@ public:
         next_ = 0;
         failed_ = false;
         longestEvent_ = Clock::duration::zero();
+        longestBusy_ = 0;
         PostMessage(MainWindowHandle(), WM_KICKIDLE, 0, 0);
         exec();
         translator_.reset();
@@ -97,6 +105,9 @@ public:
     double LongestEventMilliseconds() const {
         return std::chrono::duration<double, std::milli>(longestEvent_).count();
     }
+    // Of that, the longest time the thread itself ran: the rest it waited
+    // or the machine gave to other threads.
+    double LongestBusyMilliseconds() const { return longestBusy_; }
 
 protected:
     bool OnIdle(LONG count) override {
@@ -130,8 +141,10 @@ protected:
             return result;
         }
         Clock::time_point started = Clock::now();
+        double startedBusy = threadBusyMilliseconds();
         bool result = UiApplication::notify(receiver, event);
         longestEvent_ = std::max(longestEvent_, Clock::now() - started);
+        longestBusy_ = std::max(longestBusy_, threadBusyMilliseconds() - startedBusy);
         --depth_;
         return result;
     }
@@ -144,6 +157,7 @@ private:
     bool failed_ = false;
     int depth_ = 0;
     Clock::duration longestEvent_{};
+    double longestBusy_ = 0;
 };
 
 EditorLikeApp& app() {
@@ -193,15 +207,18 @@ void StandInPerSentenceThroughApartments(benchmark::State& state) {
 void translateEachThroughWorkers(benchmark::State& state, IDispatch* engine) {
     sentences();
     double longest = 0;
+    double busy = 0;
     for (auto _ : state) {
         if (!app().TranslateAll(engine)) {
             state.SkipWithError("a sentence failed");
             return;
         }
         longest = std::max(longest, app().LongestEventMilliseconds());
+        busy = std::max(busy, app().LongestBusyMilliseconds());
     }
     reportPerSentence(state);
     state.counters["longest_loop_gap_ms"] = longest;
+    state.counters["longest_busy_ms"] = busy;
 }
 
 void WorkerPerSentence(benchmark::State& state) {
