@@ -109,6 +109,21 @@ TEST(CodePages, InvalidInputFollowsReplacementRules) {
          u"a\uFFFDb"},
         {"truncated utf8", 65001, "a\xe6\x97", u"a\uFFFD"},
         {"cut jis pair", 50220, "\x1b$BF", u"\u30FB"},
+        // The C library skips this unassigned pair itself instead of
+        // stopping at it: nothing is read past the end, nothing after it lost.
+        {"unassigned korean pair", 949, "\xa2\xe8", u"?"},
+        {"unassigned korean pair then text", 949,
+         "\xa2\xe8"
+         "AB\xb0\xa1",
+         u"?AB가"},
+        {"two unassigned korean pairs", 949,
+         "\xa2\xe8\xa2\xe8"
+         "C",
+         u"??C"},
+        {"invalid byte after a vietnamese letter", 1258,
+         "a\x81"
+         "b",
+         u"a?b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(toWide(c.codePage, c.bytes), c.expected) << c.name;
@@ -117,6 +132,24 @@ TEST(CodePages, InvalidInputFollowsReplacementRules) {
     SetLastError(0);
     EXPECT_EQ(MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, "a\x82", 2, out, 8), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(949, MB_ERR_INVALID_CHARS, "\xa2\xe8", 2, out, 8), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));
+}
+
+// Vietnamese and Hong Kong converters hold a character back until they see
+// whether the next one combines with it; the last one must not be lost.
+TEST(CodePages, LastCharacterOfCombiningCodePagesIsKept) {
+    const Sample cases[] = {
+        {"vietnamese letter", 1258, "a", u"a"},
+        {"vietnamese word", 1258, "caf\xe9", u"caf\u00e9"},
+        {"hong kong letter", 950, "\x88\x66", u"\u00ca"},
+        {"hong kong letter after text", 950, "x\x88\x66", u"x\u00ca"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toWide(c.codePage, c.bytes), c.text) << c.name;
+        EXPECT_EQ(toBytes(c.codePage, c.text), c.bytes) << c.name;
+    }
 }
 
 TEST(CodePages, UnmappableCharactersUseTheDefaultCharacter) {
