@@ -4,6 +4,8 @@
 #include "platform/win/hresult.h"
 #include "platform/win/iso2022jp.h"
 #include "platform/win/lasterror.h"
+#include "platform/win/shiftjisdecoder.h"
+#include "platform/win/shiftjistable.h"
 
 #include <algorithm>
 #include <atomic>
@@ -128,51 +130,6 @@ bool isUsable(const CodePageInfo& info) {
     return converter(info, true) != iconv_t(-1) && converter(info, false) != iconv_t(-1);
 }
 
-// Single bytes of 932 that the Windows table maps outside JIS.
-bool decode932Single(unsigned char b, char16_t& out) {
-    switch (b) {
-    case 0x80:
-        out = u'\u0080';
-        return true;
-    case 0xA0:
-        out = u'\uF8F0';
-        return true;
-    case 0xFD:
-        out = u'\uF8F1';
-        return true;
-    case 0xFE:
-        out = u'\uF8F2';
-        return true;
-    case 0xFF:
-        out = u'\uF8F3';
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool encode932Single(char16_t c, char& out) {
-    switch (c) {
-    case u'\u0080':
-        out = char(0x80);
-        return true;
-    case u'\uF8F0':
-        out = char(0xA0);
-        return true;
-    case u'\uF8F1':
-        out = char(0xFD);
-        return true;
-    case u'\uF8F2':
-        out = char(0xFE);
-        return true;
-    case u'\uF8F3':
-        out = char(0xFF);
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Length of the invalid sequence at `p` to skip (at least 1).
 size_t invalidLength(const CodePageInfo& info, const unsigned char* p, size_t left) {
     if (info.codePage == CP_UTF8) {
@@ -223,9 +180,79 @@ bool skippedInvalid(iconv_t cd, char* start, char* stop, size_t left) {
     return !clean;
 }
 
+Outcome outcomeOf(ShiftJisDecoder::Status status) {
+    switch (status) {
+    case ShiftJisDecoder::Status::Decoding:
+        break;
+    case ShiftJisDecoder::Status::Invalid:
+        return Outcome::Invalid;
+    case ShiftJisDecoder::Status::Full:
+        return Outcome::Full;
+    }
+    return Outcome::Done;
+}
+
+Outcome decodeShiftJis(const char* source, size_t length, bool strict, ConversionOutput& out) {
+    ShiftJisDecoder decoder(out, strict);
+    auto* p = reinterpret_cast<const BYTE*>(source);
+    for (size_t i = 0; i < length && decoder.status() == ShiftJisDecoder::Status::Decoding; ++i)
+        decoder.Byte(p[i]);
+    decoder.End();
+    return outcomeOf(decoder.status());
+}
+
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit < 0xDC00;
+}
+
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit < 0xE000;
+}
+
+Outcome encodeShiftJis(const char16_t* source, size_t length, char defaultChar, bool& usedDefault,
+                       ConversionOutput& out) {
+    // Locals, which the bytes written cannot alias.
+    char* next = out.next;
+    size_t left = out.left;
+    Outcome outcome = Outcome::Done;
+    for (size_t i = 0; i < length; ++i) {
+        const uint16_t encoded = ShiftJisTable::Encode(source[i]);
+        const size_t n = encoded > 0xFF && encoded != ShiftJisTable::kNotEncodable ? 2 : 1;
+        if (left < n) {
+            out.next = next;
+            out.left = left;
+            if (!out.MakeRoom()) {
+                outcome = Outcome::Full;
+                break;
+            }
+            next = out.next;
+            left = out.left;
+        }
+        if (encoded == ShiftJisTable::kNotEncodable) {
+            // A surrogate pair is one character and gets one default.
+            if (isHighSurrogate(source[i]) && i + 1 < length && isLowSurrogate(source[i + 1]))
+                ++i;
+            *next = defaultChar;
+            usedDefault = true;
+        } else if (n == 2) {
+            next[0] = char(encoded >> 8);
+            next[1] = char(encoded);
+        } else {
+            *next = char(encoded);
+        }
+        next += n;
+        left -= n;
+    }
+    out.next = next;
+    out.left = left;
+    return outcome;
+}
+
 // Converts [source, source + length) to UTF-16.
 Outcome toWide(const CodePageInfo& info, const char* source, size_t length, bool strict,
                ConversionOutput& out) {
+    if (info.codePage == 932)
+        return decodeShiftJis(source, length, strict, out);
     iconv_t cd = converter(info, true);
     auto* in = const_cast<char*>(source);
     size_t inLeft = length;
@@ -241,19 +268,13 @@ Outcome toWide(const CodePageInfo& info, const char* source, size_t length, bool
         // EILSEQ, or EINVAL for a sequence the end cuts off: replace it.
         if (!writeHeldBack(cd, out))
             return Outcome::Full;
-        char16_t replacement = info.unicodeDefault;
-        size_t skip = 0;
-        if (skippedInvalid(cd, start, in, inLeft)) {
-            if (strict)
-                return Outcome::Invalid;
-        } else if (auto* p = reinterpret_cast<const unsigned char*>(in);
-                   info.codePage == 932 && decode932Single(p[0], replacement)) {
-            skip = 1;
-        } else {
-            if (strict)
-                return Outcome::Invalid;
-            skip = invalidLength(info, p, inLeft);
-        }
+        if (strict)
+            return Outcome::Invalid;
+        const size_t skip =
+            skippedInvalid(cd, start, in, inLeft)
+                ? 0
+                : invalidLength(info, reinterpret_cast<const unsigned char*>(in), inLeft);
+        const char16_t replacement = info.unicodeDefault;
         if (!out.Put(&replacement, sizeof replacement))
             return Outcome::Full;
         in += skip;
@@ -265,6 +286,8 @@ Outcome toWide(const CodePageInfo& info, const char* source, size_t length, bool
 // Converts `length` UTF-16 units to the code page.
 Outcome toMultiByte(const CodePageInfo& info, const char16_t* source, size_t length,
                     char defaultChar, bool& usedDefault, ConversionOutput& out) {
+    if (info.codePage == 932)
+        return encodeShiftJis(source, length, defaultChar, usedDefault, out);
     iconv_t cd = converter(info, false);
     auto* in = reinterpret_cast<char*>(const_cast<char16_t*>(source));
     size_t inLeft = length * 2;
@@ -283,17 +306,14 @@ Outcome toMultiByte(const CodePageInfo& info, const char16_t* source, size_t len
         char16_t c;
         std::memcpy(&c, in, sizeof c);
         size_t skip = 2;
-        char single;
         std::string_view replacement;
-        if (info.codePage == 932 && encode932Single(c, single)) {
-            replacement = {&single, 1};
-        } else if (info.codePage == CP_UTF8) {
+        if (info.codePage == CP_UTF8) {
             replacement = "\xEF\xBF\xBD"; // a lone surrogate
         } else {
             char16_t next = 0;
-            if (c >= 0xD800 && c < 0xDC00 && inLeft >= 4)
+            if (isHighSurrogate(c) && inLeft >= 4)
                 std::memcpy(&next, in + 2, sizeof next);
-            if (next >= 0xDC00 && next < 0xE000)
+            if (isLowSurrogate(next))
                 skip = 4; // one character, one default
             replacement = {&defaultChar, 1};
             usedDefault = true;
@@ -406,7 +426,7 @@ BOOL IsValidCodePage(UINT codePage) {
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b) {
     switch (resolve(codePage)) {
     case 932:
-        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        return ShiftJisTable::IsLeadByte(b);
     case 936:
     case 949:
     case 950:

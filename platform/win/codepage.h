@@ -1,6 +1,7 @@
 #pragma once
 // Code pages in the manner of MultiByteToWideChar / WideCharToMultiByte,
-// over the C library's iconv with the tables that match the Windows ones.
+// over the C library's iconv with the tables that match the Windows ones;
+// code page 932, which most text here is in, goes by tables read from iconv.
 // The process-wide ANSI code page is 932 unless set otherwise; it is never
 // taken from the Linux locale.
 

@@ -1,11 +1,15 @@
 #include "platform/win/codepage.h"
 
+#include "platform/testing/iconvconverter.h"
 #include "platform/win/hresult.h"
 #include "platform/win/lasterror.h"
+#include "platform/win/shiftjistable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,22 @@ std::string toBytes(UINT cp, const std::u16string& text, BOOL* usedDefault = nul
         WideCharToMultiByte(cp, 0, text.data(), int(text.size()), out.data(), n, nullptr,
                             usedDefault);
     return out;
+}
+
+// What iconv makes of the bytes or units, or nothing when it refuses them.
+template <typename Text>
+std::optional<std::string> byIconv(IconvConverter& iconv, const Text& text) {
+    try {
+        return iconv.convert(text.data(), text.size() * sizeof(text[0]));
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+}
+
+std::u16string unitsOf(const std::string& utf16) {
+    std::u16string units(utf16.size() / 2, u'\0');
+    std::copy_n(utf16.data(), units.size() * 2, reinterpret_cast<char*>(units.data()));
+    return units;
 }
 
 struct Sample {
@@ -149,6 +169,56 @@ TEST(CodePages, LastCharacterOfCombiningCodePagesIsKept) {
     for (const auto& c : cases) {
         EXPECT_EQ(toWide(c.codePage, c.bytes), c.text) << c.name;
         EXPECT_EQ(toBytes(c.codePage, c.text), c.bytes) << c.name;
+    }
+}
+
+// Code page 932 goes by tables read from iconv: every byte and pair decodes,
+// and every unit encodes, as iconv has them; where iconv refuses, by the
+// replacement rules.
+TEST(CodePages, ShiftJisAgreesWithIconvEverywhere) {
+    IconvConverter toWideByIconv("UTF-16LE", "CP932");
+    const std::u16string windowsSingles = u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3";
+    for (unsigned first = 0; first < 256; ++first) {
+        const std::string single(1, char(first));
+        if (!ShiftJisTable::IsLeadByte(BYTE(first))) {
+            const auto expected = byIconv(toWideByIconv, single);
+            EXPECT_EQ(
+                toWide(932, single),
+                expected
+                    ? unitsOf(*expected)
+                    : std::u16string(
+                          1, windowsSingles[std::string("\x80\xA0\xFD\xFE\xFF").find(char(first))]))
+                << first;
+            continue;
+        }
+        EXPECT_EQ(toWide(932, single), u"\u30FB") << first;
+        for (unsigned second = 0; second < 256; ++second) {
+            const std::string pair{char(first), char(second)};
+            const auto expected = byIconv(toWideByIconv, pair);
+            std::u16string replaced = u"\u30FB";
+            if (second < 0x40)
+                replaced += char16_t(second);
+            ASSERT_EQ(toWide(932, pair), expected ? unitsOf(*expected) : replaced)
+                << first << " " << second;
+            ASSERT_EQ(toWide(932, pair, MB_ERR_INVALID_CHARS).empty(), !expected);
+        }
+    }
+
+    IconvConverter fromWideByIconv("CP932", "UTF-16LE");
+    for (unsigned unit = 0; unit < 0x10000; ++unit) {
+        if (unit >= 0xD800 && unit < 0xE000)
+            continue;
+        const std::u16string text(1, char16_t(unit));
+        const auto expected = byIconv(fromWideByIconv, text);
+        BOOL usedDefault = FALSE;
+        const std::string bytes = toBytes(932, text, &usedDefault);
+        const size_t windows = windowsSingles.find(char16_t(unit));
+        if (expected)
+            ASSERT_EQ(bytes, *expected) << unit;
+        else if (windows != windowsSingles.npos)
+            ASSERT_EQ(bytes, std::string(1, "\x80\xA0\xFD\xFE\xFF"[windows])) << unit;
+        else
+            ASSERT_TRUE(bytes == "?" && usedDefault) << unit;
     }
 }
 
