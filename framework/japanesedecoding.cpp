@@ -1,10 +1,11 @@
 #include "framework/japanesedecoding.h"
 
 #include "editor/ui/textconversions.h"
-#include "framework/charsetmapper2sjis.h"
 #include "framework/codepagenotinstalledexception.h"
 #include "framework/codepages.h"
 #include "framework/eucorshiftjis.h"
+#include "framework/japanesecodedetector.h"
+#include "framework/japanesetowide.h"
 #include "framework/scanjapanesecodetype.h"
 #include "framework/unmarkedunicode.h"
 #include "platform/win/codepage.h"
@@ -94,13 +95,20 @@ std::u16string DecodeBytes(std::string_view bytes, UINT codePage) {
 std::u16string ConvertJapaneseToWide(const char* bytes, size_t count, UINT codePage) {
     if (codePage != kEucJp && codePage != kJis)
         return MultiByteToWideInCodePage(std::string_view(bytes, count), codePage);
-    CharsetMapper2SJIS mapper;
-    mapper.Write(bytes, count);
-    // Without the end, an undecided mapper would hand back only its leading 7-bit text.
-    mapper.EndOfInput();
-    if (mapper.DetectedCodeType() == kCodeTypeNotYetKnown)
+    // The converter to Shift-JIS would find the encoding as the detector
+    // does and convert all of the text with it; decode it straight instead.
+    JapaneseCodeDetector detector;
+    for (size_t i = 0; i < count && !detector.Feed(static_cast<unsigned char>(bytes[i])); ++i) {
+    }
+    const JapaneseCodeType type = detector.Result();
+    if (type == kCodeTypeNotYetKnown)
         return MultiByteToWideInCodePage(std::string_view(bytes, count), codePage);
-    std::string shiftJis(mapper.Available(), '\0');
-    shiftJis.resize(mapper.Read(shiftJis.data(), shiftJis.size()));
-    return MultiByteToWideInCodePage(shiftJis, kShiftJis);
+    if (!NeedsConversionToShiftJis(type))
+        return MultiByteToWideInCodePage(std::string_view(bytes, count), kShiftJis);
+    std::u16string text;
+    text.reserve(count); // no more units than bytes
+    JapaneseToWide decoder(type, text);
+    decoder.Write(bytes, count);
+    decoder.End();
+    return text;
 }

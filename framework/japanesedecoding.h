@@ -22,7 +22,8 @@ std::u16string DecodeToWide(const char* bytes, size_t count, UINT codePage);
 // 51932 and 50220 through the converter to Shift-JIS, others directly.
 std::u16string DecodeBytes(std::string_view bytes, UINT codePage);
 
-// EUC-JP or ISO-2022-JP (51932 or 50220) through the converter to Shift-JIS;
-// when the converter cannot tell the encoding, the bytes are decoded in the
-// code page asked for. Other code pages are decoded directly.
+// EUC-JP or ISO-2022-JP (51932 or 50220): the characters the converter to
+// Shift-JIS and code page 932 give, decoded straight; when the bytes do not
+// tell the encoding, they are decoded in the code page asked for. Other code
+// pages are decoded directly.
 std::u16string ConvertJapaneseToWide(const char* bytes, size_t count, UINT codePage);
