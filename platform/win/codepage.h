@@ -59,7 +59,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const char16_t* source, int 
 
 // The same conversions appended to a string that grows as they go, with no
 // size to ask for first and no buffer in between. False, with the last error
-// set, where the functions above return 0 for a failure.
+// set, where the functions above return 0 for a failure; what was converted
+// before it stays appended.
 bool MultiByteToWideString(UINT codePage, DWORD flags, std::string_view source,
                            std::u16string& text);
 bool WideToMultiByteString(UINT codePage, DWORD flags, std::u16string_view source,
