@@ -393,9 +393,7 @@ Outcome encode(UINT codePage, std::u16string_view source, const char* defaultCha
 // A code page that converts here, with CP_ACP and the like resolved; 0 when none.
 UINT convertible(UINT codePage) {
     codePage = resolve(codePage);
-    if (Iso2022Jp::handles(codePage))
-        return usableInfo(932) ? codePage : 0;
-    return usableInfo(codePage) ? codePage : 0;
+    return IsValidCodePage(codePage) ? codePage : 0;
 }
 
 } // namespace
@@ -417,10 +415,7 @@ BOOL SetACP(UINT codePage) {
 }
 
 BOOL IsValidCodePage(UINT codePage) {
-    if (Iso2022Jp::handles(codePage))
-        return IsValidCodePage(932);
-    const CodePageInfo* info = findInfo(codePage);
-    return info && isUsable(*info);
+    return usableInfo(Iso2022Jp::handles(codePage) ? 932 : codePage) != nullptr;
 }
 
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b) {
