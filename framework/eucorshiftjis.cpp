@@ -51,11 +51,10 @@ bool readsAsKanaEuc(const unsigned char* p, size_t count) {
 } // namespace
 
 JapaneseCodeType DecideEucOrShiftJis(const char* bytes, size_t count) {
-    auto* p = reinterpret_cast<const unsigned char*>(bytes);
     JapaneseCodeDetector detector;
-    for (size_t i = 0; i < count && !detector.Feed(p[i]); ++i) {
-    }
-    if (detector.HasResult())
+    if (detector.Feed(bytes, count))
         return detector.Result();
-    return readsAsKanaEuc(p, count) ? kCodeTypeEuc : kCodeTypeUndecided;
+    return readsAsKanaEuc(reinterpret_cast<const unsigned char*>(bytes), count)
+               ? kCodeTypeEuc
+               : kCodeTypeUndecided;
 }

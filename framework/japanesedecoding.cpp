@@ -98,8 +98,7 @@ std::u16string ConvertJapaneseToWide(const char* bytes, size_t count, UINT codeP
     // The converter to Shift-JIS would find the encoding as the detector
     // does and convert all of the text with it; decode it straight instead.
     JapaneseCodeDetector detector;
-    for (size_t i = 0; i < count && !detector.Feed(static_cast<unsigned char>(bytes[i])); ++i) {
-    }
+    detector.Feed(bytes, count);
     const JapaneseCodeType type = detector.Result();
     if (type == kCodeTypeNotYetKnown)
         return MultiByteToWideInCodePage(std::string_view(bytes, count), codePage);
