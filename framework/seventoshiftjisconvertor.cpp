@@ -46,6 +46,10 @@ void SevenToShiftJISConvertor::ConvertTo(Sink& sink, const char* input, size_t c
             singleByteDesignation_ = false;
         } else if (b == kEsc) {
             escapePending_ = true;
+        } else if (kanjiMode_ && i + 1 < count && input[i + 1] != '\n' && input[i + 1] != '\r') {
+            // Both bytes of the character at once; kanji mode stays.
+            auto [s1, s2] = JisToSjis(b, BYTE(input[++i]));
+            sink.Pair(s1, s2);
         } else if (kanjiMode_) {
             kanjiMode_ = false;
             firstByte_ = b;
