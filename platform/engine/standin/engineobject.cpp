@@ -193,7 +193,7 @@ HRESULT EngineObject::GetAlternateWords(BSTR sourceWord, LONG, BSTR, LONG, LONG,
                                         VARIANT* translations, VARIANT* sourcePoses,
                                         VARIANT* targetPoses, VARIANT* dictIds,
                                         VARIANT* dictWordLens, VARIANT* flags) {
-    auto words = FindAlternateWords(DictionarySet(settings().dictionaries), TextOf(sourceWord));
+    auto words = FindAlternateWords(settings().MakeDictionaries(), TextOf(sourceWord));
     std::vector<std::u16string> texts;
     std::vector<ULONG> sources, targets, ids, lengths, flagValues;
     for (const AlternateWord& word : words) {
@@ -223,7 +223,7 @@ HRESULT EngineObject::ChooseAlternateWord(BSTR sourceWord, LONG sourcePos, BSTR 
                                           BSTR* text, LONG* unused, LONG* chosenTargetPos,
                                           LONG* chosenDictWordLen, LONG* chosenDictId) {
     auto list = MakeComObject<AlternateWordListObject>(
-        FindAlternateWords(DictionarySet(settings().dictionaries), TextOf(sourceWord)));
+        FindAlternateWords(settings().MakeDictionaries(), TextOf(sourceWord)));
     LONG chosenSourcePos = 0;
     HRESULT hr =
         list->Choose(sourceWord, sourcePos, translation, targetPos, dictWordLen, index, text,
@@ -237,8 +237,8 @@ HRESULT EngineObject::ChooseAlternateWord(BSTR sourceWord, LONG sourcePos, BSTR 
 
 HRESULT EngineObject::GetAlternateWordList(BSTR sourceWord, LONG, BSTR, LONG, LONG,
                                            IDispatch** list) {
-    return PutObject(MakeComObject<AlternateWordListObject>(FindAlternateWords(
-                         DictionarySet(settings().dictionaries), TextOf(sourceWord))),
+    return PutObject(MakeComObject<AlternateWordListObject>(
+                         FindAlternateWords(settings().MakeDictionaries(), TextOf(sourceWord))),
                      list);
 }
 
@@ -312,6 +312,8 @@ HRESULT EngineObject::GetPartOfSpeechName(LONG pos, BSTR* name) {
 }
 
 HRESULT EngineObject::CreateDictionaryLookup(IDispatch* options, IDispatch** lookup) {
-    auto names = options ? ReadDictionaryList(options) : settings().dictionaries;
-    return PutObject(MakeComObject<DictionaryLookupObject>(names), lookup);
+    EngineSettings current = settings();
+    auto names = options ? ReadDictionaryList(options) : current.dictionaries;
+    return PutObject(MakeComObject<DictionaryLookupObject>(names, current.installedDictionaries),
+                     lookup);
 }

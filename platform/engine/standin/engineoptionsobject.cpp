@@ -18,8 +18,12 @@ constexpr char kMagic[4] = {'Q', 'N', 'S', 'O'};
 constexpr ULONG kFormatVersion = 1;
 constexpr std::u16string_view kDictionaryPrefix = u"Dictionary_";
 
-constexpr std::array<std::u16string_view, 5> knownNames = {u"HTML", u"SGML", u"StandInFaults",
-                                                           u"StandInErrors", u"StandInSynchronous"};
+constexpr std::array<std::u16string_view, 6> knownNames = {u"HTML",
+                                                           u"SGML",
+                                                           u"StandInFaults",
+                                                           u"StandInErrors",
+                                                           u"StandInSynchronous",
+                                                           u"StandInInstalledDictionaries"};
 
 LONG answer(BSTR path, std::u16string_view extension) {
     return HasDictionaryExtension(ComBstr(path).view(), extension) ? 1 : 0;

@@ -83,7 +83,8 @@ TEST_F(StandInEngine, TranslatesSentenceBySentenceOnItsThread) {
     EXPECT_EQ(at(source, first.words[3].source[0]), u"book");
     EXPECT_EQ(at(first.text, first.words[3].target[0]), u"本");
     EXPECT_EQ(callbacks->sentences[1].text, u"あなた食べるご飯。\r\n");
-    EXPECT_EQ(callbacks->bytesProcessed, INT(source.size() * 2));
+    // Progress counts characters.
+    EXPECT_EQ(callbacks->bytesProcessed, INT(source.size()));
 }
 
 TEST_F(StandInEngine, SynchronousModeCallsBackBeforeReturning) {
@@ -301,6 +302,8 @@ TEST_F(StandInEngine, ContextPartOfSpeechAndLookup) {
     EXPECT_EQ(ComBstr(name).str(), u"Prepositional Phrase");
     SysFreeString(name);
 
+    // The shipped dictionary's four entries, without EDICT's.
+    setOption(u"StandInInstalledDictionaries", u"0");
     ComPtr<IDispatch> lookupObject;
     ASSERT_EQ(as<IDictionaryBrowsing>()->CreateDictionaryLookup(nullptr, lookupObject.put()), S_OK);
     struct Hits : DispatchObject<IDictionaryBrowsingLookupResultCallback> {
