@@ -154,21 +154,25 @@ HRESULT EngineOptionsObject::CopyOptionsFrom(IDispatch* options) {
 }
 
 HRESULT EngineOptionsObject::SetErrorSink(IDispatch* alerter) {
+    bool self = alerter && ComPtr<IDispatch>(alerter).query<IUnknown>().get() ==
+                               ComPtr<IEngineOptions2>(this).query<IUnknown>().get();
     std::lock_guard guard(lock_);
-    errorSink_ = alerter;
+    sinkIsSelf_ = self;
+    errorSink_ = self ? nullptr : alerter;
     return S_OK;
 }
 
 HRESULT EngineOptionsObject::CheckUserDictionary(BSTR name, LONG) {
-    if (LoadNamedDictionary(ComBstr(name).view()))
+    DictionaryFileError error = DictionaryFileError::None;
+    if (LoadNamedDictionary(ComBstr(name).view(), &error))
         return S_OK;
     ComPtr<IDispatch> sink;
     {
         std::lock_guard guard(lock_);
-        sink = errorSink_;
+        sink = sinkIsSelf_ ? ComPtr<IDispatch>(static_cast<IEngineOptions2*>(this)) : errorSink_;
     }
     LogEngineError(sink.get(), 3, kErrorCannotOpenDictionary, ComVariant(ComBstr(name).view()),
-                   u"The dictionary cannot be opened.");
+                   DictionaryFileErrorText(error));
     return E_FAIL;
 }
 

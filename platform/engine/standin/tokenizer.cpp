@@ -85,16 +85,13 @@ size_t emailEnd(std::u16string_view text, size_t pos) {
     if (at == pos || at >= text.size() || text[at] != u'@')
         return pos;
     size_t end = at + 1;
-    size_t lastDot = 0;
-    while (end < text.size() &&
-           (isAsciiAlnum(text[end]) || text[end] == u'-' || text[end] == u'.')) {
-        if (text[end] == u'.')
-            lastDot = end;
+    while (end < text.size() && (isAsciiAlnum(text[end]) || text[end] == u'-' || text[end] == u'.'))
         ++end;
-    }
     while (end > at + 1 && (text[end - 1] == u'.' || text[end - 1] == u'-'))
         --end;
-    return lastDot > at + 1 && lastDot + 1 < end ? end : pos;
+    // The domain has a dot between two labels.
+    size_t dot = text.substr(0, end).find(u'.', at + 1);
+    return dot != std::u16string_view::npos && dot > at + 1 ? end : pos;
 }
 
 size_t numberEnd(std::u16string_view text, size_t pos) {
