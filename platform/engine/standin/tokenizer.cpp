@@ -199,21 +199,30 @@ private:
             pos_ = end;
             return;
         }
-        while (pos_ < end)
-            take(TokenKind::Word, pos_ + longestMatch(end));
+        // Characters no word starts at stay together as one unknown word.
+        while (pos_ < end) {
+            if (size_t length = longestMatch(pos_, end)) {
+                take(TokenKind::Word, pos_ + length);
+                continue;
+            }
+            size_t unknown = GraphemeEnd(text_.substr(0, end), pos_);
+            while (unknown < end && !longestMatch(unknown, end))
+                unknown = GraphemeEnd(text_.substr(0, end), unknown);
+            take(TokenKind::Word, unknown);
+        }
     }
 
-    // The longest dictionary word at pos_ before `end`; one character when
+    // The length of the longest dictionary word at `at` before `end`, 0 when
     // none matches. Only lengths some word has are tried, so the work per
     // character is bounded by the dictionaries, not by the text.
-    size_t longestMatch(size_t end) const {
+    size_t longestMatch(size_t at, size_t end) const {
         for (size_t length : dictionaries_.SourceLengths()) {
-            if (length < 2 || length > end - pos_ || !IsCodePointBoundary(text_, pos_ + length))
+            if (length > end - at || !IsCodePointBoundary(text_, at + length))
                 continue;
-            if (dictionaries_.Find(text_.substr(pos_, length), false).entry)
+            if (dictionaries_.Find(text_.substr(at, length), false).entry)
                 return length;
         }
-        return GraphemeEnd(text_.substr(0, end), pos_) - pos_;
+        return 0;
     }
 
     std::u16string_view text_;
