@@ -3,11 +3,11 @@
 // with any dispatch id, flags and arguments (numbers, texts, references,
 // the engine's own objects and a caller's callbacks). Every call returns.
 
+#include "framework/appletinterface.h"
 #include "fuzz/fuzzcheck.h"
 #include "platform/com/combstr.h"
 #include "platform/com/dispatchinvoke.h"
 #include "platform/com/interfacetable.h"
-#include "framework/appletinterface.h"
 #include "platform/engine/alternatewordlist.h"
 #include "platform/engine/alternatewords.h"
 #include "platform/engine/contextbuilder.h"
@@ -16,9 +16,6 @@
 #include "platform/engine/featuressupported.h"
 #include "platform/engine/partofspeechnames.h"
 #include "platform/engine/sentencescanner.h"
-#include "platform/engine/translationengine.h"
-#include "platform/engine/translationenginelocator.h"
-#include "platform/engine/translationpreferences.h"
 #include "platform/engine/standin/alternatewordlistobject.h"
 #include "platform/engine/standin/catalog.h"
 #include "platform/engine/standin/dictionarybrowserobject.h"
@@ -28,6 +25,9 @@
 #include "platform/engine/standin/lookupobjects.h"
 #include "platform/engine/standin/preferencesobject.h"
 #include "platform/engine/standin/recordingcallbacks.h"
+#include "platform/engine/translationengine.h"
+#include "platform/engine/translationenginelocator.h"
+#include "platform/engine/translationpreferences.h"
 
 #include <cstdlib>
 #include <functional>
@@ -178,19 +178,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Pool pool;
     pool.callbacks = MakeComObject<RecordingCallbacks>(in.text(), 1 + in.byte() % 16);
     auto options = MakeComObject<EngineOptionsObject>(u"builtin://EnglishJapanese.SD");
-    pool.objects = {engineFor(u"EnglishJapanese Standard"), engineFor(u"JapaneseEnglish Standard"),
-                    ComPtr<IUnknown>(static_cast<IEngineOptions2*>(options.get())),
-                    MakeComObject<LocatorObject>().query<IUnknown>(),
-                    MakeComObject<EngineInfoObject>(EngineVersions(u"JapaneseEnglish Compact").back())
-                        .query<IUnknown>(),
-                    MakeComObject<PreferencesObject>().query<IUnknown>(),
-                    MakeComObject<DictionaryBrowserObject>().query<IUnknown>(),
-                    MakeComObject<DictionaryLookupObject>(
-                        std::vector<std::u16string>{u"builtin://EnglishJapanese.SD"}, false)
-                        .query<IUnknown>(),
-                    MakeComObject<AlternateWordListObject>(std::vector<AlternateWord>{
-                                                               {u"book", u"本", 1, 1, 0, 4, 1}})
-                        .query<IUnknown>()};
+    pool.objects = {
+        engineFor(u"EnglishJapanese Standard"),
+        engineFor(u"JapaneseEnglish Standard"),
+        ComPtr<IUnknown>(static_cast<IEngineOptions2*>(options.get())),
+        MakeComObject<LocatorObject>().query<IUnknown>(),
+        MakeComObject<EngineInfoObject>(EngineVersions(u"JapaneseEnglish Compact").back())
+            .query<IUnknown>(),
+        MakeComObject<PreferencesObject>().query<IUnknown>(),
+        MakeComObject<DictionaryBrowserObject>().query<IUnknown>(),
+        MakeComObject<DictionaryLookupObject>(
+            std::vector<std::u16string>{u"builtin://EnglishJapanese.SD"}, false)
+            .query<IUnknown>(),
+        MakeComObject<AlternateWordListObject>(
+            std::vector<AlternateWord>{{u"book", u"本", 1, 1, 0, 4, 1}})
+            .query<IUnknown>()};
     std::vector<Target> targets = targetsFor(pool.objects);
     FuzzCheck(!targets.empty(), "the objects answer their interfaces");
     for (int calls = 0; calls < 8 && !in.empty(); ++calls) {

@@ -145,7 +145,8 @@ const RealText realTexts[] = {
 // blanks it may leave out between words of unspaced scripts.
 bool mayChange(char16_t c) {
     return ClassOf(c) == CharClass::Blank || ClassOf(c) == CharClass::LineEnd ||
-           std::u16string_view(u".,?!:;()。、？！：；（），．").find(c) != std::u16string_view::npos;
+           std::u16string_view(u".,?!:;()。、？！：；（），．").find(c) !=
+               std::u16string_view::npos;
 }
 
 std::u16string_view slice(std::u16string_view text, const TokenRange& range) {
@@ -215,8 +216,7 @@ TEST_P(RealTexts, TranslateWithoutLoss) {
         const auto& target = t.sentence.text;
         SCOPED_TRACE(testing::Message() << "sentence " << whole.size());
         EXPECT_TRUE(IsValidUtf16(target));
-        EXPECT_TRUE(IsCodePointBoundary(row.source, t.start) &&
-                    IsValidUtf16(t.source))
+        EXPECT_TRUE(IsCodePointBoundary(row.source, t.start) && IsValidUtf16(t.source))
             << "sentences do not split characters";
         std::vector<bool> covered(t.source.size(), false);
         for (const AlignedWord& word : t.sentence.words) {
@@ -247,7 +247,8 @@ TEST_P(RealTexts, TranslateWithoutLoss) {
     size_t next = 0;
     for (const auto& piece : row.verbatim) {
         size_t at = whole.find(piece, next);
-        ASSERT_NE(at, std::u16string::npos) << "not kept as it stands: " << testing::PrintToString(piece);
+        ASSERT_NE(at, std::u16string::npos)
+            << "not kept as it stands: " << testing::PrintToString(piece);
         next = at + piece.size();
     }
 }
@@ -255,7 +256,8 @@ TEST_P(RealTexts, TranslateWithoutLoss) {
 TEST_P(RealTexts, TranslateKnownWords) {
     const RealText& row = std::get<0>(GetParam());
     std::vector<Translated> sentences = translate(row);
-    auto recordFor = [&](std::u16string_view word) -> std::pair<const Translated*, const AlignedWord*> {
+    auto recordFor =
+        [&](std::u16string_view word) -> std::pair<const Translated*, const AlignedWord*> {
         for (const Translated& t : sentences)
             for (const AlignedWord& aligned : t.sentence.words)
                 if (slice(t.source, aligned.source[0]) == word)
@@ -280,11 +282,12 @@ TEST_P(RealTexts, TranslateKnownWords) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, RealTexts, testing::Combine(testing::ValuesIn(realTexts), testing::Bool()),
-    [](const testing::TestParamInfo<std::tuple<RealText, bool>>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) ? "WithInstalledDictionaries" : "WithShippedDictionaries");
-    });
+INSTANTIATE_TEST_SUITE_P(Texts, RealTexts,
+                         testing::Combine(testing::ValuesIn(realTexts), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<RealText, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "WithInstalledDictionaries"
+                                                             : "WithShippedDictionaries");
+                         });
 
 } // namespace
