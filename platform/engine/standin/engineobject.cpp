@@ -1,6 +1,7 @@
 #include "platform/engine/standin/engineobject.h"
 
 #include "platform/com/combstr.h"
+#include "platform/engine/engineoptions.h"
 #include "platform/engine/standin/alternatewordlistobject.h"
 #include "platform/engine/standin/engineinfoobject.h"
 #include "platform/engine/standin/engineoptionsobject.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/standin/sentenceends.h"
 #include "platform/engine/standin/translationrun.h"
 #include "platform/engine/standin/variantarrays.h"
+#include "platform/engine/translationerror.h"
 
 #include <memory>
 
@@ -112,8 +114,10 @@ HRESULT EngineObject::CreatePreferences(IDispatch** options) {
     return PutObject(currentOptions(), options);
 }
 
+// Only options objects and error sinks are kept: the engine itself, or an
+// object holding it, would never be freed.
 HRESULT EngineObject::SetPreferences(IDispatch* options) {
-    if (!options)
+    if (!ComPtr<IDispatch>(options).query<IEngineOptions>())
         return E_INVALIDARG;
     std::lock_guard guard(lock_);
     options_ = options;
@@ -127,6 +131,8 @@ HRESULT EngineObject::GetPreferences(IDispatch** options) {
 }
 
 HRESULT EngineObject::SetErrorSink(IDispatch* alerter) {
+    if (alerter && !ComPtr<IDispatch>(alerter).query<ITranslationError>())
+        return E_INVALIDARG;
     std::lock_guard guard(lock_);
     errorSink_ = alerter;
     return S_OK;

@@ -6,6 +6,7 @@
 #include "platform/engine/standin/errorreport.h"
 #include "platform/engine/standin/profile.h"
 #include "platform/engine/standin/standinclasses.h"
+#include "platform/engine/translationerror.h"
 
 #include <algorithm>
 #include <array>
@@ -153,12 +154,14 @@ HRESULT EngineOptionsObject::CopyOptionsFrom(IDispatch* options) {
     return S_OK;
 }
 
+// Only an error sink is kept: anything else would be of no use, and an
+// object holding the options (the options themselves, an engine) would
+// never be freed.
 HRESULT EngineOptionsObject::SetErrorSink(IDispatch* alerter) {
-    bool self = alerter && ComPtr<IDispatch>(alerter).query<IUnknown>().get() ==
-                               ComPtr<IEngineOptions2>(this).query<IUnknown>().get();
+    if (alerter && !ComPtr<IDispatch>(alerter).query<ITranslationError>())
+        return E_INVALIDARG;
     std::lock_guard guard(lock_);
-    sinkIsSelf_ = self;
-    errorSink_ = self ? nullptr : alerter;
+    errorSink_ = alerter;
     return S_OK;
 }
 
@@ -169,7 +172,7 @@ HRESULT EngineOptionsObject::CheckUserDictionary(BSTR name, LONG) {
     ComPtr<IDispatch> sink;
     {
         std::lock_guard guard(lock_);
-        sink = sinkIsSelf_ ? ComPtr<IDispatch>(static_cast<IEngineOptions2*>(this)) : errorSink_;
+        sink = errorSink_;
     }
     LogEngineError(sink.get(), 3, kErrorCannotOpenDictionary, ComVariant(ComBstr(name).view()),
                    DictionaryFileErrorText(error));

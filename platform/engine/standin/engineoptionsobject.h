@@ -45,9 +45,6 @@ private:
     bool dirty_ = false;
     bool offersNewest_;
     ComPtr<IDispatch> errorSink_;
-    // The object is its own error sink: held without a reference, which
-    // would keep it alive for ever.
-    bool sinkIsSelf_ = false;
 };
 
 // Option names the stand-in knows besides "Dictionary_<n>".

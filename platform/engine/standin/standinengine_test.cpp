@@ -385,14 +385,25 @@ TEST_F(StandInEngine, ScriptedErrorNumbersThatDoNotFitAreIgnored) {
     EXPECT_EQ(callbacks->errors[0].code, 7);
 }
 
-TEST(StandInOptions, AnOptionsObjectThatIsItsOwnErrorSinkIsFreed) {
+// An object that would hold itself (the options as their own error sink,
+// the engine as its own options or error sink) is refused, and freed.
+TEST(StandInOptions, ObjectsThatWouldHoldThemselvesAreRefusedAndFreed) {
     long before = StandInObjectsAlive();
     {
         auto options = MakeComObject<EngineOptionsObject>(u"builtin://EnglishJapanese.SD");
         IDispatch* self = static_cast<IEngineOptions2*>(options.get());
-        ASSERT_EQ(options->SetErrorSink(self), S_OK);
+        EXPECT_EQ(options->SetErrorSink(self), E_INVALIDARG);
         EXPECT_EQ(options->CheckUserDictionary(text(u"file:///nowhere/missing.UD").get(), 0),
                   E_FAIL);
+        EngineInfoObject info(EngineVersions(u"EnglishJapanese Standard").front());
+        ComPtr<IDispatch> engineObject;
+        ASSERT_EQ(info.CreateEngine(engineObject.put()), S_OK);
+        auto engine = engineObject.query<ITranslationEngine3>();
+        EXPECT_EQ(engine->SetPreferences(engineObject.get()), E_INVALIDARG);
+        EXPECT_EQ(engine->SetErrorSink(engineObject.get()), E_INVALIDARG);
+        EXPECT_EQ(options->SetErrorSink(engineObject.get()), E_INVALIDARG);
+        EXPECT_EQ(engine->SetPreferences(self), S_OK);
+        EXPECT_EQ(engine->SetErrorSink(nullptr), S_OK);
     }
     EXPECT_EQ(StandInObjectsAlive(), before);
 }
