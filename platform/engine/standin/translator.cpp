@@ -88,6 +88,12 @@ public:
     void keep(std::u16string_view text, bool lineEnd) {
         if (lineEnd)
             pending_ = {};
+        // Spaced words from unspaced text: a blank goes before a start tag
+        // ("I <b>Japanese</b> of"), the tag keeps to the word it marks.
+        bool startTag = !lineEnd && text.starts_with(u"<") && !text.starts_with(u"</");
+        if (startTag && spacedTarget_ && !spacedSource_ && !gap() && sentence.text.back() != u'>')
+            sentence.text += u' ';
+        afterEndTag_ = text.starts_with(u"</");
         sentence.text += text;
     }
     // A piece of text; `word`: a word or a piece copied whole, which a
@@ -96,7 +102,7 @@ public:
     size_t text(std::u16string_view piece, bool word) {
         if (piece.empty())
             return sentence.text.size();
-        if (word && spacedTarget_ && !spacedSource_ && !endsWithGap(sentence.text))
+        if (word && spacedTarget_ && !spacedSource_ && !gap())
             sentence.text += u' ';
         else if (!pending_.empty() && lastText_ && isSpacedScript(lastText_) &&
                  isSpacedScript(CodePointAt(piece, 0)))
@@ -109,15 +115,23 @@ public:
     }
     // Ends the sentence; `textFollows`: another sentence comes after it.
     void finish(bool textFollows) {
-        if (textFollows && spacedTarget_ && !spacedSource_ && !endsWithGap(sentence.text))
+        if (textFollows && spacedTarget_ && !spacedSource_ && !gap())
             sentence.text += u' ';
     }
 
     TranslatedSentence sentence;
 
 private:
+    // A word may follow without a blank: at the start, after a blank, a line
+    // end, an opening bracket or a start tag ("<b>word"), not after an end
+    // tag ("</b> word").
+    bool gap() const {
+        return endsWithGap(sentence.text) && !(afterEndTag_ && sentence.text.back() == u'>');
+    }
+
     bool spacedSource_;
     bool spacedTarget_;
+    bool afterEndTag_ = false;
     std::u16string_view pending_;
     char32_t lastText_ = 0;
 };

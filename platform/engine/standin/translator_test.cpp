@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                         u"<!-- book > pen. dog -->良い"},
         TranslationCase{"BareLessThanIsText", u"ej", true, u"good < bad &amp; dog",
                         u"良い<悪い&amp;犬"},
+        TranslationCase{"WordsAfterAnEndTagAreSpaced", u"je", true, u"私は<b>日本語</b>の本",
+                        u"I <b>Japanese</b> of book"},
         TranslationCase{"ScriptEndTagIsFoundInAnyCase", u"ej", true,
                         u"<SCRIPT type=x>book</Script >book", u"<SCRIPT type=x>book</Script >本"}),
     [](const testing::TestParamInfo<TranslationCase>& info) { return info.param.name; });
