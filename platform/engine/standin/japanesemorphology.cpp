@@ -139,8 +139,8 @@ JapaneseMorphology::JapaneseMorphology(std::unique_ptr<Model> model) : model_(st
 
 JapaneseMorphology::~JapaneseMorphology() = default;
 
-std::vector<Morpheme> JapaneseMorphology::Analyse(std::u16string_view run) const {
-    std::vector<Morpheme> words;
+void JapaneseMorphology::Analyse(std::u16string_view run,
+                                 const std::function<void(Morpheme&)>& word) const {
     size_t pos = 0;
     while (pos < run.size()) {
         size_t end = std::min(run.size(), pos + kChunk);
@@ -148,8 +148,8 @@ std::vector<Morpheme> JapaneseMorphology::Analyse(std::u16string_view run) const
             --end;
         std::vector<Morpheme> chunk = analyseChunk(run.substr(pos, end - pos));
         size_t covered = 0;
-        for (const Morpheme& word : chunk)
-            covered += word.length;
+        for (const Morpheme& each : chunk)
+            covered += each.length;
         if (covered != end - pos) {
             // MeCab skipped or changed something: one word per character.
             chunk.clear();
@@ -158,10 +158,9 @@ std::vector<Morpheme> JapaneseMorphology::Analyse(std::u16string_view run) const
         } else if (end < run.size() && chunk.size() > 1) {
             chunk.pop_back();
         }
-        for (Morpheme& word : chunk) {
-            pos += word.length;
-            words.push_back(std::move(word));
+        for (Morpheme& each : chunk) {
+            pos += each.length;
+            word(each);
         }
     }
-    return words;
 }

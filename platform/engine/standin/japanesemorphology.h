@@ -5,6 +5,7 @@
 
 #include "platform/engine/standin/partofspeech.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,9 +31,10 @@ public:
     JapaneseMorphology(const JapaneseMorphology&) = delete;
     JapaneseMorphology& operator=(const JapaneseMorphology&) = delete;
 
-    // The words of `run`, a text without blanks, in order; their lengths add
-    // up to the run's. Time and memory grow linearly with the run.
-    std::vector<Morpheme> Analyse(std::u16string_view run) const;
+    // Calls `word` with the words of `run`, a text without blanks, in order;
+    // their lengths add up to the run's. Time grows linearly with the run,
+    // memory with the longest piece MeCab is given.
+    void Analyse(std::u16string_view run, const std::function<void(Morpheme&)>& word) const;
 
 private:
     struct Model;

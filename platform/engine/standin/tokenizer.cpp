@@ -191,11 +191,11 @@ private:
     void segment(size_t end) {
         std::u16string_view run = text_.substr(pos_, end - pos_);
         if (mode_.morphology) {
-            for (Morpheme& word : mode_.morphology->Analyse(run)) {
+            mode_.morphology->Analyse(run, [&](Morpheme& word) {
                 tokens_.push_back(Token{TokenKind::Word, pos_, word.length, std::move(word.base),
                                         word.grammatical});
                 pos_ += word.length;
-            }
+            });
             pos_ = end;
             return;
         }
