@@ -4,7 +4,9 @@
 // "-Embedding" it quits when no client comes within the wait that
 // "-ClientWait <ms>" gives (by default the layer's). When the file that
 // COM_TEST_SERVER_CREATE_DIES names exists, the server removes it and dies
-// while making its first object.
+// while making its first object. Beside COM it answers a bare Qt D-Bus
+// method on its main thread, as COM's calls are answered there, under the
+// name com.varnel.quorin.TestServerEcho: the benchmarks' baseline.
 
 #include "platform/com/activation.h"
 #include "platform/com/inprocserver.h"
@@ -13,6 +15,9 @@
 #include "platform/com/unclaimedserver.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +38,19 @@ public:
         if (CoReleaseServerProcess() == 0)
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                                       Qt::QueuedConnection);
+    }
+};
+
+// Answers "Echo" with "server:" and the bytes it was given.
+class BareEcho : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QLatin1String("Echo"))
+            return false;
+        QByteArray bytes = message.arguments().value(0).toByteArray();
+        connection.send(message.createReply(QVariant(QByteArray("server:") + bytes)));
+        return true;
     }
 };
 
@@ -66,6 +84,10 @@ int main(int argc, char** argv) {
         return 2;
     if (embedded)
         QuitWhenUnclaimed([] { QCoreApplication::quit(); }, clientWait);
+    BareEcho echo;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.registerVirtualObject(QStringLiteral("/echo"), &echo);
+    bus.registerService(QStringLiteral("com.varnel.quorin.TestServerEcho"));
     int result = application.exec();
     CoRevokeClassObject(cookie);
     CoUninitialize();
