@@ -15,6 +15,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <sched.h>
 
 namespace {
 
@@ -26,8 +27,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto filterInterval = std::chrono::milliseconds(50);
 // How long a waiting thread watches for work before it sleeps: long enough
 // for a call to another thread, and its answer, to come without a wake-up
-// through the kernel on either side.
-constexpr auto watchBeforeSleep = std::chrono::microseconds(50);
+// through the kernel on either side; the first moments of it spinning.
+constexpr auto watchBeforeSleep = std::chrono::microseconds(100);
+constexpr auto spinBeforeYielding = std::chrono::microseconds(5);
 
 // Lives on an STA thread that may run a Qt event loop: a posted event makes
 // the loop (a modal one too) run the apartment's calls.
@@ -156,18 +158,28 @@ private:
         condition_.notify_one();
     }
 
-    // Watches for a signal or a task for `watch`; whether one came.
+    // Watches for a signal or a task for `watch`; whether one came. It
+    // spins at first, then lets other threads of the machine run between
+    // its looks, as its caller or callee may wait for a processor.
     bool watchFor(Clock::duration watch) {
         if (watch == Clock::duration::zero())
             return false;
-        const Clock::time_point until = Clock::now() + watch;
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point spinUntil = start + spinBeforeYielding;
+        const Clock::time_point until = start + watch;
         for (int turn = 1;; ++turn) {
             if (signalled_.load(std::memory_order_relaxed) ||
                 hasTasks_.load(std::memory_order_relaxed))
                 return true;
-            if (turn % 64 == 0 && Clock::now() >= until)
+            if (turn % 64 != 0) {
+                relax();
+                continue;
+            }
+            Clock::time_point now = Clock::now();
+            if (now >= until)
                 return false;
-            relax();
+            if (now >= spinUntil)
+                sched_yield();
         }
     }
 
