@@ -1,6 +1,7 @@
 #include "editor/ui/pdfreading.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -23,8 +24,11 @@ private:
 
 } // namespace
 
-PdfReading::PdfReading(const CPDFImporter& importer, const void* bytes, int32_t size)
-    : importer_(importer), pages_(importer.InitPdfReading(const_cast<void*>(bytes), size)) {}
+PdfReading::PdfReading(const CPDFImporter& importer, const void* bytes, size_t size)
+    : importer_(importer),
+      pages_(size > size_t(std::numeric_limits<int32_t>::max())
+                 ? 0
+                 : importer.InitPdfReading(const_cast<void*>(bytes), int32_t(size))) {}
 
 PdfReading::~PdfReading() {
     importer_.EndPdfReading();

@@ -12,8 +12,9 @@
 
 class PdfReading {
 public:
-    // `importer` must be loaded and outlive the reading.
-    PdfReading(const CPDFImporter& importer, const void* bytes, int32_t size);
+    // `importer` must be loaded and outlive the reading. A file too large
+    // for the library's 32-bit size cannot be read.
+    PdfReading(const CPDFImporter& importer, const void* bytes, size_t size);
     ~PdfReading();
     PdfReading(const PdfReading&) = delete;
     PdfReading& operator=(const PdfReading&) = delete;

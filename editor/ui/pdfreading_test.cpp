@@ -88,16 +88,22 @@ TEST(PdfReading, EndsEveryReadingAlsoWhenNothingCouldBeRead) {
     }
     EXPECT_EQ(fakeCount("FakeEndCalls"), ended + 1);
     {
+        // Its size would not fit the library's: never handed over cut short.
+        PdfReading tooLarge(*importer, kSomePdf, (size_t(1) << 32) + sizeof kSomePdf);
+        EXPECT_LE(tooLarge.Pages(), 0);
+    }
+    EXPECT_EQ(fakeCount("FakeEndCalls"), ended + 2);
+    {
         PdfReading readable(*importer, kSomePdf, sizeof kSomePdf);
         EXPECT_GT(readable.Pages(), 0);
     }
-    EXPECT_EQ(fakeCount("FakeEndCalls"), ended + 2);
+    EXPECT_EQ(fakeCount("FakeEndCalls"), ended + 3);
 }
 
 // The texts of all pages one after the other, as the editor's import
 // collects them; nothing when the file or a page cannot be read.
 std::optional<std::string> allPages(const CPDFImporter& importer, const std::string& pdf) {
-    PdfReading reading(importer, pdf.data(), int32_t(pdf.size()));
+    PdfReading reading(importer, pdf.data(), pdf.size());
     if (reading.Pages() <= 0)
         return std::nullopt;
     std::string text;
