@@ -203,6 +203,9 @@ void ChunkedArrayTextStore::AddMarker(Marker* marker, size_t start, size_t lengt
     marker->fSerial = fNextSerial++;
     fMarkers.Insert(marker);
     fMarkersBySerial.emplace(marker->fSerial, marker);
+    if (marker->ChangesLook() && length > 0) {
+        NotifyStyleChanged(start, start + length);
+    }
 }
 
 void ChunkedArrayTextStore::RemoveMarkers(Marker* const markers[], size_t count) {
@@ -210,6 +213,12 @@ void ChunkedArrayTextStore::RemoveMarkers(Marker* const markers[], size_t count)
         Marker* marker = markers[i];
         if (marker == nullptr || marker->fStore != this) {
             continue;
+        }
+        size_t start = 0;
+        size_t end = 0;
+        const bool looks = marker->ChangesLook();
+        if (looks) {
+            marker->GetRange(&start, &end);
         }
         fMarkers.Erase(marker);
         fMarkersBySerial.erase(marker->fSerial);
@@ -219,6 +228,9 @@ void ChunkedArrayTextStore::RemoveMarkers(Marker* const markers[], size_t count)
                 std::replace(list->begin(), list->end(), marker, static_cast<Marker*>(nullptr));
             }
             marker->fNotifyLists = 0;
+        }
+        if (looks && end > start) {
+            NotifyStyleChanged(start, end);
         }
     }
 }
@@ -247,8 +259,22 @@ void ChunkedArrayTextStore::SetMarkerRange(Marker* marker, size_t start, size_t 
             "ChunkedArrayTextStore::SetMarkerRange: marker not in this store");
     }
     CheckRange(start, end);
+    size_t oldStart = 0;
+    size_t oldEnd = 0;
+    marker->GetRange(&oldStart, &oldEnd);
+    if (oldStart == start && oldEnd == end) {
+        return;
+    }
     fMarkers.Erase(marker);
     marker->fStart = start;
     marker->fEnd = end;
     fMarkers.Insert(marker);
+    if (marker->ChangesLook()) {
+        if (oldEnd > oldStart) {
+            NotifyStyleChanged(oldStart, oldEnd);
+        }
+        if (end > start) {
+            NotifyStyleChanged(start, end);
+        }
+    }
 }
