@@ -73,6 +73,20 @@ QFont MakeQFont(const FontSpecification& spec) {
     return font;
 }
 
+FontSpecification FontSpecificationFromQFont(const QFont& font, QColor textColor) {
+    FontSpecification spec;
+    spec.fontName = font.family().toStdU16String();
+    spec.pointSize = font.pointSizeF() > 0
+                         ? font.pointSizeF()
+                         : font.pixelSize() * 72.0 / GetScreenDeviceCaps(LOGPIXELSY);
+    spec.bold = font.bold();
+    spec.italic = font.italic();
+    spec.underline = font.underline();
+    spec.strikeOut = font.strikeOut();
+    spec.textColor = textColor;
+    return spec;
+}
+
 FontSpecification FontSpecificationFromLogFont(const LOGFONTA& logFont, QColor textColor) {
     FontSpecification spec;
     spec.fontName = FaceNameFromLogFont(logFont.lfFaceName).toStdU16String();

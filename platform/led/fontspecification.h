@@ -46,6 +46,7 @@ struct IncrementalFontSpecification {
 };
 
 QFont MakeQFont(const FontSpecification& spec);
+FontSpecification FontSpecificationFromQFont(const QFont& font, QColor textColor = Qt::black);
 
 // A font record of the platform: a negative height is the character height
 // in pixels of the screen, a positive one the cell height.

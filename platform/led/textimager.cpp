@@ -86,8 +86,12 @@ void TextImager::SetMetricsDevice(QPaintDevice* device) {
 
 void TextImager::SetWindowRect(const QRect& windowRect) {
     if (windowRect != fWindowRect) {
+        const bool widthChanged = windowRect.width() != fWindowRect.width();
         fWindowRect = windowRect;
-        InvalidateLayout();
+        // Rows depend on the width only.
+        if (widthChanged) {
+            InvalidateLayout();
+        }
         Refresh();
     }
 }
