@@ -4,6 +4,7 @@
 #include "platform/led/linebasedpartition.h"
 #include "platform/led/stylemarker.h"
 
+#include <QChar>
 #include <QFont>
 #include <QPaintDevice>
 #include <QPainter>
@@ -352,7 +353,16 @@ size_t MultiRowTextImager::GetStartOfRowContainingPosition(size_t position) {
 }
 
 size_t MultiRowTextImager::GetEndOfRowContainingPosition(size_t position) {
-    return GetEndOfRow(GetRowReferenceContainingPosition(position));
+    RowReference row = GetRowReferenceContainingPosition(position);
+    const size_t end = GetEndOfRow(row);
+    // A wrapped row ends before the space it broke at, so that the caret
+    // stays on it.
+    RowReference next = row;
+    if (end > GetStartOfRow(row) && GetNextRowReference(next) && next.element == row.element &&
+        QChar(GetTextStore().GetCharAt(end - 1)).isSpace()) {
+        return end - 1;
+    }
+    return end;
 }
 
 int64_t MultiRowTextImager::GetTotalHeight() const {

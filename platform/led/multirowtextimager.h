@@ -53,8 +53,9 @@ public:
     size_t GetRowCount(MultiRowPartitionMarker* element);
     bool GetNextRowReference(RowReference& row);
     bool GetPreviousRowReference(RowReference& row);
-    size_t GetStartOfRowContainingPosition(size_t position);
-    size_t GetEndOfRowContainingPosition(size_t position);
+    // Where the caret goes for "start of row" and "end of row".
+    virtual size_t GetStartOfRowContainingPosition(size_t position);
+    virtual size_t GetEndOfRowContainingPosition(size_t position);
     // The height of an element's rows, laying it out when it is not.
     int GetElementRowsHeight(MultiRowPartitionMarker* element);
 

@@ -185,19 +185,7 @@ size_t TextInteractor::FindCursorTarget(size_t from, CursorMovementDirection dir
             return GetStartOfRowContainingPosition(from);
         }
         if (direction == eCursorToEnd) {
-            RowReference row = GetRowReferenceContainingPosition(from);
-            size_t end = GetEndOfRow(row);
-            // A wrapped row ends before the space it broke at, so the caret
-            // stays on it.
-            if (end < GetRealEndOfRow(row) || end == GetStartOfRow(row)) {
-                return end;
-            }
-            RowReference next = row;
-            if (GetNextRowReference(next) && next.element == row.element && end > 0 &&
-                QChar(GetTextStore().GetCharAt(end - 1)).isSpace()) {
-                return end - 1;
-            }
-            return end;
+            return GetEndOfRowContainingPosition(from);
         }
         return FindVerticalTarget(from, back ? -1 : 1);
     }

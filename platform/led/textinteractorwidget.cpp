@@ -66,6 +66,7 @@ void TextInteractorWidget::RefreshWindowRect(const QRect& windowRect, UpdateMode
         break;
     case eDelayedUpdate:
         viewport()->update(windowRect);
+        fUpdatePending = true;
         break;
     default:
         break;
@@ -140,6 +141,7 @@ void TextInteractorWidget::BlinkCaret() {
 }
 
 void TextInteractorWidget::paintEvent(QPaintEvent* event) {
+    fUpdatePending = false;
     QPainter painter(viewport());
     EraseBackground(painter, event->rect(), false);
     if (PeekAtTextStore() == nullptr) {
@@ -378,13 +380,17 @@ void TextInteractorWidget::ButtonDown(QMouseEvent* event) {
     fTracking = true;
     fLastMouse = point;
     const bool extend = event->modifiers() & Qt::ShiftModifier;
-    if (fClicks == 1 && !extend && fDragEnabled && GetSelectionStart() != GetSelectionEnd() &&
-        GetTextWindowRegion(GetSelectionStart(), GetSelectionEnd()).contains(point)) {
+    if (fClicks == 1 && !extend && DragStartsAt(point)) {
         fDragCandidate = true;
         fPressPoint = point;
         return;
     }
     ProcessSimpleClick(point, fClicks, extend);
+}
+
+bool TextInteractorWidget::DragStartsAt(const QPoint& point) {
+    return fDragEnabled && GetSelectionStart() != GetSelectionEnd() &&
+           GetTextWindowRegion(GetSelectionStart(), GetSelectionEnd()).contains(point);
 }
 
 void TextInteractorWidget::mousePressEvent(QMouseEvent* event) {

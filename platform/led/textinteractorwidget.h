@@ -35,6 +35,8 @@ public:
     // The selection can be dragged to another place or window.
     void SetDragEnabled(bool on) { fDragEnabled = on; }
 
+    // A paint asked for later has not happened yet.
+    bool HasPendingUpdate() const { return fUpdatePending; }
     // The mouse button is down and tracked by this window.
     bool HasMouseCapture() const { return fTracking; }
     // The text being composed by the input method, not yet in the text.
@@ -53,6 +55,9 @@ protected:
     // A character typed (the platform's character message): the base types
     // it unless the window is read-only (a beep) or it is Escape.
     virtual void OnChar(char16_t theChar, UINT repeatCount, UINT flags);
+    // Whether pressing the button at `point` may start dragging the
+    // selection: the base says so inside the selection, when dragging is on.
+    virtual bool DragStartsAt(const QPoint& point);
     // Keys that type nothing (arrows, Home, End, page keys, Delete).
     virtual bool HandleNavigationKey(QKeyEvent* event);
     // Where window rectangles come from: the viewport less the margins.
@@ -103,6 +108,7 @@ private:
     QString fPreedit;
     std::optional<size_t> fDropCaret;
     bool fScrollBarsPending = false;
+    bool fUpdatePending = false;
     bool fSettingScrollBar = false;
     int fWheelRemainder = 0;
 };
