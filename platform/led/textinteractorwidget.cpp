@@ -285,7 +285,12 @@ void TextInteractorWidget::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!fWantReturn) {
-            event->ignore();
+            // Ctrl+Enter still types a line feed; Enter goes to the dialog.
+            if (event->modifiers() & Qt::ControlModifier) {
+                OnChar(u'\n', 1, 0);
+            } else {
+                event->ignore();
+            }
             return;
         }
         OnChar(u'\r', 1, 0);
@@ -293,10 +298,18 @@ void TextInteractorWidget::keyPressEvent(QKeyEvent* event) {
     default:
         break;
     }
-    const QString text = event->text();
+    QString text = event->text();
     if (text.isEmpty()) {
         event->ignore();
         return;
+    }
+    // Ctrl with a letter types its control character, as keyboards do.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && text.size() == 1) {
+        const char16_t c = text.at(0).toUpper().unicode();
+        if (c >= u'@' && c <= u'_') {
+            text = QChar(c & 0x1F);
+        }
     }
     for (QChar c : text) {
         OnChar(c.unicode(), 1, 0);
