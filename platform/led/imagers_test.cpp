@@ -318,4 +318,24 @@ TEST_F(ImagerTest, TrivialImagersMeasureAndDrawInARectangle) {
     Save(image, "trivial-wrapped");
 }
 
+// A printer lays text out at its own resolution: the same rows, more pixels.
+TEST_F(ImagerTest, LaysOutForTheDevicesResolution) {
+    auto imageAt = [](int dotsPerInch) {
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+        image.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+        return image;
+    };
+    QImage screen = imageAt(96);
+    QImage printer = imageAt(600);
+    const std::u16string text = u"A sentence of the document and its 翻訳 beside it.";
+    TrivialWordWrappedImager onScreen(&screen, text, QRect(0, 0, 200, 1000), TestFont(10),
+                                      Qt::white);
+    TrivialWordWrappedImager onPaper(&printer, text, QRect(0, 0, 200 * 600 / 96, 1000),
+                                     TestFont(10), Qt::white);
+    const double ratio =
+        double(onPaper.GetTextSize().height()) / double(onScreen.GetTextSize().height());
+    EXPECT_NEAR(ratio, 600.0 / 96, 0.8);
+}
+
 } // namespace
