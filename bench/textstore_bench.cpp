@@ -1,8 +1,9 @@
 // Single-character edits at random places of a 10 MB text that holds many
 // sentence markers, beside QTextDocument keeping as many cursors through the
-// same edits: the time per edit should hardly grow with the markers.
+// same edits: the store's time per edit should hardly grow with the markers,
+// QTextDocument's grows with its cursors.
 
-#include "bench/sidebyside.h"
+#include "bench/pairedbenchmark.h"
 #include "platform/led/chunkedarraytextstore.h"
 #include "platform/led/marker.h"
 #include "platform/led/markerowner.h"
@@ -102,51 +103,64 @@ template <typename Document> Document& Shared(size_t count) {
     return *document;
 }
 
-// Each iteration types a character at one random place and deletes one at
-// another: two edits.
+// Types a character at one random place and deletes one at another: two edits.
+void EditStore(StoreDocument& document, Places& places) {
+    size_t length = document.store.GetLength();
+    size_t at = places.Next(length);
+    document.store.Replace(at, at, u"a", 1);
+    at = places.Next(length);
+    document.store.Replace(at, at + 1, u"", 0);
+}
+
+void EditQTextDocument(QtDocument& document, QTextCursor& editor, Places& places) {
+    size_t length = size_t(document.document.characterCount() - 1);
+    editor.setPosition(int(places.Next(length)));
+    editor.insertText(QStringLiteral("a"));
+    editor.setPosition(int(places.Next(length)));
+    editor.deleteChar();
+}
+
+void BM_StoreBesideQTextDocument(benchmark::State& state) {
+    const size_t markers = size_t(state.range(0));
+    StoreDocument& store = Shared<StoreDocument>(markers);
+    QtDocument& qt = Shared<QtDocument>(markers);
+    QTextCursor editor(&qt.document);
+    Places storePlaces;
+    Places qtPlaces;
+    RunPaired(
+        state, "QTextDocument", [&] { EditStore(store, storePlaces); },
+        [&] { EditQTextDocument(qt, editor, qtPlaces); });
+    state.counters["markers"] = double(markers);
+}
+
+// The store alone, up to a million markers (QTextDocument would take
+// minutes per run with as many cursors): an edit should cost hardly more.
 void BM_StoreEdit(benchmark::State& state) {
     StoreDocument& document = Shared<StoreDocument>(size_t(state.range(0)));
     Places places;
     for (auto _ : state) {
-        size_t length = document.store.GetLength();
-        size_t at = places.Next(length);
-        document.store.Replace(at, at, u"a", 1);
-        at = places.Next(length);
-        document.store.Replace(at, at + 1, u"", 0);
+        EditStore(document, places);
     }
     state.counters["markers"] = double(state.range(0));
 }
 
-void BM_QTextDocumentEdit(benchmark::State& state) {
-    QtDocument& document = Shared<QtDocument>(size_t(state.range(0)));
-    Places places;
-    QTextCursor editor(&document.document);
-    for (auto _ : state) {
-        size_t length = size_t(document.document.characterCount() - 1);
-        editor.setPosition(int(places.Next(length)));
-        editor.insertText(QStringLiteral("a"));
-        editor.setPosition(int(places.Next(length)));
-        editor.deleteChar();
-    }
-    state.counters["cursors"] = double(state.range(0));
-}
-
-BENCHMARK(BM_StoreEdit)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
-// A million cursors would take QTextDocument minutes per run.
-BENCHMARK(BM_QTextDocumentEdit)->Arg(1'000)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_StoreBesideQTextDocument)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(BM_StoreEdit)
+    ->Arg(1'000)
+    ->Arg(1'000'000)
+    ->ComputeStatistics("min", MinimumOf)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
-    return RunSideBySide(argc, argv, [](const SideBySideReporter& report) {
-        for (const char* count : {"1000", "10000", "100000"}) {
-            report.PrintRatio(std::string("one edit with ") + count +
-                                  " markers, text store beside QTextDocument with as many cursors",
-                              std::string("BM_StoreEdit/") + count,
-                              std::string("BM_QTextDocumentEdit/") + count, 2);
-        }
-        report.PrintGrowth("text store, one edit with 1,000,000 markers against 1,000",
-                           "BM_StoreEdit/1000", "BM_StoreEdit/1000000");
-    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -3,7 +3,7 @@
 // first screen, jumping to the middle and painting, and typing in the middle
 // with style markers present (each keystroke with its re-layout and paint).
 
-#include "bench/sidebyside.h"
+#include "bench/pairedbenchmark.h"
 #include "platform/led/chunkedarraytextstore.h"
 #include "platform/led/multilevelundocommandhandler.h"
 #include "platform/led/stylemarker.h"
@@ -125,23 +125,6 @@ void Type(QWidget* widget, QChar c) {
     QApplication::sendEvent(widget, &press);
 }
 
-void BM_KitLoadAndPaint(benchmark::State& state) {
-    for (auto _ : state) {
-        KitPane pane;
-        pane.store.Replace(0, 0, SampleText());
-        Paint(pane.viewport());
-    }
-}
-
-void BM_PlainTextEditLoadAndPaint(benchmark::State& state) {
-    const QString text = QString::fromStdU16String(SampleText());
-    for (auto _ : state) {
-        PlainPane pane;
-        pane.setPlainText(text);
-        Paint(pane.viewport());
-    }
-}
-
 // Built once and kept: each takes seconds.
 template <typename Pane> Pane& Loaded(size_t markers) {
     static std::unique_ptr<Pane> pane;
@@ -163,70 +146,76 @@ template <typename Pane> Pane& Loaded(size_t markers) {
     return *pane;
 }
 
-void BM_KitJumpToTheMiddle(benchmark::State& state) {
-    KitPane& pane = Loaded<KitPane>(0);
-    const size_t middle = pane.store.GetLength() / 2;
-    size_t jump = 0;
-    for (auto _ : state) {
-        const size_t at = middle + (jump++ % 2) * 1'000'000;
-        pane.SetSelection(at, at);
-        pane.ScrollToSelection();
-        Paint(pane.viewport());
-    }
+void LoadAndPaint(benchmark::State& state) {
+    const QString text = QString::fromStdU16String(SampleText());
+    RunPaired(
+        state, "QPlainTextEdit",
+        [] {
+            KitPane pane;
+            pane.store.Replace(0, 0, SampleText());
+            Paint(pane.viewport());
+        },
+        [&] {
+            PlainPane pane;
+            pane.setPlainText(text);
+            Paint(pane.viewport());
+        });
 }
 
-void BM_PlainTextEditJumpToTheMiddle(benchmark::State& state) {
-    PlainPane& pane = Loaded<PlainPane>(0);
-    const int middle = pane.document()->characterCount() / 2;
-    int jump = 0;
-    for (auto _ : state) {
-        QTextCursor cursor(pane.document());
-        cursor.setPosition(middle + (jump++ % 2) * 1'000'000);
-        pane.setTextCursor(cursor);
-        pane.ensureCursorVisible();
-        Paint(pane.viewport());
-    }
+// Each iteration jumps between two places in the middle, a megabyte apart.
+void JumpToTheMiddleAndPaint(benchmark::State& state) {
+    KitPane& kit = Loaded<KitPane>(0);
+    PlainPane& plain = Loaded<PlainPane>(0);
+    const size_t kitMiddle = kit.store.GetLength() / 2;
+    const int plainMiddle = plain.document()->characterCount() / 2;
+    int kitJumps = 0;
+    int plainJumps = 0;
+    RunPaired(
+        state, "QPlainTextEdit",
+        [&] {
+            const size_t at = kitMiddle + size_t(kitJumps++ % 2) * 1'000'000;
+            kit.SetSelection(at, at);
+            kit.ScrollToSelection();
+            Paint(kit.viewport());
+        },
+        [&] {
+            QTextCursor cursor(plain.document());
+            cursor.setPosition(plainMiddle + (plainJumps++ % 2) * 1'000'000);
+            plain.setTextCursor(cursor);
+            plain.ensureCursorVisible();
+            Paint(plain.viewport());
+        });
 }
 
-void BM_KitTypeInTheMiddle(benchmark::State& state) {
-    KitPane& pane = Loaded<KitPane>(size_t(state.range(0)));
-    const size_t middle = pane.store.GetLength() / 2;
-    pane.SetSelection(middle, middle);
-    pane.ScrollToSelection();
-    for (auto _ : state) {
-        Type(&pane, u'x');
-        Paint(pane.viewport());
-    }
-    state.counters["markers"] = double(state.range(0));
+// One keystroke in the middle, with its re-layout and paint.
+void TypeInTheMiddle(benchmark::State& state) {
+    const size_t markers = size_t(state.range(0));
+    KitPane& kit = Loaded<KitPane>(markers);
+    PlainPane& plain = Loaded<PlainPane>(markers);
+    const size_t middle = kit.store.GetLength() / 2;
+    kit.SetSelection(middle, middle);
+    kit.ScrollToSelection();
+    QTextCursor cursor(plain.document());
+    cursor.setPosition(plain.document()->characterCount() / 2);
+    plain.setTextCursor(cursor);
+    plain.ensureCursorVisible();
+    RunPaired(
+        state, "QPlainTextEdit",
+        [&] {
+            Type(&kit, u'x');
+            Paint(kit.viewport());
+        },
+        [&] {
+            Type(&plain, u'x');
+            Paint(plain.viewport());
+        });
+    state.counters["markers"] = double(markers);
 }
 
-void BM_PlainTextEditTypeInTheMiddle(benchmark::State& state) {
-    PlainPane& pane = Loaded<PlainPane>(size_t(state.range(0)));
-    QTextCursor cursor(pane.document());
-    cursor.setPosition(pane.document()->characterCount() / 2);
-    pane.setTextCursor(cursor);
-    pane.ensureCursorVisible();
-    for (auto _ : state) {
-        Type(&pane, u'x');
-        Paint(pane.viewport());
-    }
-    state.counters["markers"] = double(state.range(0));
-}
-
-BENCHMARK(BM_KitLoadAndPaint)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PlainTextEditLoadAndPaint)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_KitJumpToTheMiddle)->Unit(benchmark::kMicrosecond)->Iterations(50);
-BENCHMARK(BM_PlainTextEditJumpToTheMiddle)->Unit(benchmark::kMicrosecond)->Iterations(50);
-BENCHMARK(BM_KitTypeInTheMiddle)
-    ->Arg(1'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(1'000);
-BENCHMARK(BM_PlainTextEditTypeInTheMiddle)
-    ->Arg(1'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(1'000);
+// The first loads of a program pay for its memory; many runs even that out.
+BENCHMARK(LoadAndPaint)->MinTime(2)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(JumpToTheMiddleAndPaint)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(TypeInTheMiddle)->Arg(1'000)->Arg(100'000)->Iterations(1'000)->PAIRED_BENCHMARK_OPTIONS;
 
 } // namespace
 
@@ -243,21 +232,8 @@ int main(int argc, char** argv) {
         plain.setPlainText(QString::fromStdU16String(warm));
         Paint(plain.viewport());
     }
-    return RunSideBySide(argc, argv, [](const SideBySideReporter& report) {
-        report.PrintRatio("load 10 MB and paint the first screen",
-                          "BM_KitLoadAndPaint/iterations:1",
-                          "BM_PlainTextEditLoadAndPaint/iterations:1");
-        report.PrintRatio("jump to the middle and paint", "BM_KitJumpToTheMiddle/iterations:50",
-                          "BM_PlainTextEditJumpToTheMiddle/iterations:50");
-        for (const char* markers : {"1000", "100000"}) {
-            report.PrintRatio(std::string("one keystroke in the middle with ") + markers +
-                                  " style markers, re-layout and paint",
-                              std::string("BM_KitTypeInTheMiddle/") + markers + "/iterations:1000",
-                              std::string("BM_PlainTextEditTypeInTheMiddle/") + markers +
-                                  "/iterations:1000");
-        }
-        report.PrintGrowth("text kit, one keystroke with 100,000 style markers against 1,000",
-                           "BM_KitTypeInTheMiddle/1000/iterations:1000",
-                           "BM_KitTypeInTheMiddle/100000/iterations:1000");
-    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
