@@ -521,33 +521,31 @@ void TextInteractor::ProcessSimpleClick(const QPoint& point, unsigned clickCount
         WhileSimpleMouseTracking(point);
         return;
     }
-    size_t start = position;
-    size_t end = position;
-    if (fClickCount == 2) {
-        bool real = false;
-        GetTextStore().FindWordBreaks(position, &start, &end, &real);
-    } else if (fClickCount == 3) {
-        RowReference row = GetRowReferenceContainingPosition(position);
-        start = GetStartOfRow(row);
-        end = GetRealEndOfRow(row);
-    }
+    size_t start = 0;
+    size_t end = 0;
+    GetClickUnit(position, &start, &end);
     fClickStart = start;
     fClickEnd = end;
     SetSelection(start, end);
 }
 
-void TextInteractor::WhileSimpleMouseTracking(const QPoint& point) {
-    const size_t position = GetCharAtWindowLocation(point);
-    size_t start = position;
-    size_t end = position;
+void TextInteractor::GetClickUnit(size_t position, size_t* start, size_t* end) {
+    *start = *end = position;
     if (fClickCount == 2) {
         bool real = false;
-        GetTextStore().FindWordBreaks(position, &start, &end, &real);
+        GetTextStore().FindWordBreaks(position, start, end, &real);
     } else if (fClickCount == 3) {
         RowReference row = GetRowReferenceContainingPosition(position);
-        start = GetStartOfRow(row);
-        end = GetRealEndOfRow(row);
+        *start = GetStartOfRow(row);
+        *end = GetRealEndOfRow(row);
     }
+}
+
+void TextInteractor::WhileSimpleMouseTracking(const QPoint& point) {
+    const size_t position = GetCharAtWindowLocation(point);
+    size_t start = 0;
+    size_t end = 0;
+    GetClickUnit(position, &start, &end);
     const size_t anchor = position < fClickStart ? fClickEnd : fClickStart;
     SetSelection(std::min(fClickStart, start), std::max(fClickEnd, end));
     fAnchor = anchor;

@@ -145,6 +145,9 @@ private:
     size_t FindVerticalTarget(size_t from, int rows);
     void DeleteSelection(std::u16string_view commandName);
     void UndoOrRedo(bool undo);
+    // What a click of the current count selects around a position: the
+    // position, its word, or its row.
+    void GetClickUnit(size_t position, size_t* start, size_t* end);
     void ExpandSelectionForSmartDelete(size_t* from, size_t* to);
     std::u16string AddSpacesForSmartPaste(std::u16string text, size_t from, size_t to);
 
