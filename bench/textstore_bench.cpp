@@ -144,11 +144,10 @@ void BM_StoreEdit(benchmark::State& state) {
     state.counters["markers"] = double(state.range(0));
 }
 
-BENCHMARK(BM_StoreBesideQTextDocument)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->PAIRED_BENCHMARK_OPTIONS;
+// QTextDocument's edits grow with its cursors: fixed counts keep each run short.
+BENCHMARK(BM_StoreBesideQTextDocument)->Arg(1'000)->Iterations(20'000)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(BM_StoreBesideQTextDocument)->Arg(10'000)->Iterations(2'000)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(BM_StoreBesideQTextDocument)->Arg(100'000)->Iterations(200)->PAIRED_BENCHMARK_OPTIONS;
 BENCHMARK(BM_StoreEdit)
     ->Arg(1'000)
     ->Arg(1'000'000)
