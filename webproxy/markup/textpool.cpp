@@ -1,5 +1,7 @@
 #include "webproxy/markup/textpool.h"
 
+#include "webproxy/markup/recycledblocks.h"
+
 #include <algorithm>
 
 char16_t* TextPool::Allocate(size_t n) {
@@ -16,8 +18,8 @@ char16_t* TextPool::Allocate(size_t n) {
         return start;
     }
     const size_t length = n >= kBlockLength - 2 ? n : kBlockLength;
-    blocks_.emplace_back(new char16_t[length]);
-    char16_t* start = blocks_.back().get();
+    char16_t* start = static_cast<char16_t*>(RecycledBlocks::Take(length * sizeof(char16_t)));
+    blocks_.push_back({start, length});
     if (length > n)
         free_.push_back({start + n, length - n});
     return start;
@@ -32,5 +34,11 @@ const char16_t* TextPool::Copy(std::u16string_view text) {
 
 void TextPool::Clear() {
     free_.clear();
+    for (const Block& block : blocks_)
+        RecycledBlocks::Give(block.start, block.length * sizeof(char16_t));
     blocks_.clear();
+}
+
+TextPool::~TextPool() {
+    Clear();
 }

@@ -4,7 +4,6 @@
 // allocation each.
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +17,7 @@ public:
     };
 
     TextPool() = default;
+    ~TextPool();
     TextPool(const TextPool&) = delete;
     TextPool& operator=(const TextPool&) = delete;
 
@@ -38,6 +38,10 @@ public:
     size_t BlockCount() const { return blocks_.size(); }
 
 private:
-    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    struct Block {
+        char16_t* start;
+        size_t length;
+    };
+    std::vector<Block> blocks_;
     std::vector<Piece> free_;
 };

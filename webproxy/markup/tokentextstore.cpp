@@ -1,8 +1,16 @@
 #include "webproxy/markup/tokentextstore.h"
 
+#include "webproxy/markup/recycledblocks.h"
+
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
+
+TokenTextStore::~TokenTextStore() {
+    for (Entry* chunk : chunks_)
+        RecycledBlocks::Give(chunk, sizeof(Entry) * kChunkLength);
+}
 
 const TokenTextStore::Entry* TokenTextStore::find(uint64_t serial) const {
     if (serial >= kDenseSerials) {
@@ -21,8 +29,11 @@ TokenTextStore::Entry& TokenTextStore::slot(uint64_t serial) {
     const size_t chunk = size_t(serial >> kChunkShift);
     if (chunk >= chunks_.size())
         chunks_.resize(chunk + 1);
-    if (!chunks_[chunk])
-        chunks_[chunk].reset(new Entry[kChunkLength]()); // every entry starts without text
+    if (!chunks_[chunk]) {
+        auto* entries = static_cast<Entry*>(RecycledBlocks::Take(sizeof(Entry) * kChunkLength));
+        std::memset(static_cast<void*>(entries), 0, sizeof(Entry) * kChunkLength); // no texts
+        chunks_[chunk] = entries;
+    }
     return chunks_[chunk][serial & (kChunkLength - 1)];
 }
 

@@ -16,6 +16,7 @@
 class TokenTextStore {
 public:
     TokenTextStore() = default;
+    ~TokenTextStore();
     TokenTextStore(const TokenTextStore&) = delete;
     TokenTextStore& operator=(const TokenTextStore&) = delete;
 
@@ -55,7 +56,7 @@ private:
     static bool read(const Entry* entry, const char16_t*& text, size_t* length);
 
     mutable std::mutex lock_;
-    std::vector<std::unique_ptr<Entry[]>> chunks_;
+    std::vector<Entry*> chunks_;
     std::unordered_map<uint64_t, Entry> overflow_;
     TextPool pool_;
 };
