@@ -1,0 +1,177 @@
+#include "webproxy/markup/charsetstate.h"
+
+#include "webproxy/markup/charsetdeclaration.h"
+#include "webproxy/markup/pagecharsetsniffer.h"
+#include "webproxy/server/httpmessage.h"
+#include "webproxy/server/simpleurlfetcher.h"
+
+#include "framework/codepagenotinstalledexception.h"
+#include "framework/codepages.h"
+#include "framework/japanesedecoding.h"
+
+namespace {
+
+constexpr size_t kReadBlock = 32768;
+constexpr size_t kConverterPiece = 16384;
+constexpr UINT kShiftJis = 932;
+constexpr UINT kEucJp = 51932;
+constexpr UINT kJis = 50220;
+constexpr UINT kWindowsLatin = 1252;
+// Bytes held undecided at most before the charset is settled from them.
+constexpr size_t kUndecidedBytes = 256 * 1024;
+
+bool convertsToShiftJis(UINT codePage) {
+    return codePage == kEucJp || codePage == kJis;
+}
+
+bool canConvert(UINT codePage) {
+    return codePage == kUtf16LittleEndian || codePage == kUtf16BigEndian ||
+           IsCodePageInstalled(int32_t(codePage));
+}
+
+} // namespace
+
+bool DetectCharsetOfResponse(const HTTPMessage& response, UINT& codePage) {
+    const std::string type = response.GetHeader("content-type");
+    return !type.empty() && ParseCharsetParameter(type, codePage);
+}
+
+CharsetState::CharsetState(SimpleURLFetcher* fetcher, CodePageNotifier* notifier)
+    : fetcher_(fetcher), notifier_(notifier) {}
+
+CharsetState::~CharsetState() = default;
+
+void CharsetState::UseDetectedCodePage() {
+    if (!canConvert(codePage_)) {
+        codePage_ = kWindowsLatin;
+        return;
+    }
+    codePageKnown_ = true;
+    if (notifier_)
+        notifier_->SetCodePage(codePage_);
+}
+
+void CharsetState::learn(UINT codePage) {
+    codePage_ = codePage;
+    codePageKnown_ = true;
+    if (notifier_)
+        notifier_->SetCodePage(codePage);
+}
+
+bool CharsetState::HoldsInput() const {
+    return !pending_.empty() || !carry_.empty() || (converter_ && !converter_->IsFinished());
+}
+
+bool CharsetState::readBlock(std::string& into) {
+    if (fetcherEnded_)
+        return false;
+    char block[kReadBlock];
+    const size_t got = fetcher_->Read(block, sizeof block);
+    if (got == 0) {
+        fetcherEnded_ = true;
+        return false;
+    }
+    bytesRead_ += got;
+    into.append(block, got);
+    return true;
+}
+
+void CharsetState::decideMode(size_t count) {
+    if (codePageKnown_ && codePage_ != kShiftJis) {
+        mode_ = convertsToShiftJis(codePage_) ? ThroughConverter : Direct;
+        return;
+    }
+    const std::string_view bytes(pending_.data(), count);
+    if (codePageKnown_) {
+        // Shift-JIS as declared, unless the bytes say EUC-JP or ISO-2022-JP.
+        try {
+            const UINT sniffed = DetectCodePage(bytes.data(), bytes.size(), "Japanese");
+            if (convertsToShiftJis(sniffed)) {
+                learn(sniffed);
+                mode_ = ThroughConverter;
+            }
+        } catch (const CodePageNotInstalledException&) {
+        }
+        return;
+    }
+    // A page that has not told by far is taken as it reads.
+    const bool decideNow = fetcherEnded_ || count >= kUndecidedBytes;
+    if (const UINT sniffed = SniffPageCodePage(bytes, decideNow)) {
+        learn(sniffed);
+        mode_ = convertsToShiftJis(sniffed) ? ThroughConverter : Direct;
+    }
+}
+
+std::u16string CharsetState::ReadWideText() {
+    while (mode_ != ThroughConverter) {
+        if (!fetcherEnded_ || pending_.empty())
+            readBlock(pending_);
+        if (pending_.empty()) {
+            if (!codePageKnown_) { // nothing but 7-bit text, and nothing said otherwise
+                learn(kWindowsLatin);
+                mode_ = Direct;
+            }
+            return {};
+        }
+        size_t count = pending_.size();
+        if (!codePageKnown_) {
+            size_t scanEnd = count;
+            UINT declared = 0;
+            if (FindMetaCharset(pending_, scanEnd, declared) && canConvert(declared))
+                learn(declared);
+            else if (!fetcherEnded_)
+                count = scanEnd; // an unfinished tag waits for more bytes
+        }
+        if (mode_ == Undecided)
+            decideMode(count);
+        if (mode_ == ThroughConverter)
+            break;
+        if (!fetcherEnded_) {
+            // Without a code page yet, only the leading 7-bit text is read.
+            const std::string_view bytes(pending_.data(), count);
+            count =
+                codePageKnown_ ? CompleteCharactersLength(bytes, codePage_) : SevenBitLength(bytes);
+        }
+        if (count == 0)
+            continue; // more bytes are coming
+        const UINT decodeAs = codePageKnown_ ? codePage_ : kWindowsLatin;
+        std::u16string text = DecodePageBytes(std::string_view(pending_.data(), count), decodeAs);
+        pending_.erase(0, count);
+        if (!text.empty())
+            return text;
+    }
+    return readThroughConverter();
+}
+
+std::u16string CharsetState::readThroughConverter() {
+    if (!converter_)
+        converter_ = std::make_unique<CharsetMapper2SJIS>();
+    if (!pending_.empty()) {
+        converter_->Write(pending_.data(), pending_.size());
+        pending_.clear();
+    }
+    while (true) {
+        if (!fetcherEnded_ || converter_->Available() == 0) {
+            std::string block;
+            if (readBlock(block))
+                converter_->Write(block.data(), block.size());
+            else if (!converterEnded_)
+                converterEnded_ = converter_->EndOfInput();
+        }
+        std::string shiftJis = std::move(carry_);
+        carry_.clear();
+        const size_t had = shiftJis.size();
+        shiftJis.resize(had + kConverterPiece);
+        shiftJis.resize(had + converter_->Read(shiftJis.data() + had, kConverterPiece));
+        if (!converter_->IsFinished()) {
+            // A character cut at the piece's end waits for its second byte.
+            const size_t whole = CompleteCharactersLength(shiftJis, kShiftJis);
+            carry_ = shiftJis.substr(whole);
+            shiftJis.resize(whole);
+        }
+        if (!shiftJis.empty())
+            return DecodePageBytes(shiftJis, kShiftJis);
+        if (converter_->IsFinished() && carry_.empty())
+            return {};
+    }
+}
