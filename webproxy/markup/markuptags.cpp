@@ -48,8 +48,11 @@ bool equalNoCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-std::u16string upperCased(std::u16string_view name) {
-    std::u16string upper(name);
+// Upper-cased into a buffer of the thread's, so that looking a tag up costs
+// no allocation.
+std::u16string_view upperCased(std::u16string_view name) {
+    thread_local std::u16string upper;
+    upper.assign(name);
     ToUpperW(upper);
     return upper;
 }
@@ -216,8 +219,8 @@ bool MarkupTags::CanContain(std::u16string_view container, std::u16string_view c
     const TagProperties* properties = FindTagProperties(container);
     if (!properties)
         return true;
-    const std::u16string upper = upperCased(name);
-    if (properties->canContain.count(upper))
+    const std::u16string_view upper = upperCased(name);
+    if (properties->canContain.find(upper) != properties->canContain.end())
         return true;
     return !FindTagPropertiesByName(upper);
 }

@@ -27,45 +27,58 @@ inline std::string PageResponse(const std::string& body, const std::string& cont
 }
 
 class ServedPage {
-    TestOrigin origin_; // first: it outlives the fetch
-
 public:
     // With `wholeFirst`, the answer is fetched once to the end and kept, and
     // the page's fetcher joins the kept fetch: every byte is there, so that
     // reads come in full blocks. Otherwise the bytes come as the origin sends them.
-    ServedPage(std::string answer, bool wholeFirst = true)
-        : origin_(TestOrigin::Raw(std::move(answer))) {
-        const HTTPMessage request = get();
+    explicit ServedPage(std::string answer, bool wholeFirst = true)
+        : owned_(std::make_unique<TestOrigin>(TestOrigin::Raw(std::move(answer)))) {
+        fetch(owned_->port(), "/page.html", wholeFirst);
+    }
+    // Serves through a handler of the test.
+    explicit ServedPage(TestOrigin::Handler handler)
+        : owned_(std::make_unique<TestOrigin>(std::move(handler))) {
+        fetch(owned_->port(), "/page.html", false);
+    }
+    // Fetches a path of a running origin, whole first.
+    ServedPage(const TestOrigin& origin, const std::string& path) {
+        fetch(origin.port(), path, true);
+    }
+
+private:
+    std::unique_ptr<TestOrigin> owned_; // outlives the fetch
+
+public:
+    std::unique_ptr<SimpleURLFetcher> fetcher;
+    HTTPMessage response;
+
+    // Another fetcher of a page fetched whole first, joining the kept fetch.
+    std::unique_ptr<SimpleURLFetcher> FetchAgain() const {
+        auto again = std::make_unique<SimpleURLFetcher>(request_, "", true);
+        HTTPMessage head;
+        head.ReadFromFetcher(*again);
+        return again;
+    }
+
+private:
+    void fetch(int port, const std::string& path, bool wholeFirst) {
+        const std::string head =
+            "GET http://127.0.0.1:" + std::to_string(port) + path + " HTTP/1.0\r\n\r\n";
+        HTTPHeadParser parser(request_, true);
+        parser.Feed(head.data(), head.size());
+        request_.SplitTarget();
         if (wholeFirst) {
-            SimpleURLFetcher warm(request, "", true);
+            SimpleURLFetcher warm(request_, "", true);
             char block[65536];
             while (warm.Read(block, sizeof block) > 0) {
             }
             warm.Remember(true);
         }
-        fetcher = std::make_unique<SimpleURLFetcher>(request, "", wholeFirst);
+        fetcher = std::make_unique<SimpleURLFetcher>(request_, "", wholeFirst);
         response.ReadFromFetcher(*fetcher);
     }
 
-    // Serves through a handler of the test.
-    explicit ServedPage(TestOrigin::Handler handler) : origin_(std::move(handler)) {
-        fetcher = std::make_unique<SimpleURLFetcher>(get(), "", false);
-        response.ReadFromFetcher(*fetcher);
-    }
-
-    std::unique_ptr<SimpleURLFetcher> fetcher;
-    HTTPMessage response;
-
-private:
-    HTTPMessage get() const {
-        const std::string head = "GET http://127.0.0.1:" + std::to_string(origin_.port()) +
-                                 "/page.html HTTP/1.0\r\n\r\n";
-        HTTPMessage request;
-        HTTPHeadParser parser(request, true);
-        parser.Feed(head.data(), head.size());
-        request.SplitTarget();
-        return request;
-    }
+    HTTPMessage request_;
 };
 
 // A connected pair of sockets: the chain writes to Client(), and what

@@ -145,10 +145,9 @@ bool SGMLFlexLexer::ensure(uint64_t absolute) {
     while (absolute - base_ >= buffer_.size()) {
         if (inputEnded_)
             return false;
-        const size_t old = buffer_.size();
-        buffer_.resize(old + kReadSize);
-        const size_t got = ReadInput(buffer_.data() + old, kReadSize);
-        buffer_.resize(old + got);
+        char16_t piece[kReadSize];
+        const size_t got = ReadInput(piece, kReadSize);
+        buffer_.append(piece, got);
         if (got == 0)
             inputEnded_ = true;
     }
@@ -354,10 +353,8 @@ int SGMLFlexLexer::startTagAction(std::u16string_view tag) {
         state_ = Atomic;
         return Kind::MarkupTag;
     }
-    if (scheme_->IsEmpty(tag))
-        return Kind::MarkupTag;
     const TagProperties* properties = scheme_->FindTagProperties(tag);
-    if (!properties || !properties->treatAsEmpty)
+    if (!properties || !properties->treatAsEmpty || scheme_->IsEmpty(tag))
         return Kind::MarkupTag;
     tracked_ = tag;
     depth_ = 1;
@@ -371,7 +368,7 @@ void SGMLFlexLexer::nestingAction(std::u16string_view tag) {
         return;
     }
     const TagProperties* properties = scheme_->FindTagProperties(tag);
-    if (!scheme_->IsEmpty(tag) && properties && properties->treatAsEmpty) {
+    if (properties && properties->treatAsEmpty && !scheme_->IsEmpty(tag)) {
         tracked_ = tag;
         depth_ = 1;
     }

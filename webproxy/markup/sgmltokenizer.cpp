@@ -23,19 +23,28 @@ void SGMLTokenizer::SetTextStore(TokenTextStore* store) {
 }
 
 size_t SGMLTokenizer::ReadInput(char16_t* buffer, size_t maximum) {
-    while (pendingAt_ >= pending_.size()) {
-        if (upstreamEnded_)
-            return 0;
-        const Token token = PullUpstream();
-        std::u16string_view text;
-        if (KindOf(token) == Kind::Eof) {
-            upstreamEnded_ = true;
-            return 0;
-        }
-        if (KindOf(token) == Kind::Word && store_->GetText(token, text)) {
-            pending_.assign(text);
-            pendingAt_ = 0;
-        } else {
+    if (pendingAt_ >= pending_.size()) {
+        while (true) {
+            if (upstreamEnded_)
+                return 0;
+            const Token token = PullUpstream();
+            if (KindOf(token) == Kind::Eof) {
+                upstreamEnded_ = true;
+                return 0;
+            }
+            std::u16string_view text;
+            if (KindOf(token) == Kind::Word && store_->GetText(token, text)) {
+                if (text.empty())
+                    continue;
+                if (text.size() <= maximum) { // the common case: a character or a short text
+                    std::copy(text.begin(), text.end(), buffer);
+                    inputPosition_ += text.size();
+                    return text.size();
+                }
+                pending_.assign(text);
+                pendingAt_ = 0;
+                break;
+            }
             passThrough_.emplace_back(inputPosition_, token);
         }
     }
@@ -73,10 +82,10 @@ SGMLTokenizer::Items SGMLTokenizer::nextItem() {
         first.kind = Kind::MarkupTag;
         return items;
     }
-    if (kind != Kind::MarkupTag || !scheme_ || scheme_->IsEmpty(first.text))
+    if (kind != Kind::MarkupTag || !scheme_)
         return items;
     const TagProperties* properties = scheme_->FindTagProperties(first.text);
-    if (!properties || !properties->treatAsEmpty)
+    if (!properties || !properties->treatAsEmpty || scheme_->IsEmpty(first.text))
         return items;
     first.text.reserve(kAtomicReserve);
     while (true) {

@@ -21,20 +21,24 @@ public:
     void InsertControl(size_t position, uint32_t kind) { controls_.emplace(position, kind); }
 
     Token Produce() override {
-        auto control = controls_.find(at_);
-        if (control != controls_.end()) {
-            const uint32_t kind = control->second;
-            controls_.erase(control);
-            return MakeToken(kind);
+        if (!controls_.empty()) {
+            auto control = controls_.find(at_);
+            if (control != controls_.end()) {
+                const uint32_t kind = control->second;
+                controls_.erase(control);
+                return MakeToken(kind);
+            }
         }
         if (at_ >= text_.size())
             return MakeToken(Kind::Eof);
         size_t size = sizes_.empty() ? text_.size() : sizes_[piece_++ % sizes_.size()];
         size = std::max<size_t>(size, 1);
-        // Stop short of the next control token.
-        auto next = controls_.lower_bound(at_ + 1);
-        if (next != controls_.end())
-            size = std::min(size, next->first - at_);
+        if (!controls_.empty()) {
+            // Stop short of the next control token.
+            auto next = controls_.lower_bound(at_ + 1);
+            if (next != controls_.end())
+                size = std::min(size, next->first - at_);
+        }
         size = std::min(size, text_.size() - at_);
         const Token token = MakeToken(Kind::Word, std::u16string_view(text_).substr(at_, size));
         at_ += size;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 
 TokenTextStore::~TokenTextStore() {
@@ -38,29 +37,35 @@ TokenTextStore::Entry& TokenTextStore::slot(uint64_t serial) {
 }
 
 void TokenTextStore::SetText(Token token, const char16_t* text, size_t length) {
-    if (length > std::numeric_limits<uint32_t>::max())
-        throw std::length_error("token text too long");
     std::lock_guard guard(lock_);
     Entry& entry = slot(SerialOf(token));
-    entry.length = uint32_t(length);
-    if (length <= kInlineLength) {
-        std::copy(text, text + length, entry.inlineText);
-        entry.inlineText[length] = u'\0';
-        entry.state = 1;
-    } else {
-        entry.pooled = pool_.Copy(std::u16string_view(text, length));
-        entry.state = 2;
+    if (length == 1 && text[0] != u'\0') {
+        entry = {text[0], 0};
+        return;
     }
+    const size_t index = pooled_.size();
+    if (index >= (size_t(0xFFFF) << 16))
+        throw std::length_error("too many token texts");
+    pooled_.push_back({pool_.Copy(std::u16string_view(text, length)), length});
+    entry = {char16_t(index & 0xFFFF), char16_t((index >> 16) + 1)};
 }
 
-bool TokenTextStore::read(const Entry* entry, const char16_t*& text, size_t* length) {
-    if (!entry || entry->state == 0) {
+bool TokenTextStore::read(const Entry* entry, const char16_t*& text, size_t* length) const {
+    if (!entry || (entry->tag == 0 && entry->unit == 0)) {
         text = nullptr;
         return false;
     }
-    text = entry->state == 1 ? entry->inlineText : entry->pooled;
+    if (entry->tag == 0) {
+        // `unit` and the zero `tag` after it read as the text "c\0".
+        text = &entry->unit;
+        if (length)
+            *length = 1;
+        return true;
+    }
+    const PooledText& pooled = pooled_[(size_t(entry->tag - 1) << 16) | entry->unit];
+    text = pooled.text;
     if (length)
-        *length = entry->length;
+        *length = pooled.length;
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The texts of one chain's tokens, by serial. Texts are never freed one by
 // one: a replaced text keeps its space until the store goes, and every text
-// stays valid until then.
+// stays valid until then (a one-character text lives in its token's entry:
+// replaced, it reads as the new text).
 
 #include "webproxy/markup/textpool.h"
 #include "webproxy/markup/token.h"
@@ -36,27 +37,29 @@ public:
     bool GetTextCopy(Token token, std::u16string& copy) const;
 
 private:
-    // Texts of up to kInlineLength characters live in their entry.
-    static constexpr size_t kInlineLength = 3;
+    // One entry of 4 bytes a serial. A one-character text (other than a
+    // zero character) lives in its entry, with its terminating zero; any
+    // other text is an index into the table of pooled texts.
     struct Entry {
-        union {
-            const char16_t* pooled;
-            char16_t inlineText[kInlineLength + 1];
-        };
-        uint32_t length;
-        uint8_t state; // 0 no text, 1 inline, 2 pooled
+        char16_t unit; // the character; with `tag` 0 and `unit` 0: no text
+        char16_t tag;  // 0: the text is `unit`; else the high part of index + 1
     };
-    static constexpr size_t kChunkShift = 12;
+    struct PooledText {
+        const char16_t* text;
+        size_t length;
+    };
+    static constexpr size_t kChunkShift = 14;
     static constexpr size_t kChunkLength = size_t(1) << kChunkShift;
     // Serials past this go to the overflow map instead of the chunks.
     static constexpr uint64_t kDenseSerials = uint64_t(1) << 32;
 
     const Entry* find(uint64_t serial) const;
     Entry& slot(uint64_t serial);
-    static bool read(const Entry* entry, const char16_t*& text, size_t* length);
+    bool read(const Entry* entry, const char16_t*& text, size_t* length) const;
 
     mutable std::mutex lock_;
     std::vector<Entry*> chunks_;
     std::unordered_map<uint64_t, Entry> overflow_;
+    std::vector<PooledText> pooled_;
     TextPool pool_;
 };
