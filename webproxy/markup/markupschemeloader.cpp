@@ -1,6 +1,7 @@
 #include "webproxy/markup/markupschemeloader.h"
 
 #include "editor/ui/textconversions.h"
+#include "engine/dictionarylist.h"
 #include "webproxy/markup/markupschemeresources.h"
 #include "webproxy/markup/schemecache.h"
 #include "webproxy/markup/translationerrorhelper.h"
@@ -16,10 +17,6 @@ constexpr char kBuiltinPrefix[] = "builtin://";
 constexpr char kFilePrefix[] = "file:///";
 constexpr LONG kSeverityError = 3;
 constexpr LONG kSeverityWarning = 2;
-
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
 
 bool isBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
@@ -94,7 +91,7 @@ void MarkupSchemeLoader::Load(SGMLMarkupTags& scheme, const std::string& url, To
                               IUnknown* errorObject) {
     errorObject_ = errorObject;
     pushedKind_ = 0;
-    if (startsWith(url, kBuiltinPrefix)) {
+    if (HasBuiltinUrlPrefix(url)) {
         const std::string key = url.substr(sizeof kBuiltinPrefix - 1);
         if (!SchemeCache::Lookup(key, false, scheme)) {
             const auto text = FindMarkupSchemeResource(key);
@@ -106,7 +103,7 @@ void MarkupSchemeLoader::Load(SGMLMarkupTags& scheme, const std::string& url, To
             if (parse(scheme, source, key))
                 SchemeCache::Store(key, false, scheme);
         }
-    } else if (startsWith(url, kFilePrefix)) {
+    } else if (HasFileUrlPrefix(url)) {
         const std::string path = url.substr(sizeof kFilePrefix - 1);
         if (!SchemeCache::Lookup(path, true, scheme)) {
             std::ifstream source(path, std::ios::binary);

@@ -69,9 +69,9 @@ private:
     }
 
     void script() {
-        const char* scripts[] = {
-            "<script type=\"text/javascript\">\ndocument.write('<p>written</p>');\n"
-            "if (a < b && c > d) { x = '</b>'; }\n</script>\n",
+        const std::string scripts[] = {
+            std::string("<script type=\"text/javascript\">\ndocument.write('<p>written</p>');\n") +
+                "if (a < b && c > d) { x = '</b>'; }\n</script>\n",
             "<SCRIPT LANGUAGE=\"JavaScript\"><!--\nvar s = \"<a href='x'>\";\n// --></SCRIPT>\n",
             "<script src=\"lib.js\"></script>\n",
             "<script>\n</script>\n",

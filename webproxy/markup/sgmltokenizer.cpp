@@ -175,8 +175,12 @@ Token SGMLTokenizer::Produce() {
         absorbLoneLessThan(items);
         releasePassThrough();
         queue(items.first);
-        if (items.second)
+        if (items.second) {
+            // Tokens that came inside an atomic element follow it, before
+            // the end of the page too.
+            releasePassThrough();
             queue(*items.second);
+        }
     }
     const Token token = output_.front();
     output_.pop_front();

@@ -165,6 +165,10 @@ TEST_F(Tokenizing, ControlTokensComeOutWhereTheyWere) {
     EXPECT_EQ(
         tokenize(u"<b>x", {1}, {{2, Kind::StartTranslating}}),
         start().then({kTag, u"<b>"}).then({Kind::StartTranslating, u""}).then(words(u"x")).tokens);
+    // Inside an atomic element left open: after it, before the end.
+    EXPECT_EQ(
+        tokenize(u"<script>ab", {1}, {{9, Kind::StopTranslating}}),
+        (std::vector<ProducedToken>{{kTag, u"<script>ab"}, kBreak, {Kind::StopTranslating, u""}}));
     EXPECT_EQ(tokenize(u"x", {}, {{0, Kind::NoTranslate}, {1, Kind::StopTranslating}}),
               start()
                   .then({Kind::NoTranslate, u""})
