@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -214,6 +216,27 @@ TEST_F(SchemeLoading, ASchemeThatCannotBeReadWholeIsReportedAndNotCached) {
         EXPECT_EQ(errors->reports.back().code, MarkupSchemeLoader::SchemeNotReadWhole);
         EXPECT_EQ(errors->reports.back().severity, kWarning);
     }
+}
+
+TEST_F(SchemeLoading, ConnectionsLoadSchemesAtTheSameTime) {
+    const std::string url = schemeFile("shared.scheme", "<TAG NAME=SHARED BREAKING></TAG>");
+    std::vector<std::thread> connections;
+    std::atomic<int> whole{0};
+    for (int t = 0; t < 8; ++t)
+        connections.emplace_back([&] {
+            for (int page = 0; page < 50; ++page) {
+                TokenTextStore pageStore;
+                SGMLMarkupTags builtin, file;
+                MarkupSchemeLoader().Load(builtin, "builtin://HTMLMarkup", &pageStore, nullptr);
+                MarkupSchemeLoader().Load(file, url, &pageStore, nullptr);
+                if (builtin.Tags().size() == 91 && builtin.IsBreaking(u"<p>") &&
+                    file.IsBreaking(u"<shared>") && file.TextStore() == &pageStore)
+                    ++whole;
+            }
+        });
+    for (auto& connection : connections)
+        connection.join();
+    EXPECT_EQ(whole, 8 * 50);
 }
 
 TEST_F(SchemeLoading, WithoutAnErrorObjectNothingIsReported) {

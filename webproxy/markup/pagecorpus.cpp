@@ -21,7 +21,9 @@ public:
     PageWriter(unsigned seed, std::string repertoire)
         : random_(seed), repertoire_(std::move(repertoire)) {}
 
-    std::string Page(size_t bytes, const std::string& metaCharset, bool endOpenComment) {
+    // `longTag`: the body starts with an image whose address is longer than 65535 characters.
+    std::string Page(size_t bytes, const std::string& metaCharset, bool endOpenComment,
+                     bool longTag = false) {
         out_.clear();
         if (pick(3) == 0)
             out_ += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n";
@@ -37,6 +39,9 @@ public:
             frames();
         } else {
             out_ += pick(2) ? "<body bgcolor=\"#ffffff\">\n" : "<BODY>";
+            if (longTag)
+                out_ += "<img alt=\"inline\" src=\"data:image/png;base64," +
+                        std::string(70000, 'Q') + "\">\n";
             while (out_.size() < bytes)
                 block(0);
             out_ += "</body>\n";
