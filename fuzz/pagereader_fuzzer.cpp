@@ -1,22 +1,18 @@
 // Fuzzes the page reader with page bodies in each code page a page may
-// declare (and none): served by a web server on 127.0.0.1, fetched once and
-// then read again from the kept fetch for each code page, so that reads
-// come in whole blocks. The first byte moves the body against the ends of
-// the blocks. The read always ends, reads every byte and holds nothing
-// back; its text is the body decoded whole in the code page it settled on.
+// declare (and none), read in whole blocks as from a fetch that has
+// arrived. The first byte may move the body against the ends of the blocks.
+// The read always ends, reads every byte and holds nothing back; its text is
+// the body decoded whole in the code page it settled on.
 
 #include "fuzz/fuzzcheck.h"
 #include "webproxy/markup/charsetstate.h"
 #include "webproxy/markup/pagecharsetsniffer.h"
-#include "webproxy/markup/pagetesting.h"
 
 #include "framework/japanesedecoding.h"
-#include "platform/testing/tempdir.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <memory>
-#include <mutex>
+#include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -24,33 +20,19 @@ namespace {
 constexpr UINT kDeclared[] = {0, 932, 51932, 50220, 65001, 1252, 936, 949, 950, 1251, 708};
 constexpr size_t kBlock = 32768;
 
-class Server {
+class BodyBytes : public PageByteSource {
 public:
-    Server() {
-        if (!std::getenv("QN_REGISTRY_DIR")) {
-            registry_ = std::make_unique<TempDir>("fuzz-registry");
-            setenv("QN_REGISTRY_DIR", registry_->path().c_str(), 1);
-        }
-        origin_ = std::make_unique<TestOrigin>([this](const OriginRequest&, SOCKET client) {
-            std::lock_guard guard(lock_);
-            SendText(client, answer_);
-        });
-    }
-
-    std::unique_ptr<ServedPage> Serve(const std::string& answer) {
-        {
-            std::lock_guard guard(lock_);
-            answer_ = answer;
-        }
-        return std::make_unique<ServedPage>(*origin_, "/page" + std::to_string(++count_));
+    explicit BodyBytes(const std::string& body) : body_(body) {}
+    size_t Read(char* destination, size_t count) override {
+        const size_t n = std::min(count, body_.size() - at_);
+        std::memcpy(destination, body_.data() + at_, n);
+        at_ += n;
+        return n;
     }
 
 private:
-    std::unique_ptr<TempDir> registry_;
-    std::mutex lock_;
-    std::string answer_;
-    std::unique_ptr<TestOrigin> origin_;
-    std::atomic<uint64_t> count_{0};
+    const std::string& body_;
+    size_t at_ = 0;
 };
 
 std::u16string decodeWhole(const std::string& body, UINT codePage) {
@@ -59,9 +41,9 @@ std::u16string decodeWhole(const std::string& body, UINT codePage) {
     return DecodeBytes(body, codePage);
 }
 
-void readAs(const ServedPage& page, const std::string& body, UINT declared) {
-    const std::unique_ptr<SimpleURLFetcher> fetcher = page.FetchAgain();
-    CharsetState reader(fetcher.get());
+void readAs(const std::string& body, UINT declared) {
+    BodyBytes source(body);
+    CharsetState reader(&source);
     if (declared) {
         reader.SetCodePage(declared);
         reader.UseDetectedCodePage();
@@ -89,13 +71,12 @@ void readAs(const ServedPage& page, const std::string& body, UINT declared) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 200000)
         return 0;
-    static Server server;
-    // Up to 255 bytes of 7-bit text, then a block's end, then the bytes.
-    const size_t before = data[0] ? kBlock - data[0] : 0;
+    // A first byte from 128 up puts the bytes 1 to 128 bytes before a block's
+    // end, after 7-bit text; below 128 they start the body.
+    const size_t before = data[0] >= 128 ? kBlock - (data[0] - 127) : 0;
     const std::string body =
         std::string(before, 'a') + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::unique_ptr<ServedPage> page = server.Serve(PageResponse(body, "text/html"));
     for (UINT declared : kDeclared)
-        readAs(*page, body, declared);
+        readAs(body, declared);
     return 0;
 }

@@ -20,6 +20,17 @@ constexpr UINT kWindowsLatin = 1252;
 // Bytes held undecided at most before the charset is settled from them.
 constexpr size_t kUndecidedBytes = 256 * 1024;
 
+class FetcherByteSource : public PageByteSource {
+public:
+    explicit FetcherByteSource(SimpleURLFetcher* fetcher) : fetcher_(fetcher) {}
+    size_t Read(char* destination, size_t count) override {
+        return fetcher_->Read(destination, count);
+    }
+
+private:
+    SimpleURLFetcher* fetcher_;
+};
+
 bool convertsToShiftJis(UINT codePage) {
     return codePage == kEucJp || codePage == kJis;
 }
@@ -37,7 +48,11 @@ bool DetectCharsetOfResponse(const HTTPMessage& response, UINT& codePage) {
 }
 
 CharsetState::CharsetState(SimpleURLFetcher* fetcher, CodePageNotifier* notifier)
-    : fetcher_(fetcher), notifier_(notifier) {}
+    : ownSource_(std::make_unique<FetcherByteSource>(fetcher)), source_(ownSource_.get()),
+      notifier_(notifier) {}
+
+CharsetState::CharsetState(PageByteSource* source, CodePageNotifier* notifier)
+    : source_(source), notifier_(notifier) {}
 
 CharsetState::~CharsetState() = default;
 
@@ -66,7 +81,7 @@ bool CharsetState::readBlock(std::string& into) {
     if (fetcherEnded_)
         return false;
     char block[kReadBlock];
-    const size_t got = fetcher_->Read(block, sizeof block);
+    const size_t got = source_->Read(block, sizeof block);
     if (got == 0) {
         fetcherEnded_ = true;
         return false;
@@ -96,7 +111,7 @@ void CharsetState::decideMode(size_t count) {
     }
     // A page that has not told by far is taken as it reads.
     const bool decideNow = fetcherEnded_ || count >= kUndecidedBytes;
-    if (const UINT sniffed = SniffPageCodePage(bytes, decideNow)) {
+    if (const UINT sniffed = SniffPageCodePage(bytes, decideNow, bytesDecoded_ == 0)) {
         learn(sniffed);
         mode_ = convertsToShiftJis(sniffed) ? ThroughConverter : Direct;
     }
@@ -137,6 +152,7 @@ std::u16string CharsetState::ReadWideText() {
         const UINT decodeAs = codePageKnown_ ? codePage_ : kWindowsLatin;
         std::u16string text = DecodePageBytes(std::string_view(pending_.data(), count), decodeAs);
         pending_.erase(0, count);
+        bytesDecoded_ += count;
         if (!text.empty())
             return text;
     }
@@ -169,8 +185,12 @@ std::u16string CharsetState::readThroughConverter() {
             carry_ = shiftJis.substr(whole);
             shiftJis.resize(whole);
         }
-        if (!shiftJis.empty())
-            return DecodePageBytes(shiftJis, kShiftJis);
+        if (!shiftJis.empty()) {
+            // A converter that never told the encoding hands back the bytes
+            // as they came: they are in the page's own code page.
+            const bool told = converter_->DetectedCodeType() != kCodeTypeNotYetKnown;
+            return DecodePageBytes(shiftJis, told ? kShiftJis : codePage_);
+        }
         if (converter_->IsFinished() && carry_.empty())
             return {};
     }

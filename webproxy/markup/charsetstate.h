@@ -14,6 +14,15 @@
 class HTTPMessage;
 class SimpleURLFetcher;
 
+// Where the page text reader takes the body's bytes from: the fetcher of the
+// requested page (or, for fuzzing, bytes in memory).
+class PageByteSource {
+public:
+    virtual ~PageByteSource() = default;
+    // Up to `count` bytes, waiting for them; 0 at the end of the body.
+    virtual size_t Read(char* destination, size_t count) = 0;
+};
+
 // The code page the response's Content-Type names. With "charset=" and a
 // name not in the table, false and 0.
 bool DetectCharsetOfResponse(const HTTPMessage& response, UINT& codePage);
@@ -23,6 +32,7 @@ public:
     enum DecodingMode { Direct = 0, ThroughConverter = 1, Undecided = 2 };
 
     explicit CharsetState(SimpleURLFetcher* fetcher, CodePageNotifier* notifier = nullptr);
+    explicit CharsetState(PageByteSource* source, CodePageNotifier* notifier = nullptr);
     ~CharsetState();
     CharsetState(const CharsetState&) = delete;
     CharsetState& operator=(const CharsetState&) = delete;
@@ -49,12 +59,14 @@ private:
     void decideMode(size_t count);
     std::u16string readThroughConverter();
 
-    SimpleURLFetcher* fetcher_;
+    std::unique_ptr<PageByteSource> ownSource_;
+    PageByteSource* source_;
     CodePageNotifier* notifier_;
     std::string pending_;
     std::unique_ptr<CharsetMapper2SJIS> converter_;
     std::string carry_; // Shift-JIS output that ended in a lead byte
     uint64_t bytesRead_ = 0;
+    uint64_t bytesDecoded_ = 0;
     UINT codePage_ = 1252;
     bool codePageKnown_ = false;
     bool fetcherEnded_ = false;

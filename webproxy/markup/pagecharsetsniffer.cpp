@@ -37,35 +37,73 @@ size_t utf8SequenceLength(unsigned lead) {
     return 0;
 }
 
-// Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF);
-// a sequence cut off at the end counts when more may come.
+// How far a strict UTF-8 sequence (no overlong forms, surrogates or code
+// points past U+10FFFF) runs from `i`: its length when whole, 0 when it
+// breaks; `cut` tells that the bytes ended before it did.
+size_t utf8Sequence(std::string_view bytes, size_t i, bool& cut) {
+    cut = false;
+    const unsigned lead = byteAt(bytes, i);
+    const size_t length = utf8SequenceLength(lead);
+    if (length == 0)
+        return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if (i + k >= bytes.size()) {
+            cut = true;
+            return 0;
+        }
+        const unsigned next = byteAt(bytes, i + k);
+        unsigned low = 0x80, high = 0xBF;
+        if (k == 1) {
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+            else if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        }
+        if (next < low || next > high)
+            return 0;
+    }
+    return length;
+}
+
+// A sequence cut off at the end counts when more may come.
 bool isValidUtf8(std::string_view bytes, bool complete) {
     for (size_t i = 0; i < bytes.size();) {
-        const unsigned lead = byteAt(bytes, i);
-        const size_t length = utf8SequenceLength(lead);
+        bool cut = false;
+        const size_t length = utf8Sequence(bytes, i, cut);
         if (length == 0)
-            return false;
-        for (size_t k = 1; k < length; ++k) {
-            if (i + k >= bytes.size())
-                return !complete;
-            const unsigned next = byteAt(bytes, i + k);
-            unsigned low = 0x80, high = 0xBF;
-            if (k == 1) {
-                if (lead == 0xE0)
-                    low = 0xA0;
-                else if (lead == 0xED)
-                    high = 0x9F;
-                else if (lead == 0xF0)
-                    low = 0x90;
-                else if (lead == 0xF4)
-                    high = 0x8F;
-            }
-            if (next < low || next > high)
-                return false;
-        }
+            return cut && !complete;
         i += length;
     }
     return true;
+}
+
+// Where UTF-8 bytes can be cut so that decoding the parts gives what
+// decoding them whole gives: not inside a character, and not inside a
+// broken sequence that bytes to come could still join (the decoder takes a
+// broken sequence as its first byte and up to three continuation bytes).
+size_t utf8CutLength(std::string_view bytes) {
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        bool cut = false;
+        if (const size_t length = utf8Sequence(bytes, i, cut)) {
+            i += length;
+            continue;
+        }
+        if (cut)
+            return i;
+        size_t broken = 1;
+        while (i + broken < n && broken < 4 && (byteAt(bytes, i + broken) & 0xC0) == 0x80)
+            ++broken;
+        if (i + broken == n && broken < 4)
+            return i;
+        i += broken;
+    }
+    return n;
 }
 
 size_t highBytes(std::string_view bytes) {
@@ -114,13 +152,15 @@ UINT japaneseCodePage(std::string_view bytes) {
 
 } // namespace
 
-UINT SniffPageCodePage(std::string_view bytes, bool complete) {
-    if (startsWith(bytes, "\xEF\xBB\xBF"))
-        return CP_UTF8;
-    if (startsWith(bytes, "\xFF\xFE"))
-        return kUtf16LittleEndian;
-    if (startsWith(bytes, "\xFE\xFF"))
-        return kUtf16BigEndian;
+UINT SniffPageCodePage(std::string_view bytes, bool complete, bool atBodyStart) {
+    if (atBodyStart) {
+        if (startsWith(bytes, "\xEF\xBB\xBF"))
+            return CP_UTF8;
+        if (startsWith(bytes, "\xFF\xFE"))
+            return kUtf16LittleEndian;
+        if (startsWith(bytes, "\xFE\xFF"))
+            return kUtf16BigEndian;
+    }
     const JapaneseCodeType type = ScanJapaneseCodeType(bytes.data(), bytes.size());
     if (type == kCodeTypeJisB || type == kCodeTypeJisAt)
         return kJis;
@@ -152,16 +192,8 @@ size_t SevenBitLength(std::string_view bytes) {
 size_t CompleteCharactersLength(std::string_view bytes, UINT codePage) {
     const size_t n = bytes.size();
     switch (codePage) {
-    case CP_UTF8: {
-        // Back over at most three continuation bytes to the last lead byte.
-        size_t start = n;
-        while (start > 0 && n - start < 4 && (byteAt(bytes, start - 1) & 0xC0) == 0x80)
-            --start;
-        if (start == 0)
-            return n;
-        const size_t length = utf8SequenceLength(byteAt(bytes, start - 1));
-        return length > 1 && n - (start - 1) < length ? start - 1 : n;
-    }
+    case CP_UTF8:
+        return utf8CutLength(bytes);
     case kUtf16LittleEndian:
     case kUtf16BigEndian:
         return n & ~size_t(1);

@@ -17,8 +17,8 @@ constexpr UINT kUtf16BigEndian = 1201;
 // otherwise. 0 while the bytes cannot tell yet and more may come
 // (`complete` false): nothing but 7-bit text, or too little of the rest.
 // Bytes from the first one above 7 bits (or escape) are not to be decoded
-// before the answer.
-UINT SniffPageCodePage(std::string_view bytes, bool complete);
+// before the answer. A byte-order mark counts only at the body's start.
+UINT SniffPageCodePage(std::string_view bytes, bool complete, bool atBodyStart = true);
 
 // The length of the leading 7-bit text, up to the first byte above 7 bits or escape.
 size_t SevenBitLength(std::string_view bytes);

@@ -38,6 +38,11 @@ TEST(PageCharsetSniffer, WhatTheBytesSay) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SniffPageCodePage(c.bytes, c.complete), c.codePage);
     }
+    // After the start of the body a mark is just bytes.
+    EXPECT_EQ(SniffPageCodePage("\xFE\xFF"
+                                "abc",
+                                true, false),
+              1252u);
 }
 
 TEST(PageCharsetSniffer, BytesAreCutAtCharacterBoundaries) {
@@ -55,7 +60,12 @@ TEST(PageCharsetSniffer, BytesAreCutAtCharacterBoundaries) {
         {"UTF-8 cut after two of three bytes", "a\xE6\x97", 65001, 1},
         {"UTF-8 whole", "a\xE6\x97\xA5", 65001, 4},
         {"UTF-8 cut after one of four", "a\xF0", 65001, 1},
-        {"UTF-8 continuation bytes alone", "\x80\x80", 65001, 2},
+        {"broken UTF-8 that more bytes could join", "a\x80\x80", 65001, 1},
+        {"broken UTF-8 as long as it goes", "\xFA\x80\x80\x80", 65001, 4},
+        {"broken UTF-8 before 7-bit text",
+         "\xFA\x82"
+         "a",
+         65001, 3},
         {"EUC-JP cut", "a\xC6", 51932, 1},
         {"EUC-JP three bytes cut", "a\x8F\xA1", 51932, 1},
         {"UTF-16 odd", std::string("a\0b", 3), kUtf16LittleEndian, 2},

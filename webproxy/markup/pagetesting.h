@@ -52,14 +52,6 @@ public:
     std::unique_ptr<SimpleURLFetcher> fetcher;
     HTTPMessage response;
 
-    // Another fetcher of a page fetched whole first, joining the kept fetch.
-    std::unique_ptr<SimpleURLFetcher> FetchAgain() const {
-        auto again = std::make_unique<SimpleURLFetcher>(request_, "", true);
-        HTTPMessage head;
-        head.ReadFromFetcher(*again);
-        return again;
-    }
-
 private:
     void fetch(int port, const std::string& path, bool wholeFirst) {
         const std::string head =
