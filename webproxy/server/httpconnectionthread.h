@@ -36,6 +36,9 @@ public:
     // socket then stays the caller's.
     static bool Start(SOCKET socket, std::shared_ptr<ThreadManager> manager);
 
+    // A connection without a thread of its own, for calling its operations
+    // directly; Start makes the ones that serve.
+    HTTPConnectionThread(SOCKET socket, std::shared_ptr<ThreadManager> manager);
     ~HTTPConnectionThread() override;
 
     // Shuts the connection down (its owner closes it) or stops its engine job.
@@ -102,7 +105,6 @@ public:
     bool lastPassThroughWasHTML = false;
 
 private:
-    HTTPConnectionThread(SOCKET socket, std::shared_ptr<ThreadManager> manager);
     void Main();
     void readBody(const HTTPMessage& request, std::string& body);
     void answerFailure(ErrorFamily family, int status, const std::u16string& engineMessage = {});

@@ -23,8 +23,8 @@ constexpr auto kOutOfDescriptorsPause = std::chrono::milliseconds(50);
 
 } // namespace
 
-ProxyServer::ProxyServer(int firstPort)
-    : threads_(std::make_shared<ThreadManager>(kMaxConnections)) {
+ProxyServer::ProxyServer(int firstPort, size_t maxConnections)
+    : threads_(std::make_shared<ThreadManager>(maxConnections)) {
     WSADATA data;
     int error = WSAStartup(MAKEWORD(1, 1), &data);
     if (error)

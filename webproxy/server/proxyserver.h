@@ -27,7 +27,7 @@ public:
 
     // Binds the first free port from `firstPort` on (0: a port the system
     // chooses) and starts accepting. Throws ProxyStartFailure.
-    explicit ProxyServer(int firstPort = kDefaultPort);
+    explicit ProxyServer(int firstPort = kDefaultPort, size_t maxConnections = kMaxConnections);
     ~ProxyServer();
     ProxyServer(const ProxyServer&) = delete;
     ProxyServer& operator=(const ProxyServer&) = delete;

@@ -53,8 +53,7 @@ void HTTPConnectionThread::RunEngine(IUnknown* engine, IDispatch* source, IDispa
     // A stop request wakes the wait too; the engine then has a little time
     // to end the job before the connection gives up on it.
     ScopedHandle stopped(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    ConnectionStop::Waker waker(ConnectionStop::Current(),
-                                [handle = stopped.get()] { SetEvent(handle); });
+    ConnectionStop::Waker waker(&stop_, [handle = stopped.get()] { SetEvent(handle); });
     try {
         EngineInterfaces interfaces(given.get());
         if (interfaces.newest) {
@@ -66,8 +65,7 @@ void HTTPConnectionThread::RunEngine(IUnknown* engine, IDispatch* source, IDispa
         }
         setJob(interfaces.Start(source, sink, progress.get()), true);
         given = nullptr;
-        ConnectionStop* stop = ConnectionStop::Current();
-        if (stop && stop->IsRequested())
+        if (stop_.IsRequested())
             SetEvent(stopped.get());
         HANDLE handles[] = {doneHandle, stopped.get()};
         if (WaitForHandlesWithMessages(2, handles) == WAIT_OBJECT_0 + 1) {

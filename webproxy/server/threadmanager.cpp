@@ -22,8 +22,7 @@ bool ThreadManager::AddThread(zThreadBase* thread) {
 void ThreadManager::RemoveThread(zThreadBase* thread) {
     std::lock_guard lock(lock_);
     threads_.erase(thread);
-    if (threads_.empty())
-        emptied_.notify_all();
+    left_.notify_all();
 }
 
 void ThreadManager::StopAll() {
@@ -34,9 +33,13 @@ void ThreadManager::StopAll() {
 
 bool ThreadManager::StopAllAndWait(DWORD milliseconds) {
     StopAll();
+    return WaitUntilFewer(1, milliseconds);
+}
+
+bool ThreadManager::WaitUntilFewer(size_t count, DWORD milliseconds) {
     std::unique_lock lock(lock_);
-    return emptied_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                             [this] { return threads_.empty(); });
+    return left_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                          [&] { return threads_.size() < count; });
 }
 
 size_t ThreadManager::Count() const {

@@ -48,12 +48,14 @@ public:
     virtual void StopAll();
     // True when every thread had finished within the time-out.
     virtual bool StopAllAndWait(DWORD milliseconds);
+    // True once fewer than `count` threads are left, false after the time-out.
+    bool WaitUntilFewer(size_t count, DWORD milliseconds);
     size_t Count() const;
 
 private:
     const size_t capacity_;
     mutable std::mutex lock_;
-    std::condition_variable emptied_;
+    std::condition_variable left_;
     std::set<zThreadBase*> threads_;
 };
 
