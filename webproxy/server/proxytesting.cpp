@@ -2,7 +2,6 @@
 
 #include "webproxy/server/testorigin.h"
 
-
 ProxyAnswer ParseAnswer(const std::string& raw) {
     ProxyAnswer answer;
     size_t headEnd = raw.find("\r\n\r\n");

@@ -106,9 +106,9 @@ TEST_F(QnPageProxyTest, ClientsStartAndStopTheProxyOfAProgramStartedForThem) {
     EXPECT_EQ(running(app.get()), 1);
     EXPECT_EQ(port(app.get()), free);
     TestOrigin origin(TestOrigin::Page("through the program"));
-    EXPECT_EQ(AskProxy(free, ProxyGet("http://127.0.0.1:" + std::to_string(origin.port()) + "/"))
-                  .body,
-              "through the program");
+    EXPECT_EQ(
+        AskProxy(free, ProxyGet("http://127.0.0.1:" + std::to_string(origin.port()) + "/")).body,
+        "through the program");
 
     // A second client shares the proxy; its stop leaves it running.
     ComPtr<IHTTPProxyTranslationApp2> other = create();

@@ -35,7 +35,8 @@ bool readHead(SOCKET client, OriginRequest& request) {
 } // namespace
 
 void ParseHeaderLines(const std::string& head, size_t from,
-                      std::map<std::string, std::string>& headers, std::vector<std::string>* lines) {
+                      std::map<std::string, std::string>& headers,
+                      std::vector<std::string>* lines) {
     size_t at = from;
     while (at < head.size()) {
         size_t next = head.find("\r\n", at);
