@@ -38,8 +38,13 @@ void HTTPMessage::ReadFromFetcher(SimpleURLFetcher& fetcher, HTTPHeadLimits limi
     while (!parser.IsDone()) {
         size_t received = fetcher.Read(block, sizeof block);
         if (received == 0)
-            throw IncompleteHeadException();
-        size_t used = parser.Feed(block, received);
+            throw BadResponseException();
+        size_t used;
+        try {
+            used = parser.Feed(block, received);
+        } catch (const BadHeadException&) {
+            throw BadResponseException();
+        }
         if (parser.IsDone())
             fetcher.StepBack(received - used);
     }

@@ -14,6 +14,8 @@ class SimpleURLFetcher;
 
 // The peer closed the connection before the blank line that ends a head.
 class IncompleteHeadException {};
+// A web server's response head that ended early or broke a limit.
+class BadResponseException {};
 
 class HTTPMessage {
 public:
@@ -24,8 +26,7 @@ public:
     // time-out), IncompleteHeadException, BadHeadException.
     void ReadFromSocket(SOCKET socket, std::string& bodyStart, HTTPHeadLimits limits = {});
     // Reads a response head through the fetcher and gives back what it read
-    // past the head. Throws what the fetcher throws, IncompleteHeadException
-    // and BadHeadException.
+    // past the head. Throws what the fetcher throws and BadResponseException.
     void ReadFromFetcher(SimpleURLFetcher& fetcher, HTTPHeadLimits limits = {});
 
     // By name in any letter case; empty when absent.

@@ -1,5 +1,6 @@
 #include "webproxy/server/testorigin.h"
 
+#include <cctype>
 #include <chrono>
 
 namespace {
@@ -18,23 +19,8 @@ bool readHead(SOCKET client, OriginRequest& request) {
     request.body = received.substr(end + 4);
     size_t lineEnd = head.find("\r\n");
     request.requestLine = head.substr(0, lineEnd);
-    size_t at = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
-    while (at < head.size()) {
-        size_t next = head.find("\r\n", at);
-        if (next == std::string::npos)
-            next = head.size();
-        std::string line = head.substr(at, next - at);
-        request.headerLines.push_back(line);
-        size_t colon = line.find(':');
-        if (colon != std::string::npos) {
-            std::string name = line.substr(0, colon);
-            for (char& c : name)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            size_t value = line.find_first_not_of(' ', colon + 1);
-            request.headers.emplace(name, value == std::string::npos ? "" : line.substr(value));
-        }
-        at = next + 2;
-    }
+    ParseHeaderLines(head, lineEnd == std::string::npos ? head.size() : lineEnd + 2,
+                     request.headers, &request.headerLines);
     auto length = request.headers.find("content-length");
     size_t wanted = length == request.headers.end() ? 0 : std::stoul(length->second);
     while (request.body.size() < wanted) {
@@ -47,6 +33,29 @@ bool readHead(SOCKET client, OriginRequest& request) {
 }
 
 } // namespace
+
+void ParseHeaderLines(const std::string& head, size_t from,
+                      std::map<std::string, std::string>& headers,
+                      std::vector<std::string>* lines) {
+    size_t at = from;
+    while (at < head.size()) {
+        size_t next = head.find("\r\n", at);
+        if (next == std::string::npos)
+            next = head.size();
+        std::string line = head.substr(at, next - at);
+        if (lines)
+            lines->push_back(line);
+        size_t colon = line.find(':');
+        if (colon != std::string::npos) {
+            std::string name = line.substr(0, colon);
+            for (char& c : name)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            size_t value = line.find_first_not_of(' ', colon + 1);
+            headers.emplace(name, value == std::string::npos ? "" : line.substr(value));
+        }
+        at = next + 2;
+    }
+}
 
 bool SendText(SOCKET socket, const std::string& bytes) {
     size_t sent = 0;

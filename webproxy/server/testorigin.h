@@ -69,6 +69,12 @@ private:
     bool released_ = false;
 };
 
+// The header lines of a head from `from` on: names lower-cased (the first
+// of repeated names kept), and the lines as they came when asked for.
+void ParseHeaderLines(const std::string& head, size_t from,
+                      std::map<std::string, std::string>& headers,
+                      std::vector<std::string>* lines = nullptr);
+
 // Sends all bytes to a socket of the tests; false when the peer has gone.
 bool SendText(SOCKET socket, const std::string& bytes);
 // Receives until the peer closes (bounded by `limit` bytes and a 20 s idle
