@@ -174,22 +174,32 @@ std::u16string CharsetState::readThroughConverter() {
             else if (!converterEnded_)
                 converterEnded_ = converter_->EndOfInput();
         }
-        std::string shiftJis = std::move(carry_);
+        std::string piece = std::move(carry_);
         carry_.clear();
-        const size_t had = shiftJis.size();
-        shiftJis.resize(had + kConverterPiece);
-        shiftJis.resize(had + converter_->Read(shiftJis.data() + had, kConverterPiece));
-        if (!converter_->IsFinished()) {
-            // A character cut at the piece's end waits for its second byte.
-            const size_t whole = CompleteCharactersLength(shiftJis, kShiftJis);
-            carry_ = shiftJis.substr(whole);
-            shiftJis.resize(whole);
-        }
-        if (!shiftJis.empty()) {
-            // A converter that never told the encoding hands back the bytes
-            // as they came: they are in the page's own code page.
-            const bool told = converter_->DetectedCodeType() != kCodeTypeNotYetKnown;
-            return DecodePageBytes(shiftJis, told ? kShiftJis : codePage_);
+        if (converter_->DetectedCodeType() == kCodeTypeNotYetKnown) {
+            // A converter that cannot tell the encoding hands back 7-bit text
+            // until the end, and then the bytes as they came, in the page's
+            // own code page: those are decoded all together.
+            char block[kConverterPiece];
+            while (const size_t n = converter_->Read(block, sizeof block)) {
+                piece.append(block, n);
+                if (!converterEnded_)
+                    break;
+            }
+            if (!piece.empty())
+                return DecodePageBytes(piece, codePage_);
+        } else {
+            const size_t had = piece.size();
+            piece.resize(had + kConverterPiece);
+            piece.resize(had + converter_->Read(piece.data() + had, kConverterPiece));
+            if (!converter_->IsFinished()) {
+                // A character cut at the piece's end waits for its second byte.
+                const size_t whole = CompleteCharactersLength(piece, kShiftJis);
+                carry_ = piece.substr(whole);
+                piece.resize(whole);
+            }
+            if (!piece.empty())
+                return DecodePageBytes(piece, kShiftJis);
         }
         if (converter_->IsFinished() && carry_.empty())
             return {};
