@@ -17,6 +17,8 @@ constexpr UINT kShiftJis = 932;
 constexpr UINT kEucJp = 51932;
 constexpr UINT kJis = 50220;
 constexpr UINT kWindowsLatin = 1252;
+// A "<" with no ">" after it this far is no META element still coming in.
+constexpr size_t kLongestWaitingTag = 8192;
 // Bytes held undecided at most before the charset is settled from them.
 constexpr size_t kUndecidedBytes = 256 * 1024;
 
@@ -78,12 +80,12 @@ bool CharsetState::HoldsInput() const {
 }
 
 bool CharsetState::readBlock(std::string& into) {
-    if (fetcherEnded_)
+    if (sourceEnded_)
         return false;
     char block[kReadBlock];
     const size_t got = source_->Read(block, sizeof block);
     if (got == 0) {
-        fetcherEnded_ = true;
+        sourceEnded_ = true;
         return false;
     }
     bytesRead_ += got;
@@ -110,7 +112,7 @@ void CharsetState::decideMode(size_t count) {
         return;
     }
     // A page that has not told by far is taken as it reads.
-    const bool decideNow = fetcherEnded_ || count >= kUndecidedBytes;
+    const bool decideNow = sourceEnded_ || count >= kUndecidedBytes;
     if (const UINT sniffed = SniffPageCodePage(bytes, decideNow, bytesDecoded_ == 0)) {
         learn(sniffed);
         mode_ = convertsToShiftJis(sniffed) ? ThroughConverter : Direct;
@@ -119,7 +121,7 @@ void CharsetState::decideMode(size_t count) {
 
 std::u16string CharsetState::ReadWideText() {
     while (mode_ != ThroughConverter) {
-        if (!fetcherEnded_ || pending_.empty())
+        if (!sourceEnded_ || pending_.empty())
             readBlock(pending_);
         if (pending_.empty()) {
             if (!codePageKnown_) { // nothing but 7-bit text, and nothing said otherwise
@@ -134,14 +136,14 @@ std::u16string CharsetState::ReadWideText() {
             UINT declared = 0;
             if (FindMetaCharset(pending_, scanEnd, declared) && canConvert(declared))
                 learn(declared);
-            else if (!fetcherEnded_)
+            else if (!sourceEnded_ && count - scanEnd <= kLongestWaitingTag)
                 count = scanEnd; // an unfinished tag waits for more bytes
         }
         if (mode_ == Undecided)
             decideMode(count);
         if (mode_ == ThroughConverter)
             break;
-        if (!fetcherEnded_) {
+        if (!sourceEnded_) {
             // Without a code page yet, only the leading 7-bit text is read.
             const std::string_view bytes(pending_.data(), count);
             count =
@@ -167,7 +169,7 @@ std::u16string CharsetState::readThroughConverter() {
         pending_.clear();
     }
     while (true) {
-        if (!fetcherEnded_ || converter_->Available() == 0) {
+        if (!sourceEnded_ || converter_->Available() == 0) {
             std::string block;
             if (readBlock(block))
                 converter_->Write(block.data(), block.size());

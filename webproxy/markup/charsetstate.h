@@ -53,7 +53,7 @@ public:
     DecodingMode Mode() const { return mode_; }
 
 private:
-    // Reads a block from the fetcher into the pending bytes; false at the end.
+    // Reads a block from the source into `into`; false at the end.
     bool readBlock(std::string& into);
     void learn(UINT codePage);
     void decideMode(size_t count);
@@ -69,7 +69,7 @@ private:
     uint64_t bytesDecoded_ = 0;
     UINT codePage_ = 1252;
     bool codePageKnown_ = false;
-    bool fetcherEnded_ = false;
+    bool sourceEnded_ = false;
     bool converterEnded_ = false;
     DecodingMode mode_ = Undecided;
 };

@@ -174,6 +174,15 @@ TEST(PageReader, AnUnfinishedTagWaitsForTheNextBlockWhileTheCharsetIsUnknown) {
     EXPECT_EQ(reading.reader.CodePage(), 65001u);
 }
 
+TEST(PageReader, AStrayLessThanSignHoldsNoMoreThanAFewBytesBack) {
+    // 7-bit text with a "<" and no ">" after it: the blocks still come as they are read.
+    const std::string body = "1 < 2 " + std::string(300000, 'x');
+    Reading reading(PageResponse(body, "text/html"));
+    const std::vector<std::u16string> blocks = readBlocks(reading.reader);
+    EXPECT_EQ(joined(blocks), IconvToUtf16("ASCII", body));
+    EXPECT_GE(blocks.size(), 9u);
+}
+
 TEST(PageReader, TheReadEndsWhateverTheLastBytesAre) {
     struct Case {
         const char* name;
