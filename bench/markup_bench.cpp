@@ -1,8 +1,9 @@
 // The HTML scanner and tokenizer over a few MB of pages shaped like real
-// ones, beside gumbo parsing the same bytes in the same run. Both report
-// the page's UTF-8 bytes per second.
+// ones, beside gumbo parsing the same bytes in the same run; and the page
+// reader and source before them, and the whole lower half of the
+// untranslated chain. Each reports the page's UTF-8 bytes per second.
 
-#include "webproxy/markup/charsetstate.h"
+#include "webproxy/markup/memorybytesource.h"
 #include "webproxy/markup/pagecorpus.h"
 #include "webproxy/markup/schemetesting.h"
 #include "webproxy/markup/sgmltokenizer.h"
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <gumbo.h>
 
-#include <cstring>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -45,18 +45,16 @@ void BM_Gumbo(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations() * page.size()));
 }
 
-// The tokenizer reading the page text as the page source hands it out,
-// one character a token, and as large pieces.
+// The scanner and tokenizer alone, reading the page's text in large pieces.
 void BM_ScannerAndTokenizer(benchmark::State& state) {
     const std::u16string& page = pageUtf16();
-    const size_t piece = size_t(state.range(0));
     uint64_t tokens = 0;
     for (auto _ : state) {
         TokenIdSource ids;
         TokenTextStore store;
         SGMLMarkupTags scheme;
         LoadBuiltinScheme(scheme, &store);
-        TextPiecesProducer source(&ids, &store, page, {piece});
+        TextPiecesProducer source(&ids, &store, page, {8192});
         SGMLTokenizer tokenizer(&source, &scheme, &ids, &store);
         while (KindOf(tokenizer.Produce()) != Kind::Eof)
             ++tokens;
@@ -65,20 +63,34 @@ void BM_ScannerAndTokenizer(benchmark::State& state) {
     state.counters["tokens"] = benchmark::Counter(double(tokens) / double(state.iterations()));
 }
 
-class PageBytes : public PageByteSource {
-public:
-    explicit PageBytes(const std::string& bytes) : bytes_(bytes) {}
-    size_t Read(char* destination, size_t count) override {
-        const size_t n = std::min(count, bytes_.size() - at_);
-        std::memcpy(destination, bytes_.data() + at_, n);
-        at_ += n;
-        return n;
+// The page's bytes read in their charset (found from the bytes), the page
+// source handing out one token a character, and the HTML tokenizer.
+struct PageTokens {
+    explicit PageTokens(const std::string& page)
+        : bytes(page), reader(&bytes), source(&ids, &store, &reader, -1),
+          tokenizer(&source, &scheme, &ids, &store) {
+        LoadBuiltinScheme(scheme, &store);
     }
-
-private:
-    const std::string& bytes_;
-    size_t at_ = 0;
+    MemoryByteSource bytes;
+    CharsetState reader;
+    TokenIdSource ids;
+    TokenTextStore store;
+    UNICODESimpleURLFetcherProducer source;
+    SGMLMarkupTags scheme;
+    SGMLTokenizer tokenizer;
 };
+
+// From the same bytes gumbo parses: the page reader decoding them, the page
+// source handing out one token a character, and the tokenizer.
+void BM_PageSourceAndTokenizer(benchmark::State& state) {
+    const std::string& page = pageUtf8();
+    for (auto _ : state) {
+        PageTokens chain(page);
+        while (KindOf(chain.tokenizer.Produce()) != Kind::Eof) {
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * page.size()));
+}
 
 // The lower half of the untranslated chain: the page's bytes read in their
 // charset (found from the bytes), one token a character, the tokenizer, and
@@ -97,15 +109,8 @@ void BM_UntranslatedChain(benchmark::State& state) {
             }
         });
         {
-            PageBytes bytes(page);
-            CharsetState reader(&bytes);
-            TokenIdSource ids;
-            TokenTextStore store;
-            UNICODESimpleURLFetcherProducer source(&ids, &store, &reader, -1);
-            SGMLMarkupTags scheme;
-            LoadBuiltinScheme(scheme, &store);
-            SGMLTokenizer tokenizer(&source, &scheme, &ids, &store);
-            SocketTerminalConsumer consumer(ends[0], &tokenizer, &store);
+            PageTokens chain(page);
+            SocketTerminalConsumer consumer(ends[0], &chain.tokenizer, &chain.store);
             consumer.SetCodePage(65001);
             while (consumer.Pump()) {
             }
@@ -121,4 +126,5 @@ void BM_UntranslatedChain(benchmark::State& state) {
 
 BENCHMARK(BM_UntranslatedChain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Gumbo)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScannerAndTokenizer)->Arg(1)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScannerAndTokenizer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageSourceAndTokenizer)->Unit(benchmark::kMillisecond)->UseRealTime();
