@@ -1,8 +1,11 @@
 // The HTML scanner and tokenizer over a few MB of pages shaped like real
-// ones, beside gumbo parsing the same bytes in the same run; and the page
-// reader and source before them, and the whole lower half of the
-// untranslated chain. Each reports the page's UTF-8 bytes per second.
+// ones, paired with gumbo parsing the same bytes in the same iterations: the
+// tokenizer alone on the page's text, and from the page's bytes through the
+// page reader and the page source. The whole lower half of the untranslated
+// chain, to a socket, runs on its own. Each reports the page's UTF-8 bytes
+// per second.
 
+#include "bench/pairedbenchmark.h"
 #include "webproxy/markup/memorybytesource.h"
 #include "webproxy/markup/pagecorpus.h"
 #include "webproxy/markup/schemetesting.h"
@@ -34,33 +37,19 @@ const std::u16string& pageUtf16() {
     return page;
 }
 
-void BM_Gumbo(benchmark::State& state) {
+void parseWithGumbo() {
     const std::string& page = pageUtf8();
-    for (auto _ : state) {
-        GumboOutput* output =
-            gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
-        benchmark::DoNotOptimize(output->root);
-        gumbo_destroy_output(&kGumboDefaultOptions, output);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations() * page.size()));
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
+    benchmark::DoNotOptimize(output->root);
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
 }
 
-// The scanner and tokenizer alone, reading the page's text in large pieces.
-void BM_ScannerAndTokenizer(benchmark::State& state) {
-    const std::u16string& page = pageUtf16();
+// Pulls every token; the count.
+uint64_t drain(Producer& producer) {
     uint64_t tokens = 0;
-    for (auto _ : state) {
-        TokenIdSource ids;
-        TokenTextStore store;
-        SGMLMarkupTags scheme;
-        LoadBuiltinScheme(scheme, &store);
-        TextPiecesProducer source(&ids, &store, page, {8192});
-        SGMLTokenizer tokenizer(&source, &scheme, &ids, &store);
-        while (KindOf(tokenizer.Produce()) != Kind::Eof)
-            ++tokens;
-    }
-    state.SetBytesProcessed(int64_t(state.iterations() * pageUtf8().size()));
-    state.counters["tokens"] = benchmark::Counter(double(tokens) / double(state.iterations()));
+    while (KindOf(producer.Produce()) != Kind::Eof)
+        ++tokens;
+    return tokens;
 }
 
 // The page's bytes read in their charset (found from the bytes), the page
@@ -80,51 +69,69 @@ struct PageTokens {
     SGMLTokenizer tokenizer;
 };
 
-// From the same bytes gumbo parses: the page reader decoding them, the page
-// source handing out one token a character, and the tokenizer.
-void BM_PageSourceAndTokenizer(benchmark::State& state) {
-    const std::string& page = pageUtf8();
-    for (auto _ : state) {
-        PageTokens chain(page);
-        while (KindOf(chain.tokenizer.Produce()) != Kind::Eof) {
-        }
-    }
-    state.SetBytesProcessed(int64_t(state.iterations() * page.size()));
+// The scanner and tokenizer alone, reading the page's text in large pieces.
+void ScannerAndTokenizer(benchmark::State& state) {
+    uint64_t tokens = 0;
+    RunPaired(
+        state, "gumbo",
+        [&] {
+            TokenIdSource ids;
+            TokenTextStore store;
+            SGMLMarkupTags scheme;
+            LoadBuiltinScheme(scheme, &store);
+            TextPiecesProducer source(&ids, &store, pageUtf16(), {8192});
+            SGMLTokenizer tokenizer(&source, &scheme, &ids, &store);
+            tokens = drain(tokenizer);
+        },
+        parseWithGumbo);
+    state.SetBytesProcessed(int64_t(state.iterations() * pageUtf8().size()));
+    state.counters["tokens"] = double(tokens);
 }
 
-// The lower half of the untranslated chain: the page's bytes read in their
-// charset (found from the bytes), one token a character, the tokenizer, and
-// the consumer writing UTF-8 to a socket that another thread drains.
-void BM_UntranslatedChain(benchmark::State& state) {
-    const std::string& page = pageUtf8();
+// From the same bytes gumbo parses.
+void PageSourceAndTokenizer(benchmark::State& state) {
+    RunPaired(
+        state, "gumbo",
+        [&] {
+            PageTokens chain(pageUtf8());
+            drain(chain.tokenizer);
+        },
+        parseWithGumbo);
+    state.SetBytesProcessed(int64_t(state.iterations() * pageUtf8().size()));
+}
+
+// The consumer after them, writing UTF-8 to a socket that another thread drains.
+void UntranslatedChain(benchmark::State& state) {
     for (auto _ : state) {
         int ends[2];
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
             state.SkipWithError("no socket pair");
             return;
         }
-        std::thread drain([browser = ends[1]] {
+        std::thread browser([end = ends[1]] {
             char block[65536];
-            while (read(browser, block, sizeof block) > 0) {
+            while (read(end, block, sizeof block) > 0) {
             }
         });
         {
-            PageTokens chain(page);
+            PageTokens chain(pageUtf8());
             SocketTerminalConsumer consumer(ends[0], &chain.tokenizer, &chain.store);
             consumer.SetCodePage(65001);
             while (consumer.Pump()) {
             }
         }
         close(ends[0]);
-        drain.join();
+        browser.join();
         close(ends[1]);
     }
-    state.SetBytesProcessed(int64_t(state.iterations() * page.size()));
+    state.SetBytesProcessed(int64_t(state.iterations() * pageUtf8().size()));
 }
 
 } // namespace
 
-BENCHMARK(BM_UntranslatedChain)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Gumbo)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScannerAndTokenizer)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PageSourceAndTokenizer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ScannerAndTokenizer)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(PageSourceAndTokenizer)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(UntranslatedChain)
+    ->UseRealTime()
+    ->ComputeStatistics("min", MinimumOf)
+    ->Unit(benchmark::kMillisecond);
