@@ -93,6 +93,13 @@ TEST_F(ProxyTest, NeverFetchesFromItself) {
     }
 }
 
+TEST_F(ProxyTest, LongRequestLinesReachTheServerWhole) {
+    std::string path = "/long?" + std::string(12000, 'q');
+    EXPECT_EQ(get(originURL(path)).body, kPage);
+    ASSERT_EQ(origin.requestCount(), 1u);
+    EXPECT_EQ(origin.requests()[0].requestLine, "GET " + path + " HTTP/1.0");
+}
+
 TEST_F(ProxyTest, AnAbsoluteURLWithoutAPathAsksForTheRoot) {
     EXPECT_EQ(get("http://127.0.0.1:" + std::to_string(origin.port())).body, kPage);
     EXPECT_EQ(origin.requests().at(0).requestLine, "GET / HTTP/1.0");
