@@ -10,25 +10,20 @@
 #include "webproxy/server/messagewaits.h"
 #include "webproxy/server/syncevent.h"
 
-EngineInterfaces::EngineInterfaces(IUnknown* object) : engine(object) {
-    if (!engine)
-        return;
-    newest = engine.query<ITranslationEngine3>();
-    if (!newest)
-        middle = engine.query<ITranslationEngine2>();
-    if (!newest && !middle)
-        oldest = engine.query<ITranslationEngine>();
-}
+EngineInterfaces::EngineInterfaces(IUnknown* engine)
+    : generations(ComPtr<IUnknown>(engine).query<IDispatch>().get()) {}
 
 ComPtr<IDispatch> EngineInterfaces::Start(IDispatch* source, IDispatch* sink, IDispatch* progress) {
     ComPtr<IDispatch> job;
     HRESULT hr = E_NOINTERFACE;
-    if (newest)
-        hr = newest->StartTranslation(source, sink, progress, nullptr, job.put());
-    else if (middle)
-        hr = middle->StartTranslation(source, sink, progress, errorObject.get(), job.put());
-    else if (oldest)
-        hr = oldest->StartTranslation(source, sink, progress, errorObject.get(), job.put());
+    if (generations.engine3)
+        hr = generations.engine3->StartTranslation(source, sink, progress, nullptr, job.put());
+    else if (generations.engine2)
+        hr = generations.engine2->StartTranslation(source, sink, progress, errorObject.get(),
+                                                   job.put());
+    else if (generations.engine1)
+        hr = generations.engine1->StartTranslation(source, sink, progress, errorObject.get(),
+                                                   job.put());
     if (FAILED(hr))
         throw long(hr);
     return job;
@@ -36,10 +31,7 @@ ComPtr<IDispatch> EngineInterfaces::Start(IDispatch* source, IDispatch* sink, ID
 
 void EngineInterfaces::Release() {
     errorObject = nullptr;
-    oldest = nullptr;
-    middle = nullptr;
-    newest = nullptr;
-    engine = nullptr;
+    generations = EngineGenerations(nullptr);
 }
 
 void HTTPConnectionThread::RunEngine(IUnknown* engine, IDispatch* source, IDispatch* sink,
@@ -56,8 +48,8 @@ void HTTPConnectionThread::RunEngine(IUnknown* engine, IDispatch* source, IDispa
     ConnectionStop::Waker waker(&stop_, [handle = stopped.get()] { SetEvent(handle); });
     try {
         EngineInterfaces interfaces(given.get());
-        if (interfaces.newest) {
-            HRESULT hr = interfaces.newest->SetErrorSink(logger.get());
+        if (interfaces.generations.engine3) {
+            HRESULT hr = interfaces.generations.engine3->SetErrorSink(logger.get());
             if (FAILED(hr))
                 throw long(hr);
         } else {
