@@ -1,6 +1,7 @@
 // A page's translation job: the engine reads the page through the source,
 // writes through the sink, and calls Done on the progress object.
 
+#include "engine/enginegenerations.h"
 #include "platform/com/hresultexception.h"
 #include "webproxy/markup/progress.h"
 #include "webproxy/markup/proxyerrorlogger.h"
@@ -10,20 +11,23 @@
 #include "webproxy/server/messagewaits.h"
 #include "webproxy/server/syncevent.h"
 
-EngineInterfaces::EngineInterfaces(IUnknown* engine)
-    : generations(ComPtr<IUnknown>(engine).query<IDispatch>().get()) {}
+EngineInterfaces::EngineInterfaces(IUnknown* object) {
+    EngineGenerations generations(ComPtr<IUnknown>(object).query<IDispatch>().get());
+    engine = generations.engine;
+    newest = generations.engine3;
+    middle = generations.engine2;
+    oldest = generations.engine1;
+}
 
 ComPtr<IDispatch> EngineInterfaces::Start(IDispatch* source, IDispatch* sink, IDispatch* progress) {
     ComPtr<IDispatch> job;
     HRESULT hr = E_NOINTERFACE;
-    if (generations.engine3)
-        hr = generations.engine3->StartTranslation(source, sink, progress, nullptr, job.put());
-    else if (generations.engine2)
-        hr = generations.engine2->StartTranslation(source, sink, progress, errorObject.get(),
-                                                   job.put());
-    else if (generations.engine1)
-        hr = generations.engine1->StartTranslation(source, sink, progress, errorObject.get(),
-                                                   job.put());
+    if (newest)
+        hr = newest->StartTranslation(source, sink, progress, nullptr, job.put());
+    else if (middle)
+        hr = middle->StartTranslation(source, sink, progress, errorObject.get(), job.put());
+    else if (oldest)
+        hr = oldest->StartTranslation(source, sink, progress, errorObject.get(), job.put());
     if (FAILED(hr))
         throw long(hr);
     return job;
@@ -31,7 +35,10 @@ ComPtr<IDispatch> EngineInterfaces::Start(IDispatch* source, IDispatch* sink, ID
 
 void EngineInterfaces::Release() {
     errorObject = nullptr;
-    generations = EngineGenerations(nullptr);
+    oldest = nullptr;
+    middle = nullptr;
+    newest = nullptr;
+    engine = nullptr;
 }
 
 void HTTPConnectionThread::RunEngine(IUnknown* engine, IDispatch* source, IDispatch* sink,
@@ -48,8 +55,8 @@ void HTTPConnectionThread::RunEngine(IUnknown* engine, IDispatch* source, IDispa
     ConnectionStop::Waker waker(&stop_, [handle = stopped.get()] { SetEvent(handle); });
     try {
         EngineInterfaces interfaces(given.get());
-        if (interfaces.generations.engine3) {
-            HRESULT hr = interfaces.generations.engine3->SetErrorSink(logger.get());
+        if (interfaces.newest) {
+            HRESULT hr = interfaces.newest->SetErrorSink(logger.get());
             if (FAILED(hr))
                 throw long(hr);
         } else {
