@@ -188,17 +188,18 @@ public:
         handlers_[member] = std::make_shared<const DBusTransport::Handler>(std::move(handler));
     }
 
+    std::shared_ptr<const DBusTransport::Handler> handlerOf(const QString& member) {
+        std::lock_guard lock(mutex_);
+        auto found = handlers_.find(member);
+        return found == handlers_.end() ? nullptr : found->second;
+    }
+
     bool dispatch(const QDBusMessage& message) {
         if (message.interface() != interfaceName)
             return false;
-        std::shared_ptr<const DBusTransport::Handler> handler;
-        {
-            std::lock_guard lock(mutex_);
-            auto found = handlers_.find(message.member());
-            if (found == handlers_.end())
-                return false;
-            handler = found->second;
-        }
+        std::shared_ptr<const DBusTransport::Handler> handler = handlerOf(message.member());
+        if (!handler)
+            return false;
         ReceivedPayload payload;
         if (!takePayload(message, payload)) {
             if (message.isReplyRequired())
@@ -353,6 +354,10 @@ QString UniqueName() {
 
 void SetHandler(const QString& member, Handler handler) {
     transport().setHandler(member, std::move(handler));
+}
+
+std::shared_ptr<const Handler> HandlerOf(const QString& member) {
+    return transport().handlerOf(member);
 }
 
 HRESULT Call(const QString& peer, const QString& member, const QByteArray& payload,

@@ -43,6 +43,8 @@ using Handler = std::function<void(std::shared_ptr<IncomingRequest> request)>;
 // The handler of requests named `member`; it runs on the bus library's
 // thread, must never wait for the bus, and hands longer work on.
 void SetHandler(const QString& member, Handler handler);
+// The handler of requests named `member`; null when there is none.
+std::shared_ptr<const Handler> HandlerOf(const QString& member);
 
 // Sends `payload` to `peer` and waits for the answer; the thread's apartment
 // is served meanwhile, and its message filter may give the wait up
