@@ -120,24 +120,57 @@ HRESULT FrameToApartment(CallFrame& frame, const std::shared_ptr<Apartment>& sou
     return S_OK;
 }
 
+namespace {
+
+// One call handed to another apartment, in one block: held by the caller
+// and by the task, which the apartment runs or abandons, until both let go.
+// The task holds it by a plain pointer, so that its closures need no memory
+// of their own.
+class PendingRun {
+public:
+    explicit PendingRun(std::function<HRESULT()> task) : task_(std::move(task)) {}
+
+    ApartmentTask task() {
+        return {[this] { finish(task_()); }, [this] { finish(RPC_E_DISCONNECTED); }};
+    }
+    bool done() const { return done_.load(std::memory_order_acquire); }
+    HRESULT result() const { return hr_; }
+
+    void release() {
+        if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+private:
+    // The caller's waker is not copied here: the caller's thread alone
+    // counts its references, which stay on its processor's cache.
+    void finish(HRESULT hr) {
+        hr_ = hr;
+        done_.store(true, std::memory_order_release);
+        waker_->wake();
+        release();
+    }
+
+    std::function<HRESULT()> task_;
+    std::shared_ptr<Waker> waker_ = CurrentWaker();
+    std::atomic<bool> done_{false};
+    HRESULT hr_ = S_OK;
+    std::atomic<int> references_{2};
+};
+
+} // namespace
+
 HRESULT RunInApartment(const std::shared_ptr<Apartment>& apartment, std::function<HRESULT()> task) {
     if (apartment->isCurrent())
         return task();
-    struct Outcome {
-        std::atomic<bool> done{false};
-        HRESULT hr = S_OK;
-        std::shared_ptr<Waker> waker = CurrentWaker();
-    };
-    auto outcome = std::make_shared<Outcome>();
-    auto finish = [outcome](HRESULT hr) {
-        outcome->hr = hr;
-        outcome->done.store(true, std::memory_order_release);
-        outcome->waker->wake();
-    };
-    if (!apartment->post({[task = std::move(task), finish] { finish(task()); },
-                          [finish] { finish(RPC_E_DISCONNECTED); }}))
+    auto* pending = new PendingRun(std::move(task));
+    if (!apartment->post(pending->task())) {
+        pending->release();
+        pending->release();
         return RPC_E_DISCONNECTED;
-    HRESULT waited = WaitForCall([&] { return outcome->done.load(std::memory_order_acquire); },
-                                 CallReach::OtherThread);
-    return FAILED(waited) ? waited : outcome->hr;
+    }
+    HRESULT waited = WaitForCall([pending] { return pending->done(); }, CallReach::OtherThread);
+    HRESULT hr = FAILED(waited) ? waited : pending->result();
+    pending->release();
+    return hr;
 }
