@@ -4,6 +4,7 @@
 
 #include "editor/document/documenttesting.h"
 
+#include "editor/document/workerthread.h"
 #include "framework/appcommodule.h"
 #include "framework/registrykeywatcher.h"
 #include "platform/com/liveobjects.h"
@@ -19,6 +20,7 @@
 namespace {
 
 struct Leftovers {
+    // Without the workers' own threads, which wait for the next worker.
     size_t threads = 0;
     size_t markers = 0;
     int watches = 0;
@@ -41,6 +43,7 @@ Leftovers Count() {
     Leftovers counts;
     for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
         ++counts.threads;
+    counts.threads -= WorkerThreadCount();
     counts.markers = Marker::LiveCount();
     counts.watches = RegistryKeyWatcher::LiveWatchCount();
     counts.comObjects = LiveComObjectCount();
@@ -71,8 +74,8 @@ protected:
 };
 
 TEST_F(DocumentLifetime, AThousandDocumentsLeaveNothingBehind) {
-    // The first document starts what lives as long as the program (the
-    // workers' threads, the COM transport).
+    // The first document starts what lives as long as the program (the COM
+    // transport's thread).
     OpenWorkAndClose();
     ASSERT_TRUE(WaitForNoWorkers());
     const Leftovers before = Count();
