@@ -1,0 +1,4 @@
+#pragma once
+// Whether the editor can import PDF files: its PDF text library is loaded.
+
+bool IsPdfImportAvailable();
