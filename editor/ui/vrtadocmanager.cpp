@@ -114,6 +114,8 @@ bool PromptForFileToOpen(std::string& fileName, DWORD flags, std::string* langua
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                    : QFileDialog::AnyFile);
+    // The modes make the buttons anew.
+    GiveFileDialogButtonIds(dialog);
     dialog.setWindowTitle(localized("Open", "ﾌｧｲﾙを開く"));
     dialog.setNameFilters(openFilters(IsPdfImportAvailable()));
     dialog.selectNameFilter(dialog.nameFilters().front());
