@@ -187,17 +187,18 @@ void MainFrame::restorePlacement() {
         saneExtent(readLong(prefs, kHeight, kDefaultHeight), kDefaultHeight, kMinimumHeight);
     RECT place{left, top, left + width, top + height};
     FitRectToWorkArea(place);
-    setGeometry(place.left, place.top, place.right - place.left, place.bottom - place.top);
+    // The position is the frame's outer corner, the size its inside.
+    resize(place.right - place.left, place.bottom - place.top);
+    move(place.left, place.top);
 }
 
 void MainFrame::SaveWindowState() {
     TranslatorAssistantPrefFile prefs;
     if (!isMinimized()) {
-        const QRect place = geometry();
-        prefs.SetLong(kTop, place.top());
-        prefs.SetLong(kLeft, place.left());
-        prefs.SetLong(kWidth, place.width());
-        prefs.SetLong(kHeight, place.height());
+        prefs.SetLong(kTop, pos().y());
+        prefs.SetLong(kLeft, pos().x());
+        prefs.SetLong(kWidth, width());
+        prefs.SetLong(kHeight, height());
     }
     if (toolBar_)
         toolBar_->SaveToolBarState(kToolBarState);
