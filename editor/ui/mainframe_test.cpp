@@ -10,6 +10,7 @@
 #include "editor/ui/editorresources.h"
 #include "editor/ui/mainframe.h"
 #include "editor/ui/mydoctemplate.h"
+#include "editor/ui/opendocumentlookup.h"
 #include "editor/ui/statusbar.h"
 #include "editor/ui/translatorassistantpreffile.h"
 #include "editor/ui/vrtadocmanager.h"
@@ -19,6 +20,7 @@
 #include "platform/engine/standin/standintesting.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/dialogdriver.h"
+#include "platform/testing/tempdir.h"
 #include "platform/ui/commands.h"
 #include "platform/ui/dialogcontrols.h"
 #include "platform/ui/doctemplate.h"
@@ -36,6 +38,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -286,6 +290,32 @@ TEST_F(MainFrameTest, RefusesToEndTheSessionWithDocumentsOpen) {
     driver.Answer({IDOK});
     EXPECT_FALSE(frame->OnQueryEndSession());
     ASSERT_EQ(driver.Seen().size(), 1u);
+}
+
+TEST_F(MainFrameTest, AnOpenFileIsFoundUnderAnyOfItsPaths) {
+    TempDir folder;
+    std::filesystem::create_directory(folder / "sub");
+    const std::string real = (folder / "work.twk").string();
+    std::ofstream(real) << "x";
+    std::filesystem::create_symlink(real, folder / "link.twk");
+    std::ofstream((folder / "other.twk").string()) << "y";
+    TranslatorAssistantDoc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    document->SetPathName(real, false);
+    struct Case {
+        std::string path;
+        bool found;
+    };
+    const Case cases[] = {
+        {real, true},
+        {(folder / "link.twk").string(), true},
+        {(folder / "sub" / ".." / "work.twk").string(), true},
+        {"\"" + real + "\"", true},
+        {(folder / "other.twk").string(), false},
+        {(folder / "missing.twk").string(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindOpenDocument(c.path), c.found ? document : nullptr) << c.path;
 }
 
 TEST_F(MainFrameTest, LeavesAPicture) {

@@ -12,6 +12,7 @@
 #include "editor/ui/filedialog_setcodepage.h"
 #include "editor/ui/mainframe.h"
 #include "editor/ui/mydoctemplate.h"
+#include "editor/ui/opendocumentlookup.h"
 #include "editor/ui/standinenginesetup.h"
 #include "editor/ui/translationassistantapplication.h"
 #include "editor/ui/vrtadocmanager.h"
@@ -27,23 +28,12 @@
 #include "platform/ui/view.h"
 #include "platform/win/module.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace {
 
 constexpr UINT kIdleTimerPeriod = 3000;
 constexpr int kDocumentIcon = 129;
 // Register the document type without asking when started with "RegServer".
 constexpr int kRegisterMode = 3;
-
-// A path as the file system names its file: symbolic links and ".."
-// resolved; a file that does not exist keeps its cleaned absolute path.
-std::string canonicalPath(const std::string& path) {
-    const std::string cleaned = CleanDocumentPath(path);
-    const QString canonical = QFileInfo(QFile::decodeName(cleaned.c_str())).canonicalFilePath();
-    return canonical.isEmpty() ? cleaned : QFile::encodeName(canonical).toStdString();
-}
 
 } // namespace
 
@@ -163,17 +153,14 @@ bool TranslatorAssistantApp::OnIdle(LONG count) {
 }
 
 Document* TranslatorAssistantApp::OpenDocumentFile(const std::string& path) {
-    const std::string wanted = canonicalPath(path);
-    for (TranslatorAssistantDoc* document : TranslatorAssistantDoc::AllDocuments()) {
-        if (document->GetPathName().empty() || canonicalPath(document->GetPathName()) != wanted)
-            continue;
-        if (!document->GetViews().empty()) {
-            if (MDIChildWnd* frame = document->GetViews().front()->GetParentFrame())
-                frame->ActivateFrame();
-        }
-        return document;
+    TranslatorAssistantDoc* document = FindOpenDocument(path);
+    if (!document)
+        return AppBase::OpenDocumentFile(path);
+    if (!document->GetViews().empty()) {
+        if (MDIChildWnd* frame = document->GetViews().front()->GetParentFrame())
+            frame->ActivateFrame();
     }
-    return AppBase::OpenDocumentFile(path);
+    return document;
 }
 
 int TranslatorAssistantApp::DoMessageBox(const std::string& text, UINT type, UINT helpId) {
