@@ -15,6 +15,7 @@
 #include "editor/ui/translatorassistantpreffile.h"
 #include "editor/ui/vrtadocmanager.h"
 #include "engine/enginechooserbutton.h"
+#include "engine/enginechoosermenu.h"
 #include "framework/apptesting.h"
 #include "framework/unicodemenu.h"
 #include "platform/engine/standin/standintesting.h"
@@ -40,6 +41,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 namespace {
@@ -281,6 +283,51 @@ TEST_F(MainFrameTest, StatusBarShowsTheChooserOfTheActiveDocument) {
     ASSERT_TRUE(MainFrame::UpdateEngineChooserPane(true));
     EXPECT_GT(frame->GetStatusBar()->GetPaneWidth(StatusBar::kChooserPane), 0);
     EXPECT_FALSE(button->GetCurrentPair().empty());
+}
+
+TEST_F(MainFrameTest, ChooserMenusOfferTheInstalledPairsAndSwitchThem) {
+    TranslatorAssistantDoc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    EngineChooserMenu flat(frame);
+    flat.SetOwner(document, true);
+    const std::vector<std::string> pairs = flat.GetPairList();
+    const std::vector<std::string> installed = {"English to Japanese", "Japanese to English",
+                                                "Chinese to Japanese", "Japanese to Chinese",
+                                                "Korean to Arabic"};
+    EXPECT_EQ(pairs, installed);
+    std::vector<QAction*> items;
+    for (QAction* action : flat.actions())
+        if (PairCommandOf(action) != 0)
+            items.push_back(action);
+    ASSERT_EQ(items.size(), pairs.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(PairCommandOf(items[i]), EngineChooser_::kFirstPairCommand + i);
+
+    // The grouped menu: one submenu per source language, its targets inside.
+    EngineChooserMenuClass grouped(frame);
+    grouped.SetOwner(document, true);
+    std::map<QString, QStringList> targets;
+    for (QAction* action : grouped.actions())
+        if (QMenu* submenu = action->menu())
+            for (QAction* item : submenu->actions())
+                targets[action->text()] << item->text();
+    const std::map<QString, QStringList> expected = {
+        {"From &English", {"To &Japanese"}},
+        {"From &Japanese", {"To &English", "To &Chinese"}},
+        {"From &Chinese", {"To &Japanese"}},
+        {"From &Korean", {"To &Arabic"}}};
+    EXPECT_EQ(targets, expected);
+
+    // Choosing a pair makes it the document's and the status bar's.
+    ASSERT_TRUE(MainFrame::UpdateEngineChooserPane(true));
+    EngineChooserButton* button = frame->GetStatusBar()->GetChooserButton();
+    ASSERT_NE(button, nullptr);
+    for (const char* pair : {"Japanese to Chinese", "English to Japanese"}) {
+        flat.OnPairChosen(flat.IndexOfPair(pair));
+        EXPECT_EQ(document->GetCurrentLanguagePair(), pair);
+        ASSERT_TRUE(MainFrame::UpdateEngineChooserPane(true));
+        EXPECT_EQ(button->GetCurrentPair(), pair);
+    }
 }
 
 TEST_F(MainFrameTest, RefusesToEndTheSessionWithDocumentsOpen) {
