@@ -4,6 +4,7 @@
 #include "editor/document/translatorassistantdoc.h"
 #include "editor/ui/appprefsdlg.h"
 #include "editor/ui/caboutdlg.h"
+#include "editor/ui/cpdfimporter.h"
 #include "editor/ui/documentplaceholderview.h"
 #include "editor/ui/editorcommandids.h"
 #include "editor/ui/editorexceptionreport.h"
@@ -96,6 +97,7 @@ bool TranslatorAssistantApp::InitApplicationInstance() {
         frame->DragAcceptFiles();
         SetEditorWindows(frame);
         GetErrorLoggingWindow();
+        StartPdfImporter();
     } catch (...) {
         return false;
     }
@@ -131,6 +133,7 @@ bool TranslatorAssistantApp::processShellCommand() {
 
 int TranslatorAssistantApp::ExitApplicationInstance() {
     SetEditorWindows(nullptr);
+    EndPdfImporter();
     return 0;
 }
 

@@ -1,9 +1,9 @@
 #include "editor/ui/vrtadocmanager.h"
 
 #include "editor/document/filelanguagechoice.h"
+#include "editor/ui/cpdfimporter.h"
 #include "editor/ui/filedialog_savewithextension.h"
 #include "editor/ui/filedialog_setcodepage.h"
-#include "editor/ui/pdfsupport.h"
 #include "framework/localizedtext.h"
 #include "framework/uilanguage.h"
 #include "platform/ui/doctemplate.h"
@@ -117,7 +117,7 @@ bool PromptForFileToOpen(std::string& fileName, DWORD flags, std::string* langua
     // The modes make the buttons anew.
     GiveFileDialogButtonIds(dialog);
     dialog.setWindowTitle(localized("Open", "ﾌｧｲﾙを開く"));
-    dialog.setNameFilters(openFilters(IsPdfImportAvailable()));
+    dialog.setNameFilters(openFilters(ThePdfImporter() != nullptr));
     dialog.selectNameFilter(dialog.nameFilters().front());
     if (!fileName.empty())
         dialog.selectFile(QFile::decodeName(fileName.c_str()));

@@ -1,6 +1,0 @@
-#include "editor/ui/pdfsupport.h"
-
-bool IsPdfImportAvailable() {
-    // No PDF text library is bound yet.
-    return false;
-}

@@ -1,4 +1,0 @@
-#pragma once
-// Whether the editor can import PDF files: its PDF text library is loaded.
-
-bool IsPdfImportAvailable();
