@@ -3,14 +3,10 @@
 // accelerators, with the class library's standard ids it uses.
 
 #include "platform/led/textinteractor.h"
+#include "platform/ui/filecommands.h"
 #include "platform/win/wintypes.h"
 
 // Standard commands.
-constexpr UINT ID_FILE_NEW = 57600;
-constexpr UINT ID_FILE_OPEN = 57601;
-constexpr UINT ID_FILE_CLOSE = 57602;
-constexpr UINT ID_FILE_SAVE = 57603;
-constexpr UINT ID_FILE_SAVE_AS = 57604;
 constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 constexpr UINT ID_FILE_PRINT = 57607;
 constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
