@@ -87,6 +87,13 @@ SqliteStatement& SqliteStatement::bindBlob(int index, const void* data, size_t s
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bindText(int index, const char* text) {
+    int rc = sqlite3_bind_text(statement_, index, text, -1, SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        db_.fail(rc);
+    return *this;
+}
+
 bool SqliteStatement::step() {
     int rc = sqlite3_step(statement_);
     if (rc == SQLITE_ROW)

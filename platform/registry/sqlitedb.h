@@ -58,6 +58,7 @@ public:
     SqliteStatement& bindBlob(int index, std::string_view bytes) {
         return bindBlob(index, bytes.data(), bytes.size());
     }
+    SqliteStatement& bindText(int index, const char* text);
     // True while there is a row to read.
     bool step();
     int64_t integer(int column) const;
