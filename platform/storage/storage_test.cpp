@@ -3,9 +3,9 @@
 #include "platform/storage/compoundreader.h"
 #include "platform/storage/compoundwriter.h"
 #include "platform/storage/stream.h"
+#include "platform/storage/testprocess.h"
 #include "platform/storage/teststorage.h"
 #include "platform/storage/testtrees.h"
-#include "platform/storage/testprocess.h"
 #include "platform/testing/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -369,7 +369,7 @@ TEST_F(StorageTest, Version4FilesOpenAndAreSavedAsVersion3) {
     }
     std::string saved = FileBytes(path_);
     EXPECT_EQ(saved[26], 3); // major version
-    tree->children.at(u"StreamA")->data = {5};
+    tree->children.at(u"StreamA")->data = std::vector<BYTE>{5};
     std::shared_ptr<Element> back;
     ASSERT_EQ(LoadTree(path_, &back), S_OK);
     EXPECT_TRUE(SameElementTrees(*tree, *back));
