@@ -1,6 +1,12 @@
-// Saving and reading back a workspace-sized compound file (a 10 MB stream
-// and ten small ones), beside the same bytes saved and read as one plain
-// file. Both saves write a new file, flush it and rename it into place.
+// Saving and reading back a workspace-sized compound file (a large stream,
+// 10 or 20 MB, and ten small ones), beside the same bytes saved and read as
+// one plain file. Both saves write a new file, flush it, rename it into place
+// and flush the folder; both reads fill one buffer per stream.
+//
+// BM_MemoryPerData reports each side's peak memory while saving and while
+// reading, over the data's size: the caller's own bytes (what it saves, the
+// buffers it reads into) count once, so the plain file shows what the
+// caller alone needs.
 
 #include "platform/storage/stream.h"
 #include "platform/storage/teststorage.h"
@@ -10,37 +16,48 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
-struct Workspace {
-    std::vector<std::pair<std::u16string, std::vector<BYTE>>> streams;
-    size_t bytes = 0;
-};
+using Streams = std::vector<std::pair<std::u16string, std::vector<BYTE>>>;
 
-const Workspace& WorkspaceStreams() {
-    static const Workspace workspace = [] {
-        Workspace w;
-        w.streams.emplace_back(u"SrcText", PatternBytes(10 << 20, 0));
-        for (int i = 1; i <= 10; ++i)
-            w.streams.emplace_back(u"Small" + std::u16string(1, char16_t(u'A' + i)),
-                                   PatternBytes(size_t(i) * 300, i));
-        for (const auto& [name, bytes] : w.streams)
-            w.bytes += bytes.size();
-        return w;
-    }();
-    return workspace;
+Streams MakeWorkspace(size_t megabytes) {
+    Streams streams;
+    streams.emplace_back(u"SrcText", PatternBytes(megabytes << 20, 0));
+    for (int i = 1; i <= 10; ++i)
+        streams.emplace_back(u"Small" + std::u16string(1, char16_t(u'A' + i)),
+                             PatternBytes(size_t(i) * 300, i));
+    return streams;
 }
 
-void SaveCompound(const std::filesystem::path& path) {
+const Streams& Workspace(size_t megabytes) {
+    static std::map<size_t, Streams> made;
+    auto found = made.find(megabytes);
+    if (found == made.end())
+        found = made.emplace(megabytes, MakeWorkspace(megabytes)).first;
+    return found->second;
+}
+
+size_t TotalBytes(const Streams& streams) {
+    size_t total = 0;
+    for (const auto& [name, bytes] : streams)
+        total += bytes.size();
+    return total;
+}
+
+void SaveCompound(const std::filesystem::path& path, const Streams& streams) {
     std::shared_ptr<Storage> root;
     if (FAILED(StgCreateDocfile(path, kCreateRootMode, &root)))
         std::abort();
-    for (const auto& [name, bytes] : WorkspaceStreams().streams) {
+    for (const auto& [name, bytes] : streams) {
         if (FAILED(WriteWholeStream(*root, name, bytes)))
             std::abort();
     }
@@ -48,56 +65,156 @@ void SaveCompound(const std::filesystem::path& path) {
         std::abort();
 }
 
-void SavePlain(const std::filesystem::path& path) {
+void ReadCompound(const std::filesystem::path& path, const Streams& streams,
+                  std::vector<std::vector<BYTE>>* read) {
+    std::shared_ptr<Storage> root;
+    if (FAILED(StgOpenStorage(path, kReadRootMode, &root)))
+        std::abort();
+    read->resize(streams.size());
+    for (size_t i = 0; i < streams.size(); ++i) {
+        if (FAILED(ReadWholeStream(*root, streams[i].first, &(*read)[i])))
+            std::abort();
+    }
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fsync(fd);
+    close(fd);
+}
+
+void SavePlain(const std::filesystem::path& path, const Streams& streams) {
     std::filesystem::path temp = path.string() + ".new";
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    for (const auto& [name, bytes] : WorkspaceStreams().streams) {
+    for (const auto& [name, bytes] : streams) {
         if (write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
             std::abort();
     }
     fsync(fd);
     close(fd);
     std::rename(temp.c_str(), path.c_str());
+    SyncFolder(path.parent_path());
 }
 
-template <void (*Save)(const std::filesystem::path&)> void BM_Save(benchmark::State& state) {
+void ReadPlain(const std::filesystem::path& path, const Streams& streams,
+               std::vector<std::vector<BYTE>>* read) {
+    std::ifstream in(path, std::ios::binary);
+    read->resize(streams.size());
+    for (size_t i = 0; i < streams.size(); ++i) {
+        (*read)[i].resize(streams[i].second.size());
+        in.read(reinterpret_cast<char*>((*read)[i].data()), std::streamsize((*read)[i].size()));
+    }
+}
+
+struct FileKind {
+    void (*save)(const std::filesystem::path&, const Streams&);
+    void (*read)(const std::filesystem::path&, const Streams&, std::vector<std::vector<BYTE>>*);
+};
+constexpr FileKind kCompound{SaveCompound, ReadCompound};
+constexpr FileKind kPlain{SavePlain, ReadPlain};
+
+template <const FileKind& kind> void BM_Save(benchmark::State& state) {
+    const Streams& streams = Workspace(size_t(state.range(0)));
     TempDir dir;
     for (auto _ : state)
-        Save(dir / "workspace");
-    state.SetBytesProcessed(int64_t(state.iterations() * WorkspaceStreams().bytes));
+        kind.save(dir / "workspace", streams);
+    state.SetBytesProcessed(int64_t(state.iterations() * TotalBytes(streams)));
 }
-BENCHMARK(BM_Save<SaveCompound>)->Name("BM_SaveCompoundFile")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save<SavePlain>)->Name("BM_SavePlainFile")->Unit(benchmark::kMillisecond);
 
-void BM_ReadCompoundFile(benchmark::State& state) {
+template <const FileKind& kind> void BM_Read(benchmark::State& state) {
+    const Streams& streams = Workspace(size_t(state.range(0)));
     TempDir dir;
-    SaveCompound(dir / "workspace.twk");
+    kind.save(dir / "workspace", streams);
     for (auto _ : state) {
-        std::shared_ptr<Storage> root;
-        if (FAILED(StgOpenStorage(dir / "workspace.twk", kReadRootMode, &root)))
-            std::abort();
-        for (const auto& [name, expected] : WorkspaceStreams().streams) {
-            std::vector<BYTE> bytes;
-            if (FAILED(ReadWholeStream(*root, name, &bytes)))
-                std::abort();
-            benchmark::DoNotOptimize(bytes.data());
-        }
+        std::vector<std::vector<BYTE>> read;
+        kind.read(dir / "workspace", streams, &read);
+        benchmark::DoNotOptimize(read.data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations() * WorkspaceStreams().bytes));
+    state.SetBytesProcessed(int64_t(state.iterations() * TotalBytes(streams)));
 }
-BENCHMARK(BM_ReadCompoundFile)->Unit(benchmark::kMillisecond);
 
-void BM_ReadPlainFile(benchmark::State& state) {
+template <const FileKind& kind> void BM_SaveAndRead(benchmark::State& state) {
+    const Streams& streams = Workspace(size_t(state.range(0)));
     TempDir dir;
-    SavePlain(dir / "workspace.bin");
     for (auto _ : state) {
-        std::ifstream in(dir / "workspace.bin", std::ios::binary);
-        std::vector<char> bytes(std::filesystem::file_size(dir / "workspace.bin"));
-        in.read(bytes.data(), std::streamsize(bytes.size()));
-        benchmark::DoNotOptimize(bytes.data());
+        kind.save(dir / "workspace", streams);
+        std::vector<std::vector<BYTE>> read;
+        kind.read(dir / "workspace", streams, &read);
+        benchmark::DoNotOptimize(read.data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations() * WorkspaceStreams().bytes));
+    state.SetBytesProcessed(int64_t(state.iterations() * TotalBytes(streams)));
 }
-BENCHMARK(BM_ReadPlainFile)->Unit(benchmark::kMillisecond);
+
+#define STORAGE_BENCHMARK(function, kind, name)                                                    \
+    BENCHMARK(function<kind>)->Name(name)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)
+STORAGE_BENCHMARK(BM_SaveAndRead, kCompound, "BM_SaveAndReadCompoundFile");
+STORAGE_BENCHMARK(BM_SaveAndRead, kPlain, "BM_SaveAndReadPlainFile");
+STORAGE_BENCHMARK(BM_Save, kCompound, "BM_SaveCompoundFile");
+STORAGE_BENCHMARK(BM_Save, kPlain, "BM_SavePlainFile");
+STORAGE_BENCHMARK(BM_Read, kCompound, "BM_ReadCompoundFile");
+STORAGE_BENCHMARK(BM_Read, kPlain, "BM_ReadPlainFile");
+
+// A line of /proc/self/status in bytes.
+size_t StatusBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stoul(line.substr(std::string(field).size())) * 1024;
+    return 0;
+}
+
+// The peak memory that `work` takes above what the process held before
+// `prepare`, measured in a child process of its own.
+double PeakMemory(const std::function<void()>& prepare, const std::function<void()>& work) {
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        std::abort();
+    pid_t child = fork();
+    if (child == 0) {
+        size_t before = StatusBytes("VmRSS:");
+        prepare();
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts from here
+        work();
+        double peak = double(StatusBytes("VmHWM:") - before);
+        [[maybe_unused]] ssize_t n = write(pipe[1], &peak, sizeof peak);
+        _exit(0);
+    }
+    close(pipe[1]);
+    double peak = 0;
+    if (read(pipe[0], &peak, sizeof peak) != sizeof peak)
+        peak = 0;
+    close(pipe[0]);
+    waitpid(child, nullptr, 0);
+    return peak;
+}
+
+template <const FileKind& kind> void BM_MemoryPerData(benchmark::State& state) {
+    size_t megabytes = size_t(state.range(0));
+    TempDir dir;
+    std::filesystem::path path = dir / "workspace";
+    double data = double(TotalBytes(Workspace(megabytes)));
+    double saving = 0, reading = 0;
+    for (auto _ : state) {
+        Streams streams;
+        saving = PeakMemory([&] { streams = MakeWorkspace(megabytes); },
+                            [&] { kind.save(path, streams); });
+        kind.save(path, Workspace(megabytes));
+        std::vector<std::vector<BYTE>> read;
+        reading = PeakMemory([] {}, [&] { kind.read(path, Workspace(megabytes), &read); });
+    }
+    state.counters["saving"] = saving / data;
+    state.counters["reading"] = reading / data;
+}
+BENCHMARK(BM_MemoryPerData<kCompound>)
+    ->Name("BM_MemoryPerDataCompoundFile")
+    ->Arg(10)
+    ->Arg(20)
+    ->Iterations(1);
+BENCHMARK(BM_MemoryPerData<kPlain>)
+    ->Name("BM_MemoryPerDataPlainFile")
+    ->Arg(10)
+    ->Arg(20)
+    ->Iterations(1);
 
 } // namespace
