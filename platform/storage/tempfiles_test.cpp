@@ -2,6 +2,7 @@
 
 #include "platform/storage/storage.h"
 #include "platform/storage/teststorage.h"
+#include "platform/storage/testtrees.h"
 #include "platform/testing/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +33,6 @@ bool ValidUtf8(const std::string& text) {
     return true;
 }
 
-std::string Repeat(const std::string& piece, size_t times) {
-    std::string text;
-    for (size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
-
 } // namespace
 
 TEST(TempFilePrefix, KeepsTemporaryNamesWithinTheLimitAndRecognisable) {
@@ -47,9 +41,9 @@ TEST(TempFilePrefix, KeepsTemporaryNamesWithinTheLimitAndRecognisable) {
         std::string(245, 'a'),
         std::string(246, 'a'),
         std::string(255, 'a'),
-        Repeat("訳", 85),       // 255 bytes of 3-byte characters
-        "a" + Repeat("訳", 84), // a cut that falls inside a character
-        std::string(200, 'a') + Repeat("😀", 13),
+        RepeatText("訳", 85),       // 255 bytes of 3-byte characters
+        "a" + RepeatText("訳", 84), // a cut that falls inside a character
+        std::string(200, 'a') + RepeatText("😀", 13),
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name.size());
