@@ -1,7 +1,9 @@
 // Fuzzes opening a hive file, whatever it holds. Opening must never crash or
 // hang, and the hive it gives (the file itself, or a fresh one in place of a
 // file it moved aside) must work: a key made and a value set read back, and
-// every key and value already there can be listed and deleted.
+// every key and value already there can be listed and deleted. Damage that
+// only shows in use may fail one step, which moves the file aside; the fresh
+// hive must then do it all.
 
 #include "fuzz/fuzzcheck.h"
 #include "platform/registry/hive.h"
@@ -28,13 +30,21 @@ const std::filesystem::path& folder() {
     return made;
 }
 
+size_t movedAside() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder()))
+        count += entry.path().filename().string().find(".damaged-") != std::string::npos;
+    return count;
+}
+
 void emptyFolder() {
     for (const auto& entry : std::filesystem::directory_iterator(folder()))
         std::filesystem::remove(entry.path());
 }
 
-// Lists every subkey and value of a key, and the keys below it, up to a bound.
-void walk(Hive& hive, int64_t key, int depth, int& budget) {
+// Lists every subkey and value of a key, and the keys below it, up to a
+// bound; false when a listed key does not open.
+bool walk(Hive& hive, int64_t key, int depth, int& budget) {
     std::u16string name;
     FILETIME written;
     RegistryValue value;
@@ -43,10 +53,38 @@ void walk(Hive& hive, int64_t key, int depth, int& budget) {
     for (DWORD i = 0; budget > 0 && hive.enumKey(key, i, name, written) == ERROR_SUCCESS; ++i) {
         --budget;
         int64_t subkey = 0;
-        FuzzCheck(hive.openKey(key, {name}, subkey) == ERROR_SUCCESS, "a listed key opens");
-        if (depth < 8)
-            walk(hive, subkey, depth + 1, budget);
+        if (hive.openKey(key, {name}, subkey) != ERROR_SUCCESS)
+            return false;
+        if (depth < 8 && !walk(hive, subkey, depth + 1, budget))
+            return false;
     }
+    return true;
+}
+
+// Lists what is there, makes a key, sets and reads a value, and deletes
+// everything: the promise broken, or null.
+const char* useEverything(Hive& hive) {
+    int budget = 2000;
+    if (!walk(hive, Hive::kRootKey, 0, budget))
+        return "a listed key opens";
+    int64_t key = 0;
+    bool created = false;
+    if (hive.createKey(Hive::kRootKey, {u"Software", u"Fuzz"}, key, created) != ERROR_SUCCESS)
+        return "a key can be made";
+    const BYTE number[4] = {1, 2, 3, 4};
+    if (hive.setValue(key, u"Number", REG_DWORD, number, 4) != ERROR_SUCCESS)
+        return "a value can be set";
+    RegistryValue value;
+    if (hive.queryValue(key, u"NUMBER", value) != ERROR_SUCCESS || value.type != REG_DWORD ||
+        value.data != std::vector<BYTE>(number, number + 4))
+        return "a value reads back as it was set";
+    if (hive.clearKey(Hive::kRootKey) != ERROR_SUCCESS)
+        return "every key can be deleted";
+    std::u16string name;
+    FILETIME written;
+    if (hive.enumKey(Hive::kRootKey, 0, name, written) != ERROR_NO_MORE_ITEMS)
+        return "nothing is left after deleting everything";
+    return nullptr;
 }
 
 } // namespace
@@ -58,27 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     {
         Hive hive(file);
-        int budget = 2000;
-        walk(hive, Hive::kRootKey, 0, budget);
-
-        int64_t key = 0;
-        bool created = false;
-        FuzzCheck(hive.createKey(Hive::kRootKey, {u"Software", u"Fuzz"}, key, created) ==
-                      ERROR_SUCCESS,
-                  "a key can be made");
-        const BYTE number[4] = {1, 2, 3, 4};
-        FuzzCheck(hive.setValue(key, u"Number", REG_DWORD, number, 4) == ERROR_SUCCESS,
-                  "a value can be set");
-        RegistryValue value;
-        FuzzCheck(hive.queryValue(key, u"NUMBER", value) == ERROR_SUCCESS &&
-                      value.type == REG_DWORD &&
-                      value.data == std::vector<BYTE>(number, number + 4),
-                  "a value reads back as it was set");
-        FuzzCheck(hive.clearKey(Hive::kRootKey) == ERROR_SUCCESS, "every key can be deleted");
-        std::u16string name;
-        FILETIME written;
-        FuzzCheck(hive.enumKey(Hive::kRootKey, 0, name, written) == ERROR_NO_MORE_ITEMS,
-                  "nothing is left after deleting everything");
+        size_t aside = movedAside();
+        const char* broken = useEverything(hive);
+        if (broken && movedAside() > aside)
+            broken = useEverything(hive);
+        FuzzCheck(!broken, broken);
     }
     emptyFolder();
     return 0;

@@ -198,7 +198,9 @@ bool Hive::openSound(std::string& problem) {
     }
     try {
         openDatabase(SQLITE_OPEN_READWRITE);
-        if (db_->queryText("PRAGMA quick_check") != "ok") {
+        // The full check: the quick one misses indexes that disagree with
+        // their tables, which would find keys wrongly without an error.
+        if (db_->queryText("PRAGMA integrity_check(1)") != "ok") {
             problem = "is damaged";
         } else if (!HasHiveSchema(*db_)) {
             problem = "has tables that are not a hive's";

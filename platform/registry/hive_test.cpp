@@ -119,6 +119,24 @@ const Spoilt kSpoilt[] = {
      }},
     {"KeyBelowAMissingKey",
      [](auto& file) { hiveChangedBy(file, "UPDATE keys SET parent = 9999 WHERE fold = x'0041'"); }},
+    {"IndexDisagreesWithItsTable",
+     [](auto& file) {
+         hiveChangedBy(file, "INSERT INTO keys(parent, name, fold, written) "
+                             "VALUES(1, x'0051005A0051005A', x'0051005A0051005A', 0)");
+         int page = 0;
+         {
+             SqliteDatabase db(file.string(), SQLITE_OPEN_READONLY, 1000);
+             page =
+                 std::stoi(db.queryText("SELECT rootpage FROM sqlite_schema WHERE name = 'keys'"));
+         }
+         // The key's row in the table changes; its index entry does not.
+         std::string bytes = readFile(file);
+         const std::string name("\0Q\0Z\0Q\0Z", 8);
+         size_t start = size_t(page - 1) * 4096;
+         for (size_t at = bytes.find(name, start); at < start + 4096; at = bytes.find(name, at + 1))
+             bytes[at + 1] = 'R';
+         writeFile(file, bytes);
+     }},
     {"WrongSchema",
      [](auto& file) {
          SqliteDatabase db(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 1000);
