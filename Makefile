@@ -26,7 +26,7 @@ test: build
 bench: build
 	scripts/run-benchmarks $(BUILD)
 
-# Builds the fuzz drivers with clang's libFuzzer and AddressSanitizer, then
+# Builds the fuzz drivers with clang's libFuzzer, AddressSanitizer and UBSan, then
 # fuzzes each (or those in FUZZ_DRIVERS) for FUZZ_SECONDS.
 fuzz:
 	scripts/install-deps scripts/packages-fuzz.txt

@@ -1,6 +1,8 @@
 // UTF-16 to and from code page 932 over a few MB of mixed Japanese text: our
-// conversion layer beside a plain iconv loop doing the same work.
+// conversion layer beside a plain iconv loop doing the same work, timed in
+// turns.
 
+#include "bench/pairedbenchmark.h"
 #include "editor/ui/textconversions.h"
 #include "platform/testing/iconvconverter.h"
 #include "platform/testing/japanesesample.h"
@@ -52,43 +54,42 @@ template <typename Text> std::vector<Text> piecesOf(const Text& text, size_t siz
     return pieces;
 }
 
-template <typename Text, typename Convert>
-void convertInPieces(benchmark::State& state, const Text& text, Convert convert) {
+// Both sides convert the same pieces.
+template <typename Text, typename Ours, typename Theirs>
+void convertInPieces(benchmark::State& state, const Text& text, Ours ours, Theirs theirs) {
     const std::vector<Text> pieces = piecesOf(text, size_t(state.range(0)));
-    for (auto _ : state)
-        for (const Text& piece : pieces)
-            benchmark::DoNotOptimize(convert(piece));
+    RunPaired(
+        state, "iconv",
+        [&] {
+            for (const Text& piece : pieces)
+                benchmark::DoNotOptimize(ours(piece));
+        },
+        [&] {
+            for (const Text& piece : pieces)
+                benchmark::DoNotOptimize(theirs(piece));
+        });
     state.SetBytesProcessed(int64_t(state.iterations()) *
                             int64_t(text.size() * sizeof(typename Text::value_type)));
 }
 
-void WideTo932_Ours(benchmark::State& state) {
-    convertInPieces(state, wideText(),
-                    [](const std::u16string& t) { return WideToMultiByteInCodePage(t, 932); });
-}
-
-void WideTo932_Iconv(benchmark::State& state) {
+void WideTo932(benchmark::State& state) {
     IconvConverter iconv("CP932", "UTF-16LE");
-    convertInPieces(state, wideText(),
-                    [&](const std::u16string& t) { return iconv.convert(t.data(), t.size() * 2); });
+    convertInPieces(
+        state, wideText(),
+        [](const std::u16string& t) { return WideToMultiByteInCodePage(t, 932); },
+        [&](const std::u16string& t) { return iconv.convert(t.data(), t.size() * 2); });
 }
 
-void From932ToWide_Ours(benchmark::State& state) {
-    convertInPieces(state, shiftJisText(),
-                    [](const std::string& t) { return MultiByteToWideInCodePage(t, 932); });
-}
-
-void From932ToWide_Iconv(benchmark::State& state) {
+void From932ToWide(benchmark::State& state) {
     IconvConverter iconv("UTF-16LE", "CP932");
-    convertInPieces(state, shiftJisText(), [&](const std::string& t) { return iconv.convert(t); });
+    convertInPieces(
+        state, shiftJisText(),
+        [](const std::string& t) { return MultiByteToWideInCodePage(t, 932); },
+        [&](const std::string& t) { return iconv.convert(t); });
 }
 
-// Whole text, pieces below the fixed-buffer limit, pieces above it; both
-// sides convert the same pieces.
-#define PIECES Arg(0)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond)
-BENCHMARK(WideTo932_Ours)->PIECES;
-BENCHMARK(WideTo932_Iconv)->PIECES;
-BENCHMARK(From932ToWide_Ours)->PIECES;
-BENCHMARK(From932ToWide_Iconv)->PIECES;
+// Whole text, pieces below 10,000 characters, pieces above.
+BENCHMARK(WideTo932)->Arg(0)->Arg(4000)->Arg(20000)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(From932ToWide)->Arg(0)->Arg(4000)->Arg(20000)->PAIRED_BENCHMARK_OPTIONS;
 
 } // namespace

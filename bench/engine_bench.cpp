@@ -2,6 +2,7 @@
 // in characters per second: called directly, and from another apartment
 // through proxies with the callbacks served back on the calling thread.
 
+#include "bench/englishmegabyte.h"
 #include "platform/engine/standin/catalog.h"
 #include "platform/engine/standin/engineinfoobject.h"
 #include "platform/engine/standin/recordingcallbacks.h"
@@ -13,15 +14,7 @@
 namespace {
 
 const std::u16string& englishText() {
-    static const std::u16string text = [] {
-        const std::u16string paragraph =
-            u"The teacher gives the student a new book. We often read English books at school. "
-            u"Where is the station? My friend will buy a car tomorrow!\r\n";
-        std::u16string made;
-        while (made.size() < 512 * 1024)
-            made += paragraph;
-        return made;
-    }();
+    static const std::u16string text = EnglishMegabyte(u"\r\n");
     return text;
 }
 

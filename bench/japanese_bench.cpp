@@ -1,6 +1,7 @@
 // Detection plus conversion of a few MB of EUC-JP and ISO-2022-JP text into
-// UTF-16, beside iconv doing the conversion alone.
+// UTF-16, beside iconv doing the conversion alone, timed in turns.
 
+#include "bench/pairedbenchmark.h"
 #include "framework/japanesedecoding.h"
 #include "platform/testing/iconvconverter.h"
 #include "platform/testing/japanesesample.h"
@@ -23,24 +24,18 @@ const std::string& encodedText(const char* encoding) {
 
 void DetectAndConvert(benchmark::State& state, const char* encoding) {
     const std::string& bytes = encodedText(encoding);
-    for (auto _ : state) {
-        UINT codePage = DetectCodePage(bytes.data(), bytes.size(), "Japanese");
-        benchmark::DoNotOptimize(DecodeToWide(bytes.data(), bytes.size(), codePage));
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-}
-
-void IconvConvertOnly(benchmark::State& state, const char* encoding) {
-    const std::string& bytes = encodedText(encoding);
     IconvConverter iconv("UTF-16LE", encoding);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(iconv.convert(bytes));
+    RunPaired(
+        state, "iconv_convert_only",
+        [&] {
+            const UINT codePage = DetectCodePage(bytes.data(), bytes.size(), "Japanese");
+            benchmark::DoNotOptimize(DecodeToWide(bytes.data(), bytes.size(), codePage));
+        },
+        [&] { benchmark::DoNotOptimize(iconv.convert(bytes)); });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 
-BENCHMARK_CAPTURE(DetectAndConvert, EucJp, "EUC-JP-MS")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(IconvConvertOnly, EucJp, "EUC-JP-MS")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DetectAndConvert, Iso2022Jp, "ISO-2022-JP")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(IconvConvertOnly, Iso2022Jp, "ISO-2022-JP")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DetectAndConvert, EucJp, "EUC-JP-MS")->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK_CAPTURE(DetectAndConvert, Iso2022Jp, "ISO-2022-JP")->PAIRED_BENCHMARK_OPTIONS;
 
 } // namespace

@@ -55,6 +55,16 @@ LONG AppComModule::Unlock() {
     return left;
 }
 
+void AfxOleLockApp() {
+    if (AppComModule* module = AppComModule::Current())
+        module->Lock();
+}
+
+void AfxOleUnlockApp() {
+    if (AppComModule* module = AppComModule::Current())
+        module->Unlock();
+}
+
 HRESULT AppComModule::RegisterClassObjects(DWORD context, DWORD flags) {
     for (const ObjectMapEntry& entry : objectMap_) {
         DWORD cookie = 0;

@@ -59,6 +59,11 @@ private:
     bool terminated_ = false;
 };
 
+// The application lock: while it is held, a program started for COM does not
+// quit. Each does nothing when the program has no module.
+void AfxOleLockApp();
+void AfxOleUnlockApp();
+
 // An object of the program that holds a lock on its module while it lives.
 template <class Object> class ModuleObject : public Object {
 public:

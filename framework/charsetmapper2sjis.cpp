@@ -39,10 +39,7 @@ RealCodeTypeConvertor* CharsetMapper2SJIS::converter() const {
 
 void CharsetMapper2SJIS::Write(const char* bytes, size_t count) {
     if (!detector_.HasResult()) {
-        for (size_t i = 0; i < count; ++i)
-            if (detector_.Feed(static_cast<unsigned char>(bytes[i])))
-                break;
-        if (!detector_.HasResult()) {
+        if (!detector_.Feed(bytes, count)) {
             pending_.append(bytes, count);
             return;
         }

@@ -1,5 +1,6 @@
 #include "framework/charsetmapper2sjis.h"
 
+#include "framework/splittesting.h"
 #include "platform/testing/iconvconverter.h"
 #include "platform/testing/japanesesample.h"
 
@@ -36,21 +37,6 @@ std::string mapInPieces(const std::string& input, const std::vector<size_t>& siz
     return out;
 }
 
-std::vector<std::vector<size_t>> splits(size_t length) {
-    std::vector<std::vector<size_t>> result{{length}, std::vector<size_t>(length, 1)};
-    std::mt19937 random(7);
-    for (int round = 0; round < 5; ++round) {
-        std::vector<size_t> sizes;
-        for (size_t left = length; left > 0;) {
-            size_t size = std::min(left, size_t(random() % 9));
-            sizes.push_back(size);
-            left -= size;
-        }
-        result.push_back(sizes);
-    }
-    return result;
-}
-
 struct StreamCase {
     const char* name;
     const char* encoding; // iconv name of the input
@@ -60,10 +46,11 @@ class CharsetMapperStreams : public testing::TestWithParam<StreamCase> {};
 
 // Whole, byte by byte and in random splits the output is the same Shift-JIS.
 TEST_P(CharsetMapperStreams, GiveShiftJisHoweverSplit) {
+    std::mt19937 random(7);
     const std::string text = std::string("ASCII first. ") + kJisSampleText;
     const std::string input = IconvFromUtf8(GetParam().encoding, text);
     const std::string expected = IconvFromUtf8("CP932", text);
-    for (const auto& sizes : splits(input.size()))
+    for (const auto& sizes : SplitsOf(input.size(), random))
         EXPECT_EQ(mapInPieces(input, sizes), expected) << sizes.size() << " pieces";
 }
 
@@ -123,7 +110,7 @@ TEST(CharsetMapper2SJIS, ArbitraryBytesAreSafeAndSplitFree) {
             c = char(random() % 3 ? interesting[random() % sizeof interesting] : random() % 256);
         const std::string whole = mapInPieces(input, {input.size()});
         EXPECT_LE(whole.size(), 2 * input.size());
-        for (const auto& sizes : splits(input.size()))
+        for (const auto& sizes : SplitsOf(input.size(), random))
             ASSERT_EQ(mapInPieces(input, sizes), whole) << round;
     }
 }

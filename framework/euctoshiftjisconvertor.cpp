@@ -1,13 +1,14 @@
 #include "framework/euctoshiftjisconvertor.h"
 
 #include "framework/jistosjis.h"
+#include "platform/win/shiftjisdecoder.h"
 
 namespace {
 
 constexpr unsigned char kKanaPrefix = 0x8E;
 constexpr unsigned char kSupplementaryPrefix = 0x8F;
 // What Shift-JIS decoding gives for a character it lacks: U+30FB.
-constexpr char kReplacement[] = "\x81\x45";
+constexpr BYTE kReplacement[] = {0x81, 0x45};
 
 bool isEucByte(unsigned char b) {
     return b >= 0xA1 && b <= 0xFE;
@@ -15,16 +16,13 @@ bool isEucByte(unsigned char b) {
 
 // A lead byte and the byte after it: a JIS X 0208 character, or both bytes
 // unchanged when the second cannot end one.
-char* writePair(char* out, BYTE lead, BYTE b) {
+template <typename Sink> void writePair(Sink& sink, BYTE lead, BYTE b) {
     if (b > 0xA0 && b < 0xFF) {
         auto [s1, s2] = JisToSjis(BYTE(lead - 0x80), BYTE(b - 0x80));
-        *out++ = char(s1);
-        *out++ = char(s2);
+        sink.Pair(s1, s2);
     } else {
-        *out++ = char(lead);
-        *out++ = char(b);
+        sink.Pair(lead, b);
     }
-    return out;
 }
 
 } // namespace
@@ -35,31 +33,30 @@ void EUCToShiftJISConvertor::reset() {
     supplementaryBytesLeft_ = 0;
 }
 
-size_t EUCToShiftJISConvertor::Convert(std::string& output, const char* input, size_t count) {
-    OutputRoom room(output, count);
-    char*& out = room.next;
+template <typename Sink>
+void EUCToShiftJISConvertor::ConvertTo(Sink& sink, const char* input, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const auto b = static_cast<unsigned char>(input[i]);
         if (supplementaryBytesLeft_ > 0) {
             if (isEucByte(b) && --supplementaryBytesLeft_ > 0)
                 continue;
-            *out++ = kReplacement[0];
-            *out++ = kReplacement[1];
+            sink.Pair(kReplacement[0], kReplacement[1]);
             const bool consumed = isEucByte(b);
             reset();
             if (consumed)
                 continue;
         }
         if (firstBytePending_) {
-            out = writePair(out, BYTE(firstByte_), b);
+            writePair(sink, BYTE(firstByte_), b);
             reset();
         } else if (kanaPending_) {
             if (b < 0xA1 || b > 0xDF)
-                *out++ = char(kKanaPrefix);
-            *out++ = char(b);
+                sink.Pair(kKanaPrefix, b);
+            else
+                sink.Byte(b);
             reset();
         } else if (b >= 0xA1 && b != 0xFF && i + 1 < count) {
-            out = writePair(out, b, static_cast<unsigned char>(input[++i]));
+            writePair(sink, b, static_cast<unsigned char>(input[++i]));
         } else if (b >= 0xA1 && b != 0xFF) {
             firstBytePending_ = true;
             firstByte_ = b;
@@ -68,17 +65,27 @@ size_t EUCToShiftJISConvertor::Convert(std::string& output, const char* input, s
         } else if (b == kSupplementaryPrefix) {
             supplementaryBytesLeft_ = 2;
         } else {
-            *out++ = char(b);
+            sink.Byte(b);
         }
     }
-    return room.Close();
+}
+
+template <typename Sink> void EUCToShiftJISConvertor::FinishTo(Sink& sink) {
+    const bool cutOff = firstBytePending_ || kanaPending_ || supplementaryBytesLeft_ > 0;
+    reset();
+    if (cutOff)
+        sink.Byte(kCutOffCharacter);
+}
+
+template void EUCToShiftJISConvertor::ConvertTo(ByteWriter&, const char*, size_t);
+template void EUCToShiftJISConvertor::FinishTo(ByteWriter&);
+template void EUCToShiftJISConvertor::ConvertTo(ShiftJisDecoder&, const char*, size_t);
+template void EUCToShiftJISConvertor::FinishTo(ShiftJisDecoder&);
+
+size_t EUCToShiftJISConvertor::Convert(std::string& output, const char* input, size_t count) {
+    return WriteInto(output, count, [&](ByteWriter& writer) { ConvertTo(writer, input, count); });
 }
 
 size_t EUCToShiftJISConvertor::Finish(std::string& output) {
-    const bool cutOff = firstBytePending_ || kanaPending_ || supplementaryBytesLeft_ > 0;
-    reset();
-    if (!cutOff)
-        return 0;
-    output += kCutOffCharacter;
-    return 1;
+    return WriteInto(output, 0, [&](ByteWriter& writer) { FinishTo(writer); });
 }

@@ -99,3 +99,9 @@ bool JapaneseCodeDetector::Feed(unsigned char byte) {
     }
     return HasResult();
 }
+
+bool JapaneseCodeDetector::Feed(const char* bytes, size_t count) {
+    for (size_t i = 0; i < count && !HasResult(); ++i)
+        Feed(static_cast<unsigned char>(bytes[i]));
+    return HasResult();
+}

@@ -4,6 +4,7 @@
 
 #include "framework/japanesecodetype.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class JapaneseCodeDetector {
@@ -12,6 +13,8 @@ public:
 
     // Returns true once the detector has decided; later bytes are ignored.
     bool Feed(unsigned char byte);
+    // Feeds the bytes up to the one that decides.
+    bool Feed(const char* bytes, size_t count);
     bool HasResult() const { return result_ != kCodeTypeNotYetKnown; }
     // kCodeTypeNotYetKnown until decided.
     JapaneseCodeType Result() const { return result_; }

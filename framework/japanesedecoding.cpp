@@ -1,10 +1,13 @@
 #include "framework/japanesedecoding.h"
 
 #include "editor/ui/textconversions.h"
-#include "framework/charsetmapper2sjis.h"
 #include "framework/codepagenotinstalledexception.h"
 #include "framework/codepages.h"
+#include "framework/eucorshiftjis.h"
+#include "framework/japanesecodedetector.h"
+#include "framework/japanesetowide.h"
 #include "framework/scanjapanesecodetype.h"
+#include "framework/unmarkedunicode.h"
 #include "platform/win/codepage.h"
 
 #include <cstring>
@@ -31,21 +34,24 @@ UINT DetectCodePage(const char* bytes, size_t count, const std::string& language
         return kUtf16BigEndian;
     if (startsWith(bytes, count, "\xEF\xBB"))
         return CP_UTF8;
+    // Unicode without a mark is the commonest text file of all; the scan
+    // below would take it for Shift-JIS or EUC-JP.
+    if (UINT utf16 = UnmarkedUtf16CodePage(bytes, count))
+        return utf16;
     UINT codePage =
         language.empty() || language == "English" ? GetACP() : CodePageForLanguage(language);
+    JapaneseCodeType type = kCodeTypeUndecided;
     if (codePage == kShiftJis || language.empty()) {
-        switch (ScanJapaneseCodeType(bytes, count)) {
-        case kCodeTypeEuc:
-            codePage = kEucJp;
-            break;
-        case kCodeTypeJisB:
-        case kCodeTypeJisAt:
-            codePage = kJis;
-            break;
-        default:
-            break;
-        }
+        type = ScanJapaneseCodeType(bytes, count);
+        if (type == kCodeTypeUndecided || type == kCodeTypeEucOrShiftJis)
+            type = DecideEucOrShiftJis(bytes, count);
     }
+    if (type == kCodeTypeJisB || type == kCodeTypeJisAt)
+        codePage = kJis;
+    else if (IsUtf8Text(bytes, count))
+        codePage = CP_UTF8;
+    else if (type == kCodeTypeEuc)
+        codePage = kEucJp;
     if (!IsCodePageInstalled(int32_t(codePage)))
         throw CodePageNotInstalledException(int32_t(codePage));
     return codePage;
@@ -61,11 +67,13 @@ std::u16string DecodeToWide(const char* bytes, size_t count, UINT codePage) {
         std::memcpy(text.data(), bytes, text.size() * 2);
         return text;
     }
-    if (startsWith(bytes, count, "\xFE\xFF")) {
-        std::u16string text((count - 2) / 2, u'\0');
+    // Big-endian UTF-16 by its mark, or by its code page when it has none.
+    const bool bigEndianMark = startsWith(bytes, count, "\xFE\xFF");
+    if (bigEndianMark || codePage == kUtf16BigEndian) {
+        const auto* units = reinterpret_cast<const unsigned char*>(bytes) + (bigEndianMark ? 2 : 0);
+        std::u16string text((count - (bigEndianMark ? 2 : 0)) / 2, u'\0');
         for (size_t i = 0; i < text.size(); ++i)
-            text[i] = char16_t((static_cast<unsigned char>(bytes[2 + 2 * i]) << 8) |
-                               static_cast<unsigned char>(bytes[3 + 2 * i]));
+            text[i] = char16_t(units[2 * i] << 8 | units[2 * i + 1]);
         return text;
     }
     size_t skip = 0;
@@ -87,13 +95,19 @@ std::u16string DecodeBytes(std::string_view bytes, UINT codePage) {
 std::u16string ConvertJapaneseToWide(const char* bytes, size_t count, UINT codePage) {
     if (codePage != kEucJp && codePage != kJis)
         return MultiByteToWideInCodePage(std::string_view(bytes, count), codePage);
-    CharsetMapper2SJIS mapper;
-    mapper.Write(bytes, count);
-    // Without the end, an undecided mapper would hand back only its leading 7-bit text.
-    mapper.EndOfInput();
-    if (mapper.DetectedCodeType() == kCodeTypeNotYetKnown)
+    // The converter to Shift-JIS would find the encoding as the detector
+    // does and convert all of the text with it; decode it straight instead.
+    JapaneseCodeDetector detector;
+    detector.Feed(bytes, count);
+    const JapaneseCodeType type = detector.Result();
+    if (type == kCodeTypeNotYetKnown)
         return MultiByteToWideInCodePage(std::string_view(bytes, count), codePage);
-    std::string shiftJis(mapper.Available(), '\0');
-    shiftJis.resize(mapper.Read(shiftJis.data(), shiftJis.size()));
-    return MultiByteToWideInCodePage(shiftJis, kShiftJis);
+    if (!NeedsConversionToShiftJis(type))
+        return MultiByteToWideInCodePage(std::string_view(bytes, count), kShiftJis);
+    std::u16string text;
+    text.reserve(count); // no more units than bytes
+    JapaneseToWide decoder(type, text);
+    decoder.Write(bytes, count);
+    decoder.End();
+    return text;
 }

@@ -16,7 +16,23 @@ public:
     // off, and returns the number of bytes appended.
     virtual size_t Finish(std::string& output) = 0;
 
+    // Where the converters' templates put Shift-JIS: bytes at `next`, which
+    // has room for them.
+    struct ByteWriter {
+        char*& next;
+        void Byte(unsigned char b) { *next++ = char(b); }
+        void Pair(unsigned char first, unsigned char second) {
+            *next++ = char(first);
+            *next++ = char(second);
+        }
+    };
+
 protected:
+    // Runs `write` (a ByteWriter) with room at the end of `output` for
+    // converting `count` bytes; returns the number of bytes it wrote.
+    template <typename Write>
+    static size_t WriteInto(std::string& output, size_t count, Write write);
+
     // Room at the end of an output string for converting `count` bytes: no
     // byte makes more than two, plus one held back from an earlier call.
     class OutputRoom {
@@ -40,5 +56,13 @@ protected:
 
     // A Shift-JIS lead byte with no trail: decoding turns it into the
     // replacement character instead of losing the cut-off character.
-    static constexpr char kCutOffCharacter = char(0x81);
+    static constexpr unsigned char kCutOffCharacter = 0x81;
 };
+
+template <typename Write>
+size_t RealCodeTypeConvertor::WriteInto(std::string& output, size_t count, Write write) {
+    OutputRoom room(output, count);
+    ByteWriter writer{room.next};
+    write(writer);
+    return room.Close();
+}

@@ -11,6 +11,11 @@ public:
     size_t Convert(std::string& output, const char* input, size_t count) override;
     size_t Finish(std::string& output) override;
 
+    // The same conversion, handing each Shift-JIS byte or pair to `sink`
+    // (a ByteWriter, or a ShiftJisDecoder for UTF-16 straight away).
+    template <typename Sink> void ConvertTo(Sink& sink, const char* input, size_t count);
+    template <typename Sink> void FinishTo(Sink& sink);
+
 private:
     void reset();
 

@@ -1,4 +1,4 @@
-// Fuzzes MultiByteToWideChar over the code pages text arrives in. Any bytes
+// Fuzzes MultiByteToWideChar over every code page the layer converts. Any bytes
 // decode, to no more units than bytes; the size asked for is the size
 // written; a strict decoding refuses or agrees with the lenient one; and
 // decoded text that encodes without a default character decodes back to
@@ -6,14 +6,28 @@
 
 #include "fuzz/fuzzcheck.h"
 #include "platform/win/codepage.h"
+#include "platform/win/iso2022jp.h"
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-constexpr UINT kCodePages[] = {932, 51932, 50220, CP_UTF8, 936};
-constexpr UINT kSevenBitJis = 50220;
+const std::vector<UINT>& codePages() {
+    static const std::vector<UINT> installed = [] {
+        std::vector<UINT> codePages;
+        EnumSystemCodePagesA(
+            [&](const char* codePage) {
+                codePages.push_back(UINT(std::strtoul(codePage, nullptr, 10)));
+                return TRUE;
+            },
+            CP_INSTALLED);
+        return codePages;
+    }();
+    return installed;
+}
 
 std::u16string toWide(UINT codePage, DWORD flags, std::string_view bytes) {
     const int needed =
@@ -43,15 +57,15 @@ std::string toMultiByte(UINT codePage, std::u16string_view text, bool& usedDefau
 
 void checkCodePage(UINT codePage, std::string_view bytes) {
     const std::u16string lenient = toWide(codePage, 0, bytes);
-    // Escape sequences alone are no text in the 7-bit code page.
-    FuzzCheck(!lenient.empty() || codePage == kSevenBitJis, "any bytes decode");
+    // Escape sequences alone are no text in the 7-bit code pages.
+    FuzzCheck(!lenient.empty() || Iso2022Jp::handles(codePage), "any bytes decode");
     FuzzCheck(lenient.size() <= bytes.size(), "no more units than bytes");
     const std::u16string strict = toWide(codePage, MB_ERR_INVALID_CHARS, bytes);
     FuzzCheck(strict.empty() || strict == lenient, "strict decoding refuses or agrees");
 
     // The 7-bit code page's own control characters cannot be text in it.
     if (lenient.empty() ||
-        (codePage == kSevenBitJis && lenient.find_first_of(u"\x1B\x0E\x0F") != lenient.npos))
+        (Iso2022Jp::handles(codePage) && lenient.find_first_of(u"\x1B\x0E\x0F") != lenient.npos))
         return;
     bool usedDefault = false;
     const std::string encoded = toMultiByte(codePage, lenient, usedDefault);
@@ -68,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > 1 << 20)
         return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    for (UINT codePage : kCodePages)
+    for (UINT codePage : codePages())
         checkCodePage(codePage, bytes);
     return 0;
 }

@@ -140,8 +140,16 @@ int32_t SentenceDatabase::NextSentenceNeedingTranslation(int32_t from) const {
 int32_t SentenceDatabase::SplitSentenceAt(size_t srcOffset, size_t trgOffset) {
     const int32_t a = FindSentenceAtSrcOffset(srcOffset);
     SentenceInfo& sentence = GetSentence(a);
-    const size_t s = std::clamp(srcOffset, sentence.GetSrcStart(), sentence.GetSrcEnd());
-    const size_t t = std::clamp(trgOffset, sentence.GetTrgStart(), sentence.GetTrgEnd());
+    // A split point outside the sentence would cut another sentence or its separator.
+    auto within = [](size_t offset, size_t start, size_t end) {
+        return offset >= start && offset <= end;
+    };
+    if (!within(srcOffset, sentence.GetSrcStart(), sentence.GetSrcEnd()) ||
+        !within(trgOffset, sentence.GetTrgStart(), sentence.GetTrgEnd())) {
+        throw std::out_of_range("SentenceDatabase::SplitSentenceAt");
+    }
+    const size_t s = srcOffset;
+    const size_t t = trgOffset;
     Tell(&SentenceDatabaseWatcher::AboutToInsertSentence, a + 1);
 
     // Only the words wholly before the split point stay.

@@ -86,7 +86,9 @@ public:
     int32_t FirstSentenceNeedingEndCheck() const;
     int32_t NextSentenceNeedingTranslation(int32_t from) const;
 
-    // Returns the index of the new sentence.
+    // Returns the index of the new sentence. Both offsets must lie within the
+    // sentence that holds the source offset (its separator excluded):
+    // std::out_of_range otherwise, with nothing changed.
     int32_t SplitSentenceAt(size_t srcOffset, size_t trgOffset);
     // The new sentence gets an empty translation.
     int32_t SplitAtSource(size_t srcOffset);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 class SentenceDatabaseTest : public ::testing::Test {
@@ -75,6 +77,43 @@ TEST_F(SentenceDatabaseTest, SplittingKeepsOnlyTheWordsBeforeThePoint) {
     EXPECT_EQ(watcher.calls.front(), "about to insert 1");
     EXPECT_EQ(watcher.calls.back(), "inserted 1");
     ExpectSeparatorInvariant(db);
+}
+
+TEST_F(SentenceDatabaseTest, SplittingRefusesPointsOutsideTheSentence) {
+    struct Case {
+        const char* name;
+        size_t source;
+        size_t target;
+        bool refused;
+    };
+    // "Red car.|Next" and "Akai.|Tsugi": sentence 0 ends at 8 and 5, sentence 1 starts at
+    // 9 and 6.
+    const Case cases[] = {
+        {"target past the sentence's end", 4, 7, true},
+        {"target on the separator", 4, 6, true},
+        {"target before the sentence's start", 10, 2, true},
+        {"source past the end of the text", 20, 8, true},
+        {"both at the sentence's ends", 8, 5, false},
+        {"both at the next sentence's starts", 9, 6, false},
+        {"both at the end of the text", 13, 11, false},
+    };
+    for (const Case& c : cases) {
+        SentenceDatabase fresh{5};
+        Load(fresh, {{u"Red car.", u"Akai."}, {u"Next", u"Tsugi"}});
+        RecordingWatcher told;
+        fresh.AddWatcher(&told);
+        if (c.refused) {
+            EXPECT_THROW(fresh.SplitSentenceAt(c.source, c.target), std::out_of_range) << c.name;
+            EXPECT_EQ(StoreText(fresh, true), u"Red car.|Next") << c.name;
+            EXPECT_EQ(StoreText(fresh, false), u"Akai.|Tsugi") << c.name;
+            EXPECT_TRUE(told.calls.empty()) << c.name;
+        } else {
+            EXPECT_NO_THROW(fresh.SplitSentenceAt(c.source, c.target)) << c.name;
+            EXPECT_EQ(fresh.GetSentenceCount(), 3) << c.name;
+        }
+        ExpectSeparatorInvariant(fresh);
+        fresh.RemoveWatcher(&told);
+    }
 }
 
 TEST_F(SentenceDatabaseTest, SplitAtSourceGivesTheNewSentenceAnEmptyTranslation) {

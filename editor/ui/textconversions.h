@@ -8,9 +8,6 @@
 #include <string>
 #include <string_view>
 
-// Texts up to this length in the ANSI code page convert without a heap buffer.
-constexpr size_t kFixedConversionLimit = 10000;
-
 // The result ends at the first zero byte. A failed allocation throws
 // HResultException (E_OUTOFMEMORY).
 std::string WideToMultiByteInCodePage(std::u16string_view text, UINT codePage);

@@ -39,8 +39,9 @@ struct Boundary {
 
 class ConversionBoundary : public testing::TestWithParam<Boundary> {};
 
-// Double-byte characters fill the fixed buffer to its last byte.
-TEST_P(ConversionBoundary, FixedAndHeapBuffersGiveTheSameText) {
+// Double-byte characters to the last byte of twice the length, in the ANSI
+// code page and in another.
+TEST_P(ConversionBoundary, LongDoubleByteTextsConvertWhole) {
     const size_t n = GetParam().length;
     const std::u16string wide = repeat(u"日", n - 1) + u"ｱ";
     const std::string sjis = repeat(std::string("\x93\xfa"), n - 1) + "\xb1";
@@ -50,15 +51,15 @@ TEST_P(ConversionBoundary, FixedAndHeapBuffersGiveTheSameText) {
     EXPECT_EQ(MultiByteToWide(sjis), wide);
     EXPECT_EQ(MultiByteToWideInCodePage(sjis, 932), wide);
 
-    // 932 no longer being the ANSI code page sends every length the heap way.
     AnsiCodePage latin(1252);
     EXPECT_EQ(WideToMultiByteInCodePage(wide, 932), sjis);
     EXPECT_EQ(MultiByteToWideInCodePage(sjis, 932), wide);
 }
 
+// Either side of the length up to which ANSI text was once converted on the stack.
 INSTANTIATE_TEST_SUITE_P(Lengths, ConversionBoundary,
-                         testing::Values(Boundary{"at_limit", kFixedConversionLimit},
-                                         Boundary{"past_limit", kFixedConversionLimit + 1}),
+                         testing::Values(Boundary{"at_limit", 10000},
+                                         Boundary{"past_limit", 10001}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

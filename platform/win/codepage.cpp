@@ -1,15 +1,21 @@
 #include "platform/win/codepage.h"
 
+#include "platform/win/conversionoutput.h"
 #include "platform/win/hresult.h"
 #include "platform/win/iso2022jp.h"
 #include "platform/win/lasterror.h"
+#include "platform/win/shiftjisdecoder.h"
+#include "platform/win/shiftjistable.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <iconv.h>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -124,51 +130,6 @@ bool isUsable(const CodePageInfo& info) {
     return converter(info, true) != iconv_t(-1) && converter(info, false) != iconv_t(-1);
 }
 
-// Single bytes of 932 that the Windows table maps outside JIS.
-bool decode932Single(unsigned char b, char16_t& out) {
-    switch (b) {
-    case 0x80:
-        out = u'\u0080';
-        return true;
-    case 0xA0:
-        out = u'\uF8F0';
-        return true;
-    case 0xFD:
-        out = u'\uF8F1';
-        return true;
-    case 0xFE:
-        out = u'\uF8F2';
-        return true;
-    case 0xFF:
-        out = u'\uF8F3';
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool encode932Single(char16_t c, char& out) {
-    switch (c) {
-    case u'\u0080':
-        out = char(0x80);
-        return true;
-    case u'\uF8F0':
-        out = char(0xA0);
-        return true;
-    case u'\uF8F1':
-        out = char(0xFD);
-        return true;
-    case u'\uF8F2':
-        out = char(0xFE);
-        return true;
-    case u'\uF8F3':
-        out = char(0xFF);
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Length of the invalid sequence at `p` to skip (at least 1).
 size_t invalidLength(const CodePageInfo& info, const unsigned char* p, size_t left) {
     if (info.codePage == CP_UTF8) {
@@ -183,103 +144,256 @@ size_t invalidLength(const CodePageInfo& info, const unsigned char* p, size_t le
     return 1;
 }
 
-// Converts [source, source + length) to UTF-16, false on invalid input when `strict`.
-bool toWide(const CodePageInfo& info, const char* source, size_t length, bool strict,
-            std::u16string& out) {
-    iconv_t cd = converter(info, true);
-    out.resize(length + 4);
-    auto* in = const_cast<char*>(source);
-    size_t inLeft = length;
-    size_t produced = 0;
-    while (true) {
-        char* outPtr = reinterpret_cast<char*>(out.data() + produced);
-        size_t outLeft = (out.size() - produced) * 2;
-        size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        produced = (out.size() * 2 - outLeft) / 2;
-        if (r != size_t(-1))
-            break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
-            continue;
+enum class Outcome { Done, Invalid, Full };
+
+// Some converters hold a character back until they see whether the next one
+// combines with it (CP1258, BIG5-HKSCS): writes it out at the end of the
+// input and before a replacement, back in the initial state.
+bool writeHeldBack(iconv_t cd, ConversionOutput& out) {
+    while (iconv(cd, nullptr, nullptr, &out.next, &out.left) == size_t(-1)) {
+        if (errno != E2BIG) {
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            return true;
         }
-        // EILSEQ or EINVAL (a sequence cut off at the end): replace it.
-        auto* p = reinterpret_cast<const unsigned char*>(in);
-        char16_t replacement = info.unicodeDefault;
-        size_t skip = 1;
-        if (!(info.codePage == 932 && decode932Single(p[0], replacement))) {
-            if (strict)
-                return false;
-            skip = invalidLength(info, p, inLeft);
-        }
-        if (produced + 1 >= out.size())
-            out.resize(out.size() * 2);
-        out[produced++] = replacement;
-        in += skip;
-        inLeft -= skip;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (!out.MakeRoom())
+            return false;
     }
-    out.resize(produced);
     return true;
 }
 
-void toMultiByte(const CodePageInfo& info, const char16_t* source, size_t length,
-                 const std::string& defaultChar, bool& usedDefault, std::string& out) {
-    iconv_t cd = converter(info, false);
-    out.resize(length * 2 + 8);
-    auto* in = reinterpret_cast<char*>(const_cast<char16_t*>(source));
-    size_t inLeft = length * 2;
-    size_t produced = 0;
-    while (true) {
-        char* outPtr = out.data() + produced;
-        size_t outLeft = out.size() - produced;
-        size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        produced = out.size() - outLeft;
-        if (r != size_t(-1))
-            break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2 + 16);
-            continue;
-        }
-        if (inLeft < 2)
-            break; // half a unit: nothing left to convert
-        const char16_t c = *reinterpret_cast<const char16_t*>(in);
-        size_t skip = 2;
-        std::string replacement;
-        char single;
-        if (info.codePage == 932 && encode932Single(c, single)) {
-            replacement.assign(1, single);
-        } else if (info.codePage == CP_UTF8) {
-            replacement = "\xEF\xBF\xBD"; // a lone surrogate
-        } else {
-            if (c >= 0xD800 && c < 0xDC00 && inLeft >= 4) {
-                char16_t next = *reinterpret_cast<const char16_t*>(in + 2);
-                if (next >= 0xDC00 && next < 0xE000)
-                    skip = 4; // one character, one default
-            }
-            replacement = defaultChar;
-            usedDefault = true;
-        }
-        out.replace(produced, std::string::npos, replacement);
-        produced += replacement.size();
-        out.resize(produced + inLeft + 8);
-        in += skip;
-        inLeft -= std::min(skip, inLeft);
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+// True when the converter stopped after an invalid sequence it skipped itself
+// (CP949 does so for some pairs) instead of at it: then the bytes it took
+// since `start` do not convert on their own.
+bool skippedInvalid(iconv_t cd, char* start, char* stop, size_t left) {
+    if (left == 0)
+        return true;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char16_t scratch[256];
+    size_t inLeft = size_t(stop - start);
+    bool clean = true;
+    while (inLeft > 0 && clean) {
+        char* outPtr = reinterpret_cast<char*>(scratch);
+        size_t outLeft = sizeof scratch;
+        clean = iconv(cd, &start, &inLeft, &outPtr, &outLeft) != size_t(-1) || errno == E2BIG;
     }
-    out.resize(produced);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return !clean;
 }
 
-template <typename Unit>
-int deliver(const std::basic_string<Unit>& result, Unit* target, int targetLength) {
-    if (targetLength == 0)
-        return int(result.size());
-    if (size_t(targetLength) < result.size()) {
-        std::memcpy(target, result.data(), size_t(targetLength) * sizeof(Unit));
+Outcome outcomeOf(ShiftJisDecoder::Status status) {
+    switch (status) {
+    case ShiftJisDecoder::Status::Decoding:
+        break;
+    case ShiftJisDecoder::Status::Invalid:
+        return Outcome::Invalid;
+    case ShiftJisDecoder::Status::Full:
+        return Outcome::Full;
+    }
+    return Outcome::Done;
+}
+
+Outcome decodeShiftJis(const char* source, size_t length, bool strict, ConversionOutput& out) {
+    ShiftJisDecoder decoder(out, strict);
+    auto* p = reinterpret_cast<const BYTE*>(source);
+    for (size_t i = 0; i < length && decoder.status() == ShiftJisDecoder::Status::Decoding; ++i)
+        decoder.Byte(p[i]);
+    decoder.End();
+    return outcomeOf(decoder.status());
+}
+
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit < 0xDC00;
+}
+
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit < 0xE000;
+}
+
+Outcome encodeShiftJis(const char16_t* source, size_t length, char defaultChar, bool& usedDefault,
+                       ConversionOutput& out) {
+    // Locals, which the bytes written cannot alias.
+    char* next = out.next;
+    size_t left = out.left;
+    Outcome outcome = Outcome::Done;
+    for (size_t i = 0; i < length; ++i) {
+        const uint16_t encoded = ShiftJisTable::Encode(source[i]);
+        const size_t n = encoded > 0xFF && encoded != ShiftJisTable::kNotEncodable ? 2 : 1;
+        if (left < n) {
+            out.next = next;
+            out.left = left;
+            if (!out.MakeRoom()) {
+                outcome = Outcome::Full;
+                break;
+            }
+            next = out.next;
+            left = out.left;
+        }
+        if (encoded == ShiftJisTable::kNotEncodable) {
+            // A surrogate pair is one character and gets one default.
+            if (isHighSurrogate(source[i]) && i + 1 < length && isLowSurrogate(source[i + 1]))
+                ++i;
+            *next = defaultChar;
+            usedDefault = true;
+        } else if (n == 2) {
+            next[0] = char(encoded >> 8);
+            next[1] = char(encoded);
+        } else {
+            *next = char(encoded);
+        }
+        next += n;
+        left -= n;
+    }
+    out.next = next;
+    out.left = left;
+    return outcome;
+}
+
+// Converts [source, source + length) to UTF-16.
+Outcome toWide(const CodePageInfo& info, const char* source, size_t length, bool strict,
+               ConversionOutput& out) {
+    if (info.codePage == 932)
+        return decodeShiftJis(source, length, strict, out);
+    iconv_t cd = converter(info, true);
+    auto* in = const_cast<char*>(source);
+    size_t inLeft = length;
+    while (true) {
+        char* start = in;
+        if (iconv(cd, &in, &inLeft, &out.next, &out.left) != size_t(-1))
+            break;
+        if (errno == E2BIG) {
+            if (!out.MakeRoom())
+                return Outcome::Full;
+            continue;
+        }
+        // EILSEQ, or EINVAL for a sequence the end cuts off: replace it.
+        if (!writeHeldBack(cd, out))
+            return Outcome::Full;
+        if (strict)
+            return Outcome::Invalid;
+        const size_t skip =
+            skippedInvalid(cd, start, in, inLeft)
+                ? 0
+                : invalidLength(info, reinterpret_cast<const unsigned char*>(in), inLeft);
+        const char16_t replacement = info.unicodeDefault;
+        if (!out.Put(&replacement, sizeof replacement))
+            return Outcome::Full;
+        in += skip;
+        inLeft -= skip;
+    }
+    return writeHeldBack(cd, out) ? Outcome::Done : Outcome::Full;
+}
+
+// Converts `length` UTF-16 units to the code page.
+Outcome toMultiByte(const CodePageInfo& info, const char16_t* source, size_t length,
+                    char defaultChar, bool& usedDefault, ConversionOutput& out) {
+    if (info.codePage == 932)
+        return encodeShiftJis(source, length, defaultChar, usedDefault, out);
+    iconv_t cd = converter(info, false);
+    auto* in = reinterpret_cast<char*>(const_cast<char16_t*>(source));
+    size_t inLeft = length * 2;
+    while (true) {
+        if (iconv(cd, &in, &inLeft, &out.next, &out.left) != size_t(-1))
+            break;
+        if (errno == E2BIG) {
+            if (!out.MakeRoom())
+                return Outcome::Full;
+            continue;
+        }
+        if (!writeHeldBack(cd, out))
+            return Outcome::Full;
+        if (inLeft < 2)
+            break; // half a unit: nothing left to convert
+        char16_t c;
+        std::memcpy(&c, in, sizeof c);
+        size_t skip = 2;
+        std::string_view replacement;
+        if (info.codePage == CP_UTF8) {
+            replacement = "\xEF\xBF\xBD"; // a lone surrogate
+        } else {
+            char16_t next = 0;
+            if (isHighSurrogate(c) && inLeft >= 4)
+                std::memcpy(&next, in + 2, sizeof next);
+            if (isLowSurrogate(next))
+                skip = 4; // one character, one default
+            replacement = {&defaultChar, 1};
+            usedDefault = true;
+        }
+        if (!out.Put(replacement.data(), replacement.size()))
+            return Outcome::Full;
+        in += skip;
+        inLeft -= std::min(skip, inLeft);
+    }
+    return writeHeldBack(cd, out) ? Outcome::Done : Outcome::Full;
+}
+
+// A length of -1 counts up to the NUL and takes it along.
+template <typename Unit> size_t lengthOf(const Unit* source, int length) {
+    return length == -1 ? std::char_traits<Unit>::length(source) + 1 : size_t(length);
+}
+
+// Sets the last error for a conversion that failed.
+bool succeeded(Outcome outcome) {
+    if (outcome == Outcome::Done)
+        return true;
+    SetLastError(outcome == Outcome::Invalid ? ERROR_NO_UNICODE_TRANSLATION
+                                             : ERROR_INSUFFICIENT_BUFFER);
+    return false;
+}
+
+// What a Win32 conversion returns: the units written, or 0 with the last error.
+int reported(Outcome outcome, size_t units) {
+    if (!succeeded(outcome))
+        return 0;
+    if (units > size_t(INT_MAX)) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    std::memcpy(target, result.data(), result.size() * sizeof(Unit));
-    return int(result.size());
+    return int(units);
+}
+
+// The code page's table, when it has one that converts here.
+const CodePageInfo* usableInfo(UINT codePage) {
+    const CodePageInfo* info = findInfo(codePage);
+    return info && isUsable(*info) ? info : nullptr;
+}
+
+Outcome decode(UINT codePage, DWORD flags, std::string_view source, ConversionOutput& out) {
+    const bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
+    if (Iso2022Jp::handles(codePage)) {
+        const std::string shiftJis = Iso2022Jp::toShiftJis(source.data(), source.size());
+        return toWide(*usableInfo(932), shiftJis.data(), shiftJis.size(), strict, out);
+    }
+    return toWide(*usableInfo(codePage), source.data(), source.size(), strict, out);
+}
+
+Outcome encode(UINT codePage, std::u16string_view source, const char* defaultChar,
+               BOOL* usedDefaultChar, ConversionOutput& out) {
+    bool usedDefault = false;
+    const char ownDefault = defaultChar ? *defaultChar : '?';
+    Outcome outcome;
+    if (Iso2022Jp::handles(codePage)) {
+        std::string shiftJis;
+        ConversionOutput toShiftJis(shiftJis);
+        outcome = toMultiByte(*usableInfo(932), source.data(), source.size(), ownDefault,
+                              usedDefault, toShiftJis);
+        toShiftJis.Flush();
+        const std::string jis =
+            Iso2022Jp::fromShiftJis(shiftJis.data(), shiftJis.size(), ownDefault, usedDefault);
+        if (!out.Put(jis.data(), jis.size()))
+            outcome = Outcome::Full;
+    } else {
+        outcome = toMultiByte(*usableInfo(codePage), source.data(), source.size(), ownDefault,
+                              usedDefault, out);
+    }
+    if (usedDefaultChar)
+        *usedDefaultChar = usedDefault ? TRUE : FALSE;
+    return outcome;
+}
+
+// A code page that converts here, with CP_ACP and the like resolved; 0 when none.
+UINT convertible(UINT codePage) {
+    codePage = resolve(codePage);
+    return IsValidCodePage(codePage) ? codePage : 0;
 }
 
 } // namespace
@@ -301,16 +415,13 @@ BOOL SetACP(UINT codePage) {
 }
 
 BOOL IsValidCodePage(UINT codePage) {
-    if (Iso2022Jp::handles(codePage))
-        return IsValidCodePage(932);
-    const CodePageInfo* info = findInfo(codePage);
-    return info && isUsable(*info);
+    return usableInfo(Iso2022Jp::handles(codePage) ? 932 : codePage) != nullptr;
 }
 
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b) {
     switch (resolve(codePage)) {
     case 932:
-        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        return ShiftJisTable::IsLeadByte(b);
     case 936:
     case 949:
     case 950:
@@ -341,61 +452,65 @@ BOOL EnumSystemCodePagesA(const CODEPAGE_ENUMPROCA& proc, DWORD flags) {
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceLength,
                         char16_t* target, int targetLength) {
-    codePage = resolve(codePage);
+    codePage = convertible(codePage);
     if (!source || sourceLength == 0 || sourceLength < -1 || targetLength < 0 ||
-        (targetLength > 0 && !target)) {
+        (targetLength > 0 && !target) || !codePage) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    size_t length = sourceLength == -1 ? std::strlen(source) + 1 : size_t(sourceLength);
-    const bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
-    std::u16string result;
-    if (Iso2022Jp::handles(codePage)) {
-        std::string shiftJis = Iso2022Jp::toShiftJis(source, length);
-        const CodePageInfo* sjis = findInfo(932);
-        if (!sjis || !toWide(*sjis, shiftJis.data(), shiftJis.size(), strict, result)) {
-            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-            return 0;
-        }
-        return deliver(result, target, targetLength);
+    const std::string_view bytes(source, lengthOf(source, sourceLength));
+    if (targetLength == 0) {
+        ConversionOutput counted;
+        const Outcome outcome = decode(codePage, flags, bytes, counted);
+        return reported(outcome, counted.Size() / sizeof(char16_t));
     }
-    const CodePageInfo* info = findInfo(codePage);
-    if (!info || !isUsable(*info)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    if (!toWide(*info, source, length, strict, result)) {
-        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-        return 0;
-    }
-    return deliver(result, target, targetLength);
+    ConversionOutput out(target, size_t(targetLength) * sizeof(char16_t));
+    const Outcome outcome = decode(codePage, flags, bytes, out);
+    return reported(outcome, out.Size() / sizeof(char16_t));
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD, const char16_t* source, int sourceLength,
                         char* target, int targetLength, const char* defaultChar,
                         BOOL* usedDefaultChar) {
-    codePage = resolve(codePage);
+    codePage = convertible(codePage);
     if (!source || sourceLength == 0 || sourceLength < -1 || targetLength < 0 ||
-        (targetLength > 0 && !target)) {
+        (targetLength > 0 && !target) || !codePage) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    size_t length = sourceLength;
-    if (sourceLength == -1)
-        length = std::char_traits<char16_t>::length(source) + 1;
-    const bool iso2022 = Iso2022Jp::handles(codePage);
-    const CodePageInfo* info = findInfo(iso2022 ? 932 : codePage);
-    if (!info || !isUsable(*info)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
+    const std::u16string_view text(source, lengthOf(source, sourceLength));
+    if (targetLength == 0) {
+        ConversionOutput counted;
+        const Outcome outcome = encode(codePage, text, defaultChar, usedDefaultChar, counted);
+        return reported(outcome, counted.Size());
     }
-    bool usedDefault = false;
-    const char ownDefault = defaultChar ? *defaultChar : '?';
-    std::string result;
-    toMultiByte(*info, source, length, std::string(1, ownDefault), usedDefault, result);
-    if (iso2022)
-        result = Iso2022Jp::fromShiftJis(result.data(), result.size(), ownDefault, usedDefault);
-    if (usedDefaultChar)
-        *usedDefaultChar = usedDefault ? TRUE : FALSE;
-    return deliver(result, target, targetLength);
+    ConversionOutput out(target, size_t(targetLength));
+    const Outcome outcome = encode(codePage, text, defaultChar, usedDefaultChar, out);
+    return reported(outcome, out.Size());
+}
+
+bool MultiByteToWideString(UINT codePage, DWORD flags, std::string_view source,
+                           std::u16string& text) {
+    codePage = convertible(codePage);
+    if (!codePage) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    ConversionOutput out(text);
+    const Outcome outcome = decode(codePage, flags, source, out);
+    out.Flush();
+    return succeeded(outcome);
+}
+
+bool WideToMultiByteString(UINT codePage, DWORD, std::u16string_view source, std::string& text,
+                           const char* defaultChar, BOOL* usedDefaultChar) {
+    codePage = convertible(codePage);
+    if (!codePage) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    ConversionOutput out(text);
+    const Outcome outcome = encode(codePage, source, defaultChar, usedDefaultChar, out);
+    out.Flush();
+    return succeeded(outcome);
 }

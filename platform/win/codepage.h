@@ -1,12 +1,15 @@
 #pragma once
 // Code pages in the manner of MultiByteToWideChar / WideCharToMultiByte,
-// over the C library's iconv with the tables that match the Windows ones.
+// over the C library's iconv with the tables that match the Windows ones;
+// code page 932, which most text here is in, goes by tables read from iconv.
 // The process-wide ANSI code page is 932 unless set otherwise; it is never
 // taken from the Linux locale.
 
 #include "platform/win/wintypes.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_OEMCP = 1;
@@ -53,3 +56,13 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sour
 int WideCharToMultiByte(UINT codePage, DWORD flags, const char16_t* source, int sourceLength,
                         char* target, int targetLength, const char* defaultChar,
                         BOOL* usedDefaultChar);
+
+// The same conversions appended to a string that grows as they go, with no
+// size to ask for first and no buffer in between. False, with the last error
+// set, where the functions above return 0 for a failure; what was converted
+// before it stays appended.
+bool MultiByteToWideString(UINT codePage, DWORD flags, std::string_view source,
+                           std::u16string& text);
+bool WideToMultiByteString(UINT codePage, DWORD flags, std::u16string_view source,
+                           std::string& text, const char* defaultChar = nullptr,
+                           BOOL* usedDefaultChar = nullptr);

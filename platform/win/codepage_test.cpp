@@ -1,11 +1,15 @@
 #include "platform/win/codepage.h"
 
+#include "platform/testing/iconvconverter.h"
 #include "platform/win/hresult.h"
 #include "platform/win/lasterror.h"
+#include "platform/win/shiftjistable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,22 @@ std::string toBytes(UINT cp, const std::u16string& text, BOOL* usedDefault = nul
         WideCharToMultiByte(cp, 0, text.data(), int(text.size()), out.data(), n, nullptr,
                             usedDefault);
     return out;
+}
+
+// What iconv makes of the bytes or units, or nothing when it refuses them.
+template <typename Text>
+std::optional<std::string> byIconv(IconvConverter& iconv, const Text& text) {
+    try {
+        return iconv.convert(text.data(), text.size() * sizeof(text[0]));
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+}
+
+std::u16string unitsOf(const std::string& utf16) {
+    std::u16string units(utf16.size() / 2, u'\0');
+    std::copy_n(utf16.data(), units.size() * 2, reinterpret_cast<char*>(units.data()));
+    return units;
 }
 
 struct Sample {
@@ -109,6 +129,21 @@ TEST(CodePages, InvalidInputFollowsReplacementRules) {
          u"a\uFFFDb"},
         {"truncated utf8", 65001, "a\xe6\x97", u"a\uFFFD"},
         {"cut jis pair", 50220, "\x1b$BF", u"\u30FB"},
+        // The C library skips this unassigned pair itself instead of
+        // stopping at it: nothing is read past the end, nothing after it lost.
+        {"unassigned korean pair", 949, "\xa2\xe8", u"?"},
+        {"unassigned korean pair then text", 949,
+         "\xa2\xe8"
+         "AB\xb0\xa1",
+         u"?AB가"},
+        {"two unassigned korean pairs", 949,
+         "\xa2\xe8\xa2\xe8"
+         "C",
+         u"??C"},
+        {"invalid byte after a vietnamese letter", 1258,
+         "a\x81"
+         "b",
+         u"a?b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(toWide(c.codePage, c.bytes), c.expected) << c.name;
@@ -117,6 +152,74 @@ TEST(CodePages, InvalidInputFollowsReplacementRules) {
     SetLastError(0);
     EXPECT_EQ(MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, "a\x82", 2, out, 8), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(949, MB_ERR_INVALID_CHARS, "\xa2\xe8", 2, out, 8), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));
+}
+
+// Vietnamese and Hong Kong converters hold a character back until they see
+// whether the next one combines with it; the last one must not be lost.
+TEST(CodePages, LastCharacterOfCombiningCodePagesIsKept) {
+    const Sample cases[] = {
+        {"vietnamese letter", 1258, "a", u"a"},
+        {"vietnamese word", 1258, "caf\xe9", u"caf\u00e9"},
+        {"hong kong letter", 950, "\x88\x66", u"\u00ca"},
+        {"hong kong letter after text", 950, "x\x88\x66", u"x\u00ca"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toWide(c.codePage, c.bytes), c.text) << c.name;
+        EXPECT_EQ(toBytes(c.codePage, c.text), c.bytes) << c.name;
+    }
+}
+
+// Code page 932 goes by tables read from iconv: every byte and pair decodes,
+// and every unit encodes, as iconv has them; where iconv refuses, by the
+// replacement rules.
+TEST(CodePages, ShiftJisAgreesWithIconvEverywhere) {
+    IconvConverter toWideByIconv("UTF-16LE", "CP932");
+    const std::u16string windowsSingles = u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3";
+    for (unsigned first = 0; first < 256; ++first) {
+        const std::string single(1, char(first));
+        if (!ShiftJisTable::IsLeadByte(BYTE(first))) {
+            const auto expected = byIconv(toWideByIconv, single);
+            EXPECT_EQ(
+                toWide(932, single),
+                expected
+                    ? unitsOf(*expected)
+                    : std::u16string(
+                          1, windowsSingles[std::string("\x80\xA0\xFD\xFE\xFF").find(char(first))]))
+                << first;
+            continue;
+        }
+        EXPECT_EQ(toWide(932, single), u"\u30FB") << first;
+        for (unsigned second = 0; second < 256; ++second) {
+            const std::string pair{char(first), char(second)};
+            const auto expected = byIconv(toWideByIconv, pair);
+            std::u16string replaced = u"\u30FB";
+            if (second < 0x40)
+                replaced += char16_t(second);
+            ASSERT_EQ(toWide(932, pair), expected ? unitsOf(*expected) : replaced)
+                << first << " " << second;
+            ASSERT_EQ(toWide(932, pair, MB_ERR_INVALID_CHARS).empty(), !expected);
+        }
+    }
+
+    IconvConverter fromWideByIconv("CP932", "UTF-16LE");
+    for (unsigned unit = 0; unit < 0x10000; ++unit) {
+        if (unit >= 0xD800 && unit < 0xE000)
+            continue;
+        const std::u16string text(1, char16_t(unit));
+        const auto expected = byIconv(fromWideByIconv, text);
+        BOOL usedDefault = FALSE;
+        const std::string bytes = toBytes(932, text, &usedDefault);
+        const size_t windows = windowsSingles.find(char16_t(unit));
+        if (expected)
+            ASSERT_EQ(bytes, *expected) << unit;
+        else if (windows != windowsSingles.npos)
+            ASSERT_EQ(bytes, std::string(1, "\x80\xA0\xFD\xFE\xFF"[windows])) << unit;
+        else
+            ASSERT_TRUE(bytes == "?" && usedDefault) << unit;
+    }
 }
 
 TEST(CodePages, UnmappableCharactersUseTheDefaultCharacter) {

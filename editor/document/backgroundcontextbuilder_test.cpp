@@ -1,0 +1,106 @@
+// The context builder against the registered stand-in, and the pieces in
+// which the workers hand their texts to the engine.
+
+#include "editor/document/backgroundcontextbuilder.h"
+
+#include "editor/document/piecewisetranslationsource.h"
+#include "editor/document/workerstesting.h"
+#include "editor/document/workerthread.h"
+#include "framework/apptesting.h"
+#include "platform/com/combstr.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+BackgroundContextBuilder::State BuildToTheEnd(BackgroundContextBuilder& builder) {
+    builder.Start();
+    EXPECT_TRUE(WorkersTest::WaitFor(
+        [&] { return builder.GetState() != BackgroundContextBuilder::kRunning; }));
+    return builder.GetState();
+}
+
+class BackgroundContextBuilderTest : public WorkersTest,
+                                     public testing::WithParamInterface<EngineHome> {};
+
+TEST_P(BackgroundContextBuilderTest, GivesTheSameContextOnEveryCall) {
+    BackgroundContextBuilder builder(MakeEngine(GetParam(), "needsContext").get());
+    EXPECT_EQ(builder.GetState(), BackgroundContextBuilder::kNotStarted);
+    builder.SetText(std::u16string(300, u'a') + u"\nThe teacher reads. " +
+                    std::u16string(150, u'b'));
+    EXPECT_EQ(BuildToTheEnd(builder), BackgroundContextBuilder::kFinished);
+    ComPtr<IDispatch> context = builder.GetContext();
+    EXPECT_TRUE(context);
+    EXPECT_EQ(builder.GetContext(), context);
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, BackgroundContextBuilderTest,
+                         testing::Values(EngineHome::TestThread, EngineHome::OwnApartment),
+                         [](const auto& info) { return EngineHomeName(info.param); });
+
+class BackgroundContextBuilderFaultTest : public WorkersTest {};
+
+TEST_F(BackgroundContextBuilderFaultTest, FailuresEndInTheFailedStateWithOneLine) {
+    struct Case {
+        const char* name;
+        LONG language;
+        HRESULT takeOverFailure;
+        ComPtr<IDispatch> engine;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"no context builder", kUILanguageEnglish, S_OK, MakeLocator(),
+         "HRESULT=0x80004002 error in BackgroundContextBuilderThread"},
+        {"no context builder, in Japanese", kUILanguageJapanese, S_OK, MakeLocator(),
+         "HRESULT=0x80004002 バックグラウンド・エラーが発生しました"},
+        {"no take-over", kUILanguageEnglish, E_OUTOFMEMORY, MakeEngine(EngineHome::OwnApartment),
+         "HRESULT=0x8007000e error in BackgroundContextBuilderThread"},
+    };
+    for (const Case& c : cases) {
+        UILanguageScope language(c.language);
+        SetTakeOverFailureForTesting(c.takeOverFailure);
+        BackgroundContextBuilder builder(c.engine.get());
+        builder.SetText(u"The teacher reads.");
+        EXPECT_EQ(BuildToTheEnd(builder), BackgroundContextBuilder::kFailed) << c.name;
+        EXPECT_FALSE(builder.GetContext()) << c.name;
+        EXPECT_EQ(ErrorLines(), Lines{c.line}) << c.name;
+        ClearErrorLines();
+    }
+}
+
+TEST(PiecewiseTranslationSource, HandsOutPiecesThenTheEnd) {
+    struct Case {
+        const char* name;
+        size_t length;
+        size_t limit;
+        std::vector<size_t> pieces;
+    };
+    const Case cases[] = {
+        {"450 in pieces of 200", 450, 200, {200, 200, 50, 0}},
+        {"exactly two pieces", 400, 200, {200, 200, 0}},
+        {"one large piece", 450, 2000, {450, 0}},
+        {"nothing", 0, 200, {0}},
+    };
+    for (const Case& c : cases) {
+        auto source =
+            MakeComObject<PiecewiseTranslationSource>(std::u16string(c.length, u'x'), c.limit);
+        std::vector<size_t> pieces;
+        do {
+            EXPECT_FALSE(source->EndReached()) << c.name;
+            ComBstr piece;
+            ASSERT_EQ(source->ReadCharacters(piece.put()), S_OK) << c.name;
+            pieces.push_back(piece.length());
+        } while (pieces.back() != 0 && pieces.size() < 10);
+        EXPECT_EQ(pieces, c.pieces) << c.name;
+        EXPECT_TRUE(source->EndReached()) << c.name;
+    }
+    auto source = MakeComObject<PiecewiseTranslationSource>(u"abc", 200);
+    EXPECT_EQ(source->ReadCharacters(nullptr), STG_E_INVALIDPOINTER);
+    source->SetReadPosition(1);
+    ComBstr rest;
+    ASSERT_EQ(source->ReadCharacters(rest.put()), S_OK);
+    EXPECT_EQ(rest.str(), u"bc") << "read again from a position the worker set";
+}
+
+} // namespace

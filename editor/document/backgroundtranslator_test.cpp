@@ -1,0 +1,230 @@
+// The translator against the registered stand-in: every engine generation,
+// with the engine on the test's thread or in an apartment of its own, the
+// engine's callbacks served on the test's thread; the edge cases and the
+// stand-in's fault modes.
+
+#include "editor/document/backgroundtranslator.h"
+
+#include "editor/document/backgroundcontextbuilder.h"
+#include "editor/document/workerstesting.h"
+#include "editor/document/workerthread.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+BackgroundTranslator::State TranslateToTheEnd(BackgroundTranslator& translator) {
+    translator.Start();
+    EXPECT_TRUE(WorkersTest::WaitFor(
+        [&] { return translator.GetState() != BackgroundTranslator::kRunning; }));
+    return translator.GetState();
+}
+
+std::vector<WordRange> SourceRanges(const std::vector<WordAlignmentRecord>& records) {
+    std::vector<WordRange> ranges;
+    for (const WordAlignmentRecord& record : records)
+        ranges.insert(ranges.end(), record.srcRanges.begin(), record.srcRanges.end());
+    return ranges;
+}
+
+struct Generation {
+    const char* name;
+    const char* profile;
+};
+
+class BackgroundTranslatorTest
+    : public WorkersTest,
+      public testing::WithParamInterface<std::tuple<Generation, EngineHome>> {
+protected:
+    ComPtr<IDispatch> Engine(const EngineOptions& options = {}) {
+        return MakeEngine(std::get<1>(GetParam()), std::get<0>(GetParam()).profile, options);
+    }
+};
+
+TEST_P(BackgroundTranslatorTest, TranslatesASentenceWithItsWords) {
+    BackgroundTranslator translator(Engine().get());
+    translator.SetText(u"Good\ndog.");
+    EXPECT_EQ(translator.GetState(), BackgroundTranslator::kNotStarted);
+    EXPECT_EQ(TranslateToTheEnd(translator), BackgroundTranslator::kFinished);
+    // The engine saw "Good\r\ndog."; the texts and ranges come back with LF.
+    EXPECT_EQ(translator.GetOutputText(), u"良い\n犬。");
+    EXPECT_EQ(SourceRanges(translator.GetWordRecords()), (std::vector<WordRange>{{0, 4}, {5, 3}}));
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_P(BackgroundTranslatorTest, EngineErrorsReachTheWindowButNotes) {
+    BackgroundTranslator translator(
+        Engine({{u"StandInErrors", u"1:7:none;2:11:none;3:12:none;1:15:none"}}).get());
+    translator.SetText(u"Good dog.");
+    EXPECT_EQ(TranslateToTheEnd(translator), BackgroundTranslator::kFinished);
+    EXPECT_EQ(ErrorLines(), (Lines{"No System Dictionary specified.",
+                                   "More than one System Dictionary specified."}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generations, BackgroundTranslatorTest,
+    testing::Combine(testing::Values(Generation{"Third", ""}, Generation{"Second", "gen2"},
+                                     Generation{"First", "gen1"},
+                                     Generation{"PlainSource", "noPOSSetting"}),
+                     testing::Values(EngineHome::TestThread, EngineHome::OwnApartment)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" +
+               EngineHomeName(std::get<1>(info.param));
+    });
+
+class BackgroundTranslatorEdgeTest : public WorkersTest {};
+
+TEST_F(BackgroundTranslatorEdgeTest, WhatTheEngineSendsDecidesTheOutcome) {
+    struct Case {
+        const char* name;
+        std::u16string faults;
+        BackgroundTranslator::State state;
+        std::u16string output;
+        size_t records;
+        Lines lines;
+    };
+    const std::string multiple = "Translation Engine returned multiple sentences for one source "
+                                 "sentence - ignoring successive ones.";
+    const Case cases[] = {
+        {"one sentence", u"", BackgroundTranslator::kFinished, u"良い犬。", 2, {}},
+        {"two sentences",
+         u"twoSentences",
+         BackgroundTranslator::kFinishedAbnormally,
+         u"良い犬。良い犬。",
+         2,
+         {multiple}},
+        {"characters after the sentence",
+         u"charactersAfterSentence",
+         BackgroundTranslator::kFinished,
+         u"良い犬。*",
+         0,
+         {}},
+        {"Done with 0",
+         u"doneAbnormal",
+         BackgroundTranslator::kFinishedAbnormally,
+         u"良い犬。",
+         2,
+         {}},
+        {"a record without ranges",
+         u"recordWithoutRanges",
+         BackgroundTranslator::kFinished,
+         u"良い犬。",
+         3,
+         {"Translation Engine returned questionable dictionary source record - with no source or "
+          "translation word ranges."}},
+        {"the engine does not start", u"startFails", BackgroundTranslator::kFailed, u"", 0, {}},
+    };
+    for (const Case& c : cases) {
+        BackgroundTranslator translator(
+            MakeEngine(EngineHome::OwnApartment, "", {{u"StandInFaults", c.faults}}).get());
+        translator.SetText(u"Good dog.");
+        EXPECT_EQ(TranslateToTheEnd(translator), c.state) << c.name;
+        EXPECT_EQ(translator.GetOutputText(), c.output) << c.name;
+        EXPECT_EQ(translator.GetWordRecords().size(), c.records) << c.name;
+        EXPECT_EQ(ErrorLines(), c.lines) << c.name;
+        ClearErrorLines();
+    }
+}
+
+TEST_F(BackgroundTranslatorEdgeTest, ASentenceUsingItsSourceNeedsNoThread) {
+    BackgroundTranslator translator(MakeEngine(EngineHome::OwnApartment).get());
+    translator.SetText(u"Good dog.");
+    translator.SetUseSourceAsTranslation(true);
+    translator.Start();
+    EXPECT_EQ(AppComModule::Current()->GetLockCount(), 0) << "no worker";
+    EXPECT_EQ(translator.GetState(), BackgroundTranslator::kFinished);
+    EXPECT_EQ(translator.GetOutputText(), u"Good dog.");
+    EXPECT_TRUE(translator.GetWordRecords().empty());
+}
+
+TEST_F(BackgroundTranslatorEdgeTest, ALongSentenceIsCutWithALine) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        size_t delivered;
+        Lines lines;
+    };
+    const std::string cut =
+        "A sentence longer than 32000 characters was cut: only its first 32000 characters were "
+        "translated.";
+    std::u16string dogs;
+    while (dogs.size() < 40000)
+        dogs += u"dog ";
+    // A character outside the BMP straddles the limit.
+    std::u16string straddling = std::u16string(31999, u'a') + u"😀" + std::u16string(100, u'b');
+    const Case cases[] = {
+        {"40000 characters", dogs, 32000, {cut}},
+        {"a pair at the limit", straddling, 31999, {cut}},
+        {"exactly the limit", dogs.substr(0, 32000), 32000, {}},
+    };
+    for (const Case& c : cases) {
+        BackgroundTranslator translator(MakeEngine(EngineHome::OwnApartment).get());
+        translator.SetText(c.text);
+        EXPECT_EQ(TranslateToTheEnd(translator), BackgroundTranslator::kFinished) << c.name;
+        uint32_t end = 0;
+        for (const WordRange& range : SourceRanges(translator.GetWordRecords()))
+            end = std::max(end, range.Start + range.Length);
+        EXPECT_LE(end, c.delivered) << c.name;
+        EXPECT_GT(end, c.delivered - 10) << c.name;
+        std::u16string output = translator.GetOutputText();
+        EXPECT_TRUE(output.empty() || (output.back() < 0xD800 || output.back() > 0xDBFF))
+            << c.name << ": no half of a pair";
+        EXPECT_EQ(ErrorLines(), c.lines) << c.name;
+        ClearErrorLines();
+    }
+}
+
+TEST_F(BackgroundTranslatorEdgeTest, AStopEndsAWorkerWhoseEngineNeverCallsDone) {
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<BackgroundTranslator>&)> stop;
+    };
+    const Case cases[] = {
+        {"the translator goes", [](auto& translator) { translator.reset(); }},
+        {"a new start", [](auto& translator) { translator->Start(); }},
+        {"a new text", [](auto& translator) { translator->SetText(u"Bad dog."); }},
+    };
+    for (const Case& c : cases) {
+        auto translator = std::make_unique<BackgroundTranslator>(
+            MakeEngine(EngineHome::OwnApartment, "", {{u"StandInFaults", u"noDone"}}).get());
+        translator->SetText(u"Good dog.");
+        translator->Start();
+        // The engine has written its sentence and will say no more.
+        EXPECT_TRUE(WaitFor([&] { return !translator->GetOutputText().empty(); })) << c.name;
+        EXPECT_EQ(translator->GetState(), BackgroundTranslator::kRunning) << c.name;
+        LONG workers = translator->GetState() == BackgroundTranslator::kRunning ? 1 : 0;
+        c.stop(translator);
+        // The first worker ends; a new start holds a worker of its own.
+        LONG left = translator && translator->GetState() == BackgroundTranslator::kRunning ? 1 : 0;
+        EXPECT_EQ(workers, 1) << c.name;
+        EXPECT_TRUE(WaitFor([&] { return AppComModule::Current()->GetLockCount() == left; }))
+            << c.name;
+        translator.reset();
+        EXPECT_TRUE(WaitForNoWorkers()) << c.name;
+    }
+}
+
+TEST_F(BackgroundTranslatorEdgeTest, StartReturnsWhenTheWorkerCannotTakeOver) {
+    SetTakeOverFailureForTesting(E_OUTOFMEMORY);
+    BackgroundTranslator translator(MakeEngine(EngineHome::OwnApartment).get());
+    translator.SetText(u"Good dog.");
+    EXPECT_EQ(TranslateToTheEnd(translator), BackgroundTranslator::kFailed);
+    EXPECT_TRUE(translator.GetOutputText().empty());
+}
+
+TEST_F(BackgroundTranslatorEdgeTest, TranslatesWithAContextFromTheBuilder) {
+    ComPtr<IDispatch> engine = MakeEngine(EngineHome::OwnApartment, "needsContext");
+    BackgroundContextBuilder builder(engine.get());
+    builder.SetText(u"The teacher reads.");
+    builder.Start();
+    ASSERT_TRUE(WaitFor([&] { return builder.GetState() != BackgroundContextBuilder::kRunning; }));
+    ComPtr<IDispatch> context = builder.GetContext();
+    ASSERT_TRUE(context);
+    BackgroundTranslator translator(engine.get());
+    translator.SetText(u"Good dog.");
+    translator.SetContext(context.get());
+    EXPECT_EQ(TranslateToTheEnd(translator), BackgroundTranslator::kFinished);
+    EXPECT_EQ(translator.GetOutputText(), u"良い犬。");
+}
+
+} // namespace

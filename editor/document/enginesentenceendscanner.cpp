@@ -1,0 +1,15 @@
+#include "editor/document/enginesentenceendscanner.h"
+
+#include "editor/document/errorloggingalerter.h"
+#include "editor/document/memorytranslationsource.h"
+#include "editor/document/sentencescannergenerations.h"
+
+bool EngineSentenceEndScanner::FindSentenceEnd(std::u16string_view text, uint32_t* length) {
+    auto source = MakeComObject<MemoryTranslationSource>(std::u16string(text));
+    auto alerter = MakeComObject<ErrorLoggingAlerter>();
+    LONG found = SentenceScannerGenerations(engine_.get())
+                     .FindSentenceEnd(static_cast<ITranslationSource*>(source.get()),
+                                      static_cast<ITranslationError*>(alerter.get()));
+    *length = uint32_t(found);
+    return found >= 0;
+}

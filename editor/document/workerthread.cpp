@@ -1,0 +1,189 @@
+#include "editor/document/workerthread.h"
+
+#include "editor/document/errorloggingwindow.h"
+#include "framework/appbase.h"
+#include "framework/appcommodule.h"
+#include "framework/lateboundcalls.h"
+#include "platform/com/apartment.h"
+#include "platform/com/hresultexception.h"
+#include "platform/com/interthreadmarshal.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+std::atomic<HRESULT> takeOverFailure{S_OK};
+
+// The threads the workers run on. A thread that ends its work waits for the
+// next worker instead of ending: making a thread can cost more than
+// translating a sentence.
+class WorkerThreads {
+public:
+    // Runs `work` on a waiting thread, or a new one. Throws
+    // HResultException(E_FAIL) when no thread can be made.
+    void run(std::function<void()> work) {
+        std::unique_lock lock(mutex_);
+        work_.push_back(std::move(work));
+        if (waiting_ >= work_.size()) {
+            wake_.notify_one();
+            return;
+        }
+        try {
+            std::thread([this] { serve(); }).detach();
+        } catch (const std::system_error&) {
+            work_.pop_back();
+            throw HResultException(E_FAIL);
+        }
+    }
+
+private:
+    static constexpr size_t kMostWaiting = 8;
+
+    void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++waiting_;
+            wake_.wait(lock, [this] { return !work_.empty(); });
+            --waiting_;
+            std::function<void()> work = std::move(work_.front());
+            work_.pop_front();
+            lock.unlock();
+            work();
+            work = nullptr;
+            lock.lock();
+            if (waiting_ >= kMostWaiting)
+                return;
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> work_;
+    size_t waiting_ = 0;
+};
+
+WorkerThreads& workerThreads() {
+    // Never destroyed: its threads wait in it until the process ends.
+    static auto* threads = new WorkerThreads;
+    return *threads;
+}
+
+// Lets the last reference of a worker object go in its own apartment.
+void releaseAtHome(ComPtr<IUnknown> object, const std::shared_ptr<Apartment>& home) {
+    auto held = std::make_shared<ComPtr<IUnknown>>(std::move(object));
+    if (!home->post({[held] { *held = nullptr; }, [] {}}))
+        *held = nullptr;
+}
+
+} // namespace
+
+InterfaceStream::InterfaceStream(IDispatch* object, REFIID iid) : iid_(iid) {
+    if (object)
+        ThrowIfFailed(CoMarshalInterThreadInterfaceInStream(iid, object, stream_.put()));
+}
+
+InterfaceStream::~InterfaceStream() {
+    if (stream_)
+        CoReleaseMarshalData(stream_.get());
+}
+
+InterfaceStream& InterfaceStream::operator=(InterfaceStream&& other) noexcept {
+    if (this != &other) {
+        if (stream_)
+            CoReleaseMarshalData(stream_.get());
+        stream_ = std::move(other.stream_);
+        iid_ = other.iid_;
+    }
+    return *this;
+}
+
+ComPtr<IDispatch> InterfaceStream::Take() {
+    ComPtr<IDispatch> object;
+    if (IStream* stream = stream_.detach())
+        ThrowIfFailed(CoGetInterfaceAndReleaseStream(stream, iid_, object.putVoid()));
+    return object;
+}
+
+TakeOverSignal::TakeOverSignal() : starter_(CurrentWaker()) {}
+
+void TakeOverSignal::Signal() {
+    if (!signalled_.exchange(true))
+        starter_->wake();
+}
+
+void TakeOverSignal::Wait() {
+    WaitServingCalls([this] { return signalled_.load(); });
+}
+
+BackgroundWorkerThread::BackgroundWorkerThread() {
+    AfxOleLockApp();
+}
+
+BackgroundWorkerThread::~BackgroundWorkerThread() {
+    AfxOleUnlockApp();
+}
+
+void BackgroundWorkerThread::StartThread(IUnknown* self, std::function<void()> run,
+                                         std::initializer_list<Handed> interfaces) {
+    try {
+        for (const Handed& handed : interfaces)
+            streams_.emplace_back(handed.object, handed.iid);
+        workerThreads().run([held = ComPtr<IUnknown>(self), home = CurrentApartment(),
+                             run = std::move(run)]() mutable {
+            run();
+            releaseAtHome(std::move(held), home);
+        });
+    } catch (...) {
+        releaseStreams();
+        throw;
+    }
+    takeOver_.Wait();
+}
+
+void BackgroundWorkerThread::RunThread(DWORD apartment,
+                                       const std::function<void(const Taken&)>& work,
+                                       const std::function<void(std::exception_ptr)>& failure) {
+    CoInitializeExIfAvailable(nullptr, apartment);
+    try {
+        ThrowIfFailed(takeOverFailure.load());
+        Taken taken;
+        for (InterfaceStream& stream : streams_)
+            taken.push_back(stream.Take());
+        takeOver_.Signal();
+        if (taken.empty() || !taken.front())
+            throw HResultException(E_INVALIDARG);
+        work(taken);
+    } catch (...) {
+        failed_ = true;
+        if (failure)
+            failure(std::current_exception());
+    }
+    releaseStreams();
+    takeOver_.Signal();
+    finished_.store(true, std::memory_order_release);
+    CoUninitialize();
+    AppBase::PostKickIdle();
+}
+
+void BackgroundWorkerThread::releaseStreams() {
+    streams_.clear();
+}
+
+void LogWorkerFailure(std::exception_ptr failure, const std::function<std::string(HRESULT)>& failed,
+                      const std::function<std::string()>& internal) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HResultException& e) {
+        ErrorLoggingWindow::AddLine(failed(e.hr()));
+    } catch (...) {
+        ErrorLoggingWindow::AddLine(internal());
+    }
+}
+
+void SetTakeOverFailureForTesting(HRESULT failure) {
+    takeOverFailure = failure;
+}
