@@ -219,6 +219,8 @@ bool Hive::openSound(std::string& problem) {
             problem = "is not a database";
         else if (e.isDamage())
             problem = "is damaged";
+        else if (e.isUnknownFormat())
+            problem = "is in a format this program cannot read";
         else if (e.code() != SQLITE_CANTOPEN)
             throw;
         else if (statOf(file_))

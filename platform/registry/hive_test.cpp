@@ -137,6 +137,13 @@ const Spoilt kSpoilt[] = {
              bytes[at + 1] = 'R';
          writeFile(file, bytes);
      }},
+    {"SchemaFormatFromTheFuture",
+     [](auto& file) {
+         hiveChangedBy(file, "SELECT 1");
+         std::string bytes = readFile(file);
+         bytes[47] = 9; // the schema format number, 1 to 4 today
+         writeFile(file, bytes);
+     }},
     {"WrongSchema",
      [](auto& file) {
          SqliteDatabase db(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 1000);

@@ -6,6 +6,11 @@ bool SqliteError::isDamage() const {
     return code_ == SQLITE_CORRUPT || code_ == SQLITE_NOTADB;
 }
 
+bool SqliteError::isUnknownFormat() const {
+    // SQLite gives no code of its own for this.
+    return code_ == SQLITE_ERROR && std::string_view(what()) == "unsupported file format";
+}
+
 SqliteDatabase::SqliteDatabase(const std::string& file, int flags, int busyTimeoutMs) {
     int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -19,6 +19,8 @@ public:
     int code() const { return code_; }
     // The file is not a database or its content is damaged.
     bool isDamage() const;
+    // A database in a format this SQLite cannot read.
+    bool isUnknownFormat() const;
 
 private:
     int code_;
