@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +173,8 @@ double PeakMemory(const std::function<void()>& prepare, const std::function<void
         std::abort();
     pid_t child = fork();
     if (child == 0) {
+        // Memory the parent freed but kept would hide what the work takes.
+        malloc_trim(0);
         size_t before = StatusBytes("VmRSS:");
         prepare();
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts from here
