@@ -1,15 +1,29 @@
-// One megabyte of English through the stand-in engine, callbacks included,
-// in characters per second: called directly, and from another apartment
-// through proxies with the callbacks served back on the calling thread.
+// The stand-in engine as the editor's translation workers will use it: a
+// worker thread of its own (multithreaded apartment) starts the translation
+// and waits for Done, and asks for no progress notes, as the workers do.
+// Two cases: the worker's own callbacks, called straight from the engine's
+// thread; and the editor's layout, with the engine and the callbacks living
+// in the user-interface thread's apartment, which serves the calls while the
+// worker waits. One megabyte of English, in characters per second.
+//
+// Japanese segmentation of texts without punctuation, by the longest
+// dictionary match and by MeCab, at three sizes: the time per character
+// stays the same as the text grows.
 
 #include "bench/englishmegabyte.h"
+#include "platform/com/interthreadmarshal.h"
 #include "platform/engine/standin/catalog.h"
 #include "platform/engine/standin/engineinfoobject.h"
+#include "platform/engine/standin/japanesemorphology.h"
 #include "platform/engine/standin/recordingcallbacks.h"
-#include "platform/engine/standin/standintesting.h"
+#include "platform/engine/standin/tokenizer.h"
 #include "platform/engine/translationengine.h"
 
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -25,36 +39,128 @@ ComPtr<ITranslationEngine3> makeEngine() {
     return engineObject.query<ITranslationEngine3>();
 }
 
-void translateEach(benchmark::State& state, ITranslationEngine3* engine) {
-    const std::u16string& text = englishText();
-    for (auto _ : state) {
-        auto callbacks = MakeComObject<RecordingCallbacks>(text);
-        IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
-        ComPtr<IDispatch> job;
-        engine->StartTranslation(self, self, self, nullptr, job.put());
-        if (!callbacks->WaitForDone(600000))
-            state.SkipWithError("no Done");
-        benchmark::DoNotOptimize(callbacks->sentences.size());
-    }
+// The editor's workers ask for no progress notes.
+ComPtr<RecordingCallbacks> editorCallbacks() {
+    auto callbacks = MakeComObject<RecordingCallbacks>(englishText());
+    callbacks->frequency = -1;
+    return callbacks;
+}
+
+// On the worker's thread: starts the translation and waits for Done.
+bool translateOnWorker(ITranslationEngine3* engine, IDispatch* callbacks,
+                       RecordingCallbacks* record) {
+    ComPtr<IDispatch> job;
+    if (FAILED(engine->StartTranslation(callbacks, callbacks, callbacks, nullptr, job.put())))
+        return false;
+    return record->WaitForDone(600000);
+}
+
+void countCharacters(benchmark::State& state) {
     state.counters["characters_per_second"] = benchmark::Counter(
-        double(text.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+        double(englishText().size()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void TranslateOneMegabyte(benchmark::State& state) {
-    translateEach(state, makeEngine().get());
+void WorkerWithItsOwnCallbacks(benchmark::State& state) {
+    for (auto _ : state) {
+        bool done = false;
+        std::thread worker([&] {
+            CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+            {
+                auto engine = makeEngine();
+                auto callbacks = editorCallbacks();
+                done = translateOnWorker(engine.get(),
+                                         static_cast<ITranslationSource*>(callbacks.get()),
+                                         callbacks.get());
+            }
+            CoUninitialize();
+        });
+        worker.join();
+        if (!done)
+            state.SkipWithError("no Done");
+    }
+    countCharacters(state);
 }
 
-void TranslateOneMegabyteAcrossThreads(benchmark::State& state) {
+void WorkerWithCallbacksOnTheUserInterfaceThread(benchmark::State& state) {
     CoInitialize(nullptr);
     {
-        ObjectApartment apartment([] { return ComPtr<IUnknown>(makeEngine()); },
-                                  IidOf<ITranslationEngine3>);
-        translateEach(state, apartment.object<ITranslationEngine3>().get());
+        auto engine = makeEngine();
+        for (auto _ : state) {
+            auto callbacks = editorCallbacks();
+            IStream* engineStream = nullptr;
+            IStream* callbacksStream = nullptr;
+            CoMarshalInterThreadInterfaceInStream(IidOf<ITranslationEngine3>, engine.get(),
+                                                  &engineStream);
+            CoMarshalInterThreadInterfaceInStream(
+                IID_IDispatch, static_cast<ITranslationSource*>(callbacks.get()), &callbacksStream);
+            std::atomic<bool> finished{false};
+            bool done = false;
+            std::shared_ptr<Waker> userInterface = CurrentWaker();
+            std::thread worker([&] {
+                CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+                {
+                    ComPtr<ITranslationEngine3> workerEngine;
+                    ComPtr<IDispatch> workerCallbacks;
+                    CoGetInterfaceAndReleaseStream(engineStream, IidOf<ITranslationEngine3>,
+                                                   workerEngine.putVoid());
+                    CoGetInterfaceAndReleaseStream(callbacksStream, IID_IDispatch,
+                                                   workerCallbacks.putVoid());
+                    done = translateOnWorker(workerEngine.get(), workerCallbacks.get(),
+                                             callbacks.get());
+                }
+                CoUninitialize();
+                finished = true;
+                userInterface->wake();
+            });
+            // The user-interface thread serves the engine's and the callbacks' calls.
+            WaitServingCalls([&] { return finished.load(); });
+            worker.join();
+            if (!done)
+                state.SkipWithError("no Done");
+        }
     }
     CoUninitialize();
+    countCharacters(state);
+}
+
+void segmentJapanese(benchmark::State& state, const JapaneseMorphology* morphology) {
+    std::u16string text;
+    while (text.size() < size_t(state.range(0)))
+        text += u"私は日本語の本を読む人々と図書館で会った";
+    text.resize(size_t(state.range(0)));
+    DictionarySet dictionaries({u"builtin://JapaneseEnglish.SD"});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Tokenize(text, {false, false, morphology}, dictionaries).size());
+    state.counters["ns_per_character"] =
+        benchmark::Counter(double(text.size()) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void SegmentJapaneseByLongestMatch(benchmark::State& state) {
+    segmentJapanese(state, nullptr);
+}
+
+void SegmentJapaneseByMeCab(benchmark::State& state) {
+    if (!JapaneseMorphology::Installed()) {
+        state.SkipWithError("MeCab is not installed");
+        return;
+    }
+    segmentJapanese(state, JapaneseMorphology::Installed());
 }
 
 } // namespace
 
-BENCHMARK(TranslateOneMegabyte)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(TranslateOneMegabyteAcrossThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WorkerWithItsOwnCallbacks)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WorkerWithCallbacksOnTheUserInterfaceThread)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(SegmentJapaneseByLongestMatch)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SegmentJapaneseByMeCab)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond);

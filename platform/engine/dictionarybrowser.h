@@ -1,6 +1,9 @@
 #pragma once
 // The dictionary browser application, a companion program of the engine
-// found by the ProgID its description names; used through two interfaces.
+// found by the ProgID its description names; used through two interfaces,
+// and like every applet through the applet interface, whose Command (slot 7)
+// shows it on a word and whose GetHwnd (slot 8) gives its window: the quick
+// window's look-up connection calls it there.
 
 #include "platform/com/interfacetable.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The millisecond tick count since start-up, 32 bits wide so that it wraps
-// after 49.7 days as the original does. Tests can drive it.
+// after 49.7 days, as the Win32 tick count does. Tests can drive it.
 
 #include "platform/win/wintypes.h"
 

@@ -3,8 +3,14 @@
 #include "platform/engine/standin/utf8.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <functional>
+
+namespace {
+
+// User dictionaries are text files of entries; anything larger is not one.
+constexpr size_t kFileLimit = 32 * 1024 * 1024;
+
+} // namespace
 
 std::u16string FoldCase(std::u16string_view text) {
     std::u16string folded(text);
@@ -33,22 +39,28 @@ std::optional<Dictionary> Dictionary::Parse(std::string_view text) {
         entry.source = Utf8ToUtf16(line.substr(0, tab1));
         entry.translation = Utf8ToUtf16(line.substr(tab1 + 1, tab2 - tab1 - 1));
         entry.pos = PartOfSpeechFromName(Utf8ToUtf16(line.substr(tab2 + 1)));
-        dictionary.longest_ = std::max(dictionary.longest_, entry.source.size());
+        if (std::find(dictionary.lengths_.begin(), dictionary.lengths_.end(),
+                      entry.source.size()) == dictionary.lengths_.end())
+            dictionary.lengths_.push_back(entry.source.size());
         dictionary.entries_[FoldCase(entry.source)].push_back(std::move(entry));
     }
+    std::sort(dictionary.lengths_.begin(), dictionary.lengths_.end(), std::greater<>());
     return dictionary;
 }
 
-std::shared_ptr<const Dictionary> Dictionary::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return nullptr;
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = Parse(text.str());
-    if (!parsed)
-        return nullptr;
-    return std::make_shared<const Dictionary>(std::move(*parsed));
+std::shared_ptr<const Dictionary> Dictionary::Load(const std::filesystem::path& file,
+                                                   DictionaryFileError* error) {
+    DictionaryFileError failure = DictionaryFileError::None;
+    std::shared_ptr<const Dictionary> loaded;
+    if (auto text = ReadDictionaryFile(file, kFileLimit, failure)) {
+        if (auto parsed = Parse(*text))
+            loaded = std::make_shared<const Dictionary>(std::move(*parsed));
+        else
+            failure = DictionaryFileError::Malformed;
+    }
+    if (error)
+        *error = failure;
+    return loaded;
 }
 
 const std::vector<DictionaryEntry>& Dictionary::Find(std::u16string_view word) const {

@@ -7,6 +7,7 @@
 // are its alternatives, the first being the translation the engine uses.
 // Source words match without regard to ASCII letter case.
 
+#include "platform/engine/standin/dictionaryfile.h"
 #include "platform/engine/standin/partofspeech.h"
 
 #include <filesystem>
@@ -25,15 +26,18 @@ struct DictionaryEntry {
 
 class Dictionary {
 public:
-    // Null when the file cannot be read or holds a line that is not an entry.
-    static std::shared_ptr<const Dictionary> Load(const std::filesystem::path& file);
+    // Null, with `error` telling why, when the file cannot be read or holds
+    // a line that is not an entry.
+    static std::shared_ptr<const Dictionary> Load(const std::filesystem::path& file,
+                                                  DictionaryFileError* error = nullptr);
     // From text in the file format, for the same checks.
     static std::optional<Dictionary> Parse(std::string_view text);
 
     // The alternatives of `word`, empty when it is not in the dictionary.
     const std::vector<DictionaryEntry>& Find(std::u16string_view word) const;
-    // The longest source word in code units, for longest-match segmentation.
-    size_t LongestSource() const { return longest_; }
+    // The lengths of the source words in code units, longest first, for
+    // longest-match segmentation.
+    const std::vector<size_t>& SourceLengths() const { return lengths_; }
     size_t size() const { return entries_.size(); }
     // Every entry, words in no particular order.
     template <class Visit> void ForEach(Visit visit) const {
@@ -44,7 +48,7 @@ public:
 
 private:
     std::unordered_map<std::u16string, std::vector<DictionaryEntry>> entries_;
-    size_t longest_ = 0;
+    std::vector<size_t> lengths_;
 };
 
 // ASCII letters folded to lower case; other characters kept.

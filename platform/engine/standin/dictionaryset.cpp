@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -13,6 +14,19 @@ namespace {
 
 constexpr std::u16string_view builtinPrefix = u"builtin://";
 constexpr std::u16string_view filePrefix = u"file:///";
+
+// Prefix look-ups in EDICT give at most this many words.
+constexpr size_t kMostPrefixWords = 100;
+
+// The shipped system dictionaries that EDICT extends.
+struct GlossedDictionary {
+    std::u16string_view name;
+    EdictGlossary::Direction direction;
+};
+constexpr GlossedDictionary glossedDictionaries[] = {
+    {u"builtin://EnglishJapanese.SD", EdictGlossary::Direction::EnglishToJapanese},
+    {u"builtin://JapaneseEnglish.SD", EdictGlossary::Direction::JapaneseToEnglish},
+};
 
 std::filesystem::path moduleFolder() {
     Dl_info info{};
@@ -46,7 +60,16 @@ std::filesystem::path DictionaryPath(std::u16string_view name) {
     return std::filesystem::path(Utf16ToUtf8(name));
 }
 
-std::shared_ptr<const Dictionary> LoadNamedDictionary(std::u16string_view name) {
+bool InstalledDictionariesByDefault() {
+    const char* wanted = std::getenv("QN_STANDIN_INSTALLED_DICTIONARIES");
+    return !wanted || std::string_view(wanted) != "0";
+}
+
+std::shared_ptr<const Dictionary> LoadNamedDictionary(std::u16string_view name,
+                                                      DictionaryFileError* failure) {
+    DictionaryFileError ignored;
+    DictionaryFileError& reason = failure ? *failure : ignored;
+    reason = DictionaryFileError::Missing;
     auto path = DictionaryPath(name);
     if (path.empty())
         return nullptr;
@@ -60,8 +83,9 @@ std::shared_ptr<const Dictionary> LoadNamedDictionary(std::u16string_view name) 
         cache;
     std::lock_guard guard(lock);
     auto& slot = cache[path];
+    reason = DictionaryFileError::None;
     if (!slot.second || slot.first != stamp)
-        slot = {stamp, Dictionary::Load(path)};
+        slot = {stamp, Dictionary::Load(path, &reason)};
     return slot.second;
 }
 
@@ -70,27 +94,66 @@ bool HasDictionaryExtension(std::u16string_view name, std::u16string_view extens
            FoldCase(name.substr(name.size() - extension.size())) == FoldCase(extension);
 }
 
-DictionarySet::DictionarySet(const std::vector<std::u16string>& names) {
+DictionarySet::DictionarySet(const std::vector<std::u16string>& names, bool installed) {
     std::vector<Member> system;
     for (size_t i = 0; i < names.size(); ++i) {
         auto dictionary = LoadNamedDictionary(names[i]);
         if (!dictionary)
             continue;
-        longest_ = std::max(longest_, dictionary->LongestSource());
+        for (size_t length : dictionary->SourceLengths())
+            if (std::find(lengths_.begin(), lengths_.end(), length) == lengths_.end())
+                lengths_.push_back(length);
         Member member{std::move(dictionary), ULONG(i)};
+        for (const auto& glossed : glossedDictionaries)
+            if (installed && names[i] == glossed.name) {
+                member.glosses = InstalledEdict();
+                member.direction = glossed.direction;
+            }
         if (HasDictionaryExtension(names[i], u".SD"))
             system.push_back(std::move(member));
         else
             searchOrder_.push_back(std::move(member));
     }
     searchOrder_.insert(searchOrder_.end(), system.begin(), system.end());
+    std::sort(lengths_.begin(), lengths_.end(), std::greater<>());
 }
 
-DictionaryHit DictionarySet::Find(std::u16string_view word) const {
+DictionaryHit DictionarySet::Find(std::u16string_view word, bool glosses) const {
     for (const Member& member : searchOrder_) {
         const auto& found = member.dictionary->Find(word);
         if (!found.empty())
             return {&found.front(), &found, member.dictId};
+        if (!glosses || !member.glosses)
+            continue;
+        const auto& glossed = member.glosses->Find(member.direction, word);
+        if (!glossed.empty())
+            return {&glossed.front(), &glossed, member.dictId};
     }
     return {};
+}
+
+void DictionarySet::LookUp(
+    std::u16string_view word, bool prefix,
+    const std::function<void(const DictionaryEntry&, ULONG dictId)>& visit) const {
+    std::vector<const Member*> listOrder;
+    for (const Member& member : searchOrder_)
+        listOrder.push_back(&member);
+    std::sort(listOrder.begin(), listOrder.end(),
+              [](const Member* a, const Member* b) { return a->dictId < b->dictId; });
+    std::u16string folded = FoldCase(word);
+    for (const Member* member : listOrder) {
+        member->dictionary->ForEach([&](const DictionaryEntry& entry) {
+            std::u16string source = FoldCase(entry.source);
+            if (prefix ? source.starts_with(folded) : source == folded)
+                visit(entry, member->dictId);
+        });
+        if (!member->glosses)
+            continue;
+        std::vector<std::u16string> words{std::u16string(word)};
+        if (prefix)
+            words = member->glosses->WordsStartingWith(member->direction, word, kMostPrefixWords);
+        for (const auto& found : words)
+            for (const DictionaryEntry& entry : member->glosses->Find(member->direction, found))
+                visit(entry, member->dictId);
+    }
 }

@@ -2,10 +2,15 @@
 // The dictionaries one translation uses, in the order of the options'
 // dictionary list: a word's dictionary ID is the list position of the
 // dictionary it came from. User dictionaries are searched before system ones.
+// With the machine's dictionaries, the shipped English-Japanese and
+// Japanese-English system dictionaries answer first from their own words and
+// then from EDICT's glosses.
 
 #include "platform/engine/standin/dictionary.h"
+#include "platform/engine/standin/edictglossary.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,30 +29,44 @@ class DictionarySet {
 public:
     DictionarySet() = default;
     // Loads each named dictionary; a name that cannot be loaded keeps its
-    // position but gives no words.
-    explicit DictionarySet(const std::vector<std::u16string>& names);
+    // position but gives no words. `installed`: EDICT joins the shipped
+    // system dictionaries where the machine has it.
+    explicit DictionarySet(const std::vector<std::u16string>& names, bool installed = false);
 
-    DictionaryHit Find(std::u16string_view word) const;
-    size_t LongestSource() const { return longest_; }
+    // `glosses`: EDICT may answer too (not for particles and the like, whose
+    // glosses are explanations).
+    DictionaryHit Find(std::u16string_view word, bool glosses = true) const;
+    // The lengths of the dictionary files' source words, longest first.
+    const std::vector<size_t>& SourceLengths() const { return lengths_; }
+    // Every entry whose source word is `word` (or starts with it), in
+    // dictionary list order.
+    void LookUp(std::u16string_view word, bool prefix,
+                const std::function<void(const DictionaryEntry&, ULONG dictId)>& visit) const;
 
 private:
     struct Member {
         std::shared_ptr<const Dictionary> dictionary;
         ULONG dictId;
+        std::shared_ptr<const EdictGlossary> glosses;
+        EdictGlossary::Direction direction = EdictGlossary::Direction::JapaneseToEnglish;
     };
     std::vector<Member> searchOrder_;
-    size_t longest_ = 0;
+    std::vector<size_t> lengths_;
 };
 
+// Whether translations use the machine's dictionaries (MeCab, EDICT) unless
+// their options say: yes, unless QN_STANDIN_INSTALLED_DICTIONARIES is "0".
+bool InstalledDictionariesByDefault();
 // The folder of the shipped dictionaries: $QN_STANDIN_DICTIONARIES, else
 // "dictionaries" beside the library, else the one it was built from.
 std::filesystem::path DictionaryFolder();
 // "builtin://NAME" is a shipped dictionary, "file:///PATH" a file; anything
 // else is taken as a path.
 std::filesystem::path DictionaryPath(std::u16string_view name);
-// A dictionary by name, loaded once per file version and shared; null when
-// it cannot be read.
-std::shared_ptr<const Dictionary> LoadNamedDictionary(std::u16string_view name);
+// A dictionary by name, loaded once per file version and shared; null, with
+// `error` telling why, when it cannot be read.
+std::shared_ptr<const Dictionary> LoadNamedDictionary(std::u16string_view name,
+                                                      DictionaryFileError* error = nullptr);
 // The kind of a dictionary name by its extension (".SD", ".TD", ".UD"),
 // letter case aside.
 bool HasDictionaryExtension(std::u16string_view name, std::u16string_view extension);

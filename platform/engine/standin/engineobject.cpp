@@ -1,6 +1,7 @@
 #include "platform/engine/standin/engineobject.h"
 
 #include "platform/com/combstr.h"
+#include "platform/engine/engineoptions.h"
 #include "platform/engine/standin/alternatewordlistobject.h"
 #include "platform/engine/standin/engineinfoobject.h"
 #include "platform/engine/standin/engineoptionsobject.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/standin/sentenceends.h"
 #include "platform/engine/standin/translationrun.h"
 #include "platform/engine/standin/variantarrays.h"
+#include "platform/engine/translationerror.h"
 
 #include <memory>
 
@@ -112,8 +114,10 @@ HRESULT EngineObject::CreatePreferences(IDispatch** options) {
     return PutObject(currentOptions(), options);
 }
 
+// Only options objects and error sinks are kept: the engine itself, or an
+// object holding it, would never be freed.
 HRESULT EngineObject::SetPreferences(IDispatch* options) {
-    if (!options)
+    if (!ComPtr<IDispatch>(options).query<IEngineOptions>())
         return E_INVALIDARG;
     std::lock_guard guard(lock_);
     options_ = options;
@@ -127,6 +131,8 @@ HRESULT EngineObject::GetPreferences(IDispatch** options) {
 }
 
 HRESULT EngineObject::SetErrorSink(IDispatch* alerter) {
+    if (alerter && !ComPtr<IDispatch>(alerter).query<ITranslationError>())
+        return E_INVALIDARG;
     std::lock_guard guard(lock_);
     errorSink_ = alerter;
     return S_OK;
@@ -193,7 +199,7 @@ HRESULT EngineObject::GetAlternateWords(BSTR sourceWord, LONG, BSTR, LONG, LONG,
                                         VARIANT* translations, VARIANT* sourcePoses,
                                         VARIANT* targetPoses, VARIANT* dictIds,
                                         VARIANT* dictWordLens, VARIANT* flags) {
-    auto words = FindAlternateWords(DictionarySet(settings().dictionaries), TextOf(sourceWord));
+    auto words = FindAlternateWords(settings().MakeDictionaries(), TextOf(sourceWord));
     std::vector<std::u16string> texts;
     std::vector<ULONG> sources, targets, ids, lengths, flagValues;
     for (const AlternateWord& word : words) {
@@ -223,7 +229,7 @@ HRESULT EngineObject::ChooseAlternateWord(BSTR sourceWord, LONG sourcePos, BSTR 
                                           BSTR* text, LONG* unused, LONG* chosenTargetPos,
                                           LONG* chosenDictWordLen, LONG* chosenDictId) {
     auto list = MakeComObject<AlternateWordListObject>(
-        FindAlternateWords(DictionarySet(settings().dictionaries), TextOf(sourceWord)));
+        FindAlternateWords(settings().MakeDictionaries(), TextOf(sourceWord)));
     LONG chosenSourcePos = 0;
     HRESULT hr =
         list->Choose(sourceWord, sourcePos, translation, targetPos, dictWordLen, index, text,
@@ -237,8 +243,8 @@ HRESULT EngineObject::ChooseAlternateWord(BSTR sourceWord, LONG sourcePos, BSTR 
 
 HRESULT EngineObject::GetAlternateWordList(BSTR sourceWord, LONG, BSTR, LONG, LONG,
                                            IDispatch** list) {
-    return PutObject(MakeComObject<AlternateWordListObject>(FindAlternateWords(
-                         DictionarySet(settings().dictionaries), TextOf(sourceWord))),
+    return PutObject(MakeComObject<AlternateWordListObject>(
+                         FindAlternateWords(settings().MakeDictionaries(), TextOf(sourceWord))),
                      list);
 }
 
@@ -312,6 +318,8 @@ HRESULT EngineObject::GetPartOfSpeechName(LONG pos, BSTR* name) {
 }
 
 HRESULT EngineObject::CreateDictionaryLookup(IDispatch* options, IDispatch** lookup) {
-    auto names = options ? ReadDictionaryList(options) : settings().dictionaries;
-    return PutObject(MakeComObject<DictionaryLookupObject>(names), lookup);
+    EngineSettings current = settings();
+    auto names = options ? ReadDictionaryList(options) : current.dictionaries;
+    return PutObject(MakeComObject<DictionaryLookupObject>(names, current.installedDictionaries),
+                     lookup);
 }

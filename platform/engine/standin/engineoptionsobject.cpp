@@ -6,6 +6,7 @@
 #include "platform/engine/standin/errorreport.h"
 #include "platform/engine/standin/profile.h"
 #include "platform/engine/standin/standinclasses.h"
+#include "platform/engine/translationerror.h"
 
 #include <algorithm>
 #include <array>
@@ -18,8 +19,12 @@ constexpr char kMagic[4] = {'Q', 'N', 'S', 'O'};
 constexpr ULONG kFormatVersion = 1;
 constexpr std::u16string_view kDictionaryPrefix = u"Dictionary_";
 
-constexpr std::array<std::u16string_view, 5> knownNames = {u"HTML", u"SGML", u"StandInFaults",
-                                                           u"StandInErrors", u"StandInSynchronous"};
+constexpr std::array<std::u16string_view, 6> knownNames = {u"HTML",
+                                                           u"SGML",
+                                                           u"StandInFaults",
+                                                           u"StandInErrors",
+                                                           u"StandInSynchronous",
+                                                           u"StandInInstalledDictionaries"};
 
 LONG answer(BSTR path, std::u16string_view extension) {
     return HasDictionaryExtension(ComBstr(path).view(), extension) ? 1 : 0;
@@ -149,14 +154,20 @@ HRESULT EngineOptionsObject::CopyOptionsFrom(IDispatch* options) {
     return S_OK;
 }
 
+// Only an error sink is kept: anything else would be of no use, and an
+// object holding the options (the options themselves, an engine) would
+// never be freed.
 HRESULT EngineOptionsObject::SetErrorSink(IDispatch* alerter) {
+    if (alerter && !ComPtr<IDispatch>(alerter).query<ITranslationError>())
+        return E_INVALIDARG;
     std::lock_guard guard(lock_);
     errorSink_ = alerter;
     return S_OK;
 }
 
 HRESULT EngineOptionsObject::CheckUserDictionary(BSTR name, LONG) {
-    if (LoadNamedDictionary(ComBstr(name).view()))
+    DictionaryFileError error = DictionaryFileError::None;
+    if (LoadNamedDictionary(ComBstr(name).view(), &error))
         return S_OK;
     ComPtr<IDispatch> sink;
     {
@@ -164,7 +175,7 @@ HRESULT EngineOptionsObject::CheckUserDictionary(BSTR name, LONG) {
         sink = errorSink_;
     }
     LogEngineError(sink.get(), 3, kErrorCannotOpenDictionary, ComVariant(ComBstr(name).view()),
-                   u"The dictionary cannot be opened.");
+                   DictionaryFileErrorText(error));
     return E_FAIL;
 }
 

@@ -10,6 +10,8 @@
 // of text, hresult, field, two, none: each is reported through LogError
 // when a translation starts.
 // "StandInSynchronous" = "1" makes StartTranslation call back before it returns.
+// "StandInInstalledDictionaries" = "0" or "1" turns the machine's dictionaries
+// (MeCab, EDICT) off or on, whatever QN_STANDIN_INSTALLED_DICTIONARIES says.
 
 #include "platform/com/dispatch.h"
 #include "platform/engine/standin/catalog.h"
@@ -29,12 +31,14 @@ struct EngineSettings {
     EngineSettings(const EngineVersion& engine, IDispatch* options);
 
     bool hasFault(std::u16string_view fault) const;
+    DictionarySet MakeDictionaries() const;
     Translator MakeTranslator() const;
 
     EngineVersion engine;
     std::vector<std::u16string> dictionaries;
     bool markup = false;
     bool synchronous = false;
+    bool installedDictionaries = true;
     std::u16string faults;
     std::vector<ScriptedError> errors;
 };

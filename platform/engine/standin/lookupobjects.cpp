@@ -12,22 +12,17 @@ HRESULT DictionaryLookupObject::Lookup(BSTR in, BSTR, BSTR mode, BSTR, IDispatch
     auto results = ComPtr<IDispatch>(callback).query<IDictionaryBrowsingLookupResultCallback>();
     if (!results)
         return E_INVALIDARG;
-    std::u16string word = FoldCase(TextOf(in));
     bool prefix = TextOf(mode) == u"Prefix";
     for (const std::u16string& name : dictionaries_) {
-        auto dictionary = LoadNamedDictionary(name);
-        if (!dictionary)
-            continue;
         HRESULT hr = S_OK;
-        dictionary->ForEach([&](const DictionaryEntry& entry) {
-            std::u16string source = FoldCase(entry.source);
-            bool hit = prefix ? source.starts_with(word) : source == word;
-            if (hit && SUCCEEDED(hr))
-                hr = results->LookupResult(
-                    MakeComObject<LookupHitObject>(name, PartOfSpeechName(ULONG(entry.pos)),
-                                                   entry.source, entry.translation)
-                        .get());
-        });
+        DictionarySet({name}, installed_)
+            .LookUp(TextOf(in), prefix, [&](const DictionaryEntry& entry, ULONG) {
+                if (SUCCEEDED(hr))
+                    hr = results->LookupResult(
+                        MakeComObject<LookupHitObject>(name, PartOfSpeechName(ULONG(entry.pos)),
+                                                       entry.source, entry.translation)
+                            .get());
+            });
         if (FAILED(hr))
             return hr;
     }

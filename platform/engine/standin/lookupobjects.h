@@ -11,8 +11,9 @@
 
 class DictionaryLookupObject : public StandInObject<IDictionaryLookup, IDictionaryEntryMaker> {
 public:
-    explicit DictionaryLookupObject(std::vector<std::u16string> dictionaries)
-        : dictionaries_(std::move(dictionaries)) {}
+    // `installed`: EDICT answers with the shipped system dictionaries it extends.
+    DictionaryLookupObject(std::vector<std::u16string> dictionaries, bool installed)
+        : dictionaries_(std::move(dictionaries)), installed_(installed) {}
 
     // Modes "Exact" and "Prefix".
     HRESULT GetLookupModes(VARIANT* modes) override;
@@ -22,6 +23,7 @@ public:
 
 private:
     std::vector<std::u16string> dictionaries_;
+    bool installed_;
 };
 
 class LookupHitObject : public StandInObject<IDictionaryLookupResultEntry> {

@@ -102,13 +102,14 @@ HRESULT RecordingCallbacks::WriteSentence(VARIANT dictIds, VARIANT dictWordLens,
 
 HRESULT RecordingCallbacks::NotificationFrequency(FLOAT* seconds) {
     auto guard = hear();
-    return PutValue(FLOAT(0), seconds);
+    return PutValue(frequency, seconds);
 }
 
 HRESULT RecordingCallbacks::NoteBytesProcessed(INT bytes) {
     auto guard = hear();
     bytesProcessed = bytes;
-    return S_OK;
+    ++progressNotes;
+    return progressAnswer;
 }
 
 HRESULT RecordingCallbacks::Done(LONG normally) {

@@ -70,6 +70,10 @@ public:
     bool done = false;
     LONG terminatedNormally = -1;
     INT bytesProcessed = 0;
+    // How progress is asked for and answered; the notes heard.
+    FLOAT frequency = 0;
+    HRESULT progressAnswer = S_OK;
+    int progressNotes = 0;
     // The threads the callbacks ran on.
     std::set<DWORD> threads;
 

@@ -1,11 +1,28 @@
 #include "platform/engine/standin/sentenceends.h"
 
+#include "platform/engine/standin/markup.h"
 #include "platform/engine/standin/tokenizer.h"
+
+#include <string_view>
 
 namespace {
 
+// Closing quotes and brackets after sentence punctuation end the sentence with it.
+bool isCloser(char16_t c) {
+    return std::u16string_view(u"\"')]\u2019\u201D\u300D\u300F\u3011\uFF09").find(c) !=
+           std::u16string_view::npos;
+}
+
 bool isLineEnd(char16_t c) {
     return c == u'\r' || c == u'\n';
+}
+
+bool isAsciiAlnum(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+bool startsWord(std::u16string_view text, size_t pos) {
+    return pos == 0 || !isAsciiAlnum(text[pos - 1]);
 }
 
 bool isFullWidth(char16_t c) {
@@ -29,14 +46,20 @@ template <class Found> void forEachEnd(std::u16string_view text, bool markup, Fo
     size_t pos = 0;
     while (pos < text.size()) {
         char16_t c = text[pos];
-        if (markup && c == u'<') {
-            size_t close = text.find(u'>', pos);
-            pos = close == std::u16string_view::npos ? text.size() : close + 1;
+        if (markup && c == u'<' && MarkupEnd(text, pos) > pos) {
+            pos = MarkupEnd(text, pos);
+            continue;
+        }
+        // URLs and numbers hold full stops that end nothing.
+        if (startsWord(text, pos) && VerbatimEnd(text, pos) > pos) {
+            pos = VerbatimEnd(text, pos);
             continue;
         }
         int lineEnds = 0;
         if (IsSentencePunctuation(c)) {
             size_t after = pos + 1;
+            while (after < text.size() && isCloser(text[after]))
+                ++after;
             if (after == text.size() || isFullWidth(c) || IsBlank(text[after]) ||
                 isLineEnd(text[after])) {
                 pos = skipGap(text, after, lineEnds);

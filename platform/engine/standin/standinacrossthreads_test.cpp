@@ -200,7 +200,7 @@ TEST_F(StandInAcrossThreads, TranslationCallbacksComeBackToTheCallersThread) {
     EXPECT_EQ(callbacks->sentences[1].consumed, 13);
     EXPECT_GT(callbacks->posReads, 0u);
     EXPECT_EQ(callbacks->reads, 0u) << "the part-of-speech source is read instead";
-    EXPECT_EQ(callbacks->bytesProcessed, 60);
+    EXPECT_EQ(callbacks->bytesProcessed, 30);
 }
 
 TEST_F(StandInAcrossThreads, EveryGenerationTranslates) {
@@ -522,8 +522,12 @@ TEST_F(StandInAcrossThreads, PartOfSpeechNames) {
 TEST_F(StandInAcrossThreads, DictionaryLookupReportsHitsToTheCallersThread) {
     auto engine3 = engineAs<ITranslationEngine3>();
     ComPtr<IDispatch> lookupObject;
+    // The shipped dictionary's four entries, without EDICT's.
+    auto options = optionsOf(engine3.get());
+    ASSERT_EQ(options->SetOption(text(u"StandInInstalledDictionaries").get(), text(u"0").get()),
+              S_OK);
     ASSERT_EQ(engine3.query<IDictionaryBrowsing>()->CreateDictionaryLookup(
-                  optionsOf(engine3.get()).query<IDispatch>().get(), lookupObject.put()),
+                  options.query<IDispatch>().get(), lookupObject.put()),
               S_OK);
     auto lookup = lookupObject.query<IDictionaryLookup>();
     ComVariant modes;

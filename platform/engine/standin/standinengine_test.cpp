@@ -6,16 +6,23 @@
 #include "platform/engine/standin/engineinfoobject.h"
 #include "platform/engine/standin/engineobject.h"
 #include "platform/engine/standin/engineoptionsobject.h"
+#include "platform/engine/standin/errorreport.h"
 #include "platform/engine/standin/lookupobjects.h"
 #include "platform/engine/standin/recordingcallbacks.h"
 #include "platform/engine/standin/standinclasses.h"
 #include "platform/engine/standin/standintesting.h"
+#include "platform/engine/standin/utf8.h"
 #include "platform/engine/standin/variantarrays.h"
 #include "platform/engine/standin/wordarrays.h"
 #include "platform/engine/translationenginelocator.h"
 #include "platform/engine/translationjob.h"
+#include "platform/testing/tempdir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -83,7 +90,8 @@ TEST_F(StandInEngine, TranslatesSentenceBySentenceOnItsThread) {
     EXPECT_EQ(at(source, first.words[3].source[0]), u"book");
     EXPECT_EQ(at(first.text, first.words[3].target[0]), u"本");
     EXPECT_EQ(callbacks->sentences[1].text, u"あなた食べるご飯。\r\n");
-    EXPECT_EQ(callbacks->bytesProcessed, INT(source.size() * 2));
+    // Progress counts characters.
+    EXPECT_EQ(callbacks->bytesProcessed, INT(source.size()));
 }
 
 TEST_F(StandInEngine, SynchronousModeCallsBackBeforeReturning) {
@@ -301,6 +309,8 @@ TEST_F(StandInEngine, ContextPartOfSpeechAndLookup) {
     EXPECT_EQ(ComBstr(name).str(), u"Prepositional Phrase");
     SysFreeString(name);
 
+    // The shipped dictionary's four entries, without EDICT's.
+    setOption(u"StandInInstalledDictionaries", u"0");
     ComPtr<IDispatch> lookupObject;
     ASSERT_EQ(as<IDictionaryBrowsing>()->CreateDictionaryLookup(nullptr, lookupObject.put()), S_OK);
     struct Hits : DispatchObject<IDictionaryBrowsingLookupResultCallback> {
@@ -330,4 +340,97 @@ TEST_F(StandInEngine, GenerationsFollowTheProfile) {
     EXPECT_FALSE(made.query<ISentenceScanner3>());
     EXPECT_TRUE(made.query<ISentenceScanner2>());
     EXPECT_FALSE(made.query<IFeaturesSupported>());
+}
+
+// Progress as the caller asks for it, counted in characters; a failing
+// answer is a cancel, not an engine error.
+TEST_F(StandInEngine, ProgressFollowsTheFrequencyAndAFailingAnswerCancels) {
+    setOption(u"StandInSynchronous", u"1");
+    const std::u16string source = u"Good dog. Bad cat. Good book.";
+    struct Case {
+        FLOAT frequency;
+        HRESULT answer;
+        int notes;
+        size_t sentences;
+        LONG normally;
+    };
+    for (const Case& row : {Case{-1, S_OK, 0, 3, 1}, Case{0, S_OK, 3, 3, 1},
+                            Case{3600, S_OK, 0, 3, 1}, Case{0, E_ABORT, 1, 1, 0}}) {
+        SCOPED_TRACE(row.frequency);
+        auto callbacks = MakeComObject<RecordingCallbacks>(source);
+        callbacks->frequency = row.frequency;
+        callbacks->progressAnswer = row.answer;
+        IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
+        ComPtr<IDispatch> job;
+        ASSERT_EQ(engine->StartTranslation(self, self, self, self, job.put()), S_OK);
+        EXPECT_EQ(callbacks->progressNotes, row.notes);
+        EXPECT_EQ(callbacks->sentences.size(), row.sentences);
+        EXPECT_EQ(callbacks->terminatedNormally, row.normally);
+        EXPECT_TRUE(callbacks->errors.empty()) << "a cancel is no engine error";
+        if (row.notes == 3) {
+            EXPECT_EQ(callbacks->bytesProcessed, INT(source.size()));
+        }
+    }
+}
+
+TEST_F(StandInEngine, ScriptedErrorNumbersThatDoNotFitAreIgnored) {
+    setOption(u"StandInSynchronous", u"1");
+    setOption(u"StandInErrors", u"99999999999:2:text;3:2147483648:none;2:7:text;x:1:none");
+    auto callbacks = MakeComObject<RecordingCallbacks>(u"Good dog.");
+    IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
+    ComPtr<IDispatch> job;
+    ASSERT_EQ(engine->StartTranslation(self, self, self, self, job.put()), S_OK);
+    ASSERT_EQ(callbacks->errors.size(), 1u);
+    EXPECT_EQ(callbacks->errors[0].severity, 2);
+    EXPECT_EQ(callbacks->errors[0].code, 7);
+}
+
+// An object that would hold itself (the options as their own error sink,
+// the engine as its own options or error sink) is refused, and freed.
+TEST(StandInOptions, ObjectsThatWouldHoldThemselvesAreRefusedAndFreed) {
+    long before = StandInObjectsAlive();
+    {
+        auto options = MakeComObject<EngineOptionsObject>(u"builtin://EnglishJapanese.SD");
+        IDispatch* self = static_cast<IEngineOptions2*>(options.get());
+        EXPECT_EQ(options->SetErrorSink(self), E_INVALIDARG);
+        EXPECT_EQ(options->CheckUserDictionary(text(u"file:///nowhere/missing.UD").get(), 0),
+                  E_FAIL);
+        EngineInfoObject info(EngineVersions(u"EnglishJapanese Standard").front());
+        ComPtr<IDispatch> engineObject;
+        ASSERT_EQ(info.CreateEngine(engineObject.put()), S_OK);
+        auto engine = engineObject.query<ITranslationEngine3>();
+        EXPECT_EQ(engine->SetPreferences(engineObject.get()), E_INVALIDARG);
+        EXPECT_EQ(engine->SetErrorSink(engineObject.get()), E_INVALIDARG);
+        EXPECT_EQ(options->SetErrorSink(engineObject.get()), E_INVALIDARG);
+        EXPECT_EQ(engine->SetPreferences(self), S_OK);
+        EXPECT_EQ(engine->SetErrorSink(nullptr), S_OK);
+    }
+    EXPECT_EQ(StandInObjectsAlive(), before);
+}
+
+// A dictionary name may come from any caller: devices, pipes, folders and
+// oversized files are refused with an error, never read.
+TEST(StandInOptions, CheckUserDictionaryRefusesWhatIsNotARegularFileOfBoundedSize) {
+    TempDir folder("standin-check");
+    auto pipe = folder.path() / "pipe.UD";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    auto large = folder.path() / "large.UD";
+    std::ofstream(large).put('#');
+    std::filesystem::resize_file(large, 33u * 1024 * 1024);
+    auto good = folder.path() / "good.UD";
+    std::ofstream(good) << "book\tユーザー本\tNoun\n";
+    auto callbacks = MakeComObject<RecordingCallbacks>(u"");
+    auto options = MakeComObject<EngineOptionsObject>(u"builtin://EnglishJapanese.SD");
+    options->SetErrorSink(static_cast<ITranslationError*>(callbacks.get()));
+    auto check = [&](const std::filesystem::path& path) {
+        return options->CheckUserDictionary(text(u"file://" + Utf8ToUtf16(path.string())).get(), 0);
+    };
+    EXPECT_EQ(check("/dev/zero"), E_FAIL);
+    EXPECT_EQ(check(pipe), E_FAIL);
+    EXPECT_EQ(check(folder.path()), E_FAIL);
+    EXPECT_EQ(check(large), E_FAIL);
+    EXPECT_EQ(check(good), S_OK);
+    ASSERT_EQ(callbacks->errors.size(), 4u);
+    for (const auto& error : callbacks->errors)
+        EXPECT_EQ(error.code, kErrorCannotOpenDictionary);
 }

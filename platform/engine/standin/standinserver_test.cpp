@@ -1,5 +1,8 @@
+#include "framework/appletinterface.h"
 #include "platform/com/activation.h"
+#include "platform/com/classobjects.h"
 #include "platform/com/combstr.h"
+#include "platform/engine/dictionarybrowser.h"
 #include "platform/engine/standin/catalog.h"
 #include "platform/engine/standin/standinclasses.h"
 #include "platform/engine/standin/standintesting.h"
@@ -67,4 +70,30 @@ TEST(StandInServer, CanBeUnloadedOnlyWithoutObjectsAndLocks) {
     ComPtr<IUnknown> aggregated;
     EXPECT_EQ(factory->CreateInstance(factory.get(), IID_IUnknown, aggregated.putVoid()),
               CLASS_E_NOAGGREGATION);
+}
+
+// The quick window's look-up: the browser made by the ProgID its engine names
+// and shown on a word through the applet interface (Command, GetHwnd). The
+// helper interface that shares the applet's IID range is another object's.
+TEST(StandInServer, DictionaryBrowserShowsAWordThroughTheAppletInterface) {
+    ScopedStandInServer server;
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(std::u16string(kDictionaryBrowserProgId).c_str(), &clsid), S_OK);
+    ComPtr<IDravoAppletInterface> applet;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IidOf<IDravoAppletInterface>,
+                               applet.putVoid()),
+              S_OK);
+    EXPECT_EQ(applet->Command(0, ComBstr(std::u16string_view(u"book")).get(),
+                              ComBstr(std::u16string_view(u"English to Japanese")).get()),
+              S_OK);
+    LONG window = -1;
+    EXPECT_EQ(applet->GetHwnd(&window), S_OK);
+    EXPECT_EQ(window, 0) << "the stand-in's browser has no window to bring forward";
+    LONG visible = 0;
+    ASSERT_EQ(applet.query<IDictionaryBrowserApp2>()->IsVisible(&visible), S_OK);
+    EXPECT_EQ(visible, 1);
+
+    constexpr GUID helperInterface = MakeGuid("{CFF7B37A-B5F9-449B-81DA-2C8978CB4367}");
+    ComPtr<IUnknown> helper;
+    EXPECT_EQ(applet->QueryInterface(helperInterface, helper.putVoid()), E_NOINTERFACE);
 }

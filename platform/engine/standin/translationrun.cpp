@@ -9,6 +9,9 @@
 #include "platform/engine/standin/sentenceends.h"
 #include "platform/engine/standin/wordarrays.h"
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
 #include <thread>
 #include <type_traits>
 
@@ -16,6 +19,27 @@ namespace {
 
 // How far past the sentence the ranges of the out-of-range fault reach.
 constexpr ULONG kBeyond = 5;
+
+// When progress is due: after every sentence for a frequency of 0, never
+// for a negative one, else once the frequency's seconds have passed.
+class ProgressNotes {
+public:
+    explicit ProgressNotes(FLOAT seconds) : seconds_(seconds) {}
+
+    bool due() {
+        if (seconds_ < 0)
+            return false;
+        auto now = std::chrono::steady_clock::now();
+        if (seconds_ > 0 && now - last_ < std::chrono::duration<double>(seconds_))
+            return false;
+        last_ = now;
+        return true;
+    }
+
+private:
+    FLOAT seconds_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
 
 ComVariant scriptedArgument(const ScriptedError& error) {
     if (error.kind == u"text")
@@ -140,23 +164,28 @@ void TranslationRun::Run() {
     FLOAT frequency = -1.0f;
     if (SUCCEEDED(hr) && callbacks_.progress)
         callbacks_.progress->NotificationFrequency(&frequency);
+    ProgressNotes notes(frequency);
     Translator translator = settings_.MakeTranslator();
+    bool cancelled = false;
     size_t begin = 0;
     for (size_t end : SentenceEnds(text, settings_.markup)) {
-        if (FAILED(hr) || job_->stopped())
+        if (FAILED(hr) || cancelled || job_->stopped())
             break;
         std::u16string_view source = std::u16string_view(text).substr(begin, end - begin);
-        TranslatedSentence sentence = translator.Translate(source);
+        TranslatedSentence sentence = translator.Translate(source, end < text.size());
         addFaultRecords(sentence, source.size());
         hr = writeSentence(sentence, source.size());
-        if (SUCCEEDED(hr) && callbacks_.progress && frequency >= 0)
-            hr = callbacks_.progress->NoteBytesProcessed(INT(end * sizeof(char16_t)));
+        // Progress counts characters; a failing answer asks to stop.
+        if (SUCCEEDED(hr) && callbacks_.progress && notes.due())
+            cancelled = FAILED(callbacks_.progress->NoteBytesProcessed(
+                INT(std::min<size_t>(end, std::numeric_limits<INT>::max()))));
         begin = end;
     }
     if (FAILED(hr))
         LogEngineError(callbacks_.errorSink.get(), 3, kErrorUnknownHResult, ComVariant(LONG(hr)),
                        u"A callback failed.");
-    bool normal = SUCCEEDED(hr) && !job_->stopped() && !settings_.hasFault(u"doneAbnormal");
+    bool normal =
+        SUCCEEDED(hr) && !cancelled && !job_->stopped() && !settings_.hasFault(u"doneAbnormal");
     if (callbacks_.progress && !settings_.hasFault(u"noDone"))
         callbacks_.progress->Done(normal ? 1 : 0);
 }
@@ -165,7 +194,7 @@ std::u16string TranslateText(const Translator& translator, std::u16string_view t
     std::u16string out;
     size_t begin = 0;
     for (size_t end : SentenceEnds(text, translator.markup())) {
-        out += translator.Translate(text.substr(begin, end - begin)).text;
+        out += translator.Translate(text.substr(begin, end - begin), end < text.size()).text;
         begin = end;
     }
     return out;

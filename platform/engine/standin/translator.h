@@ -31,12 +31,16 @@ struct TranslatedSentence {
 
 class Translator {
 public:
+    // `morphology`: Japanese words by MeCab (null: by the longest match).
     Translator(std::u16string sourceLanguage, std::u16string targetLanguage,
-               DictionarySet dictionaries, bool markup);
+               DictionarySet dictionaries, bool markup,
+               const JapaneseMorphology* morphology = nullptr);
 
-    // Ranges are relative to `sentence` and to the result's text. Line ends
-    // and markup are kept as they are.
-    TranslatedSentence Translate(std::u16string_view sentence) const;
+    // Ranges are relative to `sentence` and to the result's text. Line ends,
+    // markup and the pieces copied whole are kept as they are; blanks are
+    // kept between pieces of spaced scripts. `textFollows`: a sentence
+    // follows, which a spaced target parts from this one with a blank.
+    TranslatedSentence Translate(std::u16string_view sentence, bool textFollows = false) const;
 
     const DictionarySet& dictionaries() const { return dictionaries_; }
     bool markup() const { return mode_.markup; }
@@ -44,10 +48,9 @@ public:
     const std::u16string& targetLanguage() const { return targetLanguage_; }
 
 private:
-    void appendSeparator(const Token& token, std::u16string_view sentence,
-                         TranslatedSentence& out) const;
-    void appendWord(const Token& token, std::u16string_view sentence,
-                    TranslatedSentence& out) const;
+    class Output;
+    DictionaryHit lookUp(const Token& token, std::u16string_view word) const;
+    void appendWord(const Token& token, std::u16string_view sentence, Output& out) const;
     char16_t targetPunctuation(char16_t c) const;
 
     std::u16string sourceLanguage_;
