@@ -1,13 +1,16 @@
 // Saving and reading back a workspace-sized compound file (a large stream,
 // 10 or 20 MB, and ten small ones), beside the same bytes saved and read as
-// one plain file. Both saves write a new file, flush it, rename it into place
-// and flush the folder; both reads fill one buffer per stream.
+// one plain file, the two taking turns in every iteration ("speed_vs_plain"
+// is the plain file's time over the compound file's). Both saves write a new
+// file, flush it, rename it into place and flush the folder; both reads fill
+// one buffer per stream.
 //
 // BM_MemoryPerData reports each side's peak memory while saving and while
 // reading, over the data's size: the caller's own bytes (what it saves, the
 // buffers it reads into) count once, so the plain file shows what the
 // caller alone needs.
 
+#include "bench/pairedbenchmark.h"
 #include "platform/storage/stream.h"
 #include "platform/storage/teststorage.h"
 #include "platform/storage/testtrees.h"
@@ -114,46 +117,57 @@ struct FileKind {
 constexpr FileKind kCompound{SaveCompound, ReadCompound};
 constexpr FileKind kPlain{SavePlain, ReadPlain};
 
-template <const FileKind& kind> void BM_Save(benchmark::State& state) {
-    const Streams& streams = Workspace(size_t(state.range(0)));
-    TempDir dir;
-    for (auto _ : state)
-        kind.save(dir / "workspace", streams);
-    state.SetBytesProcessed(int64_t(state.iterations() * TotalBytes(streams)));
-}
+// What one iteration does with a kind of file, in a folder of its own.
+enum class Work { Save, Read, SaveAndRead };
 
-template <const FileKind& kind> void BM_Read(benchmark::State& state) {
-    const Streams& streams = Workspace(size_t(state.range(0)));
-    TempDir dir;
-    kind.save(dir / "workspace", streams);
-    for (auto _ : state) {
-        std::vector<std::vector<BYTE>> read;
-        kind.read(dir / "workspace", streams, &read);
-        benchmark::DoNotOptimize(read.data());
+class Job {
+public:
+    Job(const FileKind& kind, const Streams& streams, Work work)
+        : kind_(kind), streams_(streams), work_(work) {
+        if (work_ == Work::Read)
+            kind_.save(path_, streams_);
     }
-    state.SetBytesProcessed(int64_t(state.iterations() * TotalBytes(streams)));
-}
-
-template <const FileKind& kind> void BM_SaveAndRead(benchmark::State& state) {
-    const Streams& streams = Workspace(size_t(state.range(0)));
-    TempDir dir;
-    for (auto _ : state) {
-        kind.save(dir / "workspace", streams);
-        std::vector<std::vector<BYTE>> read;
-        kind.read(dir / "workspace", streams, &read);
-        benchmark::DoNotOptimize(read.data());
+    void operator()() {
+        if (work_ != Work::Read)
+            kind_.save(path_, streams_);
+        if (work_ != Work::Save) {
+            std::vector<std::vector<BYTE>> read;
+            kind_.read(path_, streams_, &read);
+            benchmark::DoNotOptimize(read.data());
+        }
     }
+
+private:
+    const FileKind& kind_;
+    const Streams& streams_;
+    Work work_;
+    TempDir dir_;
+    std::filesystem::path path_ = dir_ / "workspace";
+};
+
+// The compound file beside the plain file, taking turns.
+template <Work work> void BM_CompoundBesidePlain(benchmark::State& state) {
+    const Streams& streams = Workspace(size_t(state.range(0)));
+    Job compound(kCompound, streams, work);
+    Job plain(kPlain, streams, work);
+    RunPaired(state, "plain", std::ref(compound), std::ref(plain));
     state.SetBytesProcessed(int64_t(state.iterations() * TotalBytes(streams)));
 }
-
-#define STORAGE_BENCHMARK(function, kind, name)                                                    \
-    BENCHMARK(function<kind>)->Name(name)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)
-STORAGE_BENCHMARK(BM_SaveAndRead, kCompound, "BM_SaveAndReadCompoundFile");
-STORAGE_BENCHMARK(BM_SaveAndRead, kPlain, "BM_SaveAndReadPlainFile");
-STORAGE_BENCHMARK(BM_Save, kCompound, "BM_SaveCompoundFile");
-STORAGE_BENCHMARK(BM_Save, kPlain, "BM_SavePlainFile");
-STORAGE_BENCHMARK(BM_Read, kCompound, "BM_ReadCompoundFile");
-STORAGE_BENCHMARK(BM_Read, kPlain, "BM_ReadPlainFile");
+BENCHMARK(BM_CompoundBesidePlain<Work::SaveAndRead>)
+    ->Name("BM_SaveAndRead")
+    ->Arg(10)
+    ->Arg(20)
+    ->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(BM_CompoundBesidePlain<Work::Save>)
+    ->Name("BM_Save")
+    ->Arg(10)
+    ->Arg(20)
+    ->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(BM_CompoundBesidePlain<Work::Read>)
+    ->Name("BM_Read")
+    ->Arg(10)
+    ->Arg(20)
+    ->PAIRED_BENCHMARK_OPTIONS;
 
 // A line of /proc/self/status in bytes.
 size_t StatusBytes(const char* field) {
@@ -213,11 +227,13 @@ BENCHMARK(BM_MemoryPerData<kCompound>)
     ->Name("BM_MemoryPerDataCompoundFile")
     ->Arg(10)
     ->Arg(20)
-    ->Iterations(1);
+    ->Iterations(1)
+    ->ComputeStatistics("min", MinimumOf);
 BENCHMARK(BM_MemoryPerData<kPlain>)
     ->Name("BM_MemoryPerDataPlainFile")
     ->Arg(10)
     ->Arg(20)
-    ->Iterations(1);
+    ->Iterations(1)
+    ->ComputeStatistics("min", MinimumOf);
 
 } // namespace
