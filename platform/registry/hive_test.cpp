@@ -63,6 +63,11 @@ struct Spoilt {
     std::function<void(const std::filesystem::path& file)> spoil;
 };
 
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const Spoilt& spoilt, std::ostream* out) {
+    *out << spoilt.name;
+}
+
 void writeFile(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
