@@ -127,6 +127,54 @@ TEST_F(StreamTest, PiecesInRandomSplitsMakeTheWhole) {
     EXPECT_EQ(back, whole);
 }
 
+// Two large streams written in turns lie in many pieces of the file, before
+// the commit and after it: a read from any offset, also one that starts at
+// or just beside where a piece begins, gives the stream's own bytes.
+TEST(StreamPieces, ReadsFromAnyOffsetOfAStreamInManyPieces) {
+    TempDir dir;
+    std::filesystem::path path = dir / "pieces.twk";
+    std::vector<std::vector<BYTE>> model(2);
+    auto expectReads = [&](Storage& root) {
+        for (size_t which = 0; which < model.size(); ++which) {
+            std::shared_ptr<Stream> stream;
+            ASSERT_EQ(root.OpenStream(which ? u"B" : u"A", kReadStreamMode, &stream), S_OK);
+            const std::vector<BYTE>& bytes = model[which];
+            for (size_t from = 0; from < bytes.size(); from += from % 512 < 8 ? 1 : 97) {
+                ASSERT_EQ(stream->Seek(LONGLONG(from), STREAM_SEEK_SET, nullptr), S_OK);
+                std::vector<BYTE> read(1500);
+                ULONG count = 0;
+                ASSERT_EQ(stream->Read(read.data(), ULONG(read.size()), &count), S_OK);
+                size_t expected = std::min(read.size(), bytes.size() - from);
+                ASSERT_EQ(count, expected) << "from " << from;
+                ASSERT_TRUE(std::equal(read.begin(), read.begin() + count, bytes.begin() + from))
+                    << "stream " << which << " from " << from;
+            }
+        }
+    };
+    {
+        std::shared_ptr<Storage> root;
+        ASSERT_EQ(StgCreateDocfile(path, kCreateRootMode, &root), S_OK);
+        std::shared_ptr<Stream> streams[2];
+        ASSERT_EQ(root->CreateStream(u"A", kNewStreamMode, &streams[0]), S_OK);
+        ASSERT_EQ(root->CreateStream(u"B", kNewStreamMode, &streams[1]), S_OK);
+        for (int turn = 0; turn < 120; ++turn) {
+            size_t which = size_t(turn % 2);
+            // Past the size kept in memory first, then pieces that end inside sectors.
+            std::vector<BYTE> piece = PatternBytes(turn < 2 ? 70000 : 300 + size_t(turn) * 7, turn);
+            ULONG written = 0;
+            ASSERT_EQ(streams[which]->Write(piece.data(), ULONG(piece.size()), &written), S_OK);
+            model[which].insert(model[which].end(), piece.begin(), piece.end());
+        }
+        streams[0].reset();
+        streams[1].reset();
+        expectReads(*root);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    std::shared_ptr<Storage> root;
+    ASSERT_EQ(StgOpenStorage(path, kReadRootMode, &root), S_OK);
+    expectReads(*root);
+}
+
 // Writes at random places (with gaps), size changes and reads on three
 // streams at once, across the size where a stream leaves memory for the
 // file, with commits between them and after reopening: every read, and the

@@ -10,8 +10,18 @@ StreamData::StreamData(std::shared_ptr<const FileHandle> file, std::vector<FileE
 
 void StreamData::ExtentsChanged() {
     fileSize_ = 0;
-    for (const FileExtent& extent : extents_)
+    starts_.clear();
+    starts_.reserve(extents_.size());
+    for (const FileExtent& extent : extents_) {
+        starts_.push_back(fileSize_);
         fileSize_ += extent.length;
+    }
+}
+
+StreamData::ExtentAt StreamData::FindExtent(uint64_t offset) const {
+    auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+    size_t index = after == starts_.begin() ? 0 : size_t(after - starts_.begin()) - 1;
+    return {index, starts_.empty() ? 0 : starts_[index]};
 }
 
 HRESULT StreamData::Read(uint64_t offset, void* buffer, size_t count, size_t* read) const {
@@ -25,20 +35,16 @@ HRESULT StreamData::Read(uint64_t offset, void* buffer, size_t count, size_t* re
         *read = count;
         return S_OK;
     }
-    uint64_t start = 0;
-    for (const FileExtent& extent : extents_) {
-        if (*read == count)
-            break;
-        uint64_t end = start + extent.length;
-        if (offset < end) {
-            uint64_t within = offset - start;
-            size_t piece = size_t(std::min<uint64_t>(extent.length - within, count - *read));
-            if (HRESULT hr = file_->ReadAt(extent.offset + within, out + *read, piece); FAILED(hr))
-                return hr;
-            *read += piece;
-            offset += piece;
-        }
-        start = end;
+    auto [index, start] = FindExtent(offset);
+    for (; index < extents_.size() && *read < count; ++index) {
+        const FileExtent& extent = extents_[index];
+        uint64_t within = offset - start;
+        size_t piece = size_t(std::min<uint64_t>(extent.length - within, count - *read));
+        if (HRESULT hr = file_->ReadAt(extent.offset + within, out + *read, piece); FAILED(hr))
+            return hr;
+        *read += piece;
+        offset += piece;
+        start += extent.length;
     }
     return S_OK;
 }

@@ -36,11 +36,21 @@ public:
     // The extents change; their lengths make the size.
     std::vector<FileExtent>& extents() { return extents_; }
     void ExtentsChanged();
+    // The extent that holds the byte at `offset` (below size()), and where
+    // in the stream that extent starts; found without walking the extents
+    // before it, so small reads of a stream in many pieces stay cheap.
+    struct ExtentAt {
+        size_t index;
+        uint64_t start;
+    };
+    ExtentAt FindExtent(uint64_t offset) const;
 
 private:
     std::vector<BYTE> memory_;
     std::shared_ptr<const FileHandle> file_;
     std::vector<FileExtent> extents_;
+    // Where each extent starts in the stream.
+    std::vector<uint64_t> starts_;
     uint64_t fileSize_ = 0;
 };
 

@@ -56,21 +56,18 @@ HRESULT StreamSpace::MoveIn(StreamData& data) {
 }
 
 HRESULT StreamSpace::Overwrite(StreamData& data, uint64_t offset, const BYTE* bytes, size_t count) {
-    uint64_t start = 0;
-    for (const FileExtent& extent : data.extents()) {
-        if (count == 0)
-            break;
-        uint64_t end = start + extent.length;
-        if (offset < end) {
-            size_t piece = size_t(std::min<uint64_t>(end - offset, count));
-            HRESULT hr = pending_->WriteAt(extent.offset + (offset - start), {bytes, piece});
-            if (FAILED(hr))
-                return hr;
-            bytes += piece;
-            offset += piece;
-            count -= piece;
-        }
-        start = end;
+    const std::vector<FileExtent>& extents = data.extents();
+    auto [index, start] = data.FindExtent(offset);
+    for (; index < extents.size() && count > 0; ++index) {
+        const FileExtent& extent = extents[index];
+        size_t piece = size_t(std::min<uint64_t>(start + extent.length - offset, count));
+        HRESULT hr = pending_->WriteAt(extent.offset + (offset - start), {bytes, piece});
+        if (FAILED(hr))
+            return hr;
+        bytes += piece;
+        offset += piece;
+        count -= piece;
+        start += extent.length;
     }
     return S_OK;
 }
