@@ -173,11 +173,14 @@ TEST_F(MainFrameTest, ClosingKeepsPlacementAndBarsUnlessMinimised) {
     const QRect placed(area.left() + 40, area.top() + 30, 450, 320);
     frame->move(placed.topLeft());
     frame->resize(placed.size());
+    const std::vector<UINT> buttons = {ID_FILE_NEW, 0, ID_FILE_SAVE, ID_TRANSLATE_ALL};
+    frame->GetToolBar()->SetButtonCommands(buttons);
     frame->GetToolBar()->SetShowText(true);
     frame->GetToolBar()->hide();
     CloseFrame();
     OpenFrame();
     EXPECT_EQ(QRect(frame->pos(), frame->size()), placed);
+    EXPECT_EQ(frame->GetToolBar()->GetButtonCommands(), buttons);
     EXPECT_TRUE(frame->GetToolBar()->GetShowText());
     EXPECT_TRUE(frame->GetToolBar()->isHidden());
 
