@@ -226,6 +226,10 @@ TEST_F(MainFrameTest, WindowCommandsFollowTheDocumentWindows) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(TranslatorAssistantDoc::AllDocuments().empty());
     EXPECT_FALSE(enabled(ID_WINDOW_NEXT));
+
+    // The next first window fills the main window again.
+    ASSERT_NE(NewDocument(), nullptr);
+    EXPECT_TRUE(frame->MDIGetActive()->GetMdiSubWindow()->isMaximized());
 }
 
 TEST_F(MainFrameTest, MenusFollowTheActiveDocument) {
