@@ -115,4 +115,8 @@ std::u16string GuidToString(REFGUID guid);
 // written including the NUL, or 0 when `capacity` is too small.
 int StringFromGUID2(REFGUID guid, LPWSTR text, int capacity);
 
+// A new random GUID (version 4) from the system's random source; E_FAIL
+// when that cannot be read.
+HRESULT CoCreateGuid(GUID* guid);
+
 template <> struct std::hash<GUID> { size_t operator()(const GUID& g) const noexcept; };

@@ -108,3 +108,14 @@ TEST(Guid, IUnknownHasItsWellKnownIid) {
 }
 
 } // namespace
+
+TEST(Guid, NewGuidsAreVersionFourAndDiffer) {
+    GUID a{}, b{};
+    ASSERT_EQ(CoCreateGuid(&a), S_OK);
+    ASSERT_EQ(CoCreateGuid(&b), S_OK);
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, GUID_NULL);
+    EXPECT_EQ(a.Data3 >> 12, 4);
+    EXPECT_EQ(a.Data4[0] >> 6, 2);
+    EXPECT_EQ(CoCreateGuid(nullptr), E_POINTER);
+}

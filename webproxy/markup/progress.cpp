@@ -1,0 +1,16 @@
+#include "webproxy/markup/progress.h"
+
+HRESULT Progress::NotificationFrequency(FLOAT* seconds) {
+    if (!seconds)
+        return E_POINTER;
+    *seconds = -1.0f;
+    return S_OK;
+}
+
+HRESULT Progress::NoteBytesProcessed(INT) {
+    return S_OK;
+}
+
+HRESULT Progress::Done(LONG) {
+    return SetEvent(doneEvent_) ? S_OK : E_FAIL;
+}

@@ -1,0 +1,84 @@
+#include "webproxy/server/commandbar.h"
+
+#include "framework/uilanguage.h"
+#include "webproxy/server/errorpage.h"
+#include "webproxy/server/optionsapplet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(CommandBarPage, DisablesTheCurrentCommandAndLinksTheOthers) {
+    struct Case {
+        const char* prefix;
+        const char* disabled;
+    };
+    for (Case c : {Case{"vrcmd|TranslatePage|", "kTranslatePageDisabled.gif"},
+                   Case{"vrcmd|", "kShowOriginalDisabled.gif"},
+                   Case{"vrcmd|translatepagehanda|", "kTranslateHNADisabled.gif"}}) {
+        std::string page = BuildCommandBarPage(false, "a.com/x", c.prefix);
+        EXPECT_EQ(count(page, "Disabled.gif"), 1u) << c.prefix;
+        EXPECT_NE(page.find(c.disabled), std::string::npos) << c.prefix;
+        EXPECT_EQ(count(page, "OpenURLInOpenerWindow('http://"), 4u) << c.prefix;
+        EXPECT_NE(page.find("top.opener.location.href = newURL;"), std::string::npos);
+        EXPECT_NE(page.find("<A href=\"http://ShowOptionsDlg|" + OptionsCommandToken() + "|" +
+                            c.prefix + "a.com/x\">"),
+                  std::string::npos)
+            << c.prefix;
+    }
+    EXPECT_NE(BuildCommandBarPage(true, "a.com/", "vrcmd|").find("window.open(newURL)"),
+              std::string::npos);
+}
+
+TEST(CommandBarPage, LabelsFollowTheUILanguage) {
+    SetUILanguage(1);
+    EXPECT_NE(BuildCommandBarPage(false, "a.com/", "vrcmd|").find("alt=\"Translate Page\""),
+              std::string::npos);
+    SetUILanguage(2);
+    EXPECT_NE(BuildCommandBarPage(false, "a.com/", "vrcmd|").find("alt=\"Traducir Página\""),
+              std::string::npos);
+    SetUILanguage(0);
+}
+
+TEST(CommandBarPage, AHostileURLCannotLeaveItsQuotes) {
+    std::string url = "a.com/x');alert(1);('\"><script>alert(2)</script>";
+    std::string page = BuildCommandBarPage(false, url, "vrcmd|");
+    EXPECT_EQ(page.find("<script>"), std::string::npos);
+    EXPECT_EQ(page.find("');alert(1)"), std::string::npos);
+    EXPECT_EQ(page.find("\"><script"), std::string::npos);
+    EXPECT_NE(page.find("a.com/x\\u0027);alert(1);(\\u0027"), std::string::npos);
+}
+
+TEST(CommandBarPopupScript, OpensTheBarUnlessThePageWasMadeWithoutTheProxy) {
+    std::u16string script = MakeCommandBarPopupScript("TranslatePage|a.com/x");
+    EXPECT_EQ(
+        script.rfind(u"<SCRIPT Language=\"JavaScript\">\nmsgWindow=window.open(\"http://vrcmd|"
+                     u"TranslatePage|a.com/x\",\"VrProxyCommands\"",
+                     0),
+        0u);
+    EXPECT_NE(script.find(u"\nfunction onFocus() { var msgWindow=window.open("),
+              std::u16string::npos);
+    EXPECT_TRUE(MakeCommandBarPopupScript("F|TranslatePage|a.com/").empty());
+    std::u16string hostile = MakeCommandBarPopupScript("a.com/\"</SCRIPT><script>x()</script>");
+    EXPECT_EQ(hostile.find(u"</SCRIPT><script>"), std::u16string::npos);
+    EXPECT_EQ(BuildCommandWindowScript("a.com/", true), MakeCommandBarPopupScript("a.com/"));
+}
+
+TEST(ErrorPage, EngineMessagesAreEscaped) {
+    std::string page = BuildErrorPage(ErrorFamily::EngineError, 0, 500, u"<b>&\u3042</b>");
+    EXPECT_NE(page.find("The translation engine produced an error:"), std::string::npos);
+    EXPECT_NE(page.find("<tr><td>&lt;b&gt;&amp;\xE3\x81\x82&lt;/b&gt;</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(BuildErrorPage(ErrorFamily::EngineNotStarted, 1, 503)
+                  .find("翻訳エンジンを起動できませんでした。"),
+              std::string::npos);
+}
+
+} // namespace

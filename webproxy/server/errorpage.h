@@ -1,0 +1,39 @@
+#pragma once
+// The error pages of the web translator, in the UI language (0 English,
+// 1 Japanese, any other value Spanish), with a real status line.
+
+#include "platform/net/winsock.h"
+#include "platform/win/wintypes.h"
+
+#include <string>
+
+enum class ErrorFamily {
+    // The web server could not be reached.
+    ConnectionTimedOut,
+    PageNoLongerCached,
+    EngineError,
+    EngineNotStarted,
+    Generic,
+    // The request itself was refused (its status says why).
+    Refused,
+};
+
+// Thrown to end a request with an error page of this family and status.
+class AnswerWithError {
+public:
+    AnswerWithError(ErrorFamily family, int status) : family(family), status(status) {}
+    ErrorFamily family;
+    int status;
+};
+
+// The page as UTF-8. `status` picks the texts of a refused request;
+// `engineMessage` is shown (escaped) on an engine error page.
+std::string BuildErrorPage(ErrorFamily family, LONG language, int status = 500,
+                           const std::u16string& engineMessage = {});
+
+// The reason phrase of a status the web translator answers with.
+const char* StatusReason(int status);
+
+// The status line, a text/html head with the length and "Connection:
+// close", and the page. The caller closes the socket.
+void WriteErrorPage(SOCKET socket, int status, const std::string& page);

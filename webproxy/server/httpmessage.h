@@ -1,0 +1,80 @@
+#pragma once
+// An HTTP message head: the browser's request, or the response head of a
+// web server. Fields hold the bytes as received; header names are stored
+// lower-cased and trimmed, and the first of repeated names is kept.
+
+#include "platform/net/winsock.h"
+#include "webproxy/server/httpheadparser.h"
+
+#include <map>
+#include <string>
+
+class AbstractBufferedWriteSocketWrapper;
+class SimpleURLFetcher;
+
+// The peer closed the connection before the blank line that ends a head.
+class IncompleteHeadException {};
+// A web server's response head that ended early or broke a limit.
+class BadResponseException {};
+
+class HTTPMessage {
+public:
+    HTTPMessage() = default;
+
+    // Reads a request head from the socket; the bytes after its blank line
+    // are the start of the body. Throws SocketException (receive failure or
+    // time-out), IncompleteHeadException, BadHeadException.
+    void ReadFromSocket(SOCKET socket, std::string& bodyStart, HTTPHeadLimits limits = {});
+    // Reads a response head through the fetcher and gives back what it read
+    // past the head. Throws what the fetcher throws and BadResponseException.
+    void ReadFromFetcher(SimpleURLFetcher& fetcher, HTTPHeadLimits limits = {});
+
+    // By name in any letter case; empty when absent.
+    std::string GetHeader(const std::string& name) const;
+    // Adds the pair unless the name is present (callers pass lower case).
+    void SetHeader(const std::string& name, const std::string& value);
+    void RemoveHeader(const std::string& name);
+    // Every header, in name order, as "Name: value" lines.
+    void WriteHeaders(AbstractBufferedWriteSocketWrapper& writer) const;
+    const std::map<std::string, std::string>& Headers() const { return headers_; }
+
+    const std::string& GetFirstLine() const { return firstLine; }
+    const std::string& GetMethod() const { return method; }
+    // The request target without one leading "/"; of a response, its status code.
+    const std::string& GetURLToken() const { return url; }
+    const std::string& GetStatusCode() const { return url; }
+    // The host with its private fields.
+    const std::string& GetHost() const { return host; }
+    const std::string& GetRawHost() const { return host; }
+    const std::string& GetPathAndQuery() const { return path; }
+    const std::string& GetPath() const { return path; }
+    // Host, ":" and the port when it is not 80, path.
+    std::string GetURL() const;
+    std::string GetAbsoluteURL() const { return "http://" + GetURL(); }
+    // The host up to and including its last "|"; empty without one.
+    std::string GetPrivatePrefix() const;
+    std::string GetCommandPrefix() const { return GetPrivatePrefix(); }
+    // The host after its last "|".
+    std::string GetRealHost() const;
+    std::string GetRealURL() const;
+    // Removes the first private field from the host, the first line and the
+    // request target.
+    void StripFirstPrivateField();
+    // Splits the request target into host, path and port again.
+    void SplitTarget();
+
+    // The first line as received; of a request, method, target (without one
+    // leading "/") and version; of a response, version, status code and
+    // reason phrase.
+    std::string firstLine;
+    std::string method;
+    std::string url;
+    std::string version;
+    std::string host;
+    std::string path;
+    int port = 80;
+
+private:
+    friend class HTTPHeadParser;
+    std::map<std::string, std::string> headers_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The web translator's two preference files, under
+// HKEY_CURRENT_USER\Software\Varnel\Quorin\Web Translator: the proxy's own
+// settings, and the record of its translation-engine owner. Each use builds
+// a fresh object, reads a few values and drops it.
+
+#include "framework/preffile.h"
+
+class HTTPProxyMainPrefFile : public PrefFile {
+public:
+    HTTPProxyMainPrefFile() { SetLocation("Varnel", "Web Translator", "Proxy Server Preferences"); }
+};
+
+class HTTPProxyTranslationPrefFile : public PrefFile {
+public:
+    HTTPProxyTranslationPrefFile() {
+        SetLocation("Varnel", "Web Translator", "Translation Engine Preferences");
+    }
+};
+
+// The values of "Proxy Server Preferences" with their defaults. They are
+// kept between calls and read again after any change to the key, so a
+// change takes effect with the next request as if every call read it.
+namespace ProxyPrefs {
+// Show the notification-area icon while the server runs.
+bool TaskBarIcon();
+// Hosts whose pages are never translated.
+std::string WebTranslatorProxyExclude();
+bool ProxyEnabled();
+LONG InitialPageTranslation();
+bool GoThroughOuterProxy();
+std::string OuterProxyName();
+LONG OuterProxyPort();
+LONG ProxyBasedTranslationPort();
+std::string OuterProxyExclude();
+} // namespace ProxyPrefs

@@ -1,0 +1,63 @@
+// The web translator program: a COM local server ("QnPageProxy.Application")
+// whose object runs the local translating proxy. "RegServer" and
+// "UnregServer" register and remove it; "Startup" starts the proxy at once.
+
+#include "framework/appcommodule.h"
+#include "framework/apptemplatecommandline.h"
+#include "platform/com/activation.h"
+#include "platform/com/apartment.h"
+#include "platform/com/classobjects.h"
+#include "platform/ui/uiapplication.h"
+#include "webproxy/server/httpproxytranslationapp.h"
+#include "webproxy/server/proxyuilanguage.h"
+#include "webproxy/server/taskbaricon.h"
+
+namespace {
+
+ServerRegistration registration() {
+    ServerRegistration r;
+    r.appId = APPID_WebTranslator;
+    r.appName = u"QnPageProxy";
+    r.typeLibrary = LIBID_ProxyServerLib;
+    r.typeLibraryName = u"Quorin Web Translator Type Library";
+    return r;
+}
+
+// Failures are left to the clients, who find the proxy stopped.
+void startProxy() {
+    ComPtr<IHTTPProxyTranslationApp> self;
+    if (SUCCEEDED(CoCreateInstance(CLSID_WebTranslatorApp, nullptr, CLSCTX_LOCAL_SERVER,
+                                   IidOf<IHTTPProxyTranslationApp>, self.putVoid())))
+        self->put_Running(TRUE);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    UiApplication application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    AppComModule module;
+    module.mainThreadId = GetCurrentThreadId();
+    module.Init({{WebTranslatorServerClass(), MakeWebTranslatorClassObject}});
+    AppTemplateCommandLine commandLine;
+    if (commandLine.HasSwitch("UnregServer") || commandLine.HasSwitch("RegServer")) {
+        if (commandLine.HasSwitch("UnregServer"))
+            module.UnregisterServer(registration());
+        else
+            module.RegisterServer(registration());
+        CoUninitialize();
+        return 0;
+    }
+    SettleProxyUILanguage();
+    TaskBarIcon icon;
+    HTTPProxyTranslationApp::Instance().iconUpdater = [&icon](bool show) { icon.Show(show); };
+    module.RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE);
+    if (commandLine.HasSwitch("Startup"))
+        startProxy();
+    int exitCode = application.exec();
+    HTTPProxyTranslationApp::Instance().iconUpdater = nullptr;
+    module.Term();
+    CoUninitialize();
+    return exitCode;
+}

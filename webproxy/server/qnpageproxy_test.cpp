@@ -1,0 +1,177 @@
+// The web translator program as its clients use it: registered, started by
+// COM or with "Startup", and driven from this process.
+
+#include "platform/com/activation.h"
+#include "platform/com/apartment.h"
+#include "platform/com/combstr.h"
+#include "platform/com/dbustransport.h"
+#include "platform/testing/childprocess.h"
+#include "platform/win/tickcount.h"
+#include "webproxy/server/proxyinterfaces.h"
+#include "webproxy/server/proxytesting.h"
+#include "webproxy/server/testorigin.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include <csignal>
+
+namespace {
+
+class QnPageProxyTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "webproxy_program_test";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+    }
+    void SetUp() override {
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        ASSERT_EQ(ChildProcess(QNPAGEPROXY, {"-RegServer"}).wait(), 0);
+    }
+    void TearDown() override {
+        // A program that COM started and a failed test left behind ends here.
+        if (!programEnded()) {
+            uint pid = QDBusConnection::sessionBus()
+                           .interface()
+                           ->servicePid(ClassBusName(CLSID_WebTranslatorApp))
+                           .value();
+            if (pid)
+                kill(pid_t(pid), SIGKILL);
+        }
+        ChildProcess(QNPAGEPROXY, {"-UnregServer"}).wait();
+        CoUninitialize();
+    }
+
+    // Waits (bounded) until a program serves the class on the bus.
+    static bool programServes() {
+        QString name = ClassBusName(CLSID_WebTranslatorApp);
+        DWORD start = GetTickCount();
+        while (DBusTransport::NameOwner(name).isEmpty() &&
+               TickDifference(GetTickCount(), start) < 30000)
+            WaitServingCalls([] { return false; }, 20);
+        return !DBusTransport::NameOwner(name).isEmpty();
+    }
+
+    ComPtr<IHTTPProxyTranslationApp2> create() {
+        CLSID clsid{};
+        EXPECT_EQ(CLSIDFromProgID(u"QnPageProxy.Application", &clsid), S_OK);
+        EXPECT_EQ(clsid, CLSID_WebTranslatorApp);
+        ComPtr<IHTTPProxyTranslationApp2> app;
+        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER,
+                                   IidOf<IHTTPProxyTranslationApp2>, app.putVoid()),
+                  S_OK);
+        return app;
+    }
+
+    // Waits (bounded) until the program serving the class has left the bus.
+    static bool programEnded() {
+        QString name = ClassBusName(CLSID_WebTranslatorApp);
+        DWORD start = GetTickCount();
+        while (!DBusTransport::NameOwner(name).isEmpty() &&
+               TickDifference(GetTickCount(), start) < 10000)
+            WaitServingCalls([] { return false; }, 20);
+        return DBusTransport::NameOwner(name).isEmpty();
+    }
+
+    static LONG running(IHTTPProxyTranslationApp2* app) {
+        LONG value = -5;
+        EXPECT_EQ(app->get_Running(&value), S_OK);
+        return value;
+    }
+    static LONG port(IHTTPProxyTranslationApp2* app) {
+        LONG value = 0;
+        EXPECT_EQ(app->get_ServerPort(&value), S_OK);
+        return value;
+    }
+};
+
+TEST_F(QnPageProxyTest, ClientsStartAndStopTheProxyOfAProgramStartedForThem) {
+    ComPtr<IHTTPProxyTranslationApp2> app = create();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(running(app.get()), 0);
+    EXPECT_EQ(port(app.get()), -1);
+    int free;
+    {
+        TestOrigin released;
+        free = released.port();
+    }
+    EXPECT_EQ(app->put_ServerPort(free), S_OK);
+    EXPECT_EQ(app->put_Running(TRUE), S_OK);
+    EXPECT_EQ(running(app.get()), 1);
+    EXPECT_EQ(port(app.get()), free);
+    TestOrigin origin(TestOrigin::Page("through the program"));
+    EXPECT_EQ(
+        AskProxy(free, ProxyGet("http://127.0.0.1:" + std::to_string(origin.port()) + "/")).body,
+        "through the program");
+
+    // A second client shares the proxy; its stop leaves it running.
+    ComPtr<IHTTPProxyTranslationApp2> other = create();
+    EXPECT_EQ(other->put_Running(TRUE), S_OK);
+    EXPECT_EQ(other->put_Running(FALSE), S_OK);
+    EXPECT_EQ(running(app.get()), 1);
+    EXPECT_EQ(app->put_ServerPort(70000), E_INVALIDARG);
+
+    ComPtr<IVrProxyPageCache> cache = app.query<IVrProxyPageCache>();
+    ASSERT_TRUE(cache);
+    ComBstr name;
+    ASSERT_EQ(cache->SetPage(ComBstr(u"<p>cached</p>").get(), ComBstr(u"utf-8").get(),
+                             ComBstr(u"http://e.test/").get(), name.put()),
+              S_OK);
+    ComBstr text, charSet, url;
+    EXPECT_EQ(cache->GetPage(ComBstr(name.str().substr(11, 36)).get(), text.put(), charSet.put(),
+                             url.put()),
+              S_OK);
+    EXPECT_EQ(text.str(), u"<p>cached</p>");
+    std::u16string pageName = name.str();
+    std::string page(pageName.begin(), pageName.end());
+    EXPECT_EQ(AskProxy(free, ProxyGet("http://UnTranslated|" + page)).body, "<p>cached</p>");
+
+    EXPECT_EQ(app->put_Running(FALSE), S_OK);
+    EXPECT_EQ(running(app.get()), 0);
+    EXPECT_EQ(port(app.get()), -1);
+    EXPECT_EQ(app->put_Running(FALSE), S_OK);
+    EXPECT_EQ(running(app.get()), 0);
+    cache = nullptr;
+    other = nullptr;
+    app = nullptr;
+    EXPECT_TRUE(programEnded());
+}
+
+TEST_F(QnPageProxyTest, StartupStartsTheProxyFrom8080AndKeepsItForItsClients) {
+    // 8080 is held, by this test or by another program of the machine.
+    SOCKET held = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(8080);
+    bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(held, 1);
+
+    ChildProcess program(QNPAGEPROXY, {"-Startup"});
+    // Created before the program serves the class, the object would come
+    // from a second program that COM starts.
+    ASSERT_TRUE(programServes());
+    ComPtr<IHTTPProxyTranslationApp2> app = create();
+    ASSERT_TRUE(app);
+    ASSERT_EQ(running(app.get()), 1);
+    LONG found = port(app.get());
+    EXPECT_GT(found, 8080);
+    EXPECT_LT(found, 8180);
+    EXPECT_EQ(app->put_Running(TRUE), S_OK);
+    EXPECT_EQ(app->put_Running(FALSE), S_OK);
+    EXPECT_EQ(running(app.get()), 1);
+    // The start's own count is the last: this FALSE stops the proxy.
+    EXPECT_EQ(app->put_Running(FALSE), S_OK);
+    EXPECT_EQ(running(app.get()), 0);
+    app = nullptr;
+    EXPECT_EQ(program.wait(), 0);
+    closesocket(held);
+}
+
+} // namespace

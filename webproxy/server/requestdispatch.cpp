@@ -1,0 +1,279 @@
+// What a connection does with its request: read it, pick the answer by the
+// private fields of its host, and turn every failure into an error page.
+
+#include "framework/uilanguage.h"
+#include "webproxy/server/bufferedwritesocketwrapper.h"
+#include "webproxy/server/engineexceptions.h"
+#include "webproxy/server/httpconnectionthread.h"
+#include "webproxy/server/listeningports.h"
+#include "webproxy/server/optionsapplet.h"
+#include "webproxy/server/pagecache.h"
+#include "webproxy/server/privatecommands.h"
+#include "webproxy/server/privateurl.h"
+#include "webproxy/server/proxyexceptions.h"
+#include "webproxy/server/proxystrings.h"
+#include "webproxy/server/simpleurlfetcher.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kRelayBlock = 32768;
+// After refusing a request whose body may still be coming, the connection
+// reads (and drops) this much for this long, so the browser sees the answer
+// instead of a reset.
+constexpr size_t kDrainBytes = 1024 * 1024;
+constexpr DWORD kDrainMilliseconds = 1000;
+
+// Digits only; UINT64_MAX for anything else.
+uint64_t lengthOf(const std::string& text) {
+    if (text.empty() || text.size() > 18 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return UINT64_MAX;
+    return std::stoull(text);
+}
+
+bool isLoopbackName(const std::string& host) {
+    return EqualNoCase(host, "localhost") || host.rfind("127.", 0) == 0;
+}
+
+std::string firstField(const std::string& host) {
+    size_t bar = host.find('|');
+    return bar == std::string::npos ? std::string() : host.substr(0, bar + 1);
+}
+
+void drain(SOCKET socket) {
+    shutdown(socket, SHUT_WR);
+    SetSocketTimeouts(socket, kDrainMilliseconds, kDrainMilliseconds);
+    char block[8192];
+    size_t drained = 0;
+    ssize_t n;
+    while (drained < kDrainBytes && (n = recv(socket, block, sizeof block, 0)) > 0)
+        drained += size_t(n);
+}
+
+} // namespace
+
+void HTTPConnectionThread::Serve() {
+    SetSocketTimeouts(clientSocket, ConnectionLimits::kReceiveMilliseconds,
+                      ConnectionLimits::kSendMilliseconds);
+    ResetBytesSent(clientSocket);
+    std::string body;
+    try {
+        HTTPMessage received;
+        received.ReadFromSocket(clientSocket, body);
+        request = received;
+    } catch (const IncompleteHeadException&) {
+        return;
+    } catch (const SocketException&) {
+        return;
+    } catch (const BadHeadException& e) {
+        return answerFailure(ErrorFamily::Refused, e.status);
+    }
+    try {
+        readBody(request, body);
+        Dispatch(request, body);
+    } catch (const StopRequestedException&) {
+        abortConnection();
+    } catch (const SocketException&) {
+        abortConnection();
+    } catch (const AnswerWithError& e) {
+        answerFailure(e.family, e.status);
+    } catch (const SimpleURLFetcher::ConnectException&) {
+        answerFailure(ErrorFamily::ConnectionTimedOut, 502);
+    } catch (const CannotStartEngineException&) {
+        answerFailure(ErrorFamily::EngineNotStarted, 503);
+    } catch (const SimpleURLFetcher::CLSIDNoLongerInCache&) {
+        answerFailure(ErrorFamily::PageNoLongerCached, 404);
+    } catch (const ExceptionFromEngine& e) {
+        answerFailure(ErrorFamily::EngineError, 500, e.message);
+    } catch (const BadResponseException&) {
+        answerFailure(ErrorFamily::Generic, 502);
+    } catch (const SimpleURLFetcher::BrokenResponseException&) {
+        answerFailure(ErrorFamily::Generic, 502);
+    } catch (...) {
+        answerFailure(ErrorFamily::Generic, 500);
+    }
+}
+
+void HTTPConnectionThread::answerFailure(ErrorFamily family, int status,
+                                         const std::u16string& engineMessage) {
+    if (clientSocket == INVALID_SOCKET)
+        return;
+    // Once the answer has begun, an error page would be taken for part of
+    // it: the connection is reset instead, so the browser knows the answer
+    // is not whole.
+    if (BytesSent(clientSocket) > 0) {
+        abortConnection();
+        return;
+    }
+    try {
+        WriteErrorPage(clientSocket, status,
+                       BuildErrorPage(family, GetUILanguage(), status, engineMessage));
+        if (family == ErrorFamily::Refused)
+            drain(clientSocket);
+    } catch (const SocketException&) {
+    }
+}
+
+void HTTPConnectionThread::readBody(const HTTPMessage& received, std::string& body) {
+    std::string method = received.method;
+    ToUpper(method);
+    if (method == "CONNECT")
+        throw AnswerWithError(ErrorFamily::Refused, 501);
+    // A chunked body could not be passed on in an HTTP/1.0 request.
+    if (!received.GetHeader("transfer-encoding").empty())
+        throw AnswerWithError(ErrorFamily::Refused, 411);
+    std::string lengthText = TrimRight(received.GetHeader("content-length"));
+    uint64_t expected = UINT64_MAX;
+    if (!lengthText.empty()) {
+        expected = lengthOf(lengthText);
+        if (expected == UINT64_MAX)
+            throw AnswerWithError(ErrorFamily::Refused, 400);
+    } else if (method != "POST") {
+        // Bytes behind a request without a body are no body.
+        body.clear();
+        return;
+    }
+    if (expected != UINT64_MAX && expected > ConnectionLimits::kMaxBodyBytes)
+        throw AnswerWithError(ErrorFamily::Refused, 413);
+    char block[8192];
+    while (body.size() < expected) {
+        ssize_t n = recv(clientSocket, block, sizeof block, 0);
+        if (n < 0 && WSAGetLastError() == WSAEINTR)
+            continue;
+        if (n <= 0) {
+            // Without a length the body ends where the browser stops sending.
+            if (expected == UINT64_MAX)
+                break;
+            // A body cut short is not passed on as if it were whole.
+            throw AnswerWithError(ErrorFamily::Refused, 400);
+        }
+        body.append(block, size_t(n));
+        if (body.size() > ConnectionLimits::kMaxBodyBytes)
+            throw AnswerWithError(ErrorFamily::Refused, 413);
+    }
+    // Bytes past the announced length are not passed on.
+    if (expected != UINT64_MAX)
+        body.resize(size_t(expected));
+}
+
+bool HTTPConnectionThread::makeDirect(HTTPMessage& received) {
+    if (!StartsWithNoCase(received.url, "http://") || !received.GetPrivatePrefix().empty() ||
+        !isLoopbackName(received.host) || !ListeningPorts::Contains(received.port))
+        return false;
+    std::string path = received.path;
+    received.url = path.empty() ? path : path.substr(1);
+    received.SplitTarget();
+    return true;
+}
+
+void HTTPConnectionThread::Dispatch(HTTPMessage& received, const std::string& body, int depth) {
+    if (depth > ConnectionLimits::kMaxNestedCommands ||
+        std::count(received.host.begin(), received.host.end(), '|') >
+            ConnectionLimits::kMaxPrivateFields)
+        throw AnswerWithError(ErrorFamily::Refused, 400);
+    if (depth == 0)
+        makeDirect(received);
+    if (received.host.rfind("prxy|", 0) == 0)
+        return ServePrivateResource(received, body);
+    if (received.host.rfind("vrcmd|", 0) == 0)
+        return ServeCommandBar(received, body);
+    // A host without private fields has no engine field either (and no
+    // translation that would need the default pair).
+    if (received.host.find('|') != std::string::npos &&
+        ParseEngineField(received.host, enginePair, engineNumber))
+        received.StripFirstPrivateField();
+    int code = CommandCodeOf(received.host);
+    if (received.GetRealHost().empty() && code != kCommandShowOptions &&
+        !IsPageCacheURL(std::u16string(received.url.begin(), received.url.end())))
+        throw AnswerWithError(ErrorFamily::Refused, 400);
+    if (received.port <= 0)
+        throw AnswerWithError(ErrorFamily::Refused, 400);
+    dispatchCommand(code, received, body, depth);
+}
+
+void HTTPConnectionThread::dispatchCommand(int code, HTTPMessage& received, const std::string& body,
+                                           int depth) {
+    switch (code) {
+    case kCommandTranslatePage:
+    case kCommandHeadersAndAnchors:
+    case kCommandInterlinear: {
+        SimpleURLFetcher fetcher(received, body, true);
+        HTTPMessage response;
+        response.ReadFromFetcher(fetcher);
+        if (!ShouldTranslate(received, response)) {
+            fetcher.Remember(false);
+            return ServeResponseUnchanged(fetcher, received, response);
+        }
+        if (code == kCommandTranslatePage)
+            return ServeFullTranslation(fetcher, received, response);
+        if (code == kCommandInterlinear)
+            return ServeInterlinearPage(fetcher, received, response);
+        return ServeHeadersAndAnchors(fetcher, received, response);
+    }
+    case kCommandUntranslated: {
+        SimpleURLFetcher fetcher(received, body, false);
+        HTTPMessage response;
+        response.ReadFromFetcher(fetcher);
+        return ServeUntranslatedPage(fetcher, received, response);
+    }
+    case kCommandShowOptions: {
+        HTTPMessage rest = received;
+        if (EqualNoCase(firstField(rest.host), "f|"))
+            rest.StripFirstPrivateField();
+        rest.StripFirstPrivateField();
+        // Only the command bar's link, which carries this process's secret.
+        const std::string& token = OptionsCommandToken();
+        if (token.empty() || firstField(rest.host) != token + "|")
+            throw AnswerWithError(ErrorFamily::Refused, 403);
+        rest.StripFirstPrivateField();
+        OpenOptions();
+        return Dispatch(rest, body, depth + 1);
+    }
+    default: {
+        SimpleURLFetcher fetcher(received, body, false);
+        return ServePassThrough(fetcher, received, body);
+    }
+    }
+}
+
+bool HTTPConnectionThread::ShouldTranslate(const HTTPMessage& received,
+                                           const HTTPMessage& response) {
+    std::string type = response.GetHeader("content-type");
+    type = type.substr(0, type.find(';'));
+    if (type != "text/html" && type != "text/plain")
+        return false;
+    return IsTranslatableHost(received.GetRealHost());
+}
+
+void HTTPConnectionThread::ServeResponseUnchanged(SimpleURLFetcher& fetcher,
+                                                  const HTTPMessage& received,
+                                                  const HTTPMessage& response) {
+    {
+        BufferedWriteSocketWrapper writer(clientSocket);
+        writer.Write(response.firstLine + "\r\n");
+        response.WriteHeaders(writer);
+        writer.Write("\r\n");
+        writer.Flush();
+    }
+    const std::string& status = response.GetStatusCode();
+    bool bodiless = EqualNoCase(received.method, "HEAD") || status == "204" || status == "304" ||
+                    status.rfind('1', 0) == 0;
+    uint64_t expected = bodiless ? 0 : lengthOf(TrimRight(response.GetHeader("content-length")));
+    uint64_t total = 0;
+    char block[kRelayBlock];
+    while (total < expected) {
+        size_t n = fetcher.Read(block, sizeof block);
+        if (n == 0) {
+            // Fewer bytes than the head announced: not the whole response.
+            if (expected != UINT64_MAX)
+                throw SimpleURLFetcher::BrokenResponseException();
+            break;
+        }
+        size_t take = size_t(std::min<uint64_t>(n, expected - total));
+        SendAll(clientSocket, block, take);
+        total += take;
+    }
+    CloseSocket();
+}

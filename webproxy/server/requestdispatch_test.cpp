@@ -1,0 +1,315 @@
+// Requests through a running proxy to a web server of the test's own: what
+// the browser gets and what reaches the server.
+
+#include "framework/uilanguage.h"
+#include "webproxy/server/connectionstop.h"
+#include "webproxy/server/httpproxyprefs.h"
+#include "webproxy/server/optionsapplet.h"
+#include "webproxy/server/pagecache.h"
+#include "webproxy/server/proxyserver.h"
+#include "webproxy/server/proxytesting.h"
+#include "webproxy/server/recentfetches.h"
+#include "webproxy/server/testorigin.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+const std::string kPage = "<html><body><p>Hello</p></body></html>";
+
+class ProxyTest : public testing::Test {
+protected:
+    void SetUp() override {
+        HTTPProxyMainPrefFile prefs;
+        for (const char* name : {"GoThroughOuterProxy", "OuterProxyName", "OuterProxyPort",
+                                 "OuterProxyExclude", "WebTranslatorProxyExclude"})
+            prefs.DeleteValue(name);
+        SetUILanguage(0);
+        RecentFetches::Instance().Clear();
+        proxy = std::make_unique<ProxyServer>(0);
+    }
+    void TearDown() override { SetUILanguage(0); }
+
+    int port() const { return proxy->Port(); }
+    std::string originURL(const std::string& path = "/page.html", const std::string& fields = "") {
+        return "http://" + fields + "127.0.0.1:" + std::to_string(origin.port()) + path;
+    }
+    ProxyAnswer get(const std::string& url, const std::string& headers = "") {
+        return AskProxy(port(), ProxyGet(url, headers));
+    }
+
+    TestOrigin origin{TestOrigin::Page(kPage)};
+    std::unique_ptr<ProxyServer> proxy;
+};
+
+TEST_F(ProxyTest, PagesPassThroughAsTheServerSentThem) {
+    struct Case {
+        const char* fields;
+    };
+    for (Case c : {Case{""}, Case{"UnTranslated|"}, Case{"f|UnTranslated|"}, Case{"TranslatePage|"},
+                   Case{"English_to_Japanese-3|TranslatePageHAndA|"}}) {
+        ProxyAnswer answer = get(originURL("/page.html", c.fields));
+        EXPECT_EQ(answer.status, 200) << c.fields;
+        EXPECT_EQ(answer.body, kPage) << c.fields;
+        EXPECT_FALSE(answer.reset) << c.fields;
+    }
+    for (const OriginRequest& sent : origin.requests()) {
+        EXPECT_EQ(sent.requestLine, "GET /page.html HTTP/1.0");
+        EXPECT_EQ(sent.headers.at("host"), "127.0.0.1:" + std::to_string(origin.port()));
+        EXPECT_EQ(sent.headers.count("accept-encoding"), 0u);
+        EXPECT_EQ(sent.headers.count("proxy-connection"), 0u);
+    }
+}
+
+TEST_F(ProxyTest, DirectRequestsCarryTheRealHostInTheirPath) {
+    std::string target =
+        "/f|UnTranslated|127.0.0.1:" + std::to_string(origin.port()) + "/page.html";
+    ProxyAnswer direct = AskProxy(port(), "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                              std::to_string(port()) + "\r\n\r\n");
+    EXPECT_EQ(direct.body, kPage);
+    // The same through the proxy's own address, as a browser using the
+    // proxy sends it: answered as a direct request, never fetched from itself.
+    ProxyAnswer viaItself = get("http://127.0.0.1:" + std::to_string(port()) + target);
+    EXPECT_EQ(viaItself.body, kPage);
+    ASSERT_EQ(origin.requestCount(), 2u);
+    EXPECT_EQ(origin.requests()[1].headers.at("host"),
+              "127.0.0.1:" + std::to_string(origin.port()));
+}
+
+TEST_F(ProxyTest, NeverFetchesFromItself) {
+    std::string self = "127.0.0.1:" + std::to_string(port());
+    struct Case {
+        std::string url;
+        int status;
+    };
+    for (const Case& c :
+         {Case{"http://" + self + "/", 400}, Case{"http://" + self + "/http://" + self + "/x", 502},
+          Case{"http://localhost:" + std::to_string(port()) + "/" + self + "/x", 502},
+          Case{"http://UnTranslated|" + self + "/x", 502}}) {
+        ProxyAnswer answer = get(c.url);
+        EXPECT_EQ(answer.status, c.status) << c.url;
+    }
+}
+
+TEST_F(ProxyTest, LongRequestLinesReachTheServerWhole) {
+    std::string path = "/long?" + std::string(12000, 'q');
+    EXPECT_EQ(get(originURL(path)).body, kPage);
+    ASSERT_EQ(origin.requestCount(), 1u);
+    EXPECT_EQ(origin.requests()[0].requestLine, "GET " + path + " HTTP/1.0");
+}
+
+TEST_F(ProxyTest, AnAbsoluteURLWithoutAPathAsksForTheRoot) {
+    EXPECT_EQ(get("http://127.0.0.1:" + std::to_string(origin.port())).body, kPage);
+    EXPECT_EQ(origin.requests().at(0).requestLine, "GET / HTTP/1.0");
+}
+
+TEST_F(ProxyTest, RequestsOverTheirLimitsAreRefusedWithTheirStatus) {
+    std::string url = originURL();
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;
+    };
+    std::string many;
+    for (int i = 0; i < 150; ++i)
+        many += "X-Header-" + std::to_string(i) + ": v\r\n";
+    std::vector<Case> cases = {
+        {"request line", "GET " + url + "?" + std::string(20000, 'q') + " HTTP/1.1\r\n\r\n", 414},
+        {"header line", "GET " + url + " HTTP/1.1\r\nX: " + std::string(20000, 'v') + "\r\n\r\n",
+         431},
+        {"header count", "GET " + url + " HTTP/1.1\r\n" + many + "\r\n", 431},
+        {"body", "POST " + url + " HTTP/1.1\r\nContent-Length: 999999999\r\n\r\n", 413},
+        {"length not a number", "POST " + url + " HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n", 400},
+        {"chunked body", "POST " + url + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+         411},
+        {"tunnel", "CONNECT 127.0.0.1:443 HTTP/1.1\r\n\r\n", 501},
+        {"port not a number", "GET http://127.0.0.1:80abc/ HTTP/1.1\r\n\r\n", 400},
+        {"no target", "GET\r\n\r\n", 400},
+        {"too many fields", "GET http://a|b|c|d|e|f|g|h|i|j|127.0.0.1/ HTTP/1.1\r\n\r\n", 400},
+    };
+    for (const Case& c : cases) {
+        ProxyAnswer answer = AskProxy(port(), c.request);
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_EQ(answer.headers["content-type"], "text/html; charset=utf-8") << c.name;
+        EXPECT_NE(answer.body.find("</html>"), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(origin.requestCount(), 0u);
+}
+
+TEST_F(ProxyTest, ABodyGoesOnAsLongAsItsHeaderSaysAndNoLonger) {
+    std::string head = "POST " + originURL("/form") +
+                       " HTTP/1.1\r\n Content-Length : 5\r\nContent-Type: text/plain\r\n\r\n";
+    ProxyAnswer answer = AskProxy(port(), head + "12345EXTRA-BYTES");
+    EXPECT_EQ(answer.status, 200);
+    ASSERT_EQ(origin.requestCount(), 1u);
+    EXPECT_EQ(origin.requests()[0].body, "12345");
+    EXPECT_EQ(origin.requests()[0].headers.at("content-length"), "5");
+}
+
+TEST_F(ProxyTest, ABrowserThatLeavesInTheMiddleOfItsRequestIsNotAnswered) {
+    for (std::string part :
+         {"GET " + originURL() + " HTTP/1.1\r\nHost: x",
+          "POST " + originURL() + " HTTP/1.1\r\nContent-Length: 10\r\n\r\n123"}) {
+        SOCKET s = ConnectLoopback(port());
+        SendText(s, part);
+        shutdown(s, SHUT_WR);
+        EXPECT_EQ(ReceiveAll(s).find("HTTP/1.0 200"), std::string::npos);
+        closesocket(s);
+    }
+    EXPECT_EQ(origin.requestCount(), 0u);
+}
+
+TEST_F(ProxyTest, ServersThatCannotBeReachedGetTheConnectionPageInTheUILanguage) {
+    int closed;
+    {
+        TestOrigin gone;
+        closed = gone.port();
+    }
+    struct Case {
+        LONG language;
+        const char* title;
+        const char* heading;
+    };
+    for (Case c : {Case{0, "<title>Connection Timed Out</title>", "Varnel Web Translator Error:"},
+                   Case{1, "<title>接続タイムアウト</title>", "Varnel Web Translator エラー："},
+                   Case{2, "<title>Agotado el tiempo de conexión</title>",
+                        "Error de Varnel Web Translator:"}}) {
+        SetUILanguage(c.language);
+        ProxyAnswer answer = get("http://TranslatePage|127.0.0.1:" + std::to_string(closed) + "/");
+        EXPECT_EQ(answer.statusLine, "HTTP/1.0 502 Bad Gateway");
+        EXPECT_EQ(answer.headers["content-length"], std::to_string(answer.body.size()));
+        EXPECT_NE(answer.body.find(c.title), std::string::npos) << c.language;
+        EXPECT_NE(answer.body.find(c.heading), std::string::npos) << c.language;
+    }
+}
+
+TEST_F(ProxyTest, APageThatLeftTheCacheGetsItsOwnPageInTheUILanguage) {
+    struct Case {
+        LONG language;
+        const char* detail;
+    };
+    for (Case c :
+         {Case{0, "is no longer in the cache"}, Case{1, "キャッシュから削除されています"}}) {
+        SetUILanguage(c.language);
+        ProxyAnswer answer = get("http://TranslatePage|QnWebTrans|0000|e.test/");
+        EXPECT_EQ(answer.status, 404);
+        EXPECT_NE(answer.body.find(c.detail), std::string::npos) << c.language;
+    }
+}
+
+TEST_F(ProxyTest, CachedPagesAreServedAsUtf8) {
+    std::u16string name;
+    ASSERT_EQ(PageCache::Instance().Add(u"<p>\u3042</p>", u"euc-jp", u"http://e.test/a", name),
+              S_OK);
+    ProxyAnswer answer = get("http://UnTranslated|" + std::string(name.begin(), name.end()));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.headers["content-type"], "text/html;charset=utf-8");
+    EXPECT_EQ(answer.body, "<p>\xE3\x81\x82</p>");
+}
+
+TEST_F(ProxyTest, ServerAnswersThatAreNotHTTPGetTheGenericPage) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        LONG language;
+        const char* text;
+    };
+    for (const Case& c : {Case{"nothing", "", 0, "Unknown error trying to complete that request"},
+                          Case{"no blank line", "HTTP/1.0 200 OK\r\nX: y", 1,
+                               "リクエスト処理中に詳細不明エラーが発生しました。"}}) {
+        TestOrigin broken(TestOrigin::Raw(c.answer));
+        SetUILanguage(c.language);
+        ProxyAnswer answer = get("http://127.0.0.1:" + std::to_string(broken.port()) + "/");
+        EXPECT_EQ(answer.status, 502) << c.name;
+        EXPECT_NE(answer.body.find(c.text), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(ProxyTest, AResponseThatBreaksOffEndsTheAnswerInsteadOfCompletingIt) {
+    struct Case {
+        const char* name;
+        bool reset;
+    };
+    for (Case c : {Case{"server resets", true}, Case{"server closes early", false}}) {
+        TestOrigin cut([c](const OriginRequest&, SOCKET client) {
+            SendText(client, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n"
+                             "Content-Length: 100000\r\n\r\n<html>only the start");
+            if (c.reset)
+                SetAbortiveClose(client);
+        });
+        ProxyAnswer answer = get("http://127.0.0.1:" + std::to_string(cut.port()) + "/");
+        EXPECT_EQ(answer.status, 200) << c.name;
+        EXPECT_TRUE(answer.reset) << c.name;
+        EXPECT_EQ(answer.body.find("Error"), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(ProxyTest, PrivateHostsReachTheirAnswers) {
+    ProxyAnswer image = get("http://prxy|kTranslateHNA.gif/");
+    EXPECT_EQ(image.status, 200);
+    EXPECT_EQ(image.headers["content-type"], "image/gif");
+    EXPECT_EQ(image.headers["content-length"], "0");
+    ProxyAnswer bad = get("http://prxy|.gif/");
+    EXPECT_EQ(bad.status, 400);
+    EXPECT_EQ(bad.body, "BAD PRIVATE URL\r\n");
+    ProxyAnswer bar = get("http://vrcmd|TranslatePage|" + originURL().substr(7));
+    EXPECT_EQ(bar.status, 200);
+    EXPECT_NE(bar.body.find("kTranslatePageDisabled.gif"), std::string::npos);
+    EXPECT_NE(bar.body.find("ShowOptionsDlg|" + OptionsCommandToken() + "|vrcmd|TranslatePage|"),
+              std::string::npos);
+    // Pages shown without the proxy share the proxy's own address: the bar,
+    // and with it the options secret, is not served there.
+    ProxyAnswer direct =
+        AskProxy(port(), "GET /vrcmd|TranslatePage|127.0.0.1/ HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(direct.status, 400);
+    EXPECT_EQ(direct.body.find(OptionsCommandToken()), std::string::npos);
+    EXPECT_EQ(origin.requestCount(), 0u);
+}
+
+TEST_F(ProxyTest, TheOptionsOpenOnlyFromTheCommandBarsLink) {
+    std::atomic<int> opened{0};
+    OptionsAppletStarter previous = SetOptionsAppletStarter([&] { ++opened; });
+    std::string rest = "vrcmd|UnTranslated|" + originURL().substr(7);
+    ProxyAnswer forged = get("http://ShowOptionsDlg|" + rest);
+    EXPECT_EQ(forged.status, 403);
+    ProxyAnswer guessed = get("http://ShowOptionsDlg|00000000000000000000000000000000|" + rest);
+    EXPECT_EQ(guessed.status, 403);
+    EXPECT_EQ(opened, 0);
+
+    ProxyAnswer fromBar = get("http://ShowOptionsDlg|" + OptionsCommandToken() + "|UnTranslated|" +
+                              originURL().substr(7));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(fromBar.body, kPage);
+    get("http://f|ShowOptionsDlg|" + OptionsCommandToken() + "|" + originURL().substr(7));
+    EXPECT_EQ(opened, 2);
+    std::string chained;
+    for (int i = 0; i < 4; ++i)
+        chained += "ShowOptionsDlg|" + OptionsCommandToken() + "|";
+    EXPECT_EQ(get("http://" + chained + originURL().substr(7)).status, 400);
+    SetOptionsAppletStarter(previous);
+}
+
+TEST_F(ProxyTest, ConnectionsBeyondTheLimitAreTurnedAwayAndTheRestServed) {
+    proxy = std::make_unique<ProxyServer>(0, 2);
+    TestOrigin slow;
+    slow.setHandler(slow.Stall());
+    std::vector<SOCKET> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(ConnectLoopback(port()));
+        SendText(held.back(), ProxyGet("http://127.0.0.1:" + std::to_string(slow.port()) + "/"));
+    }
+    ASSERT_TRUE(slow.waitForRequests(2));
+    ProxyAnswer refused = get(originURL());
+    EXPECT_EQ(refused.status, 503);
+    slow.releaseStalled();
+    for (SOCKET s : held) {
+        ReceiveAll(s);
+        closesocket(s);
+    }
+    ASSERT_TRUE(proxy->Threads().WaitUntilFewer(1, 10000));
+    EXPECT_EQ(get(originURL()).body, kPage);
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+#include "webproxy/server/socketfetchagent.h"
+
+#include "webproxy/server/bufferedwritesocketwrapper.h"
+#include "webproxy/server/connectionstop.h"
+#include "webproxy/server/httpproxyprefs.h"
+#include "webproxy/server/listeningports.h"
+#include "webproxy/server/privateurl.h"
+#include "webproxy/server/proxyexceptions.h"
+#include "webproxy/server/recentfetches.h"
+#include "webproxy/server/workerthreads.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kReceiveBlock = 32768;
+// Bytes a reader may give back after reading them (the head reader's).
+constexpr uint64_t kStepBackMargin = 64 * 1024;
+
+bool isLoopback(in_addr address) {
+    uint32_t host = ntohl(address.s_addr);
+    return (host >> 24) == 127 || host == INADDR_ANY;
+}
+
+// Headers that concern only the browser's connection to this proxy, or
+// that would ask the server for a body the proxy cannot translate.
+bool isDropped(const std::string& name) {
+    return name == "proxy-connection" || name == "connection" || name == "keep-alive" ||
+           name == "accept-encoding" || name == "host";
+}
+
+} // namespace
+
+SimpleURLFetcher::SimpleURLFetcherProxyAgent::SimpleURLFetcherProxyAgent(const HTTPMessage& request,
+                                                                         std::string body,
+                                                                         std::string key)
+    : request_(request), body_(std::move(body)), key_(std::move(key)) {}
+
+void SimpleURLFetcher::SimpleURLFetcherProxyAgent::Start() {
+    AddRef();
+    try {
+        WorkerThreads::Instance().Run([this] { run(); });
+    } catch (int) {
+        Release();
+        throw;
+    }
+}
+
+int SimpleURLFetcher::SimpleURLFetcherProxyAgent::AddReader() {
+    std::lock_guard lock(lock_);
+    int reader = nextReader_++;
+    readers_[reader] = base_;
+    return reader;
+}
+
+void SimpleURLFetcher::SimpleURLFetcherProxyAgent::RemoveReader(int reader) {
+    std::lock_guard lock(lock_);
+    readers_.erase(reader);
+    // Nobody reads a streamed response any more: stop fetching it.
+    if (readers_.empty() && streaming_ && socket_ != INVALID_SOCKET)
+        shutdown(socket_, SHUT_RDWR);
+    changed_.notify_all();
+}
+
+bool SimpleURLFetcher::SimpleURLFetcherProxyAgent::IsKeepable() {
+    std::lock_guard lock(lock_);
+    return !streaming_ && failure_ == Failure::None;
+}
+
+bool SimpleURLFetcher::SimpleURLFetcherProxyAgent::IsRunning() {
+    std::lock_guard lock(lock_);
+    return !done_;
+}
+
+std::shared_ptr<const std::string> SimpleURLFetcher::SimpleURLFetcherProxyAgent::CompleteBytes() {
+    std::lock_guard lock(lock_);
+    if (!done_ || streaming_ || failure_ != Failure::None)
+        return nullptr;
+    return bytes_;
+}
+
+void SimpleURLFetcher::SimpleURLFetcherProxyAgent::throwStoredFailure() const {
+    switch (failure_) {
+    case Failure::None:
+        return;
+    case Failure::FailedToConnect:
+        throw FailedToConnectException(failedHost_);
+    case Failure::Connect:
+        throw ConnectException(failedHost_);
+    case Failure::Broken:
+        throw BrokenResponseException();
+    }
+}
+
+size_t SimpleURLFetcher::SimpleURLFetcherProxyAgent::Read(int reader, uint64_t offset,
+                                                          char* destination, size_t count) {
+    ConnectionStop* stop = ConnectionStop::Current();
+    ConnectionStop::Waker waker(stop, [this] {
+        std::lock_guard lock(lock_);
+        changed_.notify_all();
+    });
+    std::unique_lock lock(lock_);
+    for (;;) {
+        if (failure_ == Failure::Connect || failure_ == Failure::FailedToConnect)
+            throwStoredFailure();
+        if (offset < base_)
+            throw BrokenResponseException();
+        uint64_t end = base_ + bytes_->size();
+        if (offset < end) {
+            size_t n = size_t(std::min<uint64_t>(count, end - offset));
+            std::memcpy(destination, bytes_->data() + (offset - base_), n);
+            readers_[reader] = offset + n;
+            changed_.notify_all();
+            return n;
+        }
+        if (done_) {
+            throwStoredFailure();
+            return 0;
+        }
+        if (stop && stop->IsRequested())
+            throw StopRequestedException();
+        changed_.wait(lock);
+    }
+}
+
+size_t SimpleURLFetcher::SimpleURLFetcherProxyAgent::Available(uint64_t offset) {
+    std::lock_guard lock(lock_);
+    if (failure_ == Failure::Connect || failure_ == Failure::FailedToConnect)
+        throwStoredFailure();
+    uint64_t end = base_ + bytes_->size();
+    return offset < end ? size_t(end - offset) : 0;
+}
+
+void SimpleURLFetcher::SimpleURLFetcherProxyAgent::Remember() {
+    // Only what any later request of the URL would get again.
+    if (request_.method == "GET" && body_.empty())
+        RecentFetches::Instance().Remember(this);
+}
+
+void SimpleURLFetcher::SimpleURLFetcherProxyAgent::run() {
+    try {
+        connectAndSend();
+        receiveAll();
+    } catch (...) {
+        fail(Failure::Broken);
+    }
+    closeSocket();
+    RecentFetches::Instance().Finished(this);
+    Release();
+}
+
+void SimpleURLFetcher::SimpleURLFetcherProxyAgent::fail(Failure failure, const std::string& host) {
+    {
+        std::lock_guard lock(lock_);
+        if (done_)
+            return;
+        failure_ = failure;
+        failedHost_ = host;
+        done_ = true;
+        changed_.notify_all();
+    }
+    RecentFetches::Instance().Detach(this);
+}
+
+void SimpleURLFetcher::SimpleURLFetcherProxyAgent::finish() {
+    std::lock_guard lock(lock_);
+    done_ = true;
+    changed_.notify_all();
+}
+
+void SimpleURLFetcher::SimpleURLFetcherProxyAgent::closeSocket() {
+    std::lock_guard lock(lock_);
+    if (socket_ != INVALID_SOCKET)
+        closesocket(socket_);
+    socket_ = INVALID_SOCKET;
+}
+
+std::string
+SimpleURLFetcher::SimpleURLFetcherProxyAgent::requestBytes(bool throughProxy,
+                                                           const std::string& host) const {
+    std::string hostAndPort = host;
+    if (request_.port != 80)
+        hostAndPort += ":" + std::to_string(request_.port);
+    std::string bytes = request_.method + " ";
+    if (throughProxy)
+        bytes += "http://" + hostAndPort;
+    bytes += request_.path + " HTTP/1.0\r\n";
+    for (const auto& [name, value] : request_.Headers())
+        if (!isDropped(name))
+            bytes += CapitalizeHeaderName(name) + ": " + value + "\r\n";
+    // Always the real host, also when the browser addressed the proxy.
+    bytes += "Host: " + hostAndPort + "\r\nConnection: close\r\n\r\n";
+    return bytes + body_;
+}
+
+void SimpleURLFetcher::SimpleURLFetcherProxyAgent::connectAndSend() {
+    std::string host = RealHostOf(request_.host);
+    bool through = UseOuterProxy(host);
+    std::string failHost = host;
+    std::string name = host;
+    int port = request_.port;
+    if (through) {
+        name = failHost = ProxyPrefs::OuterProxyName();
+        port = int(ProxyPrefs::OuterProxyPort());
+    }
+    in_addr address{};
+    if (port <= 0 || port > 65535 || !ResolveHostAddress(name, &address))
+        return fail(Failure::FailedToConnect, failHost);
+    // Never a request to this proxy itself: it would come back here.
+    bool toSelf = ListeningPorts::Contains(port) ||
+                  (through && uint16_t(port) == uint16_t(ProxyPrefs::ProxyBasedTranslationPort()));
+    if (isLoopback(address) && toSelf)
+        return fail(Failure::FailedToConnect, failHost);
+
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s == INVALID_SOCKET)
+        return fail(Failure::Connect, host);
+    {
+        std::lock_guard lock(lock_);
+        socket_ = s;
+    }
+    SetSocketTimeouts(s, kIdleMilliseconds, kIdleMilliseconds);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_addr = address;
+    target.sin_port = htons(uint16_t(port));
+    if (ConnectWithTimeout(s, target, kConnectMilliseconds) == SOCKET_ERROR)
+        return fail(Failure::FailedToConnect, host);
+    std::string bytes = requestBytes(through, host);
+    try {
+        SendAll(s, bytes.data(), bytes.size());
+    } catch (const SocketException&) {
+        fail(Failure::Connect, host);
+    }
+}
+
+uint64_t SimpleURLFetcher::SimpleURLFetcherProxyAgent::slowestReader() const {
+    uint64_t slowest = base_ + bytes_->size();
+    for (const auto& [reader, position] : readers_)
+        slowest = std::min(slowest, position);
+    return slowest;
+}
+
+void SimpleURLFetcher::SimpleURLFetcherProxyAgent::dropReadBytes() {
+    uint64_t slowest = slowestReader();
+    uint64_t keep = slowest > kStepBackMargin ? slowest - kStepBackMargin : 0;
+    // Only once half the buffer is dead, so each byte moves a bounded
+    // number of times.
+    if (keep > base_ && keep - base_ >= bytes_->size() / 2) {
+        bytes_->erase(0, size_t(keep - base_));
+        base_ = keep;
+    }
+}
+
+void SimpleURLFetcher::SimpleURLFetcherProxyAgent::receiveAll() {
+    {
+        std::lock_guard lock(lock_);
+        if (done_)
+            return;
+    }
+    char block[kReceiveBlock];
+    for (;;) {
+        ssize_t received = recv(socket_, block, sizeof block, 0);
+        if (received < 0) {
+            if (WSAGetLastError() == WSAEINTR)
+                continue;
+            return fail(Failure::Broken);
+        }
+        if (received == 0) {
+            std::lock_guard lock(lock_);
+            // A streamed response whose readers all left was cut short.
+            if (streaming_ && readers_.empty())
+                failure_ = Failure::Broken;
+            done_ = true;
+            changed_.notify_all();
+            return;
+        }
+        bool startsStreaming = false;
+        {
+            std::unique_lock lock(lock_);
+            bytes_->append(block, size_t(received));
+            if (!streaming_ && bytes_->size() > kKeptBytes)
+                streaming_ = startsStreaming = true;
+            if (streaming_) {
+                dropReadBytes();
+                changed_.notify_all();
+                changed_.wait(lock, [this] {
+                    return readers_.empty() ||
+                           base_ + bytes_->size() - slowestReader() < kKeptBytes;
+                });
+                dropReadBytes();
+                if (readers_.empty())
+                    shutdown(socket_, SHUT_RDWR);
+            }
+            changed_.notify_all();
+        }
+        if (startsStreaming)
+            RecentFetches::Instance().Detach(this);
+    }
+}

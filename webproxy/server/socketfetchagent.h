@@ -1,0 +1,71 @@
+#pragma once
+// A fetch over the network: a worker thread connects (directly or through
+// the upstream proxy), sends the request as HTTP/1.0 and receives the
+// response while its readers take bytes out of it. A response is kept
+// whole up to kKeptBytes; a larger one is streamed: the worker waits while
+// its readers are that far behind, and drops what every reader has read.
+
+#include "webproxy/server/urlfetcherproxyagent.h"
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+class SimpleURLFetcher::SimpleURLFetcherProxyAgent : public URLFetcherProxyAgent_ {
+public:
+    static constexpr size_t kKeptBytes = 8 * 1024 * 1024;
+    // Idle limits of the connection to the web server.
+    static constexpr DWORD kConnectMilliseconds = 30000;
+    static constexpr DWORD kIdleMilliseconds = 60000;
+
+    SimpleURLFetcherProxyAgent(const HTTPMessage& request, std::string body, std::string key);
+
+    // Starts the worker; throws the error number when it cannot.
+    void Start();
+
+    int AddReader() override;
+    void RemoveReader(int reader) override;
+    size_t Read(int reader, uint64_t offset, char* destination, size_t count) override;
+    size_t Available(uint64_t offset) override;
+    void Remember() override;
+
+    const std::string& Key() const { return key_; }
+    // Not streaming: the whole response can still be kept.
+    bool IsKeepable();
+    bool IsRunning();
+    // The complete response once the fetch has ended well, else null.
+    std::shared_ptr<const std::string> CompleteBytes();
+
+private:
+    enum class Failure { None, Connect, FailedToConnect, Broken };
+
+    void run();
+    void connectAndSend();
+    void receiveAll();
+    std::string requestBytes(bool throughProxy, const std::string& host) const;
+    void fail(Failure failure, const std::string& host = std::string());
+    void finish();
+    void closeSocket();
+    // Under lock_: the position of the reader furthest behind, and dropping
+    // the bytes every reader has passed.
+    uint64_t slowestReader() const;
+    void dropReadBytes();
+    void throwStoredFailure() const;
+
+    const HTTPMessage request_;
+    const std::string body_;
+    const std::string key_;
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::shared_ptr<std::string> bytes_ = std::make_shared<std::string>();
+    // Offset in the response of bytes_'s first byte.
+    uint64_t base_ = 0;
+    bool done_ = false;
+    bool streaming_ = false;
+    Failure failure_ = Failure::None;
+    std::string failedHost_;
+    std::map<int, uint64_t> readers_;
+    int nextReader_ = 1;
+    SOCKET socket_ = INVALID_SOCKET;
+};
