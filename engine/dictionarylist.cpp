@@ -65,3 +65,7 @@ bool IsSystemDictionaryFile(IDispatch* options, std::string_view path) {
 bool HasFileUrlPrefix(std::string_view name) {
     return name.starts_with("file:///");
 }
+
+bool HasBuiltinUrlPrefix(std::string_view name) {
+    return name.starts_with("builtin://");
+}

@@ -18,3 +18,5 @@ void DictionaryListToEngine(IDispatch* options, const std::vector<std::string>& 
 // ".SD" in any case is a system dictionary.
 bool IsSystemDictionaryFile(IDispatch* options, std::string_view path);
 bool HasFileUrlPrefix(std::string_view name);
+// "builtin://", byte for byte.
+bool HasBuiltinUrlPrefix(std::string_view name);

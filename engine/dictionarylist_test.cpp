@@ -75,6 +75,8 @@ TEST(HasFileUrlPrefix, OnlyTheThreeSlashForm) {
     EXPECT_FALSE(HasFileUrlPrefix("file://host/User.UD"));
     EXPECT_FALSE(HasFileUrlPrefix("FILE:///User.UD"));
     EXPECT_FALSE(HasFileUrlPrefix(""));
+    EXPECT_TRUE(HasBuiltinUrlPrefix("builtin://HTMLMarkup"));
+    EXPECT_FALSE(HasBuiltinUrlPrefix("Builtin://HTMLMarkup"));
 }
 
 TEST_F(EngineOptions, EngineLanguagesFromTheTwoNewerGenerations) {

@@ -59,7 +59,7 @@ int PropertySheet::DoModal() {
     for (auto [id, standard] : kButtons) {
         QPushButton* button = buttons->addButton(standard);
         SetDlgCtrlID(button, id);
-        connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+        connect(button, &QPushButton::clicked, this, [this, id = id] { OnCommand(id); });
     }
     layout->addWidget(buttons);
     int first = firstPage_ >= 0 && firstPage_ < GetPageCount() ? firstPage_ : 0;

@@ -1,0 +1,311 @@
+#include "webproxy/markup/markuptags.h"
+
+#include "webproxy/markup/tokentextstore.h"
+#include "webproxy/server/proxystrings.h"
+
+struct MarkupTags::Tables {
+    std::map<std::u16string, TagProperties, std::less<>> tags;
+    std::map<char16_t, std::u16string> charRefs;
+    NameSet preservedCharRefs;
+    NameSet globalTranslateAttributes;
+};
+
+namespace {
+
+bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+bool isNameCharacter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'.' || c == u'-';
+}
+
+std::u16string_view withoutLeadingBlanks(std::u16string_view text) {
+    size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    return text.substr(i);
+}
+
+// The run of name characters from `from`.
+size_t nameEnd(std::u16string_view text, size_t from) {
+    while (from < text.size() && isNameCharacter(text[from]))
+        ++from;
+    return from;
+}
+
+char16_t foldAscii(char16_t c) {
+    return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+}
+
+bool equalNoCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (foldAscii(a[i]) != foldAscii(b[i]))
+            return false;
+    return true;
+}
+
+// Upper-cased into a buffer of the thread's, so that looking a tag up costs
+// no allocation.
+std::u16string_view upperCased(std::u16string_view name) {
+    thread_local std::u16string upper;
+    upper.assign(name);
+    ToUpperW(upper);
+    return upper;
+}
+
+} // namespace
+
+MarkupTags::MarkupTags() : tables_(std::make_shared<Tables>()) {}
+
+MarkupTags::~MarkupTags() = default;
+
+MarkupTags::MarkupTags(const MarkupTags& other) : store_(nullptr), tables_(other.tables_) {}
+
+MarkupTags& MarkupTags::operator=(const MarkupTags& other) {
+    if (this != &other) {
+        store_ = other.store_;
+        tables_ = other.tables_;
+    }
+    return *this;
+}
+
+MarkupTags::Tables& MarkupTags::writable() {
+    // Shared tables are copied before the first change.
+    if (tables_.use_count() != 1) {
+        auto copy = std::make_shared<Tables>(*tables_);
+        tables_ = copy;
+        return *copy;
+    }
+    return const_cast<Tables&>(*tables_);
+}
+
+bool MarkupTags::ParseTag(std::u16string_view text, std::u16string_view* name,
+                          TagForm* form) const {
+    text = withoutLeadingBlanks(text);
+    if (text.empty())
+        return false;
+    size_t start = 0;
+    size_t end = 0;
+    if (text[0] == u'&') {
+        if (form)
+            *form = TagForm::CharacterReference;
+        start = 1;
+        if (start < text.size() && text[start] == u'#')
+            ++start;
+        if (start >= text.size())
+            return false;
+        // After "&#" the first character belongs to the name whatever it is.
+        end = text[start - 1] == u'#' ? nameEnd(text, start + 1) : nameEnd(text, start);
+    } else if (text[0] == u'<') {
+        if (text.size() < 2)
+            return false;
+        if (text[1] == u'/') {
+            if (form)
+                *form = TagForm::EndTag;
+            start = 2;
+            if (start >= text.size())
+                return false;
+            end = nameEnd(text, start);
+        } else {
+            if (form)
+                *form = TagForm::StartTag;
+            start = 1;
+            end = text[1] == u'!' || text[1] == u'?' ? nameEnd(text, 2) : nameEnd(text, 1);
+        }
+    } else {
+        return false;
+    }
+    if (end == start)
+        return false;
+    if (name)
+        *name = text.substr(start, end - start);
+    return true;
+}
+
+std::u16string MarkupTags::EndTagFor(std::u16string_view startTag) const {
+    const std::u16string_view text = withoutLeadingBlanks(startTag);
+    if (text.empty())
+        return {};
+    std::u16string end;
+    end += text[0];
+    end += u'/';
+    end.append(text.substr(1, nameEnd(text, 1) - 1));
+    end += u'>';
+    return end;
+}
+
+std::u16string MarkupTags::EndTagFor(Token startTag) const {
+    std::u16string_view text;
+    TagForm form;
+    if (!TextOf(startTag, text) || !ParseTag(text, nullptr, &form) || form != TagForm::StartTag ||
+        IsEmpty(text))
+        return {};
+    return EndTagFor(text);
+}
+
+std::u16string MarkupTags::StartTagFor(std::u16string_view endTag) const {
+    std::u16string start(withoutLeadingBlanks(endTag));
+    if (start.size() >= 2)
+        start.erase(1, 1);
+    return start;
+}
+
+std::u16string MarkupTags::StartTagFor(Token endTag) const {
+    std::u16string_view text;
+    TagForm form;
+    if (!TextOf(endTag, text) || !ParseTag(text, nullptr, &form) || form != TagForm::EndTag)
+        return {};
+    return StartTagFor(text);
+}
+
+bool MarkupTags::TextOf(Token token, std::u16string_view& text) const {
+    return IsMarkupToken(token) && store_ && store_->GetText(token, text);
+}
+
+bool MarkupTags::IsDeclaration(std::u16string_view text) const {
+    std::u16string_view name;
+    TagForm form;
+    return ParseTag(text, &name, &form) && form == TagForm::StartTag &&
+           (name[0] == u'!' || name[0] == u'?');
+}
+
+bool MarkupTags::IsDeclarationToken(Token token) const {
+    std::u16string_view text;
+    return TextOf(token, text) && IsDeclaration(text);
+}
+
+const TagProperties* MarkupTags::FindTagPropertiesByName(std::u16string_view upperName) const {
+    auto it = tables_->tags.find(upperName);
+    return it == tables_->tags.end() ? nullptr : &it->second;
+}
+
+const TagProperties* MarkupTags::FindTagProperties(std::u16string_view text) const {
+    std::u16string_view name;
+    TagForm form;
+    if (!ParseTag(text, &name, &form) || form == TagForm::CharacterReference)
+        return nullptr;
+    return FindTagPropertiesByName(upperCased(name));
+}
+
+bool MarkupTags::IsBreaking(std::u16string_view text) const {
+    const TagProperties* properties = FindTagProperties(text);
+    return properties && properties->breaking;
+}
+
+bool MarkupTags::IsEmpty(std::u16string_view text) const {
+    TagForm form;
+    if (!ParseTag(text, nullptr, &form))
+        return false;
+    if (form == TagForm::CharacterReference)
+        return true;
+    if (form == TagForm::EndTag)
+        return false;
+    const TagProperties* properties = FindTagProperties(text);
+    return properties && properties->empty;
+}
+
+bool MarkupTags::CanContain(std::u16string_view container, std::u16string_view contained) const {
+    TagForm containerForm;
+    if (ParseTag(container, nullptr, &containerForm) && containerForm == TagForm::EndTag)
+        return true;
+    std::u16string_view name;
+    TagForm form;
+    if (!ParseTag(contained, &name, &form) || form == TagForm::CharacterReference)
+        return true;
+    const TagProperties* properties = FindTagProperties(container);
+    if (!properties)
+        return true;
+    const std::u16string_view upper = upperCased(name);
+    if (properties->canContain.find(upper) != properties->canContain.end())
+        return true;
+    return !FindTagPropertiesByName(upper);
+}
+
+bool MarkupTags::SameTag(std::u16string_view a, std::u16string_view b) const {
+    std::u16string_view nameA, nameB;
+    TagForm formA, formB;
+    return ParseTag(a, &nameA, &formA) && ParseTag(b, &nameB, &formB) && formA == formB &&
+           equalNoCase(nameA, nameB);
+}
+
+bool MarkupTags::MatchesEndTag(std::u16string_view startTag, std::u16string_view endTag) const {
+    std::u16string_view startName, endName;
+    TagForm startForm, endForm;
+    return ParseTag(startTag, &startName, &startForm) && startForm == TagForm::StartTag &&
+           ParseTag(endTag, &endName, &endForm) && endForm == TagForm::EndTag &&
+           equalNoCase(startName, endName);
+}
+
+void MarkupTags::AddTag(std::u16string_view upperName, const TagProperties& properties) {
+    writable().tags.emplace(std::u16string(upperName), properties);
+}
+
+void MarkupTags::AddCharRef(char16_t codeUnit, std::u16string_view name, bool preserve) {
+    Tables& tables = writable();
+    tables.charRefs.emplace(codeUnit, std::u16string(name));
+    if (preserve)
+        tables.preservedCharRefs.emplace(name);
+}
+
+void MarkupTags::AddGlobalTranslateAttribute(std::u16string_view upperName) {
+    writable().globalTranslateAttributes.emplace(upperName);
+}
+
+void MarkupTags::Clear() {
+    tables_ = std::make_shared<Tables>();
+}
+
+const std::map<std::u16string, TagProperties, std::less<>>& MarkupTags::Tags() const {
+    return tables_->tags;
+}
+
+const std::map<char16_t, std::u16string>& MarkupTags::CharRefs() const {
+    return tables_->charRefs;
+}
+
+const NameSet& MarkupTags::PreservedCharRefs() const {
+    return tables_->preservedCharRefs;
+}
+
+const NameSet& MarkupTags::GlobalTranslateAttributes() const {
+    return tables_->globalTranslateAttributes;
+}
+
+std::unique_ptr<MarkupTags> SGMLMarkupTags::Clone() const {
+    return std::make_unique<SGMLMarkupTags>(*this);
+}
+
+bool SGMLMarkupTags::IsEmpty(std::u16string_view text) const {
+    return IsDeclaration(text) || MarkupTags::IsEmpty(text);
+}
+
+bool SGMLMarkupTags::CanContain(std::u16string_view container,
+                                std::u16string_view contained) const {
+    return IsDeclaration(contained) || MarkupTags::CanContain(container, contained);
+}
+
+bool SGMLMarkupTags::CanContain(std::u16string_view container, Token contained) const {
+    if (!IsMarkupToken(contained))
+        return true;
+    std::u16string_view text;
+    return TextOf(contained, text) && CanContain(container, text);
+}
+
+bool SGMLMarkupTags::CanContain(Token container, std::u16string_view contained) const {
+    if (!IsMarkupToken(container))
+        return true;
+    std::u16string_view text;
+    return TextOf(container, text) && CanContain(text, contained);
+}
+
+bool SGMLMarkupTags::CanContain(Token container, Token contained) const {
+    if (!IsMarkupToken(container) || !IsMarkupToken(contained))
+        return true;
+    std::u16string_view containerText, containedText;
+    return TextOf(container, containerText) && TextOf(contained, containedText) &&
+           CanContain(containerText, containedText);
+}

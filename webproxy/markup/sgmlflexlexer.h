@@ -1,0 +1,103 @@
+#pragma once
+// The HTML scanner: cuts UTF-16 page text into tags, end tags, comment
+// starts and ends, character references and single characters, by these
+// rules in priority order (the longest match wins, then the earlier rule;
+// a rejecting action passes on to the next candidate):
+//
+//   1  INITIAL COMMENT  "<" F B* ">" "\n"?      start-tag action
+//   2  ATOMIC           as rule 1               nesting action, then reject
+//   3  ATOMIC           "\n"? "</" B* ">"       closing action
+//   4  ATOMIC           any character           Word
+//   5  INITIAL COMMENT  "<>" "\n"?              MarkupTag
+//   6  INITIAL COMMENT  "\n"? "</" B* ">"       MarkupEndTag
+//   7  INITIAL COMMENT  "<!--"                  enter COMMENT; CommentStart
+//   8  COMMENT          "-->"                   enter INITIAL; CommentEnd
+//   9  INITIAL COMMENT  "<!--" "-"* ">"         MarkupTag
+//  10  INITIAL COMMENT  "&" "#"? N+ (";"|"\n")  MarkupCharRef
+//  11  INITIAL COMMENT  "&" "#"? N+ " "         MarkupCharRef, the blank given back
+//  12  INITIAL COMMENT  any character           Word
+//
+// B, a body item, is a plain character (not " ' - > [ ]), a double- or
+// single-quoted string without line feeds, a lone apostrophe, "-" and a
+// character that is not " - > [ ], or a bracket group "[...]" of plain
+// characters, quoted strings and lone apostrophes; F is any character but
+// " - / > [ ]; N is "-", "." or an ASCII letter or digit.
+//
+// The content of an atomic element (TREATASEMPTY in the scheme: SCRIPT,
+// STYLE) is scanned in ATOMIC, where only the end tag that closes it counts.
+// Matches may be as long as the page: the input is held from the start of
+// the current match, and what a long scan learnt is kept so that no stretch
+// of the page is scanned over and over.
+
+#include "webproxy/markup/markuptags.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class SGMLFlexLexer {
+public:
+    enum StartState { Initial, Comment, Atomic };
+
+    explicit SGMLFlexLexer(const MarkupTags* scheme);
+    virtual ~SGMLFlexLexer();
+
+    // The kind of the next item and its text (valid until the next call);
+    // 0 at the end of the input.
+    int Scan(std::u16string_view& text);
+
+    StartState State() const { return state_; }
+
+protected:
+    // Fills `buffer` with up to `maximum` characters; 0 at the end.
+    virtual size_t ReadInput(char16_t* buffer, size_t maximum) = 0;
+
+    const MarkupTags* scheme_;
+
+private:
+    // The '>' positions (absolute) at which B* can end from a start, in
+    // ascending order: the ones found by this scan, then a list shared with
+    // earlier scans.
+    struct Accepts {
+        std::vector<uint64_t> fresh;
+        int32_t shared = -1;
+    };
+    struct Node {
+        uint64_t x;
+        int32_t next;
+        uint32_t count;   // nodes from this one to the end of its list
+        uint32_t lfCount; // of those, the ones with a line feed after the '>'
+        uint64_t lastX;
+    };
+
+    bool ensure(uint64_t absolute);
+    char16_t at(uint64_t absolute) const { return buffer_[size_t(absolute - base_)]; }
+    bool lineFeedAt(uint64_t absolute);
+    void compact();
+
+    Accepts scanBody(uint64_t from);
+    uint64_t count(const Accepts& accepts);
+    uint64_t countWithLineFeeds(const Accepts& accepts);
+    uint64_t lastX(const Accepts& accepts) const;
+    // The i-th '>' in ascending order.
+    uint64_t xAt(const Accepts& accepts, uint64_t i) const;
+    int32_t addNode(uint64_t x, int32_t next);
+
+    int scanInitial(uint64_t p, size_t& length, size_t& consumed);
+    int scanAtomic(uint64_t p, size_t& length);
+    int startTagAction(std::u16string_view tag);
+    void nestingAction(std::u16string_view tag);
+    int closingEndTag(uint64_t p, uint64_t bodyStart, size_t& length);
+
+    std::u16string buffer_;
+    uint64_t base_ = 0;     // absolute position of buffer_[0]
+    uint64_t position_ = 0; // absolute position of the next item
+    bool inputEnded_ = false;
+    StartState state_ = Initial;
+    std::u16string tracked_; // the start tag of the atomic element
+    uint64_t depth_ = 0;
+
+    std::unordered_map<uint64_t, int32_t> memo_; // (position, DFA state) -> shared list
+    std::vector<Node> nodes_;
+};

@@ -1,0 +1,188 @@
+#include "webproxy/markup/sgmltokenizer.h"
+
+#include <algorithm>
+
+namespace {
+
+// Room made for an atomic element's content before it is collected.
+constexpr size_t kAtomicReserve = 8000;
+
+} // namespace
+
+SGMLTokenizer::SGMLTokenizer(Producer* upstream, SGMLMarkupTags* scheme, TokenIdSource* ids,
+                             TokenTextStore* store)
+    : Filter(upstream, ids, store), SGMLFlexLexer(scheme), scheme_(scheme) {
+    if (scheme_)
+        scheme_->SetTextStore(store);
+}
+
+void SGMLTokenizer::SetTextStore(TokenTextStore* store) {
+    Producer::SetTextStore(store);
+    if (scheme_)
+        scheme_->SetTextStore(store);
+}
+
+size_t SGMLTokenizer::ReadInput(char16_t* buffer, size_t maximum) {
+    if (pendingAt_ >= pending_.size()) {
+        while (true) {
+            if (upstreamEnded_)
+                return 0;
+            const Token token = PullUpstream();
+            if (KindOf(token) == Kind::Eof) {
+                upstreamEnded_ = true;
+                return 0;
+            }
+            std::u16string_view text;
+            if (KindOf(token) == Kind::Word && store_->GetText(token, text)) {
+                if (text.empty())
+                    continue;
+                if (text.size() <= maximum) { // the common case: a character or a short text
+                    std::copy(text.begin(), text.end(), buffer);
+                    inputPosition_ += text.size();
+                    return text.size();
+                }
+                pending_.assign(text);
+                pendingAt_ = 0;
+                break;
+            }
+            passThrough_.emplace_back(inputPosition_, token);
+        }
+    }
+    const size_t count = std::min(maximum, pending_.size() - pendingAt_);
+    std::copy_n(pending_.data() + pendingAt_, count, buffer);
+    pendingAt_ += count;
+    inputPosition_ += count;
+    return count;
+}
+
+SGMLTokenizer::Item SGMLTokenizer::scanItem() {
+    std::u16string_view text;
+    const int kind = Scan(text);
+    Item item;
+    if (kind != 0) {
+        item.kind = uint8_t(kind);
+        item.text.assign(text);
+    }
+    return item;
+}
+
+SGMLTokenizer::Items SGMLTokenizer::nextItem() {
+    Items items{scanItem(), std::nullopt};
+    Item& first = items.first;
+    const uint8_t kind = first.kind;
+    if (kind == Kind::CommentStart) {
+        // One token for the whole comment.
+        for (uint8_t itemKind = kind; itemKind != Kind::CommentEnd;) {
+            Item item = scanItem();
+            itemKind = item.kind;
+            if (itemKind == Kind::Eof)
+                break;
+            first.text += item.text;
+        }
+        first.kind = Kind::MarkupTag;
+        return items;
+    }
+    if (kind != Kind::MarkupTag || !scheme_)
+        return items;
+    const TagProperties* properties = scheme_->FindTagProperties(first.text);
+    if (!properties || !properties->treatAsEmpty || scheme_->IsEmpty(first.text))
+        return items;
+    first.text.reserve(kAtomicReserve);
+    while (true) {
+        Item item = scanItem();
+        const uint8_t itemKind = item.kind;
+        if (itemKind == Kind::Eof ||
+            (itemKind == Kind::MarkupEndTag && scheme_->MatchesEndTag(first.text, item.text))) {
+            items.second = std::move(item);
+            return items;
+        }
+        first.text += item.text;
+    }
+}
+
+void SGMLTokenizer::absorbLoneLessThan(Items& items) {
+    Item& first = items.first;
+    if (first.kind != Kind::Word || first.text.empty() || first.text[0] != u'<')
+        return;
+    std::vector<Item> held;
+    std::u16string collected = first.text;
+    uint8_t kind = Kind::MarkupTag;
+    held.push_back(std::move(first));
+    Items next = nextItem();
+    if (next.first.kind != Kind::Word) {
+        emitHeld(held);
+        items = std::move(next);
+        return;
+    }
+    if (next.first.text == u"/")
+        kind = Kind::MarkupEndTag;
+    collected += next.first.text;
+    held.push_back(std::move(next.first));
+    while (true) {
+        next = nextItem();
+        const uint8_t itemKind = next.first.kind;
+        if (itemKind != Kind::Word && itemKind != Kind::MarkupCharRef) {
+            emitHeld(held);
+            items = std::move(next);
+            return;
+        }
+        collected += next.first.text;
+        if (next.first.text == u">") {
+            items.first.kind = kind;
+            items.first.text = std::move(collected);
+            items.second.reset();
+            return;
+        }
+        held.push_back(std::move(next.first));
+    }
+}
+
+void SGMLTokenizer::emitHeld(std::vector<Item>& held) {
+    for (Item& item : held) {
+        releasePassThrough();
+        if (!item.text.empty())
+            queue(item);
+    }
+    held.clear();
+}
+
+bool SGMLTokenizer::releasePassThrough() {
+    bool moved = false;
+    while (!passThrough_.empty() && passThrough_.front().first <= outputPosition_) {
+        output_.push_back(passThrough_.front().second);
+        passThrough_.pop_front();
+        moved = true;
+    }
+    return moved;
+}
+
+void SGMLTokenizer::queue(Item& item) {
+    const Token token = ids_->NewToken(item.kind);
+    if (item.kind != Kind::Eof) {
+        store_->SetText(token, item.text);
+        outputPosition_ += item.text.size();
+    }
+    output_.push_back(token);
+    if (IsMarkupKind(token) && scheme_ && scheme_->IsBreaking(item.text))
+        output_.push_back(ids_->NewToken(Kind::TokenBreak));
+}
+
+Token SGMLTokenizer::Produce() {
+    while (output_.empty()) {
+        if (releasePassThrough())
+            break;
+        Items items = nextItem();
+        absorbLoneLessThan(items);
+        releasePassThrough();
+        queue(items.first);
+        if (items.second) {
+            // Tokens that came inside an atomic element follow it, before
+            // the end of the page too.
+            releasePassThrough();
+            queue(*items.second);
+        }
+    }
+    const Token token = output_.front();
+    output_.pop_front();
+    return token;
+}

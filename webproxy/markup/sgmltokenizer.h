@@ -1,0 +1,59 @@
+#pragma once
+// The stage that turns page text into markup: it feeds the characters of
+// its upstream Word tokens to the HTML scanner and hands out one token per
+// tag, end tag, whole comment, character reference and text character,
+// with a TokenBreak after the tags of sentence-breaking elements. An atomic
+// element (SCRIPT, STYLE) comes out as one token with its start tag, then
+// its end tag. Upstream tokens that are not text pass through at the place
+// they had in the text.
+
+#include "webproxy/markup/markuptags.h"
+#include "webproxy/markup/sgmlflexlexer.h"
+#include "webproxy/markup/tokenstream.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class SGMLTokenizer : public Filter, private SGMLFlexLexer {
+public:
+    // The scheme's text store becomes `store`.
+    SGMLTokenizer(Producer* upstream, SGMLMarkupTags* scheme, TokenIdSource* ids,
+                  TokenTextStore* store);
+
+    void SetTextStore(TokenTextStore* store) override;
+    Token Produce() override;
+
+    virtual Token PullUpstream() { return source_->Produce(); }
+
+private:
+    // A scanned item; it gets its token (and serial) when it is queued.
+    struct Item {
+        uint8_t kind = Kind::Eof;
+        std::u16string text; // none for Eof
+    };
+    struct Items {
+        Item first;
+        std::optional<Item> second;
+    };
+
+    size_t ReadInput(char16_t* buffer, size_t maximum) override;
+
+    Item scanItem();
+    Items nextItem();
+    void absorbLoneLessThan(Items& items);
+    void emitHeld(std::vector<Item>& held);
+    bool releasePassThrough();
+    void queue(Item& item);
+
+    SGMLMarkupTags* scheme_;
+    std::deque<Token> output_;
+    uint64_t outputPosition_ = 0;
+    uint64_t inputPosition_ = 0;
+    std::u16string pending_;
+    size_t pendingAt_ = 0;
+    std::deque<std::pair<uint64_t, Token>> passThrough_;
+    bool upstreamEnded_ = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// The roles of the stages of a page chain. A chain is pulled from its end:
+// the consumer asks its upstream producer for a token, a filter asks its own
+// upstream as often as it needs and hands out one token per call. After its
+// last token a producer answers every call with a new Eof token.
+
+#include "webproxy/markup/token.h"
+#include "webproxy/markup/tokenidsource.h"
+#include "webproxy/markup/tokentextstore.h"
+
+#include <string_view>
+
+class Producer {
+public:
+    virtual ~Producer() = default;
+    virtual void SetTokenIdSource(TokenIdSource* ids) { ids_ = ids; }
+    virtual void SetTextStore(TokenTextStore* store) { store_ = store; }
+    virtual Token Produce() = 0;
+
+    TokenIdSource* IdSource() const { return ids_; }
+    TokenTextStore* TextStore() const { return store_; }
+
+protected:
+    Producer() = default;
+    Producer(TokenIdSource* ids, TokenTextStore* store) : ids_(ids), store_(store) {}
+
+    // A new token of `kind` with its text in the store.
+    Token MakeToken(uint32_t kind, std::u16string_view text) {
+        const Token token = ids_->NewToken(kind);
+        store_->SetText(token, text);
+        return token;
+    }
+    Token MakeToken(uint32_t kind) { return ids_->NewToken(kind); }
+
+    TokenIdSource* ids_ = nullptr;
+    TokenTextStore* store_ = nullptr;
+};
+
+class Consumer {
+public:
+    virtual ~Consumer() = default;
+    virtual Producer* GetSource() const { return source_; }
+    virtual void SetSource(Producer* source) { source_ = source; }
+
+protected:
+    Consumer() = default;
+    explicit Consumer(Producer* source) : source_(source) {}
+
+    Producer* source_ = nullptr;
+};
+
+class Filter : public Consumer, public Producer {
+protected:
+    Filter(Producer* upstream, TokenIdSource* ids, TokenTextStore* store)
+        : Consumer(upstream), Producer(ids, store) {}
+};

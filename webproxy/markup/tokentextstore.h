@@ -1,0 +1,65 @@
+#pragma once
+// The texts of one chain's tokens, by serial. Texts are never freed one by
+// one: a replaced text keeps its space until the store goes, and every text
+// stays valid until then (a one-character text lives in its token's entry:
+// replaced, it reads as the new text).
+
+#include "webproxy/markup/textpool.h"
+#include "webproxy/markup/token.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class TokenTextStore {
+public:
+    TokenTextStore() = default;
+    ~TokenTextStore();
+    TokenTextStore(const TokenTextStore&) = delete;
+    TokenTextStore& operator=(const TokenTextStore&) = delete;
+
+    // Stores a zero-terminated copy under the token's serial, in place of
+    // any text stored there before.
+    void SetText(Token token, const char16_t* text, size_t length);
+    void SetText(Token token, std::u16string_view text) {
+        SetText(token, text.data(), text.size());
+    }
+
+    // False and a null text when the token has none.
+    bool GetText(Token token, const char16_t*& text) const;
+    // The length counts every stored character, zero characters included.
+    bool GetTextAndLength(Token token, const char16_t*& text, size_t* length) const;
+    bool GetText(Token token, std::u16string_view& text) const;
+    // False and `copy` untouched when the token has no text.
+    bool GetTextCopy(Token token, std::u16string& copy) const;
+
+private:
+    // One entry of 4 bytes a serial. A one-character text (other than a
+    // zero character) lives in its entry, with its terminating zero; any
+    // other text is an index into the table of pooled texts.
+    struct Entry {
+        char16_t unit; // the character; with `tag` 0 and `unit` 0: no text
+        char16_t tag;  // 0: the text is `unit`; else the high part of index + 1
+    };
+    struct PooledText {
+        const char16_t* text;
+        size_t length;
+    };
+    static constexpr size_t kChunkShift = 14;
+    static constexpr size_t kChunkLength = size_t(1) << kChunkShift;
+    // Serials past this go to the overflow map instead of the chunks.
+    static constexpr uint64_t kDenseSerials = uint64_t(1) << 32;
+
+    const Entry* find(uint64_t serial) const;
+    Entry& slot(uint64_t serial);
+    bool read(const Entry* entry, const char16_t*& text, size_t* length) const;
+
+    mutable std::mutex lock_;
+    std::vector<Entry*> chunks_;
+    std::unordered_map<uint64_t, Entry> overflow_;
+    std::vector<PooledText> pooled_;
+    TextPool pool_;
+};
