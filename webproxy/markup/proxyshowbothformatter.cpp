@@ -98,7 +98,11 @@ void ProxyShowBothFormatter::emit(Token token) {
                !scheme_.CanContain(u"<SELECT>", token)) {
         outsideSelect_ = true;
     }
-    needsBreak_ = !(IsMarkupKind(token) && (namedTag(token, u"P") || namedTag(token, u"BR")));
+    // Tokens that write nothing (the tokenizer's breaks) leave the last
+    // written one as it was.
+    std::u16string_view text;
+    if (store_->GetText(token, text))
+        needsBreak_ = !(IsMarkupKind(token) && (namedTag(token, u"P") || namedTag(token, u"BR")));
     output_.push_back(token);
 }
 

@@ -18,7 +18,9 @@ std::vector<TagAttribute> ScanTagAttributes(std::u16string_view tag) {
     size_t at = 0;
     while (at < tag.size() && isSpace(tag[at]))
         ++at;
-    if (at >= tag.size() || tag[at] != u'<')
+    // End tags, comments and declarations have no attributes.
+    if (at + 1 >= tag.size() || tag[at] != u'<' || tag[at + 1] == u'/' || tag[at + 1] == u'!' ||
+        tag[at + 1] == u'?')
         return attributes;
     ++at;
     while (at < limit && !isSpace(tag[at]) && tag[at] != u'>' && tag[at] != u'/')

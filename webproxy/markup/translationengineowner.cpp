@@ -18,18 +18,6 @@ namespace {
 
 constexpr const char* kDefaultPair = "English to Japanese";
 
-// One lock per engine, so that an engine is configured by one request at a
-// time while other engines start beside it.
-std::shared_ptr<std::mutex> engineLock(const std::string& engineID) {
-    static std::mutex locksLock;
-    static std::map<std::string, std::shared_ptr<std::mutex>> locks;
-    std::lock_guard lock(locksLock);
-    std::shared_ptr<std::mutex>& entry = locks[engineID];
-    if (!entry)
-        entry = std::make_shared<std::mutex>();
-    return entry;
-}
-
 ComPtr<IEngineOptions> optionsInterface(IDispatch* options) {
     ComPtr<IEngineOptions> found = ComPtr<IDispatch>(options).query<IEngineOptions2>();
     if (!found)
@@ -72,6 +60,18 @@ TranslationEngineInfoPtr describe(MyTEO& owner, const std::string& pairName) {
 
 } // namespace
 
+// An engine is configured by one request at a time, while other engines
+// start beside it.
+std::shared_ptr<std::mutex> EngineStartLock(const std::string& engineID) {
+    static std::mutex locksLock;
+    static std::map<std::string, std::shared_ptr<std::mutex>> locks;
+    std::lock_guard lock(locksLock);
+    std::shared_ptr<std::mutex>& entry = locks[engineID];
+    if (!entry)
+        entry = std::make_shared<std::mutex>();
+    return entry;
+}
+
 std::unique_ptr<PrefFile> MyTEO::CreatePrefFile() {
     return std::make_unique<HTTPProxyTranslationPrefFile>();
 }
@@ -84,7 +84,7 @@ ComPtr<IDispatch> TranslationEngineOwner::Acquire(const std::string& pairName) {
     try {
         MyTEO owner;
         const TranslationEngineInfoPtr description = describe(owner, pairName);
-        std::shared_ptr<std::mutex> lock = engineLock(description.GetIDA());
+        std::shared_ptr<std::mutex> lock = EngineStartLock(description.GetIDA());
         std::lock_guard held(*lock);
         TranslationEngineObjectSuite suite(description);
         ComPtr<IDispatch> engine = suite.GetEngine();

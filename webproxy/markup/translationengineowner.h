@@ -9,6 +9,7 @@
 #include "platform/com/comptr.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 class TranslationEngineOwner {
@@ -18,6 +19,10 @@ public:
     // engine waiting.
     static ComPtr<IDispatch> Acquire(const std::string& pairName);
 };
+
+// Held while an engine is set up for a request: one lock an engine, by its
+// description's identifier.
+std::shared_ptr<std::mutex> EngineStartLock(const std::string& engineID);
 
 // The owner record of the web translator's engine settings: current pair,
 // current engine, and where engine configurations are stored.
