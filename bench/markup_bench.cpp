@@ -1,8 +1,12 @@
 // The HTML scanner and tokenizer over a few MB of pages shaped like real
-// ones, beside gumbo parsing the same bytes in the same run. Both report
-// the page's UTF-8 bytes per second.
+// ones, paired with gumbo parsing the same bytes in the same iterations: the
+// tokenizer alone on the page's text, and from the page's bytes through the
+// page reader and the page source. The whole lower half of the untranslated
+// chain, to a socket, runs on its own. Each reports the page's UTF-8 bytes
+// per second.
 
-#include "webproxy/markup/charsetstate.h"
+#include "bench/pairedbenchmark.h"
+#include "webproxy/markup/memorybytesource.h"
 #include "webproxy/markup/pagecorpus.h"
 #include "webproxy/markup/schemetesting.h"
 #include "webproxy/markup/sgmltokenizer.h"
@@ -15,7 +19,6 @@
 #include <benchmark/benchmark.h>
 #include <gumbo.h>
 
-#include <cstring>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -34,91 +37,101 @@ const std::u16string& pageUtf16() {
     return page;
 }
 
-void BM_Gumbo(benchmark::State& state) {
+void parseWithGumbo() {
     const std::string& page = pageUtf8();
-    for (auto _ : state) {
-        GumboOutput* output =
-            gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
-        benchmark::DoNotOptimize(output->root);
-        gumbo_destroy_output(&kGumboDefaultOptions, output);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations() * page.size()));
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
+    benchmark::DoNotOptimize(output->root);
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
 }
 
-// The tokenizer reading the page text as the page source hands it out,
-// one character a token, and as large pieces.
-void BM_ScannerAndTokenizer(benchmark::State& state) {
-    const std::u16string& page = pageUtf16();
-    const size_t piece = size_t(state.range(0));
+// Pulls every token; the count.
+uint64_t drain(Producer& producer) {
     uint64_t tokens = 0;
-    for (auto _ : state) {
-        TokenIdSource ids;
-        TokenTextStore store;
-        SGMLMarkupTags scheme;
-        LoadBuiltinScheme(scheme, &store);
-        TextPiecesProducer source(&ids, &store, page, {piece});
-        SGMLTokenizer tokenizer(&source, &scheme, &ids, &store);
-        while (KindOf(tokenizer.Produce()) != Kind::Eof)
-            ++tokens;
-    }
-    state.SetBytesProcessed(int64_t(state.iterations() * pageUtf8().size()));
-    state.counters["tokens"] = benchmark::Counter(double(tokens) / double(state.iterations()));
+    while (KindOf(producer.Produce()) != Kind::Eof)
+        ++tokens;
+    return tokens;
 }
 
-class PageBytes : public PageByteSource {
-public:
-    explicit PageBytes(const std::string& bytes) : bytes_(bytes) {}
-    size_t Read(char* destination, size_t count) override {
-        const size_t n = std::min(count, bytes_.size() - at_);
-        std::memcpy(destination, bytes_.data() + at_, n);
-        at_ += n;
-        return n;
+// The page's bytes read in their charset (found from the bytes), the page
+// source handing out one token a character, and the HTML tokenizer.
+struct PageTokens {
+    explicit PageTokens(const std::string& page)
+        : bytes(page), reader(&bytes), source(&ids, &store, &reader, -1),
+          tokenizer(&source, &scheme, &ids, &store) {
+        LoadBuiltinScheme(scheme, &store);
     }
-
-private:
-    const std::string& bytes_;
-    size_t at_ = 0;
+    MemoryByteSource bytes;
+    CharsetState reader;
+    TokenIdSource ids;
+    TokenTextStore store;
+    UNICODESimpleURLFetcherProducer source;
+    SGMLMarkupTags scheme;
+    SGMLTokenizer tokenizer;
 };
 
-// The lower half of the untranslated chain: the page's bytes read in their
-// charset (found from the bytes), one token a character, the tokenizer, and
-// the consumer writing UTF-8 to a socket that another thread drains.
-void BM_UntranslatedChain(benchmark::State& state) {
-    const std::string& page = pageUtf8();
+// The scanner and tokenizer alone, reading the page's text in large pieces.
+void ScannerAndTokenizer(benchmark::State& state) {
+    uint64_t tokens = 0;
+    RunPaired(
+        state, "gumbo",
+        [&] {
+            TokenIdSource ids;
+            TokenTextStore store;
+            SGMLMarkupTags scheme;
+            LoadBuiltinScheme(scheme, &store);
+            TextPiecesProducer source(&ids, &store, pageUtf16(), {8192});
+            SGMLTokenizer tokenizer(&source, &scheme, &ids, &store);
+            tokens = drain(tokenizer);
+        },
+        parseWithGumbo);
+    state.SetBytesProcessed(int64_t(state.iterations() * pageUtf8().size()));
+    state.counters["tokens"] = double(tokens);
+}
+
+// From the same bytes gumbo parses.
+void PageSourceAndTokenizer(benchmark::State& state) {
+    RunPaired(
+        state, "gumbo",
+        [&] {
+            PageTokens chain(pageUtf8());
+            drain(chain.tokenizer);
+        },
+        parseWithGumbo);
+    state.SetBytesProcessed(int64_t(state.iterations() * pageUtf8().size()));
+}
+
+// The consumer after them, writing UTF-8 to a socket that another thread drains.
+void UntranslatedChain(benchmark::State& state) {
     for (auto _ : state) {
         int ends[2];
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
             state.SkipWithError("no socket pair");
             return;
         }
-        std::thread drain([browser = ends[1]] {
+        std::thread browser([end = ends[1]] {
             char block[65536];
-            while (read(browser, block, sizeof block) > 0) {
+            while (read(end, block, sizeof block) > 0) {
             }
         });
         {
-            PageBytes bytes(page);
-            CharsetState reader(&bytes);
-            TokenIdSource ids;
-            TokenTextStore store;
-            UNICODESimpleURLFetcherProducer source(&ids, &store, &reader, -1);
-            SGMLMarkupTags scheme;
-            LoadBuiltinScheme(scheme, &store);
-            SGMLTokenizer tokenizer(&source, &scheme, &ids, &store);
-            SocketTerminalConsumer consumer(ends[0], &tokenizer, &store);
+            PageTokens chain(pageUtf8());
+            SocketTerminalConsumer consumer(ends[0], &chain.tokenizer, &chain.store);
             consumer.SetCodePage(65001);
             while (consumer.Pump()) {
             }
         }
         close(ends[0]);
-        drain.join();
+        browser.join();
         close(ends[1]);
     }
-    state.SetBytesProcessed(int64_t(state.iterations() * page.size()));
+    state.SetBytesProcessed(int64_t(state.iterations() * pageUtf8().size()));
 }
 
 } // namespace
 
-BENCHMARK(BM_UntranslatedChain)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Gumbo)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScannerAndTokenizer)->Arg(1)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ScannerAndTokenizer)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(PageSourceAndTokenizer)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(UntranslatedChain)
+    ->UseRealTime()
+    ->ComputeStatistics("min", MinimumOf)
+    ->Unit(benchmark::kMillisecond);

@@ -6,12 +6,11 @@
 
 #include "fuzz/fuzzcheck.h"
 #include "webproxy/markup/charsetstate.h"
+#include "webproxy/markup/memorybytesource.h"
 #include "webproxy/markup/pagecharsetsniffer.h"
 
 #include "framework/japanesedecoding.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -20,21 +19,6 @@ namespace {
 constexpr UINT kDeclared[] = {0, 932, 51932, 50220, 65001, 1252, 936, 949, 950, 1251, 708};
 constexpr size_t kBlock = 32768;
 
-class BodyBytes : public PageByteSource {
-public:
-    explicit BodyBytes(const std::string& body) : body_(body) {}
-    size_t Read(char* destination, size_t count) override {
-        const size_t n = std::min(count, body_.size() - at_);
-        std::memcpy(destination, body_.data() + at_, n);
-        at_ += n;
-        return n;
-    }
-
-private:
-    const std::string& body_;
-    size_t at_ = 0;
-};
-
 std::u16string decodeWhole(const std::string& body, UINT codePage) {
     if (codePage == kUtf16LittleEndian || codePage == kUtf16BigEndian)
         return DecodePageBytes(body, codePage);
@@ -42,7 +26,7 @@ std::u16string decodeWhole(const std::string& body, UINT codePage) {
 }
 
 void readAs(const std::string& body, UINT declared) {
-    BodyBytes source(body);
+    MemoryByteSource source(body);
     CharsetState reader(&source);
     if (declared) {
         reader.SetCodePage(declared);

@@ -99,11 +99,12 @@ std::u16string ChunkedArrayTextStore::GetText(size_t from, size_t to) const {
 }
 
 void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text, size_t length) {
-    Replace(from, to, text, length, nullptr, nullptr);
+    Replace(from, to, text, length, nullptr, nullptr, nullptr);
 }
 
 void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text, size_t length,
-                                    const MarkerPositions* restore, MarkerPositions* collapsed) {
+                                    const MarkerPositions* restore, MarkerPositions* collapsed,
+                                    uint64_t* state) {
     if (from > to || to > GetLength()) {
         throw std::out_of_range("ChunkedArrayTextStore::Replace");
     }
@@ -115,16 +116,7 @@ void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text
     }
     const UpdateInfo info{from, to, text, length};
 
-    // A listener may drop an owner while the owners are being told.
-    std::vector<MarkerOwner*> owners = fOwners;
-    auto stillOwner = [this](MarkerOwner* owner) {
-        return std::find(fOwners.begin(), fOwners.end(), owner) != fOwners.end();
-    };
-    for (MarkerOwner* owner : owners) {
-        if (stillOwner(owner)) {
-            owner->AboutToUpdateText(info);
-        }
-    }
+    TellOwners([&](MarkerOwner* owner) { owner->AboutToUpdateText(info); });
     {
         NotificationList touched(*this, from, to);
         touched.ForEach([&](Marker* marker) { marker->AboutToUpdateText(info); });
@@ -135,6 +127,14 @@ void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text
     }
 
     fText.Replace(from, to, text, length);
+    if (state != nullptr && *state != 0) {
+        fTextState = *state;
+    } else {
+        fTextState = fNextTextState++;
+        if (state != nullptr) {
+            *state = fTextState;
+        }
+    }
     fMarkers.ApplyEdit(from, to, length, collapsed);
     if (restore != nullptr) {
         RestorePositions(*restore);
@@ -144,12 +144,11 @@ void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text
         NotificationList touched(*this, from, from + length);
         touched.ForEach([&](Marker* marker) { marker->DidUpdateText(info); });
     }
-    owners = fOwners;
-    for (MarkerOwner* owner : owners) {
-        if (stillOwner(owner)) {
-            owner->DidUpdateText(info);
-        }
-    }
+    TellOwners([&](MarkerOwner* owner) { owner->DidUpdateText(info); });
+}
+
+void ChunkedArrayTextStore::NotifyStyleChanged(size_t from, size_t to) {
+    TellOwners([&](MarkerOwner* owner) { owner->DidUpdateStyle(from, to); });
 }
 
 void ChunkedArrayTextStore::RestorePositions(const MarkerPositions& positions) {
@@ -204,6 +203,9 @@ void ChunkedArrayTextStore::AddMarker(Marker* marker, size_t start, size_t lengt
     marker->fSerial = fNextSerial++;
     fMarkers.Insert(marker);
     fMarkersBySerial.emplace(marker->fSerial, marker);
+    if (marker->ChangesLook() && length > 0) {
+        NotifyStyleChanged(start, start + length);
+    }
 }
 
 void ChunkedArrayTextStore::RemoveMarkers(Marker* const markers[], size_t count) {
@@ -211,6 +213,12 @@ void ChunkedArrayTextStore::RemoveMarkers(Marker* const markers[], size_t count)
         Marker* marker = markers[i];
         if (marker == nullptr || marker->fStore != this) {
             continue;
+        }
+        size_t start = 0;
+        size_t end = 0;
+        const bool looks = marker->ChangesLook();
+        if (looks) {
+            marker->GetRange(&start, &end);
         }
         fMarkers.Erase(marker);
         fMarkersBySerial.erase(marker->fSerial);
@@ -221,6 +229,21 @@ void ChunkedArrayTextStore::RemoveMarkers(Marker* const markers[], size_t count)
             }
             marker->fNotifyLists = 0;
         }
+        if (looks && end > start) {
+            NotifyStyleChanged(start, end);
+        }
+    }
+}
+
+void ChunkedArrayTextStore::CollectAllMarkersInRange(size_t from, size_t to,
+                                                     std::vector<Marker*>& out,
+                                                     const MarkerOwner* owner) const {
+    const size_t first = out.size();
+    fMarkers.CollectOverlapping(from, to, out);
+    if (owner != nullptr) {
+        out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                                 [owner](const Marker* m) { return m->GetOwner() != owner; }),
+                  out.end());
     }
 }
 
@@ -236,8 +259,22 @@ void ChunkedArrayTextStore::SetMarkerRange(Marker* marker, size_t start, size_t 
             "ChunkedArrayTextStore::SetMarkerRange: marker not in this store");
     }
     CheckRange(start, end);
+    size_t oldStart = 0;
+    size_t oldEnd = 0;
+    marker->GetRange(&oldStart, &oldEnd);
+    if (oldStart == start && oldEnd == end) {
+        return;
+    }
     fMarkers.Erase(marker);
     marker->fStart = start;
     marker->fEnd = end;
     fMarkers.Insert(marker);
+    if (marker->ChangesLook()) {
+        if (oldEnd > oldStart) {
+            NotifyStyleChanged(oldStart, oldEnd);
+        }
+        if (end > start) {
+            NotifyStyleChanged(start, end);
+        }
+    }
 }

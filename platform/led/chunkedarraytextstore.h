@@ -28,6 +28,7 @@
 #include "platform/led/markertree.h"
 #include "platform/led/searchparameters.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -65,8 +66,20 @@ public:
     // The same for undo and redo: `collapsed` receives the old ranges of the
     // markers the edit collapsed onto `from`, and the ranges in `restore`
     // (from an earlier call) are put back before the markers hear of the edit.
+    // `state`, when given, names the text state the edit makes: 0 asks for a
+    // new one, which is written back; another value is put back (an undo or
+    // redo returning the text to a state it had).
     void Replace(size_t from, size_t to, const char16_t* text, size_t length,
-                 const MarkerPositions* restore, MarkerPositions* collapsed);
+                 const MarkerPositions* restore, MarkerPositions* collapsed, uint64_t* state);
+
+    // Every change of the text makes a new state, set before the markers and
+    // owners hear of the change; undo uses it to see that nothing changed the
+    // text since what it recorded.
+    uint64_t GetTextState() const { return fTextState; }
+
+    // Tells the owners that the look of [from, to) changed without its text
+    // (a style marker moved or changed).
+    void NotifyStyleChanged(size_t from, size_t to);
 
     void AddMarkerOwner(MarkerOwner* owner);
     void RemoveMarkerOwner(MarkerOwner* owner);
@@ -82,6 +95,12 @@ public:
     void PreRemoveMarker(Marker* marker);
     void SetMarkerRange(Marker* marker, size_t start, size_t end);
     size_t GetMarkerCount() const { return fMarkers.Size(); }
+    // Appends, in start order, the non-empty markers that share a position
+    // with [from, to) (that hold `from` when from == to), only those of
+    // `owner` when one is named. Costs the logarithm of the marker count
+    // plus the markers met.
+    void CollectAllMarkersInRange(size_t from, size_t to, std::vector<Marker*>& out,
+                                  const MarkerOwner* owner = nullptr) const;
 
     // The first match starting at or after `searchFrom`, then, with wrap,
     // the first one before it; kBadIndex when there is none. Without case
@@ -90,15 +109,26 @@ public:
     size_t Find(const SearchParameters& parameters, size_t searchFrom) const;
 
     // The word around the character at `afterPosition` (the last character
-    // at the end of the text): a run of one kind of character. `wordReal` is
+    // at the end of the text), by the rules of wordbreaks.h. `wordReal` is
     // false for runs of spaces or punctuation and for an empty text.
     void FindWordBreaks(size_t afterPosition, size_t* wordStartResult, size_t* wordEndResult,
                         bool* wordReal) const;
 
     size_t GetChunkCount() const { return fText.GetChunkCount(); }
+    size_t GetTextCapacity() const { return fText.GetCapacity(); }
 
 private:
     class NotificationList;
+
+    // Tells each owner in turn; an owner dropped meanwhile is passed over.
+    template <typename Tell> void TellOwners(Tell tell) {
+        std::vector<MarkerOwner*> owners = fOwners;
+        for (MarkerOwner* owner : owners) {
+            if (std::find(fOwners.begin(), fOwners.end(), owner) != fOwners.end()) {
+                tell(owner);
+            }
+        }
+    }
 
     bool IsWordBoundary(size_t position) const;
     bool MatchesAt(const std::u16string& pattern, size_t position, bool caseSensitive) const;
@@ -110,5 +140,7 @@ private:
     std::vector<MarkerOwner*> fOwners;
     std::unordered_map<uint64_t, Marker*> fMarkersBySerial;
     uint64_t fNextSerial = 1;
+    uint64_t fTextState = 1;
+    uint64_t fNextTextState = 2;
     std::vector<std::vector<Marker*>*> fActiveLists;
 };

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -207,6 +209,64 @@ TEST_P(TextStoreTest, MarkersOutliveTheirStoreAndLeaveItOnDestruction) {
     EXPECT_EQ(RangeOf(survivor), (Range{1, 4}));
 }
 
+TEST_P(TextStoreTest, CollectsTheMarkersThatOverlapARange) {
+    SetText(u"0123456789");
+    Listener other(store);
+    struct Placed {
+        const char* name;
+        size_t start;
+        size_t end;
+        MarkerOwner* owner;
+    };
+    const std::vector<Placed> placed = {
+        {"whole", 0, 11, &owner}, {"left", 2, 5, &owner},  {"empty", 5, 5, &owner},
+        {"right", 5, 8, &other},  {"late", 9, 10, &owner},
+    };
+    std::vector<std::unique_ptr<NamedMarker>> markers;
+    for (const Placed& p : placed) {
+        markers.push_back(std::make_unique<NamedMarker>(p.name, &log));
+        store.AddMarker(markers.back().get(), p.start, p.end - p.start, p.owner);
+    }
+    auto names = [&](size_t from, size_t to, const MarkerOwner* only) {
+        std::vector<Marker*> found;
+        store.CollectAllMarkersInRange(from, to, found, only);
+        std::vector<std::string> result;
+        for (Marker* m : found) {
+            for (size_t i = 0; i < markers.size(); ++i) {
+                if (markers[i].get() == m) {
+                    result.push_back(placed[i].name);
+                }
+            }
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(4, 6, nullptr), (Names{"left", "right", "whole"}));
+    EXPECT_EQ(names(5, 5, nullptr), (Names{"right", "whole"})); // a point: who holds it
+    EXPECT_EQ(names(8, 9, nullptr), (Names{"whole"}));          // ends and starts do not count
+    EXPECT_EQ(names(4, 6, &owner), (Names{"left", "whole"}));
+    EXPECT_EQ(names(10, 10, nullptr), (Names{"whole"}));
+    for (auto& m : markers) {
+        store.RemoveMarker(m.get());
+    }
+}
+
+TEST_P(TextStoreTest, StyleChangesAreToldWithoutChangingTheTextState) {
+    struct StyleListener : Listener {
+        using Listener::Listener;
+        void DidUpdateStyle(size_t from, size_t to) override { heard.emplace_back(from, to); }
+        std::vector<std::pair<size_t, size_t>> heard;
+    } listener(store);
+    SetText(u"abc");
+    const uint64_t state = store.GetTextState();
+    store.NotifyStyleChanged(1, 2);
+    EXPECT_EQ(listener.heard, (std::vector<std::pair<size_t, size_t>>{{1, 2}}));
+    EXPECT_EQ(store.GetTextState(), state);
+    store.Replace(1, 2, u"b"); // the same text: still a change
+    EXPECT_NE(store.GetTextState(), state);
+}
+
 TEST_P(TextStoreTest, CopiesOutAcrossChunks) {
     std::u16string text;
     for (int i = 0; i < 200; ++i) {
@@ -239,6 +299,40 @@ TEST(TextStoreChunks, ChunkCountStaysProportionalToTheLength) {
     }
     EXPECT_EQ(store.GetLength(), 1100u);
     EXPECT_LE(store.GetChunkCount(), 1100u * 8 / (16 * 3) + 2);
+}
+
+// Typing one character at a time wherever the caret goes: the chunks stay
+// few and hold little more room than the text needs.
+TEST(TextStoreChunks, TypingKeepsChunksFewAndFull) {
+    struct Case {
+        const char* name;
+        std::function<size_t(size_t typed, size_t start, size_t length)> caret;
+    };
+    const std::vector<Case> cases = {
+        {"on from the start", [](size_t typed, size_t, size_t) { return typed; }},
+        {"always at the start", [](size_t, size_t, size_t) { return size_t{0}; }},
+        {"on from a chunk boundary",
+         [](size_t typed, size_t start, size_t) { return start + typed; }},
+        {"always at a chunk boundary", [](size_t, size_t start, size_t) { return start; }},
+        {"at the end", [](size_t, size_t, size_t length) { return length; }},
+    };
+    constexpr size_t kChunk = 64;
+    constexpr size_t kText = 64 * kChunk;
+    constexpr size_t kTyped = 5000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChunkedArrayTextStore store(kChunk);
+        store.Replace(0, 0, std::u16string(kText, u'x'));
+        const size_t boundary = 10 * kChunk;
+        for (size_t typed = 0; typed < kTyped; ++typed) {
+            store.Replace(c.caret(typed, boundary, store.GetLength()),
+                          c.caret(typed, boundary, store.GetLength()), u"y", 1);
+        }
+        const size_t length = store.GetLength();
+        ASSERT_EQ(length, kText + kTyped);
+        EXPECT_LE(store.GetChunkCount(), 2 * length / kChunk + 2);
+        EXPECT_LE(store.GetTextCapacity(), 3 * length);
+    }
 }
 
 } // namespace

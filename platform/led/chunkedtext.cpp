@@ -11,6 +11,14 @@ size_t ChunkedText::ChunkAt(size_t position) const {
     return it == fStarts.begin() ? 0 : static_cast<size_t>(it - fStarts.begin()) - 1;
 }
 
+size_t ChunkedText::GetCapacity() const {
+    size_t capacity = 0;
+    for (const std::u16string& chunk : fChunks) {
+        capacity += chunk.capacity();
+    }
+    return capacity;
+}
+
 char16_t ChunkedText::CharAt(size_t position) const {
     if (position >= fLength) {
         throw std::out_of_range("ChunkedText::CharAt");
@@ -80,35 +88,61 @@ void ChunkedText::Insert(size_t position, const char16_t* text, size_t count) {
         fStarts.push_back(0);
     }
     size_t i = ChunkAt(position);
-    std::u16string& chunk = fChunks[i];
     size_t offset = position - fStarts[i];
+    // Text put where a chunk starts joins the chunk before when it has room,
+    // and text put where a full chunk ends joins the one after: typing on at
+    // a chunk boundary fills a neighbour instead of splitting off chunks.
+    if (offset == 0 && i > 0 && fChunks[i - 1].size() + count <= fChunkSize) {
+        --i;
+        offset = fChunks[i].size();
+    } else if (offset == fChunks[i].size() && fChunks[i].size() + count > fChunkSize &&
+               i + 1 < fChunks.size() && fChunks[i + 1].size() + count <= fChunkSize) {
+        ++i;
+        offset = 0;
+    }
+    std::u16string& chunk = fChunks[i];
     if (chunk.size() + count <= fChunkSize) {
         chunk.insert(offset, text, count);
     } else {
-        // Cut the chunk at the insertion point, fill it up, put the rest of
-        // the text in full chunks and the cut-off tail in a chunk of its own.
-        std::u16string tail = chunk.substr(offset);
-        chunk.erase(offset);
-        size_t take = std::min(count, fChunkSize - chunk.size());
-        chunk.append(text, take);
-        std::vector<std::u16string> added;
-        for (size_t done = take; done < count; done += fChunkSize) {
-            added.emplace_back(text + done, std::min(fChunkSize, count - done));
-        }
-        if (!tail.empty()) {
-            added.push_back(std::move(tail));
-        }
-        fChunks.insert(fChunks.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                       std::make_move_iterator(added.begin()),
-                       std::make_move_iterator(added.end()));
-        fStarts.insert(fStarts.begin() + static_cast<std::ptrdiff_t>(i) + 1, added.size(), 0);
-        if (fChunks[i].empty()) {
-            fChunks.erase(fChunks.begin() + static_cast<std::ptrdiff_t>(i));
-            fStarts.erase(fStarts.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+        SpreadOver(i, offset, text, count);
     }
     fLength += count;
     RecomputeStartsFrom(i);
+}
+
+void ChunkedText::SpreadOver(size_t index, size_t offset, const char16_t* text, size_t count) {
+    // The chunk's head, the new text and the chunk's tail are cut into
+    // pieces of equal size, each at least half a chunk, so that no chunk is
+    // left nearly empty and none keeps more room than it holds.
+    const std::u16string old = std::move(fChunks[index]);
+    const size_t total = old.size() + count;
+    const size_t pieces = (total + fChunkSize - 1) / fChunkSize;
+    std::vector<std::u16string> made(pieces);
+    size_t done = 0;
+    for (size_t p = 0; p < pieces; ++p) {
+        size_t size = total / pieces + (p < total % pieces ? 1 : 0);
+        std::u16string& piece = made[p];
+        piece.reserve(size);
+        // Whole runs of the three parts are copied at once.
+        while (piece.size() < size) {
+            size_t k = done + piece.size();
+            size_t want = size - piece.size();
+            if (k < offset) {
+                size_t take = std::min(want, offset - k);
+                piece.append(old, k, take);
+            } else if (k < offset + count) {
+                size_t take = std::min(want, offset + count - k);
+                piece.append(text + (k - offset), take);
+            } else {
+                piece.append(old, k - count, want);
+            }
+        }
+        done += size;
+    }
+    fChunks[index] = std::move(made[0]);
+    fChunks.insert(fChunks.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                   std::make_move_iterator(made.begin() + 1), std::make_move_iterator(made.end()));
+    fStarts.insert(fStarts.begin() + static_cast<std::ptrdiff_t>(index) + 1, pieces - 1, 0);
 }
 
 void ChunkedText::MergeSmallNeighbours(size_t index) {

@@ -12,6 +12,8 @@ public:
 
     size_t GetLength() const { return fLength; }
     size_t GetChunkCount() const { return fChunks.size(); }
+    // UTF-16 units the chunks have room for, held or not.
+    size_t GetCapacity() const;
     char16_t CharAt(size_t position) const;
     void CopyOut(size_t from, size_t count, char16_t* buffer) const;
     void Replace(size_t from, size_t to, const char16_t* text, size_t count);
@@ -30,6 +32,7 @@ private:
     size_t ChunkAt(size_t position) const;
     void Erase(size_t from, size_t to);
     void Insert(size_t position, const char16_t* text, size_t count);
+    void SpreadOver(size_t index, size_t offset, const char16_t* text, size_t count);
     void MergeSmallNeighbours(size_t index);
     void RecomputeStartsFrom(size_t index);
 

@@ -1,7 +1,16 @@
 #pragma once
 // One undoable change, kept and replayed by a MultiLevelUndoCommandHandler.
 
+#include <cstddef>
+#include <optional>
 #include <string>
+
+// A selection to put back when a change is undone or redone.
+struct CommandSelection {
+    size_t start = 0;
+    size_t end = 0;
+    bool operator==(const CommandSelection&) const = default;
+};
 
 class Command {
 public:
@@ -19,12 +28,32 @@ public:
     // so that undoing (redoing) it would damage the text.
     virtual bool CanUnDo() const { return true; }
     virtual bool CanReDo() const { return true; }
+    // False when something not recorded changed the text between `previous`
+    // and this command, so that they cannot be taken back together.
+    virtual bool Follows(const Command& previous) const {
+        (void)previous;
+        return true;
+    }
     // Folds a command that continues this one (typing on) into it.
     virtual bool Absorb(const Command& next) {
         (void)next;
         return false;
     }
 
+    // The selections before and after the change, when the one who made it
+    // gave them: undo puts back the first, redo the second.
+    void SetSelections(CommandSelection before, CommandSelection after) {
+        fSelectionBefore = before;
+        fSelectionAfter = after;
+    }
+    const std::optional<CommandSelection>& GetSelectionBefore() const { return fSelectionBefore; }
+    const std::optional<CommandSelection>& GetSelectionAfter() const { return fSelectionAfter; }
+
+protected:
+    void TakeSelectionAfter(const Command& next) { fSelectionAfter = next.fSelectionAfter; }
+
 private:
     std::u16string fName;
+    std::optional<CommandSelection> fSelectionBefore;
+    std::optional<CommandSelection> fSelectionAfter;
 };

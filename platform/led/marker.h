@@ -30,6 +30,9 @@ public:
     // throwing from AboutToUpdateText vetoes the edit.
     virtual void AboutToUpdateText(const UpdateInfo& updateInfo) { (void)updateInfo; }
     virtual void DidUpdateText(const UpdateInfo& updateInfo) { (void)updateInfo; }
+    // Markers that change how text looks (style markers): the store tells its
+    // owners of the look changing wherever one is added, moved or removed.
+    virtual bool ChangesLook() const { return false; }
 
 private:
     friend class MarkerTree;

@@ -14,6 +14,11 @@ public:
     virtual void AboutToUpdateText(const UpdateInfo& updateInfo) { (void)updateInfo; }
     // Sent after every edit, once the markers have heard of it.
     virtual void DidUpdateText(const UpdateInfo& updateInfo) { (void)updateInfo; }
+    // Sent when the look of [from, to) changed and its text did not.
+    virtual void DidUpdateStyle(size_t from, size_t to) {
+        (void)from;
+        (void)to;
+    }
 
     virtual ChunkedArrayTextStore* PeekAtTextStore() const = 0;
 };

@@ -90,19 +90,21 @@ struct MarkerTreeNodes {
         return right;
     }
 
-    static void Collect(const Marker* node, size_t pending, size_t from, size_t to,
-                        std::vector<Marker*>& out) {
-        if (node == nullptr || node->fMaxEnd + pending < from) {
+    // Appends, in start order, the markers whose start is at most `lastStart`
+    // and whose end is at least `minEnd` (leaving out empty ones when asked).
+    static void Collect(const Marker* node, size_t pending, size_t lastStart, size_t minEnd,
+                        bool nonEmpty, std::vector<Marker*>& out) {
+        if (node == nullptr || node->fMaxEnd + pending < minEnd) {
             return;
         }
         size_t start = node->fStart + pending;
         size_t end = node->fEnd + pending;
-        Collect(node->fLeft, pending + node->fShift, from, to, out);
-        if (start <= to && end >= from) {
+        Collect(node->fLeft, pending + node->fShift, lastStart, minEnd, nonEmpty, out);
+        if (start <= lastStart && end >= minEnd && (!nonEmpty || end > start)) {
             out.push_back(const_cast<Marker*>(node));
         }
-        if (start <= to) {
-            Collect(node->fRight, pending + node->fShift, from, to, out);
+        if (start <= lastStart) {
+            Collect(node->fRight, pending + node->fShift, lastStart, minEnd, nonEmpty, out);
         }
     }
 
@@ -205,7 +207,13 @@ void MarkerTree::GetRange(const Marker* marker, size_t* start, size_t* end) {
 }
 
 void MarkerTree::CollectTouched(size_t from, size_t to, std::vector<Marker*>& out) const {
-    MarkerTreeNodes::Collect(fRoot, 0, from, to, out);
+    MarkerTreeNodes::Collect(fRoot, 0, to, from, false, out);
+}
+
+void MarkerTree::CollectOverlapping(size_t from, size_t to, std::vector<Marker*>& out) const {
+    // start < to and end > from; for a point, start <= from < end.
+    const size_t lastStart = to > from ? to - 1 : from;
+    MarkerTreeNodes::Collect(fRoot, 0, lastStart, from + 1, true, out);
 }
 
 void MarkerTree::ApplyEdit(size_t from, size_t to, size_t inserted, MarkerPositions* collapsed) {

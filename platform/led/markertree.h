@@ -28,6 +28,9 @@ public:
 
     // Appends, in start order, every marker with start <= to and end >= from.
     void CollectTouched(size_t from, size_t to, std::vector<Marker*>& out) const;
+    // Appends, in start order, every non-empty marker that shares a position
+    // with [from, to), or holds `from` when the range is empty.
+    void CollectOverlapping(size_t from, size_t to, std::vector<Marker*>& out) const;
 
     // Moves every marker for the replacement of [from, to) by `inserted`
     // units. When `collapsed` is given it receives the old ranges of the

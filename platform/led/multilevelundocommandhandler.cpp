@@ -5,12 +5,16 @@ MultiLevelUndoCommandHandler::MultiLevelUndoCommandHandler(size_t maxUndoLevels,
     : fMaxUndoLevels(maxUndoLevels), fMaxCmdsInBuffer(maxCmdsInBuffer) {}
 
 void MultiLevelUndoCommandHandler::Post(std::unique_ptr<Command> command) {
+    ++fHistoryChanges;
     for (const Group& group : fUndone) {
         fCommandCount -= group.size();
     }
     fUndone.clear();
     if (fMaxUndoLevels == 0 || command == nullptr) {
         return;
+    }
+    if (fGroupOpen && !fDone.empty() && !command->Follows(*fDone.back().back())) {
+        fGroupOpen = false;
     }
     if (fGroupOpen && !fDone.empty() && fDone.back().back()->Absorb(*command)) {
         return;
@@ -87,30 +91,52 @@ void MultiLevelUndoCommandHandler::Replay(Group& group, bool undo) {
     }
 }
 
-void MultiLevelUndoCommandHandler::MoveNewestGroup(std::deque<Group>& from, std::deque<Group>& to,
-                                                   bool undo) {
+std::optional<CommandSelection>
+MultiLevelUndoCommandHandler::MoveNewestGroup(std::deque<Group>& from, std::deque<Group>& to,
+                                              bool undo) {
     if (from.empty()) {
-        return;
+        return std::nullopt;
     }
     if (!(undo ? CanUndo() : CanRedo())) {
         Commit();
-        return;
+        return std::nullopt;
     }
     fGroupOpen = false;
-    Replay(from.back(), undo);
-    to.push_back(std::move(from.back()));
+    // The group is held here while it runs: the listeners of its edits may
+    // clear the history or post to it, and the commands must outlive that.
+    Group group = std::move(from.back());
     from.pop_back();
+    fCommandCount -= group.size();
+    const uint64_t changes = fHistoryChanges;
+    // Kept only when nobody changed the history meanwhile.
+    auto keepIn = [&](std::deque<Group>& place) {
+        if (changes == fHistoryChanges) {
+            fCommandCount += group.size();
+            place.push_back(std::move(group));
+        }
+    };
+    try {
+        Replay(group, undo);
+    } catch (...) {
+        keepIn(from);
+        throw;
+    }
+    std::optional<CommandSelection> selection =
+        undo ? group.front()->GetSelectionBefore() : group.back()->GetSelectionAfter();
+    keepIn(to);
+    return selection;
 }
 
-void MultiLevelUndoCommandHandler::DoUndo() {
-    MoveNewestGroup(fDone, fUndone, true);
+std::optional<CommandSelection> MultiLevelUndoCommandHandler::DoUndo() {
+    return MoveNewestGroup(fDone, fUndone, true);
 }
 
-void MultiLevelUndoCommandHandler::DoRedo() {
-    MoveNewestGroup(fUndone, fDone, false);
+std::optional<CommandSelection> MultiLevelUndoCommandHandler::DoRedo() {
+    return MoveNewestGroup(fUndone, fDone, false);
 }
 
 void MultiLevelUndoCommandHandler::Commit() {
+    ++fHistoryChanges;
     fDone.clear();
     fUndone.clear();
     fGroupOpen = false;

@@ -3,6 +3,12 @@
 // level) until the group is broken; Undo takes back the newest group, Redo
 // puts back the newest undone one.
 //
+// A command that does not follow the one before it (something not recorded
+// changed the text in between) starts a new group.
+//
+// The handler survives what it notifies: a listener of an undone or redone
+// edit may clear the history (Commit) or post new commands meanwhile.
+//
 // Limits: at most `maxUndoLevels` groups are kept, and the oldest groups are
 // dropped while more than `maxCmdsInBuffer` commands are kept; the newest
 // group is never cut, so a single group may hold more. Commands that continue
@@ -11,8 +17,10 @@
 
 #include "platform/led/command.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +44,11 @@ public:
     // A group whose text was changed behind its back is dropped with all the
     // history instead. When a command throws (a veto), the group's commands
     // already taken back are put back again and the exception passes on.
-    void DoUndo();
-    void DoRedo();
+    // They return the selection to show afterwards when the group's commands
+    // carry one: before the group's first change after an undo, after its
+    // last after a redo.
+    std::optional<CommandSelection> DoUndo();
+    std::optional<CommandSelection> DoRedo();
     // Drops all history.
     void Commit();
 
@@ -50,7 +61,8 @@ private:
 
     void Trim();
     void Replay(Group& group, bool undo);
-    void MoveNewestGroup(std::deque<Group>& from, std::deque<Group>& to, bool undo);
+    std::optional<CommandSelection> MoveNewestGroup(std::deque<Group>& from, std::deque<Group>& to,
+                                                    bool undo);
 
     size_t fMaxUndoLevels;
     size_t fMaxCmdsInBuffer;
@@ -58,4 +70,5 @@ private:
     std::deque<Group> fUndone; // newest undone last
     bool fGroupOpen = false;
     size_t fCommandCount = 0;
+    uint64_t fHistoryChanges = 0; // counts every Commit and Post
 };

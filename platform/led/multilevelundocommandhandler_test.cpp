@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 class VetoingOwner : public MarkerOwner {
@@ -119,13 +122,94 @@ TEST_F(UndoTest, AVetoedChangeIsNotRecordedAndAVetoedUndoKeepsTheGroup) {
     EXPECT_EQ(Text(), u"");
 }
 
-TEST_F(UndoTest, HistoryChangedBehindItsBackIsDropped) {
-    Type(0, u"abc");
-    store.Replace(0, 1, u"Q"); // not recorded
-    EXPECT_FALSE(handler.CanUndo());
+// An undo is taken only while the text is as the recorded change left it;
+// text that merely matches at the recorded place is not enough.
+TEST_F(UndoTest, UnrecordedEditsDropTheHistoryInsteadOfUndoingAtTheWrongPlace) {
+    struct Case {
+        const char* name;
+        std::function<void(ChunkedArrayTextStore&)> unrecorded;
+        bool canUndo;
+        std::u16string afterUndo;
+    };
+    const std::vector<Case> cases = {
+        {"the same text put before it", [](auto& s) { s.Replace(0, 0, u"ab"); }, false, u"abab"},
+        {"a change after it", [](auto& s) { s.Replace(2, 2, u"c"); }, false, u"abc"},
+        {"a replacement by the same text", [](auto& s) { s.Replace(0, 1, u"a"); }, false, u"ab"},
+        {"the look of the text only", [](auto& s) { s.NotifyStyleChanged(0, 2); }, true, u"b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handler.Commit();
+        store.Replace(0, store.GetLength(), u"b");
+        Type(0, u"a");
+        c.unrecorded(store);
+        EXPECT_EQ(handler.CanUndo(), c.canUndo);
+        handler.DoUndo();
+        EXPECT_EQ(Text(), c.afterUndo);
+        EXPECT_FALSE(handler.CanUndo());
+    }
+}
+
+TEST_F(UndoTest, AnUnrecordedEditBetweenTypingStartsANewGroup) {
+    Type(0, u"ab");
+    store.Replace(0, 0, u"#");
+    Type(3, u"c");
+    EXPECT_EQ(handler.GetUndoLevelCount(), 2u);
     handler.DoUndo();
-    EXPECT_EQ(Text(), u"Qbc");
-    EXPECT_EQ(handler.GetUndoLevelCount(), 0u);
+    EXPECT_EQ(Text(), u"#ab");
+    EXPECT_FALSE(handler.CanUndo()); // the older group would land at the wrong place
+}
+
+// A listener told of an undone or redone edit may clear the history.
+TEST_F(UndoTest, SurvivesAListenerThatClearsTheHistoryWhileItReplays) {
+    struct Clearing : MarkerOwner {
+        ChunkedArrayTextStore* PeekAtTextStore() const override { return nullptr; }
+        void DidUpdateText(const UpdateInfo&) override {
+            if (armed != nullptr) {
+                armed->Commit();
+            }
+        }
+        MultiLevelUndoCommandHandler* armed = nullptr;
+    } clearing;
+    store.AddMarkerOwner(&clearing);
+    for (bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "undo" : "redo");
+        handler.Commit();
+        store.Replace(0, store.GetLength(), u"");
+        Paste(0, 0, u"xy");
+        Paste(0, 1, u"Z"); // a second command in the same group
+        if (!undo) {
+            handler.DoUndo();
+        }
+        clearing.armed = &handler;
+        if (undo) {
+            handler.DoUndo();
+            EXPECT_EQ(Text(), u"");
+        } else {
+            handler.DoRedo();
+            EXPECT_EQ(Text(), u"Zy");
+        }
+        clearing.armed = nullptr;
+        EXPECT_FALSE(handler.CanUndo());
+        EXPECT_FALSE(handler.CanRedo());
+        EXPECT_EQ(handler.GetCommandCount(), 0u);
+        Type(0, u"q"); // the handler goes on working
+        handler.DoUndo();
+        EXPECT_EQ(Text(), undo ? u"" : u"Zy");
+    }
+    store.RemoveMarkerOwner(&clearing);
+}
+
+TEST_F(UndoTest, UndoAndRedoGiveTheSelectionToShow) {
+    const CommandSelection caretAt0{0, 0}, caretAt1{1, 1}, caretAt2{2, 2}, word{0, 2};
+    UndoableReplace(&handler, store, 0, 0, u"a", typing, &caretAt0, &caretAt1);
+    UndoableReplace(&handler, store, 1, 1, u"b", typing, &caretAt1, &caretAt2);
+    EXPECT_EQ(handler.DoUndo(), caretAt0);
+    EXPECT_EQ(handler.DoRedo(), caretAt2);
+    UndoableReplace(&handler, store, 0, 2, u"", u"Cut", &word, &caretAt0);
+    EXPECT_EQ(handler.DoUndo(), word);
+    Type(0, u"x"); // posted without selections
+    EXPECT_EQ(handler.DoUndo(), std::nullopt);
 }
 
 TEST_F(UndoTest, UndoPutsBackCollapsedMarkers) {

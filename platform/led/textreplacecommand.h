@@ -1,11 +1,15 @@
 #pragma once
 // The undoable replacement of a range of a text store. Undo puts back the
 // text and the ranges of the markers the replacement collapsed, so that text
-// and markers are as they were; redo does the same the other way.
+// and markers are as they were; redo does the same the other way. Each side
+// is taken only while the store's text is in the state the command left it
+// in (or found it in), so that a change nobody recorded is never undone at
+// the wrong place.
 
 #include "platform/led/command.h"
 #include "platform/led/markertree.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,21 +27,28 @@ public:
     void ReDo() override;
     bool CanUnDo() const override;
     bool CanReDo() const override;
+    bool Follows(const Command& previous) const override;
     bool Absorb(const Command& next) override;
 
-private:
-    bool TextIs(size_t at, const std::u16string& text) const;
+    size_t GetAt() const { return fAt; }
+    const std::u16string& GetInserted() const { return fInserted; }
 
+private:
     ChunkedArrayTextStore& fStore;
     size_t fAt;
     std::u16string fRemoved;
     std::u16string fInserted;
     MarkerPositions fCollapsedByDo;
     MarkerPositions fCollapsedByUndo;
+    uint64_t fStateBefore = 0;
+    uint64_t fStateAfter = 0;
 };
 
 // Replaces [from, to) by `text` and posts the change, under `commandName`, to
 // `handler` (none: the change is not recorded). A vetoed change is not posted.
+// `selections`, when given, are the selection before and after the change.
 void UndoableReplace(MultiLevelUndoCommandHandler* handler, ChunkedArrayTextStore& store,
                      size_t from, size_t to, std::u16string_view text,
-                     std::u16string_view commandName);
+                     std::u16string_view commandName,
+                     const CommandSelection* selectionBefore = nullptr,
+                     const CommandSelection* selectionAfter = nullptr);

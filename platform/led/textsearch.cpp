@@ -3,6 +3,7 @@
 #include "platform/led/chunkedarraytextstore.h"
 
 #include "platform/led/charclass.h"
+#include "platform/led/wordbreaks.h"
 
 #include <algorithm>
 
@@ -10,9 +11,11 @@ bool ChunkedArrayTextStore::IsWordBoundary(size_t position) const {
     if (position == 0 || position >= GetLength()) {
         return true;
     }
-    CharClass before = ClassifyChar(fText.CharAt(position - 1));
-    CharClass after = ClassifyChar(fText.CharAt(position));
-    return before != after || !IsWordClass(after);
+    size_t start = 0;
+    size_t end = 0;
+    bool real = false;
+    FindWordBreaks(position, &start, &end, &real);
+    return start == position;
 }
 
 bool ChunkedArrayTextStore::MatchesAt(const std::u16string& pattern, size_t position,
@@ -78,23 +81,16 @@ size_t ChunkedArrayTextStore::Find(const SearchParameters& parameters, size_t se
 
 void ChunkedArrayTextStore::FindWordBreaks(size_t afterPosition, size_t* wordStartResult,
                                            size_t* wordEndResult, bool* wordReal) const {
+    // Words are looked for in a window around the position; a longer word
+    // is cut at the window's edges.
+    constexpr size_t kReach = 256;
     const size_t length = GetLength();
-    if (length == 0) {
-        *wordStartResult = *wordEndResult = 0;
-        *wordReal = false;
-        return;
-    }
-    size_t p = afterPosition < length ? afterPosition : length - 1;
-    CharClass kind = ClassifyChar(fText.CharAt(p));
-    size_t start = p;
-    while (start > 0 && ClassifyChar(fText.CharAt(start - 1)) == kind) {
-        --start;
-    }
-    size_t end = p + 1;
-    while (end < length && ClassifyChar(fText.CharAt(end)) == kind) {
-        ++end;
-    }
-    *wordStartResult = start;
-    *wordEndResult = end;
-    *wordReal = IsWordClass(kind);
+    const size_t p = std::min(afterPosition, length);
+    const size_t from = p > kReach ? p - kReach : 0;
+    const size_t to = std::min(length, p + kReach);
+    std::u16string window = GetText(from, to);
+    WordBounds bounds = FindWordBounds(window, p - from);
+    *wordStartResult = from + bounds.start;
+    *wordEndResult = from + bounds.end;
+    *wordReal = bounds.real;
 }

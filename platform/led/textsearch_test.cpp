@@ -58,8 +58,17 @@ TEST(TextSearch, FindsTheWordAroundAPosition) {
         {"on the space", u"hello world", 5, 5, 6, false},
         {"at the end of the text", u"hello world", 11, 6, 11, true},
         {"katakana with a long vowel", u"コーヒーを飲む", 1, 0, 4, true},
-        {"kanji run", u"日本語のテキスト", 1, 0, 3, true},
+        {"kanji with the hiragana after it", u"日本語のテキスト", 1, 0, 4, true},
+        {"a verb with its endings", u"東京へ行きました。", 5, 3, 8, true},
+        {"hiragana finds its kanji", u"東京へ行きました。", 7, 3, 8, true},
+        {"katakana after hiragana", u"東京へ行きました。", 2, 0, 3, true},
+        {"hiragana alone", u"これはペンです", 1, 0, 3, true},
+        {"katakana stops kanji", u"テキスト本", 4, 4, 5, true},
+        {"a contraction stays whole", u"I don't know", 4, 2, 7, true},
+        {"a number stays whole", u"pi is 3.14.", 7, 6, 10, true},
+        {"a hyphen parts words", u"well-known", 6, 5, 10, true},
         {"punctuation is no word", u"end. Next", 3, 3, 4, false},
+        {"Japanese punctuation is no word", u"です。", 2, 2, 3, false},
         {"empty text", u"", 0, 0, 0, false},
     };
     for (const WordCase& c : cases) {

@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace {
-
-void pinFonts(const std::vector<std::string>& folders) {
+void PinTestFonts(const std::vector<std::string>& folders) {
     static TempDir config("suite-fonts");
     const auto file = config / "fonts.conf";
     std::ofstream out(file);
@@ -21,13 +19,11 @@ void pinFonts(const std::vector<std::string>& folders) {
     setenv("FONTCONFIG_FILE", file.c_str(), 1);
 }
 
-} // namespace
-
 void StartTestGuiApplication(const std::vector<std::string>& fontFolders) {
     if (QCoreApplication::instance())
         return;
     if (!fontFolders.empty())
-        pinFonts(fontFolders);
+        PinTestFonts(fontFolders);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "suite-test";

@@ -10,5 +10,9 @@
 // Only the first call of a program has an effect.
 void StartTestGuiApplication(const std::vector<std::string>& fontFolders = {});
 
+// Makes fontconfig see only the fonts in those folders; before the
+// application starts.
+void PinTestFonts(const std::vector<std::string>& folders);
+
 // The folders of the Japanese, Chinese and Latin font packages the suite installs.
 std::vector<std::string> SuiteFontFolders();

@@ -149,7 +149,10 @@ void CommandRouter::UpdateAllWindows() {
 bool CommandRouter::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == WindowMessageEvent::Type()) {
         const auto& message = static_cast<const WindowMessageEvent&>(*event);
-        if (message.message() == WM_COMMAND) {
+        // Menus and accelerators (codes 0 and 1 without a control) are
+        // commands; a control's notifications are left to the window.
+        if (message.message() == WM_COMMAND &&
+            (HIWORD(DWORD(message.wParam())) <= 1 && message.lParam() == 0)) {
             SendCommand(LOWORD(DWORD(message.wParam())));
             return true;
         }

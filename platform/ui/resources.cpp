@@ -99,3 +99,12 @@ QIcon LoadIconResource(int id) {
     const QIcon* icon = find<int, QIcon>(id);
     return icon ? *icon : QIcon();
 }
+
+void RegisterBitmapResource(int id, QPixmap bitmap) {
+    table<int, QPixmap>()[id] = std::move(bitmap);
+}
+
+QPixmap LoadBitmapResource(int id) {
+    const QPixmap* bitmap = find<int, QPixmap>(id);
+    return bitmap ? *bitmap : QPixmap();
+}

@@ -8,6 +8,7 @@
 
 #include <QIcon>
 #include <QKeySequence>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -62,3 +63,7 @@ bool LoadAccelerators(QWidget& window, int id);
 void RegisterIconResource(int id, QIcon icon);
 // A null icon when there is none.
 QIcon LoadIconResource(int id);
+
+void RegisterBitmapResource(int id, QPixmap bitmap);
+// A null bitmap when there is none.
+QPixmap LoadBitmapResource(int id);

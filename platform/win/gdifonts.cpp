@@ -49,9 +49,11 @@ constexpr Script kScripts[] = {
     {QFontDatabase::Symbol, SYMBOL_CHARSET, FS_SYMBOL},
 };
 
+} // namespace
+
 // Face names are ANSI text of at most 31 bytes: a family whose name does not
 // fit could not be selected by one.
-bool toFaceName(const QString& family, char (&face)[LF_FACESIZE]) {
+bool FaceNameToLogFont(const QString& family, char (&face)[LF_FACESIZE]) {
     const std::u16string wide = family.toStdU16String();
     char buffer[LF_FACESIZE];
     BOOL usedDefault = FALSE;
@@ -65,7 +67,7 @@ bool toFaceName(const QString& family, char (&face)[LF_FACESIZE]) {
     return true;
 }
 
-QString fromFaceName(const char (&face)[LF_FACESIZE]) {
+QString FaceNameFromLogFont(const char (&face)[LF_FACESIZE]) {
     const size_t length = strnlen(face, LF_FACESIZE);
     if (length == 0)
         return {};
@@ -73,6 +75,8 @@ QString fromFaceName(const char (&face)[LF_FACESIZE]) {
     const int n = MultiByteToWideChar(CP_ACP, 0, face, int(length), wide, LF_FACESIZE);
     return QString::fromUtf16(wide, n);
 }
+
+namespace {
 
 // The family's upright style nearest to normal weight: the one enumeration describes.
 QString regularStyle(const QString& family) {
@@ -94,7 +98,7 @@ QString regularStyle(const QString& family) {
 // The family as one face, without its character set yet; false when it cannot be named.
 bool describeFamily(const QString& family, EnumeratedFont& font, DWORD& signature) {
     font = {};
-    if (!toFaceName(family, font.logFont.lfFaceName))
+    if (!FaceNameToLogFont(family, font.logFont.lfFaceName))
         return false;
     const QString style = regularStyle(family);
     const bool trueType = QFontDatabase::isSmoothlyScalable(family, style);
@@ -185,7 +189,7 @@ bool GetStockFontA(int object, LOGFONTA& logFont) {
     logFont.lfItalic = font.italic() ? 1 : 0;
     logFont.lfCharSet = ANSI_CHARSET;
     logFont.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    toFaceName(font.family(), logFont.lfFaceName);
+    FaceNameToLogFont(font.family(), logFont.lfFaceName);
     return true;
 }
 
@@ -195,7 +199,7 @@ LONG GetFontTextMetricHeight(const LOGFONTA& logFont) {
         return logFont.lfHeight;
     if (!haveGui())
         return -logFont.lfHeight;
-    QFont font(fromFaceName(logFont.lfFaceName));
+    QFont font(FaceNameFromLogFont(logFont.lfFaceName));
     if (logFont.lfHeight < 0)
         font.setPixelSize(-logFont.lfHeight);
     return QFontMetrics(font).height();

@@ -7,6 +7,8 @@
 
 #include "platform/win/wintypes.h"
 
+#include <QString>
+
 #include <functional>
 #include <vector>
 
@@ -101,6 +103,11 @@ int EnumFontFamiliesExA(const std::vector<EnumeratedFont>& fonts, const LOGFONTA
                         const FONTENUMPROCA& proc);
 // The same over the installed fonts.
 int EnumFontFamiliesExA(const LOGFONTA& filter, const FONTENUMPROCA& proc);
+
+// A face name in a font record is 8-bit text in the ANSI code page; false
+// when the family cannot be written there within the record's 32 bytes.
+bool FaceNameToLogFont(const QString& family, char (&face)[LF_FACESIZE]);
+QString FaceNameFromLogFont(const char (&face)[LF_FACESIZE]);
 
 // LOGPIXELSY of the screen; 0 for any other index.
 int GetScreenDeviceCaps(int index);

@@ -145,9 +145,10 @@ bool SGMLFlexLexer::ensure(uint64_t absolute) {
     while (absolute - base_ >= buffer_.size()) {
         if (inputEnded_)
             return false;
-        char16_t piece[kReadSize];
-        const size_t got = ReadInput(piece, kReadSize);
-        buffer_.append(piece, got);
+        if (!readPiece_)
+            readPiece_ = std::make_unique<char16_t[]>(kReadSize);
+        const size_t got = ReadInput(readPiece_.get(), kReadSize);
+        buffer_.append(readPiece_.get(), got);
         if (got == 0)
             inputEnded_ = true;
     }

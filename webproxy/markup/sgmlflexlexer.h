@@ -31,6 +31,7 @@
 
 #include "webproxy/markup/markuptags.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -91,8 +92,9 @@ private:
     int closingEndTag(uint64_t p, uint64_t bodyStart, size_t& length);
 
     std::u16string buffer_;
-    uint64_t base_ = 0;     // absolute position of buffer_[0]
-    uint64_t position_ = 0; // absolute position of the next item
+    std::unique_ptr<char16_t[]> readPiece_; // what ReadInput fills
+    uint64_t base_ = 0;                     // absolute position of buffer_[0]
+    uint64_t position_ = 0;                 // absolute position of the next item
     bool inputEnded_ = false;
     StartState state_ = Initial;
     std::u16string tracked_; // the start tag of the atomic element

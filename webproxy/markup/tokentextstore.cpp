@@ -2,52 +2,58 @@
 
 #include "webproxy/markup/recycledblocks.h"
 
-#include <algorithm>
-#include <cstring>
+#include <mutex>
 #include <stdexcept>
 
-TokenTextStore::~TokenTextStore() {
-    for (Entry* chunk : chunks_)
-        RecycledBlocks::Give(chunk, sizeof(Entry) * kChunkLength);
+namespace {
+
+void* takeFromOperatorNew(size_t bytes) {
+    return ::operator new(bytes);
 }
 
-const TokenTextStore::Entry* TokenTextStore::find(uint64_t serial) const {
+void giveToOperatorDelete(void* chunk, size_t) {
+    ::operator delete(chunk);
+}
+
+} // namespace
+
+TokenTextStore::TokenTextStore()
+    : entries_(RecycledBlocks::Take, RecycledBlocks::Give),
+      pooled_(takeFromOperatorNew, giveToOperatorDelete) {}
+
+TokenTextStore::Entry* TokenTextStore::find(uint64_t serial) const {
     if (serial >= kDenseSerials) {
+        std::lock_guard guard(lock_);
         auto it = overflow_.find(serial);
-        return it == overflow_.end() ? nullptr : &it->second;
+        return it == overflow_.end() ? nullptr : const_cast<Entry*>(&it->second);
     }
-    const size_t chunk = size_t(serial >> kChunkShift);
-    if (chunk >= chunks_.size() || !chunks_[chunk])
-        return nullptr;
-    return &chunks_[chunk][serial & (kChunkLength - 1)];
+    return entries_.Find(size_t(serial));
 }
 
 TokenTextStore::Entry& TokenTextStore::slot(uint64_t serial) {
     if (serial >= kDenseSerials)
         return overflow_[serial];
-    const size_t chunk = size_t(serial >> kChunkShift);
-    if (chunk >= chunks_.size())
-        chunks_.resize(chunk + 1);
-    if (!chunks_[chunk]) {
-        auto* entries = static_cast<Entry*>(RecycledBlocks::Take(sizeof(Entry) * kChunkLength));
-        std::memset(static_cast<void*>(entries), 0, sizeof(Entry) * kChunkLength); // no texts
-        chunks_[chunk] = entries;
-    }
-    return chunks_[chunk][serial & (kChunkLength - 1)];
+    return entries_.Make(size_t(serial));
 }
 
 void TokenTextStore::SetText(Token token, const char16_t* text, size_t length) {
-    std::lock_guard guard(lock_);
-    Entry& entry = slot(SerialOf(token));
+    const uint64_t serial = SerialOf(token);
     if (length == 1 && text[0] != u'\0') {
-        entry = {text[0], 0};
+        Entry* entry = serial < kDenseSerials ? entries_.Find(size_t(serial)) : nullptr;
+        if (!entry) {
+            std::lock_guard guard(lock_);
+            entry = &slot(serial);
+        }
+        *entry = {text[0], 0};
         return;
     }
-    const size_t index = pooled_.size();
+    std::lock_guard guard(lock_);
+    const size_t index = pooledCount_;
     if (index >= (size_t(0xFFFF) << 16))
         throw std::length_error("too many token texts");
-    pooled_.push_back({pool_.Copy(std::u16string_view(text, length)), length});
-    entry = {char16_t(index & 0xFFFF), char16_t((index >> 16) + 1)};
+    pooled_.Make(index) = {pool_.Copy(std::u16string_view(text, length)), length};
+    ++pooledCount_;
+    slot(serial) = {char16_t(index & 0xFFFF), char16_t((index >> 16) + 1)};
 }
 
 bool TokenTextStore::read(const Entry* entry, const char16_t*& text, size_t* length) const {
@@ -62,10 +68,10 @@ bool TokenTextStore::read(const Entry* entry, const char16_t*& text, size_t* len
             *length = 1;
         return true;
     }
-    const PooledText& pooled = pooled_[(size_t(entry->tag - 1) << 16) | entry->unit];
-    text = pooled.text;
+    const PooledText* pooled = pooled_.Find((size_t(entry->tag - 1) << 16) | entry->unit);
+    text = pooled->text;
     if (length)
-        *length = pooled.length;
+        *length = pooled->length;
     return true;
 }
 
@@ -74,7 +80,6 @@ bool TokenTextStore::GetText(Token token, const char16_t*& text) const {
 }
 
 bool TokenTextStore::GetTextAndLength(Token token, const char16_t*& text, size_t* length) const {
-    std::lock_guard guard(lock_);
     return read(find(SerialOf(token)), text, length);
 }
 

@@ -3,21 +3,24 @@
 // one: a replaced text keeps its space until the store goes, and every text
 // stays valid until then (a one-character text lives in its token's entry:
 // replaced, it reads as the new text).
+//
+// Stages of one chain may run on several threads. A token's text is set by
+// the stage that makes the token, before it hands the token on; what hands
+// a token to another thread orders the two. Reading a text and setting a
+// one-character text take no lock once the token's block of entries exists.
 
+#include "webproxy/markup/chunkedtable.h"
 #include "webproxy/markup/textpool.h"
+#include "webproxy/markup/textstorelock.h"
 #include "webproxy/markup/token.h"
 
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 class TokenTextStore {
 public:
-    TokenTextStore() = default;
-    ~TokenTextStore();
+    TokenTextStore();
     TokenTextStore(const TokenTextStore&) = delete;
     TokenTextStore& operator=(const TokenTextStore&) = delete;
 
@@ -48,18 +51,17 @@ private:
         const char16_t* text;
         size_t length;
     };
-    static constexpr size_t kChunkShift = 14;
-    static constexpr size_t kChunkLength = size_t(1) << kChunkShift;
-    // Serials past this go to the overflow map instead of the chunks.
+    // Serials past this go to the overflow map instead of the table.
     static constexpr uint64_t kDenseSerials = uint64_t(1) << 32;
 
-    const Entry* find(uint64_t serial) const;
+    Entry* find(uint64_t serial) const;
     Entry& slot(uint64_t serial);
     bool read(const Entry* entry, const char16_t*& text, size_t* length) const;
 
-    mutable std::mutex lock_;
-    std::vector<Entry*> chunks_;
+    mutable TextStoreLock lock_; // for making entries, pooling texts and the overflow
+    ChunkedTable<Entry, 14> entries_;
+    ChunkedTable<PooledText, 10> pooled_;
+    size_t pooledCount_ = 0;
     std::unordered_map<uint64_t, Entry> overflow_;
-    std::vector<PooledText> pooled_;
     TextPool pool_;
 };

@@ -1,0 +1,62 @@
+#include "platform/led/linebasedpartition.h"
+
+#include "platform/led/chunkedarraytextstore.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The positions just after each line feed in [from, to) of the store.
+std::vector<size_t> LineStartsIn(const ChunkedArrayTextStore& store, size_t from, size_t to) {
+    constexpr size_t kBlock = 1 << 16;
+    std::vector<size_t> starts;
+    std::u16string block;
+    for (size_t at = from; at < to; at += kBlock) {
+        size_t count = std::min(kBlock, to - at);
+        block.resize(count);
+        store.CopyOut(at, count, block.data());
+        for (size_t i = 0; i < count; ++i) {
+            if (block[i] == u'\n') {
+                starts.push_back(at + i + 1);
+            }
+        }
+    }
+    return starts;
+}
+
+} // namespace
+
+void LineBasedPartition::RebuildAllElements() {
+    ChunkedArrayTextStore& store = GetTextStore();
+    std::vector<size_t> starts = LineStartsIn(store, 0, store.GetLength());
+    starts.insert(starts.begin(), 0);
+    ResetElements(starts);
+}
+
+void LineBasedPartition::UpdateElementAfterEdit(PartitionMarker* element, const UpdateInfo& edit) {
+    size_t start = 0;
+    size_t end = 0;
+    element->GetRange(&start, &end);
+    // Line feeds typed or pasted into the element start new lines.
+    const size_t from = std::max(start, edit.from);
+    const size_t to = std::min(end, edit.from + edit.length);
+    if (from < to) {
+        std::vector<size_t> starts;
+        for (size_t p = from; p < to; ++p) {
+            if (edit.text[p - edit.from] == u'\n' && p + 1 < end) {
+                starts.push_back(p + 1);
+            }
+        }
+        if (!starts.empty()) {
+            SplitAt(element, starts);
+            element->GetRange(&start, &end);
+        }
+    }
+    // An element left empty, or no longer ending its line, joins the next.
+    while (element->GetNext() != nullptr &&
+           (start == end || GetTextStore().GetCharAt(end - 1) != u'\n')) {
+        Coalesce(element);
+        element->GetRange(&start, &end);
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The element marker of multi-row imagers: it keeps the rows the element was
+// laid out in (their starts and heights) and the space below its last row,
+// and, while it is on screen, the text layout they came from.
+
+#include "platform/led/partitionmarker.h"
+
+#include <memory>
+#include <vector>
+
+class QTextLayout;
+class LayoutKeeper;
+
+class MultiRowPartitionMarker : public PartitionMarker {
+public:
+    struct Row {
+        size_t start = 0; // from the element's start
+        int top = 0;      // from the element's top
+        int height = 0;
+        int width = 0; // of its text, from its left margin
+    };
+
+    MultiRowPartitionMarker();
+    ~MultiRowPartitionMarker() override;
+
+    bool IsLaidOut() const { return fLaidOut; }
+    const std::vector<Row>& GetRows() const { return fRows; }
+    // The space below the last row (part of the element's extent).
+    int GetInterLineSpace() const { return fInterLineSpace; }
+    int GetRowsHeight() const { return fRows.empty() ? 0 : fRows.back().top + fRows.back().height; }
+    // How much of the element the rows show: all but a line feed that ends it.
+    size_t GetDisplayLength() const { return fDisplayLength; }
+
+    void InvalidateCache() override;
+    // The text changed: the rows are out of date.
+    void DidUpdateText(const UpdateInfo& updateInfo) override;
+
+private:
+    friend class MultiRowTextImager;
+    friend class LayoutKeeper;
+
+    std::vector<Row> fRows;
+    int fInterLineSpace = 0;
+    size_t fDisplayLength = 0;
+    bool fLaidOut = false;
+    std::unique_ptr<QTextLayout> fLayout;
+    // Place in the imager's list of kept layouts, newest first.
+    MultiRowPartitionMarker* fNewer = nullptr;
+    MultiRowPartitionMarker* fOlder = nullptr;
+    LayoutKeeper* fKeeper = nullptr;
+};
+
+// The layouts kept for the elements drawn last; the oldest go first.
+class LayoutKeeper {
+public:
+    explicit LayoutKeeper(size_t capacity) : fCapacity(capacity) {}
+    ~LayoutKeeper();
+    LayoutKeeper(const LayoutKeeper&) = delete;
+    LayoutKeeper& operator=(const LayoutKeeper&) = delete;
+
+    void Keep(MultiRowPartitionMarker* element, std::unique_ptr<QTextLayout> layout);
+    // The element's layout, made newest; null when none is kept.
+    QTextLayout* Use(MultiRowPartitionMarker* element);
+    void Forget(MultiRowPartitionMarker* element);
+    void Clear();
+
+private:
+    size_t fCapacity;
+    size_t fCount = 0;
+    MultiRowPartitionMarker* fNewest = nullptr;
+    MultiRowPartitionMarker* fOldest = nullptr;
+};

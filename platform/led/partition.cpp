@@ -1,0 +1,398 @@
+#include "platform/led/partition.h"
+
+#include "platform/led/chunkedarraytextstore.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+// The tree of elements: a treap in text order whose nodes sum the extents
+// and count the elements below them. A friend of PartitionMarker.
+struct PartitionTree {
+    using Node = PartitionMarker;
+
+    static size_t Count(const Node* n) { return n == nullptr ? 0 : n->fSubtreeCount; }
+    static int64_t Extent(const Node* n) { return n == nullptr ? 0 : n->fSubtreeExtent; }
+
+    static void Pull(Node* n) {
+        n->fSubtreeCount = 1 + Count(n->fTreeLeft) + Count(n->fTreeRight);
+        n->fSubtreeExtent = n->fExtent + Extent(n->fTreeLeft) + Extent(n->fTreeRight);
+    }
+    static void SetLeft(Node* n, Node* child) {
+        n->fTreeLeft = child;
+        if (child != nullptr) {
+            child->fTreeParent = n;
+        }
+    }
+    static void SetRight(Node* n, Node* child) {
+        n->fTreeRight = child;
+        if (child != nullptr) {
+            child->fTreeParent = n;
+        }
+    }
+    static Node* Merge(Node* a, Node* b) {
+        if (a == nullptr) {
+            return b;
+        }
+        if (b == nullptr) {
+            return a;
+        }
+        if (a->fTreePriority > b->fTreePriority) {
+            SetRight(a, Merge(a->fTreeRight, b));
+            Pull(a);
+            return a;
+        }
+        SetLeft(b, Merge(a, b->fTreeLeft));
+        Pull(b);
+        return b;
+    }
+    // The first `k` elements go left, the rest right.
+    static void Split(Node* n, size_t k, Node*& left, Node*& right) {
+        if (n == nullptr) {
+            left = right = nullptr;
+            return;
+        }
+        if (Count(n->fTreeLeft) < k) {
+            Node* rest = nullptr;
+            Split(n->fTreeRight, k - Count(n->fTreeLeft) - 1, rest, right);
+            SetRight(n, rest);
+            left = n;
+        } else {
+            Node* rest = nullptr;
+            Split(n->fTreeLeft, k, left, rest);
+            SetLeft(n, rest);
+            right = n;
+        }
+        Pull(n);
+        n->fTreeParent = nullptr;
+    }
+    static size_t Rank(const Node* n) {
+        size_t rank = Count(n->fTreeLeft);
+        for (const Node* child = n; child->fTreeParent != nullptr; child = child->fTreeParent) {
+            if (child->fTreeParent->fTreeRight == child) {
+                rank += Count(child->fTreeParent->fTreeLeft) + 1;
+            }
+        }
+        return rank;
+    }
+    static int64_t ExtentBefore(const Node* n) {
+        int64_t sum = Extent(n->fTreeLeft);
+        for (const Node* child = n; child->fTreeParent != nullptr; child = child->fTreeParent) {
+            if (child->fTreeParent->fTreeRight == child) {
+                sum += Extent(child->fTreeParent->fTreeLeft) + child->fTreeParent->fExtent;
+            }
+        }
+        return sum;
+    }
+    // A treap of the nodes in this order, built in linear time (a Cartesian
+    // tree of their priorities).
+    static Node* Build(const std::vector<Node*>& nodes) {
+        std::vector<Node*> spine;
+        for (Node* n : nodes) {
+            n->fTreeLeft = n->fTreeRight = n->fTreeParent = nullptr;
+            Node* last = nullptr;
+            while (!spine.empty() && spine.back()->fTreePriority < n->fTreePriority) {
+                last = spine.back();
+                spine.pop_back();
+                Pull(last);
+            }
+            SetLeft(n, last);
+            if (!spine.empty()) {
+                SetRight(spine.back(), n);
+            }
+            spine.push_back(n);
+        }
+        while (!spine.empty()) {
+            Pull(spine.back());
+            spine.pop_back();
+        }
+        if (nodes.empty()) {
+            return nullptr;
+        }
+        Node* root = nodes.front();
+        while (root->fTreeParent != nullptr) {
+            root = root->fTreeParent;
+        }
+        return root;
+    }
+};
+
+Partition::Partition(ChunkedArrayTextStore& store) : fStore(store) {
+    store.AddMarkerOwner(this);
+}
+
+Partition::~Partition() {
+    RemoveAll();
+    DeleteCoalescedMarkers();
+    fStore.RemoveMarkerOwner(this);
+}
+
+void Partition::FinalConstruct() {
+    RebuildAllElements();
+}
+
+void Partition::AddWatcher(Watcher* watcher) {
+    if (std::find(fWatchers.begin(), fWatchers.end(), watcher) == fWatchers.end()) {
+        fWatchers.push_back(watcher);
+    }
+}
+
+void Partition::RemoveWatcher(Watcher* watcher) {
+    fWatchers.erase(std::remove(fWatchers.begin(), fWatchers.end(), watcher), fWatchers.end());
+}
+
+size_t Partition::GetElementCount() const {
+    return PartitionTree::Count(fRoot);
+}
+
+PartitionMarker* Partition::MakeElementMarker() {
+    return new PartitionMarker();
+}
+
+PartitionMarker* Partition::MakeElement(size_t start, size_t end) {
+    PartitionMarker* element = MakeElementMarker();
+    element->fPartition = this;
+    fRandom ^= fRandom << 13;
+    fRandom ^= fRandom >> 17;
+    fRandom ^= fRandom << 5;
+    element->fTreePriority = fRandom;
+    fStore.AddMarker(element, start, end - start, this);
+    return element;
+}
+
+void Partition::InsertAfter(PartitionMarker* after, const std::vector<PartitionMarker*>& made) {
+    if (made.empty()) {
+        return;
+    }
+    PartitionMarker* next = after == nullptr ? fFirst : after->fNext;
+    for (size_t i = 0; i < made.size(); ++i) {
+        made[i]->fPrevious = i == 0 ? after : made[i - 1];
+        made[i]->fNext = i + 1 == made.size() ? next : made[i + 1];
+    }
+    (after == nullptr ? fFirst : after->fNext) = made.front();
+    (next == nullptr ? fLast : next->fPrevious) = made.back();
+    size_t rank = after == nullptr ? 0 : PartitionTree::Rank(after) + 1;
+    PartitionMarker* left = nullptr;
+    PartitionMarker* right = nullptr;
+    PartitionTree::Split(fRoot, rank, left, right);
+    fRoot = PartitionTree::Merge(PartitionTree::Merge(left, PartitionTree::Build(made)), right);
+    fRoot->fTreeParent = nullptr;
+}
+
+void Partition::Unlink(PartitionMarker* element) {
+    size_t rank = PartitionTree::Rank(element);
+    PartitionMarker* left = nullptr;
+    PartitionMarker* rest = nullptr;
+    PartitionMarker* gone = nullptr;
+    PartitionMarker* right = nullptr;
+    PartitionTree::Split(fRoot, rank, left, rest);
+    PartitionTree::Split(rest, 1, gone, right);
+    fRoot = PartitionTree::Merge(left, right);
+    if (fRoot != nullptr) {
+        fRoot->fTreeParent = nullptr;
+    }
+    (element->fPrevious == nullptr ? fFirst : element->fPrevious->fNext) = element->fNext;
+    (element->fNext == nullptr ? fLast : element->fNext->fPrevious) = element->fPrevious;
+    element->fNext = element->fPrevious = nullptr;
+}
+
+void Partition::RemoveAll() {
+    std::vector<Marker*> all;
+    for (PartitionMarker* e = fFirst; e != nullptr; e = e->fNext) {
+        all.push_back(e);
+    }
+    for (PartitionMarker* e = fFirst; e != nullptr;) {
+        PartitionMarker* next = e->fNext;
+        for (Watcher* watcher : fWatchers) {
+            watcher->ElementRemoved(e);
+        }
+        e = next;
+    }
+    fStore.RemoveMarkers(all.data(), all.size());
+    for (Marker* m : all) {
+        delete m;
+    }
+    fFirst = fLast = fRoot = nullptr;
+}
+
+void Partition::TellChanged(PartitionMarker* element, bool made) {
+    element->InvalidateCache();
+    for (Watcher* watcher : fWatchers) {
+        watcher->ElementChanged(element, made);
+    }
+}
+
+void Partition::ResetElements(const std::vector<size_t>& starts) {
+    RemoveAll();
+    std::vector<PartitionMarker*> made;
+    made.reserve(starts.size());
+    const size_t end = fStore.GetLength() + 1;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        made.push_back(MakeElement(starts[i], i + 1 < starts.size() ? starts[i + 1] : end));
+    }
+    InsertAfter(nullptr, made);
+    for (PartitionMarker* element : made) {
+        TellChanged(element, true);
+    }
+}
+
+void Partition::RebuildAllElements() {
+    ResetElements({0});
+}
+
+void Partition::UpdateElementAfterEdit(PartitionMarker* element, const UpdateInfo& edit) {
+    (void)element;
+    (void)edit;
+}
+
+PartitionMarker* Partition::Split(PartitionMarker* element, size_t at) {
+    SplitAt(element, {at});
+    return element->fNext;
+}
+
+void Partition::SplitAt(PartitionMarker* element, const std::vector<size_t>& at) {
+    if (at.empty()) {
+        return;
+    }
+    size_t start = 0;
+    size_t end = 0;
+    element->GetRange(&start, &end);
+    size_t last = start;
+    for (size_t p : at) {
+        if (p <= last || p >= end) {
+            throw std::out_of_range("Partition::SplitAt: split outside the element");
+        }
+        last = p;
+    }
+    std::vector<PartitionMarker*> made;
+    made.reserve(at.size());
+    for (size_t i = 0; i < at.size(); ++i) {
+        made.push_back(MakeElement(at[i], i + 1 < at.size() ? at[i + 1] : end));
+    }
+    fStore.SetMarkerRange(element, start, at.front());
+    InsertAfter(element, made);
+    TellChanged(element, false);
+    for (PartitionMarker* m : made) {
+        TellChanged(m, true);
+    }
+}
+
+void Partition::Coalesce(PartitionMarker* element) {
+    PartitionMarker* keep = element;
+    PartitionMarker* gone = element->fNext;
+    if (gone == nullptr) {
+        gone = element;
+        keep = element->fPrevious;
+        if (keep == nullptr) {
+            return; // the only element
+        }
+    }
+    const int64_t extent = keep->fExtent + gone->fExtent;
+    for (Watcher* watcher : fWatchers) {
+        watcher->ElementRemoved(gone);
+    }
+    size_t start = keep->GetStart();
+    size_t end = gone->GetEnd();
+    Unlink(gone);
+    gone->fCoalesced = true;
+    fStore.PreRemoveMarker(gone);
+    fCoalesced.push_back(gone);
+    fStore.SetMarkerRange(keep, start, end);
+    SetElementExtent(keep, extent);
+    TellChanged(keep, false);
+}
+
+void Partition::DeleteCoalescedMarkers() {
+    if (fCoalesced.empty()) {
+        return;
+    }
+    std::vector<Marker*> gone(fCoalesced.begin(), fCoalesced.end());
+    fCoalesced.clear();
+    fStore.RemoveMarkers(gone.data(), gone.size());
+    for (Marker* m : gone) {
+        delete m;
+    }
+}
+
+void Partition::SetElementExtent(PartitionMarker* element, int64_t extent) {
+    if (element->fExtent == extent) {
+        return;
+    }
+    element->fExtent = extent;
+    for (PartitionMarker* n = element; n != nullptr; n = n->fTreeParent) {
+        PartitionTree::Pull(n);
+    }
+}
+
+int64_t Partition::GetExtentBefore(const PartitionMarker* element) const {
+    return PartitionTree::ExtentBefore(element);
+}
+
+int64_t Partition::GetTotalExtent() const {
+    return PartitionTree::Extent(fRoot);
+}
+
+PartitionMarker* Partition::GetElementAtExtent(int64_t offset, int64_t* elementStart) const {
+    int64_t before = 0;
+    PartitionMarker* n = fRoot;
+    PartitionMarker* found = fLast;
+    while (n != nullptr) {
+        int64_t left = PartitionTree::Extent(n->fTreeLeft);
+        if (offset < before + left) {
+            n = n->fTreeLeft;
+        } else if (offset < before + left + n->fExtent) {
+            found = n;
+            before += left;
+            break;
+        } else {
+            before += left + n->fExtent;
+            n = n->fTreeRight;
+        }
+    }
+    if (n == nullptr && found != nullptr) {
+        before = PartitionTree::ExtentBefore(found);
+    }
+    if (elementStart != nullptr) {
+        *elementStart = before;
+    }
+    return found;
+}
+
+PartitionMarker* Partition::FirstEndingAtOrAfter(size_t position) const {
+    PartitionMarker* n = fRoot;
+    PartitionMarker* found = fLast;
+    while (n != nullptr) {
+        if (n->GetEnd() >= position) {
+            found = n;
+            n = n->fTreeLeft;
+        } else {
+            n = n->fTreeRight;
+        }
+    }
+    return found;
+}
+
+PartitionMarker* Partition::GetPartitionElementContainingPosition(size_t position) const {
+    PartitionMarker* element = FirstEndingAtOrAfter(position + 1);
+    return element != nullptr ? element : fLast;
+}
+
+void Partition::DidUpdateText(const UpdateInfo& edit) {
+    // Every element that shares a position with the new text, or ends or
+    // starts where it does.
+    std::vector<PartitionMarker*> touched;
+    for (PartitionMarker* e = FirstEndingAtOrAfter(edit.from); e != nullptr; e = e->fNext) {
+        if (e->GetStart() > edit.from + edit.length) {
+            break;
+        }
+        touched.push_back(e);
+    }
+    for (PartitionMarker* e : touched) {
+        if (!e->fCoalesced) {
+            UpdateElementAfterEdit(e, edit);
+        }
+    }
+    DeleteCoalescedMarkers();
+    for (Watcher* watcher : fWatchers) {
+        watcher->PartitionUpdated(&edit);
+    }
+}

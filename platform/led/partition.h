@@ -1,0 +1,108 @@
+#pragma once
+// A partition divides the text of a store into elements that follow each
+// other without gaps: the first starts at 0, each starts where the one before
+// ends, and the last reaches one past the end of the text. An imager lays
+// each element out on its own, so an edit costs the elements it touches.
+//
+// The partition keeps its elements in order with the sum of their extents
+// (the heights an imager gives them), so that the element at a height and
+// the height above an element are found in logarithmic time.
+//
+// Subclasses decide where elements break: RebuildAllElements makes them
+// from scratch, UpdateElementAfterEdit mends each element an edit touched
+// (the partition calls it once the edit is made), with Split and Coalesce.
+// Elements removed by Coalesce stay in the store, deaf to edits, until
+// DeleteCoalescedMarkers removes them in one batch (after every edit).
+
+#include "platform/led/markerowner.h"
+#include "platform/led/partitionmarker.h"
+
+#include <cstdint>
+#include <vector>
+
+class ChunkedArrayTextStore;
+
+class Partition : public MarkerOwner {
+public:
+    // Told of the elements that are made, changed and removed.
+    class Watcher {
+    public:
+        virtual ~Watcher() = default;
+        // A new element (`made`), or one whose range changed.
+        virtual void ElementChanged(PartitionMarker* element, bool made) = 0;
+        virtual void ElementRemoved(PartitionMarker* element) = 0;
+        // The partition has taken in an edit (or rebuilt itself: none).
+        virtual void PartitionUpdated(const UpdateInfo* edit) = 0;
+    };
+
+    explicit Partition(ChunkedArrayTextStore& store);
+    // Removes and deletes every element.
+    ~Partition() override;
+    Partition(const Partition&) = delete;
+    Partition& operator=(const Partition&) = delete;
+
+    // Makes the first elements; call once, after construction.
+    void FinalConstruct();
+
+    ChunkedArrayTextStore* PeekAtTextStore() const override { return &fStore; }
+    ChunkedArrayTextStore& GetTextStore() const { return fStore; }
+
+    void AddWatcher(Watcher* watcher);
+    void RemoveWatcher(Watcher* watcher);
+
+    PartitionMarker* GetFirstElement() const { return fFirst; }
+    PartitionMarker* GetLastElement() const { return fLast; }
+    size_t GetElementCount() const;
+    // The element with start <= position < end (the last one for the end of
+    // the text).
+    PartitionMarker* GetPartitionElementContainingPosition(size_t position) const;
+
+    // Splits `element` at `at` (start < at < end): it keeps [start, at) and a
+    // new element after it takes [at, end). Returns the new element.
+    PartitionMarker* Split(PartitionMarker* element, size_t at);
+    // The same at each of `at` (rising, inside the element) at once.
+    void SplitAt(PartitionMarker* element, const std::vector<size_t>& at);
+    // Joins `element` and its successor into `element` (the last element
+    // joins its predecessor). The element given up is kept until
+    // DeleteCoalescedMarkers.
+    void Coalesce(PartitionMarker* element);
+    void DeleteCoalescedMarkers();
+
+    // Extents, and their sums along the elements.
+    void SetElementExtent(PartitionMarker* element, int64_t extent);
+    int64_t GetExtentBefore(const PartitionMarker* element) const;
+    int64_t GetTotalExtent() const;
+    // The element whose extent holds `offset` (0 <= offset), the last one
+    // for offsets past the end; `elementStart` gets the sum before it.
+    PartitionMarker* GetElementAtExtent(int64_t offset, int64_t* elementStart) const;
+
+    // Makes the elements anew. The base makes one element for the whole text.
+    virtual void RebuildAllElements();
+    // Mends an element that `edit` touched; the base does nothing.
+    virtual void UpdateElementAfterEdit(PartitionMarker* element, const UpdateInfo& edit);
+    // The marker for a new element.
+    virtual PartitionMarker* MakeElementMarker();
+
+protected:
+    void DidUpdateText(const UpdateInfo& edit) override;
+    // Replaces every element by new ones starting at `starts` (rising, the
+    // first 0).
+    void ResetElements(const std::vector<size_t>& starts);
+
+private:
+    PartitionMarker* MakeElement(size_t start, size_t end);
+    void InsertAfter(PartitionMarker* after, const std::vector<PartitionMarker*>& made);
+    void Unlink(PartitionMarker* element);
+    void RemoveAll();
+    void TellChanged(PartitionMarker* element, bool made);
+    // The first element whose end is at least `position`.
+    PartitionMarker* FirstEndingAtOrAfter(size_t position) const;
+
+    ChunkedArrayTextStore& fStore;
+    std::vector<Watcher*> fWatchers;
+    PartitionMarker* fFirst = nullptr;
+    PartitionMarker* fLast = nullptr;
+    PartitionMarker* fRoot = nullptr;
+    std::vector<PartitionMarker*> fCoalesced;
+    uint32_t fRandom = 0x2545F491u;
+};

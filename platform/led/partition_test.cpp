@@ -1,0 +1,119 @@
+// Partitions over a store with tiny chunks: elements follow each other
+// without gaps through edits, line feeds start elements, and the running
+// sums of extents answer by height.
+
+#include "platform/led/linebasedpartition.h"
+
+#include "platform/led/chunkedarraytextstore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::u16string> Elements(const Partition& partition) {
+    std::vector<std::u16string> out;
+    const ChunkedArrayTextStore& store = partition.GetTextStore();
+    size_t expectedStart = 0;
+    for (PartitionMarker* e = partition.GetFirstElement(); e != nullptr; e = e->GetNext()) {
+        EXPECT_EQ(e->GetStart(), expectedStart) << "a gap or an overlap";
+        expectedStart = e->GetEnd();
+        out.push_back(store.GetText(e->GetStart(), std::min(e->GetEnd(), store.GetLength())));
+    }
+    EXPECT_EQ(expectedStart, store.GetLength() + 1) << "the last element ends past the text";
+    EXPECT_EQ(out.size(), partition.GetElementCount());
+    return out;
+}
+
+using Texts = std::vector<std::u16string>;
+
+TEST(LineBasedPartition, KeepsOneElementPerLineThroughEdits) {
+    struct Case {
+        const char* name;
+        size_t from;
+        size_t to;
+        std::u16string text;
+        Texts expected;
+    };
+    // Each case starts from "ab\ncd\nef".
+    const std::vector<Case> cases = {
+        {"typing inside a line", 1, 1, u"X", {u"aXb\n", u"cd\n", u"ef"}},
+        {"a line feed typed", 1, 1, u"\n", {u"a\n", u"b\n", u"cd\n", u"ef"}},
+        {"pasting several lines", 4, 4, u"1\n2\n3", {u"ab\n", u"c1\n", u"2\n", u"3d\n", u"ef"}},
+        {"a line feed deleted", 2, 3, u"", {u"abcd\n", u"ef"}},
+        {"whole lines deleted", 3, 6, u"", {u"ab\n", u"ef"}},
+        {"everything deleted", 0, 8, u"", {u""}},
+        {"a line feed at the end", 8, 8, u"\n", {u"ab\n", u"cd\n", u"ef\n", u""}},
+        {"line feeds replaced", 2, 6, u"-", {u"ab-ef"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChunkedArrayTextStore store(3);
+        store.Replace(0, 0, u"ab\ncd\nef");
+        LineBasedPartition partition(store);
+        partition.FinalConstruct();
+        EXPECT_EQ(Elements(partition), (Texts{u"ab\n", u"cd\n", u"ef"}));
+        store.Replace(c.from, c.to, c.text);
+        EXPECT_EQ(Elements(partition), c.expected);
+        EXPECT_EQ(store.GetMarkerCount(), c.expected.size()); // coalesced ones are gone
+    }
+}
+
+TEST(Partition, SumsExtentsAndFindsElementsByHeight) {
+    ChunkedArrayTextStore store(4);
+    std::u16string text;
+    for (int i = 0; i < 1000; ++i) {
+        text += u"line\n";
+    }
+    store.Replace(0, 0, text);
+    LineBasedPartition partition(store);
+    partition.FinalConstruct();
+    ASSERT_EQ(partition.GetElementCount(), 1001u);
+    int64_t sum = 0;
+    std::vector<int64_t> tops;
+    int height = 1;
+    for (PartitionMarker* e = partition.GetFirstElement(); e != nullptr; e = e->GetNext()) {
+        tops.push_back(sum);
+        partition.SetElementExtent(e, height);
+        sum += height;
+        height = height % 7 + 1;
+    }
+    EXPECT_EQ(partition.GetTotalExtent(), sum);
+    size_t index = 0;
+    for (PartitionMarker* e = partition.GetFirstElement(); e != nullptr; e = e->GetNext()) {
+        ASSERT_EQ(partition.GetExtentBefore(e), tops[index]);
+        int64_t start = -1;
+        ASSERT_EQ(partition.GetElementAtExtent(tops[index] + e->GetExtent() - 1, &start), e);
+        ASSERT_EQ(start, tops[index]);
+        ++index;
+    }
+    int64_t start = 0;
+    EXPECT_EQ(partition.GetElementAtExtent(sum + 100, &start), partition.GetLastElement());
+    // Coalescing keeps the sum; an edit in the middle keeps the order.
+    store.Replace(2500, 2500, u"x\ny\n");
+    EXPECT_EQ(partition.GetElementCount(), 1003u);
+    PartitionMarker* middle = partition.GetPartitionElementContainingPosition(2500);
+    EXPECT_EQ(store.GetText(middle->GetStart(), middle->GetEnd()), u"x\n");
+    const int64_t total = partition.GetTotalExtent();
+    store.Replace(2501, 2502, u""); // joins "x" with "y\n"
+    EXPECT_EQ(partition.GetTotalExtent(), total);
+    EXPECT_EQ(partition.GetElementCount(), 1002u);
+}
+
+TEST(Partition, FindsTheElementHoldingEachPosition) {
+    ChunkedArrayTextStore store(5);
+    store.Replace(0, 0, u"a\n\nbc\n");
+    LineBasedPartition partition(store);
+    partition.FinalConstruct();
+    const std::vector<std::pair<size_t, std::u16string>> cases = {
+        {0, u"a\n"}, {1, u"a\n"}, {2, u"\n"}, {3, u"bc\n"}, {5, u"bc\n"}, {6, u""}};
+    for (const auto& [position, text] : cases) {
+        PartitionMarker* e = partition.GetPartitionElementContainingPosition(position);
+        EXPECT_EQ(store.GetText(e->GetStart(), std::min(e->GetEnd(), store.GetLength())), text)
+            << "position " << position;
+    }
+}
+
+} // namespace
