@@ -77,8 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     HTTPMessage copy = m;
-    int fields = 0;
-    while (!copy.GetPrivatePrefix().empty() && fields++ < 100)
+    // Each strip takes at least the field's "|" off the host.
+    size_t fields = 0;
+    while (!copy.GetPrivatePrefix().empty() && fields++ <= m.host.size())
         copy.StripFirstPrivateField();
     FuzzCheck(copy.GetPrivatePrefix().empty(), "every private field can be taken off");
     FuzzCheck(copy.host == m.GetRealHost(), "what is left is the real host");

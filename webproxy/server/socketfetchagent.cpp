@@ -187,7 +187,7 @@ SimpleURLFetcher::SimpleURLFetcherProxyAgent::requestBytes(bool throughProxy,
     if (throughProxy)
         bytes += "http://" + hostAndPort;
     bytes += request_.path + " HTTP/1.0\r\n";
-    for (const auto& [name, value] : request_.Headers())
+    for (const auto& [name, value] : request_.HeaderLines())
         if (!isDropped(name))
             bytes += CapitalizeHeaderName(name) + ": " + value + "\r\n";
     // Always the real host, also when the browser addressed the proxy.
