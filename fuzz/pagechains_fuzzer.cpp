@@ -13,28 +13,15 @@
 #include "webproxy/markup/htmlhandachain.h"
 #include "webproxy/markup/htmlinserterchain.h"
 #include "webproxy/markup/markupschemeloader.h"
+#include "webproxy/markup/memorybytesource.h"
 #include "webproxy/markup/pagetesting.h"
-#include "webproxy/markup/proxytranslationsink.h"
-#include "webproxy/markup/proxytranslationsource.h"
-#include "webproxy/markup/proxytranssinkshowboth.h"
 #include "webproxy/markup/socketterminalconsumer.h"
+#include "webproxy/markup/standinpages.h"
 #include "webproxy/markup/unicodesimpleurlfetcherproducer.h"
 
-#include "editor/ui/textconversions.h"
-#include "engine/engineoptionsptr.h"
-#include "platform/com/apartment.h"
-#include "platform/com/combstr.h"
-#include "platform/engine/standin/standinclasses.h"
-#include "platform/engine/translationengine.h"
-#include "platform/engine/translationengineinfo.h"
-#include "platform/engine/translationenginelocator.h"
-#include "webproxy/server/engineexceptions.h"
-#include "webproxy/server/httpconnectionthread.h"
+#include "platform/win/codepage.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <type_traits>
 
 namespace {
 
@@ -45,21 +32,6 @@ const char* const kCharsets[] = {"",       "shift_jis",    "euc-jp",     "iso-20
                                  "big5",   "windows-1251", "asmo-708",   "x-unknown",
                                  "utf-16", "koi8-r",       "hz-gb-2312", "utf-7"};
 
-class BodyBytes : public PageByteSource {
-public:
-    explicit BodyBytes(const std::string& body) : body_(body) {}
-    size_t Read(char* destination, size_t count) override {
-        const size_t n = std::min(count, body_.size() - at_);
-        std::memcpy(destination, body_.data() + at_, n);
-        at_ += n;
-        return n;
-    }
-
-private:
-    const std::string& body_;
-    size_t at_ = 0;
-};
-
 HTTPMessage responseFor(const char* charset, size_t length) {
     HTTPMessage response;
     response.firstLine = "HTTP/1.0 200 OK";
@@ -69,32 +41,8 @@ HTTPMessage responseFor(const char* charset, size_t length) {
     return response;
 }
 
-// One engine for every input, set up as the web translator sets it up.
-struct Engine {
-    Engine() {
-        setenv("QN_STANDIN_INSTALLED_DICTIONARIES", "0", 1);
-        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        ComPtr<IDispatch> locator;
-        CreateStandInObject(CLSID_TranslationEngineLocator, IID_IDispatch, locator.putVoid());
-        ComPtr<IDispatch> info;
-        locator.query<ITranslationEngineLocator>()->GetEngineInfoByName(
-            ComBstr(std::u16string_view(u"EnglishJapanese Standard")).get(), info.put());
-        info.query<ITranslationEngineInfo>()->CreateEngine(engine.put());
-        engine.query<ITranslationEngine3>()->GetPreferences(options.put());
-        EngineOptionsPtr named(options.get());
-        named.SetOption(u"HTML", u"1");
-        named.SetOption(u"SGML", u"1");
-    }
-    void callBackAtOnce(bool atOnce) {
-        EngineOptionsPtr(options.get()).SetOption(u"StandInSynchronous", atOnce ? u"1" : u"0");
-    }
-
-    ComPtr<IDispatch> engine;
-    ComPtr<IDispatch> options;
-};
-
-Engine& theEngine() {
-    static Engine engine;
+StandInPageEngine& theEngine() {
+    static StandInPageEngine engine;
     return engine;
 }
 
@@ -102,15 +50,11 @@ Engine& theEngine() {
 template <class Chain, class... Extra>
 void pumpPage(const std::string& body, const HTTPMessage& response, SOCKET client, bool withTexts,
               Extra... extra) {
-    BodyBytes bytes(body);
+    MemoryByteSource bytes(body);
     TokenIdSource ids;
     TokenTextStore store;
     CharsetState reader(&bytes);
-    UINT codePage = 0;
-    if (DetectCharsetOfResponse(response, codePage)) {
-        reader.SetCodePage(codePage);
-        reader.UseDetectedCodePage();
-    }
+    reader.TakeDeclaredCharset(response);
     UNICODESimpleURLFetcherProducer source(&ids, &store, &reader, int64_t(body.size()));
     SGMLMarkupTags scheme;
     MarkupSchemeLoader().Load(scheme, "builtin://HTMLMarkup", &store, nullptr);
@@ -131,13 +75,9 @@ void pumpPage(const std::string& body, const HTTPMessage& response, SOCKET clien
 
 // The page's own text, as the reader turns it out.
 std::u16string decoded(const std::string& body, const HTTPMessage& response) {
-    BodyBytes bytes(body);
+    MemoryByteSource bytes(body);
     CharsetState reader(&bytes);
-    UINT codePage = 0;
-    if (DetectCharsetOfResponse(response, codePage)) {
-        reader.SetCodePage(codePage);
-        reader.UseDetectedCodePage();
-    }
+    reader.TakeDeclaredCharset(response);
     std::u16string text;
     for (std::u16string block = reader.ReadWideText(); !block.empty();
          block = reader.ReadWideText())
@@ -146,37 +86,22 @@ std::u16string decoded(const std::string& body, const HTTPMessage& response) {
 }
 
 template <class Sink>
-void translate(const std::string& body, const HTTPMessage& response, SOCKET client,
-               bool bothLanguages) {
-    Engine& engine = theEngine();
-    BodyBytes bytes(body);
-    ComPtr<ProxyTranslationSource> source = MakeComObject<ProxyTranslationSource>(
-        &bytes, response, bothLanguages ? ProxyTranslationSource::kKeepMirror : 0);
-    ComPtr<Sink> sink = MakeComObject<Sink>(engine.engine.get(), nullptr);
-    sink->SetPageURL(u"http://fuzz.test/dir/page.html");
-    sink->SetLinkPrefix(u"127.0.0.1:8080/f|");
-    sink->SetCommandField(u"TranslatePage|");
-    sink->SetClientSocket(client);
-    if constexpr (std::is_same_v<Sink, ProxyTransSinkShowBoth>)
-        sink->HandOverSource(static_cast<ITranslationSource*>(source.get()));
-    HTTPConnectionThread connection(INVALID_SOCKET, std::make_shared<ThreadManager>(1));
-    std::u16string errors;
-    try {
-        connection.RunTranslation(ComPtr<IDispatch>(engine.engine).detach(),
-                                  static_cast<ITranslationSource*>(source.get()),
-                                  static_cast<ITranslationSink*>(sink.get()), errors);
-        sink->SetErrorTrailer(errors);
-    } catch (const ExceptionFromEngine&) {
-    }
-    sink->EndOfText();
-    source->NoMore();
-    sink->WaitForFilterThread();
-    FuzzCheck(!sink->FilterThreadFailed(), "the translated page is written whole");
+void translate(const std::string& body, const HTTPMessage& response, SOCKET client) {
+    MemoryByteSource bytes(body);
+    FuzzCheck(TranslatePageToSocket<Sink>(theEngine(), &bytes, response, client),
+              "the translated page is written whole");
+}
+
+// Conversions that keep zero characters, which pages may hold.
+std::string utf8Of(std::u16string_view text) {
+    std::string bytes;
+    WideToMultiByteString(CP_UTF8, 0, text, bytes);
+    return bytes;
 }
 
 bool isUtf8(const std::string& bytes) {
-    std::u16string wide = MultiByteToWideInCodePage(bytes, 65001);
-    return WideToMultiByteInCodePage(wide, 65001) == bytes;
+    std::u16string wide;
+    return MultiByteToWideString(CP_UTF8, 0, bytes, wide) && utf8Of(wide) == bytes;
 }
 
 } // namespace
@@ -197,12 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             pumpPage<HTMLInserterChain>(body, response, browser.Client(), false);
             break;
         case kTranslated:
-            theEngine().callBackAtOnce(atOnce);
-            translate<ProxyTranslationSink>(body, response, browser.Client(), false);
+            theEngine().CallBackAtOnce(atOnce);
+            translate<ProxyTranslationSink>(body, response, browser.Client());
             break;
         case kBothLanguages:
-            theEngine().callBackAtOnce(atOnce);
-            translate<ProxyTransSinkShowBoth>(body, response, browser.Client(), true);
+            theEngine().CallBackAtOnce(atOnce);
+            translate<ProxyTransSinkShowBoth>(body, response, browser.Client());
             break;
         case kHeadings:
             pumpPage<HTMLHandAChain>(body, response, browser.Client(), true,
@@ -214,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FuzzCheck(isUtf8(written), "the page is written in UTF-8");
     if (form == kUntranslated)
-        FuzzCheck(written == WideToMultiByteInCodePage(decoded(body, response), 65001),
+        FuzzCheck(written == utf8Of(decoded(body, response)),
                   "the untranslated page is the page's own text");
     return 0;
 }

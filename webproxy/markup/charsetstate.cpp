@@ -58,6 +58,14 @@ CharsetState::CharsetState(PageByteSource* source, CodePageNotifier* notifier)
 
 CharsetState::~CharsetState() = default;
 
+void CharsetState::TakeDeclaredCharset(const HTTPMessage& response) {
+    UINT codePage = 0;
+    if (DetectCharsetOfResponse(response, codePage)) {
+        SetCodePage(codePage);
+        UseDetectedCodePage();
+    }
+}
+
 void CharsetState::UseDetectedCodePage() {
     if (!canConvert(codePage_)) {
         codePage_ = kWindowsLatin;

@@ -41,6 +41,8 @@ public:
     // converted here is not taken: the page's own bytes decide.
     void SetCodePage(UINT codePage) { codePage_ = codePage; }
     void UseDetectedCodePage();
+    // Takes the code page the response's Content-Type declares, if any.
+    void TakeDeclaredCharset(const HTTPMessage& response);
 
     // The next block of page text; empty at the end of the body only.
     std::u16string ReadWideText();

@@ -11,14 +11,11 @@ constexpr size_t kPiece = 4096;
 } // namespace
 
 void MutexStringProducer::Append(std::u16string_view text) {
+    if (text.empty())
+        return;
     {
         std::lock_guard lock(lock_);
-        // What was taken is dropped, so the buffer holds only what waits.
-        if (read_ > 0 && read_ * 2 >= buffer_.size()) {
-            buffer_.erase(0, read_);
-            read_ = 0;
-        }
-        buffer_ += text;
+        pieces_.emplace_back(text);
     }
     arrived_.notify_one();
 }
@@ -33,11 +30,17 @@ void MutexStringProducer::End() {
 
 Token MutexStringProducer::Produce() {
     std::unique_lock lock(lock_);
-    arrived_.wait(lock, [this] { return read_ < buffer_.size() || ended_; });
-    if (read_ >= buffer_.size())
+    arrived_.wait(lock, [this] { return !pieces_.empty() || ended_; });
+    if (pieces_.empty())
         return MakeToken(Kind::Eof);
-    const size_t count = std::min(kPiece, buffer_.size() - read_);
-    const Token token = MakeToken(Kind::Word, std::u16string_view(buffer_).substr(read_, count));
+    const std::u16string& piece = pieces_.front();
+    const size_t count = std::min(kPiece, piece.size() - read_);
+    const Token token = MakeToken(Kind::Word, std::u16string_view(piece).substr(read_, count));
     read_ += count;
+    // What was taken goes, so only what waits is held.
+    if (read_ == piece.size()) {
+        pieces_.pop_front();
+        read_ = 0;
+    }
     return token;
 }

@@ -6,6 +6,7 @@
 #include "webproxy/markup/tokenstream.h"
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -24,7 +25,8 @@ public:
 private:
     std::mutex lock_;
     std::condition_variable arrived_;
-    std::u16string buffer_;
+    // What waits, in the pieces it came in; the first is read from `read_`.
+    std::deque<std::u16string> pieces_;
     size_t read_ = 0;
     bool ended_ = false;
 };

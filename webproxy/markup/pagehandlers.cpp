@@ -105,14 +105,10 @@ std::u16string shownURL(const HTTPMessage& request, SOCKET client) {
 
 // Everything a handler makes for one page, in the order it is destroyed.
 struct PageReader {
-    PageReader(SimpleURLFetcher& fetcher, const HTTPMessage& response)
+    PageReader(SimpleURLFetcher& fetcher, const HTTPMessage& response, SGMLMarkupTags& scheme)
         : reader(&fetcher), contentLength(ContentLengthOf(response)),
-          source(&ids, &store, &reader, contentLength) {
-        UINT codePage = 0;
-        if (DetectCharsetOfResponse(response, codePage)) {
-            reader.SetCodePage(codePage);
-            reader.UseDetectedCodePage();
-        }
+          source(&ids, &store, &reader, contentLength), scheme(scheme) {
+        reader.TakeDeclaredCharset(response);
         MarkupSchemeLoader().Load(scheme, SchemeURLFromName("HTMLMarkup"), &store, nullptr);
     }
 
@@ -124,7 +120,8 @@ struct PageReader {
     CharsetState reader;
     int64_t contentLength;
     UNICODESimpleURLFetcherProducer source;
-    SGMLMarkupTags scheme;
+    // The connection's.
+    SGMLMarkupTags& scheme;
 };
 
 void giveTexts(HTMLStartOfBodyFilter& filter, const StartOfBodyTexts& texts) {
@@ -280,7 +277,7 @@ void HTTPConnectionThread::ServeHeadersAndAnchors(SimpleURLFetcher& fetcher,
     WriteResponseHead(clientSocket, response);
     const std::u16string header = MakeProxyHeaderHTML(request);
     {
-        PageReader page(fetcher, response);
+        PageReader page(fetcher, response, *markupTags);
         HTMLHandAChain chain(&page.source, &page.scheme, &page.ids, &page.store, engine.get(),
                              outputCharset());
         StartOfBodyTexts texts = MakeStartOfBodyTexts(request, clientSocket, header, true);
@@ -304,7 +301,7 @@ void HTTPConnectionThread::ServeUntranslatedPage(SimpleURLFetcher& fetcher,
         return RelayResponse(fetcher, request, response);
     WriteResponseHead(clientSocket, response);
     {
-        PageReader page(fetcher, response);
+        PageReader page(fetcher, response, *markupTags);
         HTMLInserterChain chain(&page.source, &page.scheme, &page.ids, &page.store,
                                 outputCharset());
         giveTexts(chain.StartOfBody(),

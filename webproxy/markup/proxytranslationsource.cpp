@@ -17,14 +17,14 @@ ProxyTranslationSource::ProxyTranslationSource(SimpleURLFetcher* fetcher,
                                                const HTTPMessage& response, int options)
     : reader_(fetcher), contentLength_(ContentLengthOf(response)),
       keepMirror_(options & kKeepMirror), plainText_(options & kPlainText) {
-    takeDeclaredCharset(response);
+    reader_.TakeDeclaredCharset(response);
 }
 
 ProxyTranslationSource::ProxyTranslationSource(PageByteSource* bytes, const HTTPMessage& response,
                                                int options)
     : reader_(bytes), contentLength_(ContentLengthOf(response)), keepMirror_(options & kKeepMirror),
       plainText_(options & kPlainText) {
-    takeDeclaredCharset(response);
+    reader_.TakeDeclaredCharset(response);
 }
 
 std::u16string ProxyTranslationSource::nextBlock() {
@@ -65,14 +65,6 @@ std::u16string ProxyTranslationSource::nextBlock() {
         ended_ = true;
     }
     return html;
-}
-
-void ProxyTranslationSource::takeDeclaredCharset(const HTTPMessage& response) {
-    UINT codePage = 0;
-    if (DetectCharsetOfResponse(response, codePage)) {
-        reader_.SetCodePage(codePage);
-        reader_.UseDetectedCodePage();
-    }
 }
 
 HRESULT ProxyTranslationSource::ReadCharacters(BSTR* text) {

@@ -34,7 +34,6 @@ public:
     HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
 
 private:
-    void takeDeclaredCharset(const HTTPMessage& response);
     std::u16string nextBlock();
 
     std::mutex textLock_;

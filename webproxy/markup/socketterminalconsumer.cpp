@@ -7,9 +7,11 @@
 namespace {
 
 // Token texts are converted in batches of about this many units, so that the
-// one-character tokens do not each cost a conversion.
-constexpr size_t kBatchUnits = 128;
-constexpr size_t kFlushThreshold = 128;
+// one-character tokens do not each cost a conversion, and sent in pieces of
+// about this many bytes: a send for every few hundred bytes would cost more
+// than rewriting them.
+constexpr size_t kBatchUnits = 4096;
+constexpr size_t kFlushThreshold = 16384;
 
 bool isHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit < 0xDC00;

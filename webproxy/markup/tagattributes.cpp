@@ -8,10 +8,8 @@ bool isSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-} // namespace
-
-std::vector<TagAttribute> ScanTagAttributes(std::u16string_view tag) {
-    std::vector<TagAttribute> attributes;
+// Hands each attribute to `visit` until it answers true.
+template <class Visit> void scanAttributes(std::u16string_view tag, Visit visit) {
     // The tag's closing ">": where a quote that is never closed ends.
     const size_t lastClose = tag.rfind(u'>');
     const size_t limit = lastClose == std::u16string_view::npos ? tag.size() : lastClose;
@@ -21,7 +19,7 @@ std::vector<TagAttribute> ScanTagAttributes(std::u16string_view tag) {
     // End tags, comments and declarations have no attributes.
     if (at + 1 >= tag.size() || tag[at] != u'<' || tag[at + 1] == u'/' || tag[at + 1] == u'!' ||
         tag[at + 1] == u'?')
-        return attributes;
+        return;
     ++at;
     while (at < limit && !isSpace(tag[at]) && tag[at] != u'>' && tag[at] != u'/')
         ++at;
@@ -67,16 +65,30 @@ std::vector<TagAttribute> ScanTagAttributes(std::u16string_view tag) {
         } else {
             attribute.valueStart = attribute.valueEnd = attribute.end = at;
         }
-        attributes.push_back(attribute);
+        if (visit(attribute))
+            return;
     }
+}
+
+} // namespace
+
+std::vector<TagAttribute> ScanTagAttributes(std::u16string_view tag) {
+    std::vector<TagAttribute> attributes;
+    scanAttributes(tag, [&](const TagAttribute& attribute) {
+        attributes.push_back(attribute);
+        return false;
+    });
     return attributes;
 }
 
 std::optional<TagAttribute> FindTagAttribute(std::u16string_view tag, std::u16string_view name) {
-    for (const TagAttribute& attribute : ScanTagAttributes(tag))
+    std::optional<TagAttribute> found;
+    scanAttributes(tag, [&](const TagAttribute& attribute) {
         if (SameNameNoCase(attribute.Name(tag), name))
-            return attribute;
-    return std::nullopt;
+            found = attribute;
+        return found.has_value();
+    });
+    return found;
 }
 
 std::u16string ReplaceAttributeValue(std::u16string_view tag, const TagAttribute& attribute,
