@@ -68,6 +68,12 @@ template <class Sink> void echoPage(const std::string& bytes) {
         std::abort();
 }
 
+// A page of the size pages have, and a megabyte, for each form, so that
+// the engine's share shows at the same size.
+void pageSizes(benchmark::internal::Benchmark* bench) {
+    bench->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void report(benchmark::State& state, size_t bytes) {
     state.SetBytesProcessed(int64_t(state.iterations() * bytes));
     state.SetItemsProcessed(int64_t(state.iterations()));
@@ -128,14 +134,8 @@ void BM_UntranslatedPageChain(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_TranslatedPage)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BothLanguagesPage)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TranslatedPipelineWithoutEngine)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_BothLanguagesPipelineWithoutEngine)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_UntranslatedPageChain)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TranslatedPage)->Apply(pageSizes);
+BENCHMARK(BM_BothLanguagesPage)->Apply(pageSizes);
+BENCHMARK(BM_TranslatedPipelineWithoutEngine)->Apply(pageSizes);
+BENCHMARK(BM_BothLanguagesPipelineWithoutEngine)->Apply(pageSizes);
+BENCHMARK(BM_UntranslatedPageChain)->Apply(pageSizes);
