@@ -64,7 +64,8 @@ template <class Sink> void echoPage(const std::string& bytes) {
             sink.WriteCharacters(piece.get());
         }
     };
-    if (!RunPageThroughSink<Sink>(standIn(), &body, htmlResponse(), browser.Client(), echo))
+    if (!RunPageThroughSink<Sink>(standIn().engine.get(), &body, htmlResponse(), browser.Client(),
+                                  echo))
         std::abort();
 }
 

@@ -30,6 +30,11 @@ void MutexStringProducer::End() {
 
 Token MutexStringProducer::Produce() {
     std::unique_lock lock(lock_);
+    if (pieces_.empty() && !ended_ && beforeWaiting_) {
+        lock.unlock();
+        beforeWaiting_();
+        lock.lock();
+    }
     arrived_.wait(lock, [this] { return !pieces_.empty() || ended_; });
     if (pieces_.empty())
         return MakeToken(Kind::Eof);

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ public:
 
     void Append(std::u16string_view text);
     void End();
+    // Called on the taking thread before it waits for text, so that what is
+    // done can be sent on meanwhile; none to remove it.
+    void SetBeforeWaiting(std::function<void()> hook) { beforeWaiting_ = std::move(hook); }
 
     // The text that has come since the last token (up to a bounded piece),
     // waiting for it; Eof tokens once the end is marked and all is taken.
@@ -29,4 +33,5 @@ private:
     std::deque<std::u16string> pieces_;
     size_t read_ = 0;
     bool ended_ = false;
+    std::function<void()> beforeWaiting_;
 };

@@ -132,11 +132,10 @@ void giveTexts(HTMLStartOfBodyFilter& filter, const StartOfBodyTexts& texts) {
     filter.SetCommandField(texts.commandField);
 }
 
-void pump(SOCKET client, Producer& chain, TokenTextStore& store) {
-    SocketTerminalConsumer consumer(client, &chain, &store);
+void pump(SOCKET client, Producer& chain, PageReader& page) {
+    SocketTerminalConsumer consumer(client, &chain, &page.store);
     consumer.SetCodePage(kOutputCodePage);
-    while (consumer.Pump()) {
-    }
+    PumpToTheEnd(consumer, page.reader);
 }
 
 } // namespace
@@ -282,7 +281,7 @@ void HTTPConnectionThread::ServeHeadersAndAnchors(SimpleURLFetcher& fetcher,
                              outputCharset());
         StartOfBodyTexts texts = MakeStartOfBodyTexts(request, clientSocket, header, true);
         giveTexts(chain.StartOfBody(), texts);
-        pump(clientSocket, chain, page.store);
+        pump(clientSocket, chain, page);
         page.CheckWhole();
     }
     CloseSocket();
@@ -306,7 +305,7 @@ void HTTPConnectionThread::ServeUntranslatedPage(SimpleURLFetcher& fetcher,
                                 outputCharset());
         giveTexts(chain.StartOfBody(),
                   MakeStartOfBodyTexts(request, clientSocket, MakeProxyHeaderHTML(request), false));
-        pump(clientSocket, chain, page.store);
+        pump(clientSocket, chain, page);
         page.CheckWhole();
     }
     CloseSocket();

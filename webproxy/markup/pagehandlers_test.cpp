@@ -3,7 +3,9 @@
 
 #include "webproxy/markup/pagehandlers.h"
 
+#include "webproxy/markup/memorybytesource.h"
 #include "webproxy/markup/pageformstesting.h"
+#include "webproxy/markup/standinpages.h"
 
 #include "editor/document/objectprefvalue.h"
 #include "engine/enginelookup.h"
@@ -222,6 +224,81 @@ TEST_F(PageHandlersTest, ABrowserThatGoesAwayLeavesTheProxyServing) {
     }
     EXPECT_TRUE(proxy.Threads().WaitUntilFewer(1, 60000));
     EXPECT_NE(inForm("TranslatePage|").body.find("犬"), std::string::npos);
+}
+
+// Reads what the browser gets until `wanted` has come; false when the
+// connection ends or stays silent for long first.
+bool receiveUntil(SOCKET browser, const std::string& wanted, std::string& received) {
+    timeval patience{30, 0};
+    setsockopt(browser, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    char block[4096];
+    while (received.find(wanted) == std::string::npos) {
+        const ssize_t got = recv(browser, block, sizeof block, 0);
+        if (got <= 0)
+            return false;
+        received.append(block, size_t(got));
+    }
+    return true;
+}
+
+TEST_F(PageHandlersTest, WhatIsRewrittenReachesTheBrowserWhileTheRestIsOnItsWay) {
+    const std::string firstPart = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
+                                  "<html><head><title>Dog</title></head><body>"
+                                  "<h1>The dog</h1><p>The first dog.</p>";
+    struct Case {
+        const char* command;
+        const char* shown; // a rewritten piece of the part that has come
+    };
+    const Case cases[] = {
+        {"UnTranslated|", "The first dog."},
+        {"TranslatePageHAndA|", "犬"},
+    };
+    for (const Case& c : cases) {
+        TestOrigin slow;
+        slow.setHandler(slow.Stall(firstPart));
+        SOCKET browser = ConnectLoopback(proxy.Port());
+        SendText(browser, ProxyGet("http://127.0.0.1:" + std::to_string(proxy.Port()) + "/" +
+                                   c.command + "127.0.0.1:" + std::to_string(slow.port()) + "/"));
+        std::string received;
+        EXPECT_TRUE(receiveUntil(browser, c.shown, received)) << c.command << "\n" << received;
+        slow.releaseStalled();
+        received += ReceiveAll(browser);
+        EXPECT_NE(received.find("</p>"), std::string::npos) << c.command;
+        closesocket(browser);
+    }
+}
+
+// The engine's text goes through the sink's chain to the browser as it
+// comes: the test plays an engine that waits for the browser to show its
+// first sentence before it writes the second.
+template <class Sink> void expectTheEnginesTextShownAsItComes() {
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    const std::string page = "<html><body><p>The first dog.</p><p>The second dog.</p>";
+    MemoryByteSource body(page);
+    HTTPMessage response;
+    response.firstLine = "HTTP/1.0 200 OK";
+    response.SetHeader("content-type", "text/html");
+    std::string received;
+    bool shown = false;
+    auto engine = [&](ProxyTranslationSource& source, Sink& sink) {
+        for (ComBstr piece; SUCCEEDED(source.ReadCharacters(piece.put())) && piece.length() > 0;) {
+        }
+        sink.WriteCharacters(ComBstr(std::u16string_view(u"<html><body><p>最初の犬。</p>")).get());
+        shown = receiveUntil(ends[1], "最初の犬", received);
+        sink.WriteCharacters(ComBstr(std::u16string_view(u"<p>二番目の犬。</p>")).get());
+    };
+    EXPECT_TRUE(RunPageThroughSink<Sink>(nullptr, &body, response, ends[0], engine));
+    closesocket(ends[0]);
+    received += ReceiveAll(ends[1]);
+    closesocket(ends[1]);
+    EXPECT_TRUE(shown) << received;
+    EXPECT_NE(received.find("二番目の犬"), std::string::npos) << received;
+}
+
+TEST(PageSinks, TheEnginesTextReachesTheBrowserBeforeTheEngineIsDone) {
+    expectTheEnginesTextShownAsItComes<ProxyTranslationSink>();
+    expectTheEnginesTextShownAsItComes<ProxyTransSinkShowBoth>();
 }
 
 } // namespace

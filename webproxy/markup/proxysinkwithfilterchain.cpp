@@ -127,8 +127,7 @@ void ProxySinkWithFilterChain::pumpChain() {
     HTMLTagTranslator translator(&startOfBody, &scheme, &ids_, &store_, outputCharset());
     SocketTerminalConsumer consumer(socket_, &translator, &store_);
     consumer.SetCodePage(kOutputCodePage);
-    while (consumer.Pump()) {
-    }
+    PumpToTheEnd(consumer, producer_);
 }
 
 void ProxySinkWithFilterChain::writeTrailer() {

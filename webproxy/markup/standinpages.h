@@ -47,16 +47,16 @@ public:
     ComPtr<IDispatch> options;
 };
 
-// Runs the page's body through `run` (source, sink) into a sink of type
-// Sink, which writes the page to `client`, and ends the page as the
-// handlers end it. False when the sink could not write the page whole.
+// Runs the page's body through `run` (source, sink; it plays the engine)
+// into a sink of type Sink for `engine`, which writes the page to `client`,
+// and ends the page as the handlers end it. False when the sink could not write the page whole.
 template <class Sink, class Run>
-bool RunPageThroughSink(StandInPageEngine& engine, PageByteSource* body,
-                        const HTTPMessage& response, SOCKET client, Run run) {
+bool RunPageThroughSink(IUnknown* engine, PageByteSource* body, const HTTPMessage& response,
+                        SOCKET client, Run run) {
     constexpr bool bothLanguages = std::is_same_v<Sink, ProxyTransSinkShowBoth>;
     ComPtr<ProxyTranslationSource> source = MakeComObject<ProxyTranslationSource>(
         body, response, bothLanguages ? ProxyTranslationSource::kKeepMirror : 0);
-    ComPtr<Sink> sink = MakeComObject<Sink>(engine.engine.get(), nullptr);
+    ComPtr<Sink> sink = MakeComObject<Sink>(engine, nullptr);
     sink->SetPageURL(u"http://pages.test/dir/page.html");
     sink->SetLinkPrefix(u"127.0.0.1:8080/f|");
     sink->SetCommandField(u"TranslatePage|");
@@ -76,7 +76,8 @@ template <class Sink>
 bool TranslatePageToSocket(StandInPageEngine& engine, PageByteSource* body,
                            const HTTPMessage& response, SOCKET client) {
     return RunPageThroughSink<Sink>(
-        engine, body, response, client, [&](ProxyTranslationSource& source, Sink& sink) {
+        engine.engine.get(), body, response, client,
+        [&](ProxyTranslationSource& source, Sink& sink) {
             HTTPConnectionThread connection(INVALID_SOCKET, std::make_shared<ThreadManager>(1));
             std::u16string errors;
             try {
