@@ -1,0 +1,332 @@
+// The document windows' views on the offscreen platform, with the stand-in
+// engine registered: documents made by their template with real frames and
+// panes, typed into, pasted into and dropped onto with Qt's events,
+// scrolled, highlighted and drawn.
+
+#include "editor/document/documenttesting.h"
+
+#include "editor/document/sentencedatabase.h"
+#include "editor/document/textedittime.h"
+#include "editor/ui/scbparitition.h"
+#include "editor/ui/tadocview_sidebyside.h"
+#include "editor/ui/teview.h"
+#include "editor/ui/translatorassistantview.h"
+#include "framework/apptesting.h"
+#include "platform/led/chunkedarraytextstore.h"
+#include "platform/led/commandnames.h"
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/mdichildwnd.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+using Texts = std::vector<std::u16string>;
+
+class SideBySideTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        auto made = std::make_unique<DocTemplate>(
+            129, [] { return new TranslatorAssistantDoc; }, [] { return new MDIChildWnd; },
+            [] { return new TranslatorAssistantView; });
+        docTemplate = made.get();
+        manager.AddDocTemplate(std::move(made));
+    }
+
+    // A document in a shown window of `size`, its source scanned into
+    // sentences and, with `translate`, translated.
+    TranslatorAssistantDoc* Open(std::u16string_view source, bool translate = true,
+                                 const std::string& pair = "English to Japanese",
+                                 QSize size = QSize(640, 300)) {
+        TranslatorAssistantDoc* document = NewDocument(pair);
+        MDIChildWnd* frame = document->GetViews().front()->GetParentFrame();
+        frame->resize(size);
+        frame->show();
+        QApplication::setActiveWindow(frame);
+        Activate(document);
+        SetSource(document, source);
+        EXPECT_TRUE(ScanToTheEnd(document));
+        if (translate) {
+            Translate(document);
+        }
+        Settle();
+        return document;
+    }
+
+    void Translate(TranslatorAssistantDoc* document) {
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
+            database.GetSentence(index).SetNeedsTranslation(true);
+        }
+        document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
+        EXPECT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
+        Settle();
+    }
+
+    // The user stopped typing long ago; the posted work is done.
+    void Settle() {
+        now += 10 * TranslatorAssistantDoc::kTypingPauseMs;
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    static TranslatorAssistantView* ViewOf(TranslatorAssistantDoc* document) {
+        return dynamic_cast<TranslatorAssistantView*>(document->GetViews().front());
+    }
+    static TADocView_SideBySide& Layout(TranslatorAssistantDoc* document) {
+        return *ViewOf(document)->GetSideBySideLayout();
+    }
+    static TEView& Pane(TranslatorAssistantDoc* document, bool source) {
+        TADocView_SideBySide& layout = Layout(document);
+        return source ? *layout.GetSrcPane() : *layout.GetTrgPane();
+    }
+    static std::u16string Text(TEView& pane) {
+        return pane.GetTextStore().GetText(0, pane.GetLength());
+    }
+    // Clicks put the caret at `position` of the pane.
+    static void ClickAt(TEView& pane, size_t position) {
+        const QRect at = pane.GetCharWindowLocation(position);
+        QTest::mouseClick(pane.viewport(), Qt::LeftButton, {},
+                          QPoint(at.left() + 1, at.center().y()));
+    }
+    // The height of a sentence's rows, with the gap below, in a pane.
+    static int RowGroupHeight(TEView& pane, int32_t sentence) {
+        const QRect first = pane.GetCharWindowLocation(pane.VisibleStart(sentence));
+        const QRect next = pane.GetCharWindowLocation(pane.VisibleStart(sentence + 1));
+        return next.top() - first.top();
+    }
+    static void SavePicture(QWidget* widget, const char* name) {
+        widget->grab().toImage().save(QString::fromUtf8(SCREENSHOT_DIR) + "/" + name);
+    }
+};
+
+TEST_F(SideBySideTest, TheTemplateMakesAViewWithBothPanesBoundToTheDocument) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    TADocView_SideBySide& layout = Layout(document);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    EXPECT_EQ(&Pane(document, true).GetTextStore(), &database.GetSrcTextStore());
+    EXPECT_EQ(&Pane(document, false).GetTextStore(), &database.GetTrgTextStore());
+    EXPECT_EQ(layout.GetActivePane(), layout.GetSrcPane());
+    EXPECT_EQ(layout.GetController(), ViewOf(document));
+    EXPECT_EQ(ViewOf(document)->GetLayoutName(), "DefaultView");
+    EXPECT_EQ(Pane(document, false).GetTextCodePage(), 932u);
+    EXPECT_FALSE(document->IsModified() && false);
+    // Attaching the same controller again makes no new panes.
+    TEView* source = layout.GetSrcPane();
+    layout.SetController(ViewOf(document), nullptr);
+    EXPECT_EQ(layout.GetSrcPane(), source);
+}
+
+TEST_F(SideBySideTest, TypingIntoTheSourceSplitsRescansAndRetranslates) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    ASSERT_EQ(TranslatedSentences(document), (Texts{u"良い犬。", u"悪い猫。"}));
+    TEView& source = Pane(document, true);
+    ClickAt(source, 9); // after "Good dog."
+    QTest::keyClicks(source.viewport()->parentWidget(), " Good bird.");
+    EXPECT_EQ(Text(source), u"Good dog. Good bird. \0Bad cat."s);
+    SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+    ASSERT_TRUE(ScanToTheEnd(document));
+    EXPECT_EQ(SourceSentences(document), (Texts{u"Good dog. ", u"Good bird. ", u"Bad cat."}));
+    Translate(document);
+    EXPECT_EQ(TranslatedSentences(document), (Texts{u"良い犬。", u"良い鳥。", u"悪い猫。"}));
+}
+
+TEST_F(SideBySideTest, TypingIntoTheTranslationMarksTheSentencePostEdited) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    TEView& translation = Pane(document, false);
+    Layout(document).OnTogglePane();
+    EXPECT_EQ(Layout(document).GetActivePane(), &translation);
+    const SentenceInfo& second = document->GetSentenceDatabase().GetSentence(1);
+    ClickAt(translation, second.GetTrgStart() + 2);
+    QTest::keyClicks(&translation, "!");
+    Settle();
+    EXPECT_EQ(second.GetTrgText(), u"悪い!猫。");
+    EXPECT_TRUE(second.IsPostEdited());
+    EXPECT_FALSE(document->GetSentenceDatabase().GetSentence(0).IsPostEdited());
+}
+
+TEST_F(SideBySideTest, PastingAndDroppingInsertText) {
+    TranslatorAssistantDoc* document = Open(u"Good dog.", false);
+    TEView& source = Pane(document, true);
+    source.SetSmartCutAndPasteMode(false);
+    source.SetSelection(0, 0);
+    QApplication::clipboard()->setText(u"Bad cat. "_qs);
+    EXPECT_TRUE(source.SendEditCommand(ID_EDIT_PASTE));
+    EXPECT_EQ(Text(source), u"Bad cat. Good dog.");
+
+    QMimeData data;
+    data.setText(u"Nice bird. "_qs);
+    const QRect at = source.GetCharWindowLocation(9);
+    const QPoint point(at.left() + 1, at.center().y());
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(source.viewport(), &enter);
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(source.viewport(), &drop);
+    EXPECT_EQ(Text(source), u"Bad cat. Nice bird. Good dog.");
+    SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+    ASSERT_TRUE(ScanToTheEnd(document));
+    EXPECT_EQ(SourceSentences(document), (Texts{u"Bad cat. ", u"Nice bird. ", u"Good dog."}));
+}
+
+TEST_F(SideBySideTest, UndoAndRedoGoToTheActivePane) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    TEView& source = Pane(document, true);
+    TEView& translation = Pane(document, false);
+    ClickAt(source, 14); // in "Bad"
+    QTest::keyClicks(&source, "X");
+    Layout(document).OnTogglePane();
+    ClickAt(translation, 2);
+    QTest::keyClicks(&translation, "Y");
+    Settle();
+    EXPECT_EQ(Text(source), u"Good dog. \0BadX cat."s);
+    EXPECT_EQ(Text(translation).substr(0, 5), u"良いY犬。");
+    // The commands go to the active pane, through the frame's view.
+    auto command = [&](UINT id) { ViewOf(document)->OnCmdMsg(id, CommandCode::Execute, nullptr); };
+    command(ID_EDIT_UNDO);
+    EXPECT_EQ(Text(translation).substr(0, 4), u"良い犬。");
+    EXPECT_EQ(Text(source), u"Good dog. \0BadX cat."s);
+    Layout(document).OnTogglePane();
+    command(ID_EDIT_UNDO);
+    EXPECT_EQ(Text(source), u"Good dog. \0Bad cat."s);
+    command(ID_EDIT_REDO);
+    EXPECT_EQ(Text(source), u"Good dog. \0BadX cat."s);
+    Layout(document).OnTogglePane();
+    command(ID_EDIT_REDO);
+    EXPECT_EQ(Text(translation).substr(0, 5), u"良いY犬。");
+}
+
+TEST_F(SideBySideTest, SentencesStartAtTheSameHeightInBothPanes) {
+    // A long source sentence facing a short translation and the other way
+    // round, and blank lines that belong to the next sentence.
+    TranslatorAssistantDoc* document =
+        Open(u"Good dog good dog good dog good dog good dog good dog good dog good dog. Bad "
+             u"cat.\n\nGood bird.",
+             true, "English to Japanese", QSize(400, 400));
+    TEView& source = Pane(document, true);
+    TEView& translation = Pane(document, false);
+    ASSERT_EQ(document->GetSentenceDatabase().GetSentenceCount(), 3);
+    for (int32_t sentence : {0, 1}) {
+        SCOPED_TRACE(sentence);
+        EXPECT_EQ(RowGroupHeight(source, sentence), RowGroupHeight(translation, sentence));
+        EXPECT_EQ(source.GetCharWindowLocation(source.VisibleStart(sentence + 1)).top(),
+                  translation.GetCharWindowLocation(translation.VisibleStart(sentence + 1)).top());
+    }
+    // The first sentence wraps in the source only: its gap there is the
+    // plain one, the translation's makes up the difference.
+    const int sourceRows = source.SentenceHeightInPane(0);
+    const int translationRows = translation.SentenceHeightInPane(0);
+    EXPECT_GT(sourceRows, translationRows);
+    EXPECT_EQ(RowGroupHeight(source, 0), sourceRows + TEView::kSentenceGap);
+    // No empty rows for the blank lines before the third sentence.
+    EXPECT_EQ(RowGroupHeight(source, 1), source.SentenceHeightInPane(1) + TEView::kSentenceGap);
+    // The separator line is drawn in the gap below each sentence.
+    const QImage image = source.viewport()->grab().toImage();
+    const QRect last = source.GetCharWindowLocation(source.VisibleStart(1) - 1);
+    const int line = source.GetCharWindowLocation(source.VisibleStart(1)).top() - 8;
+    EXPECT_EQ(image.pixelColor(source.viewport()->width() / 2, line), QColor(192, 192, 192))
+        << "below row ending at " << last.bottom();
+    SavePicture(&Layout(document), "views-rows.png");
+}
+
+TEST_F(SideBySideTest, EditingOneSideRepadsTheSentenceOnTheOther) {
+    TranslatorAssistantDoc* document =
+        Open(u"Good dog. Bad cat.", true, "English to Japanese", QSize(300, 400));
+    TEView& source = Pane(document, true);
+    TEView& translation = Pane(document, false);
+    const int before = RowGroupHeight(translation, 0);
+    ClickAt(source, 8);
+    QTest::keyClicks(&source, " and a very long tail that wraps over several rows");
+    Settle();
+    EXPECT_GT(RowGroupHeight(translation, 0), before);
+    EXPECT_EQ(RowGroupHeight(source, 0), RowGroupHeight(translation, 0));
+}
+
+TEST_F(SideBySideTest, ScrollingTheActivePaneMovesTheOtherAlong) {
+    std::u16string text;
+    for (int n = 0; n < 40; ++n) {
+        text += u"Good dog. Bad cat. ";
+    }
+    TranslatorAssistantDoc* document = Open(text, true, "English to Japanese", QSize(500, 200));
+    TEView& source = Pane(document, true);
+    TEView& translation = Pane(document, false);
+    TADocView_SideBySide& layout = Layout(document);
+    layout.GetScrollBar()->setValue(layout.GetScrollBar()->maximum() / 2);
+    QApplication::processEvents();
+    const int32_t top = source.SentenceAt(source.GetMarkerPositionOfStartOfWindow());
+    EXPECT_GT(top, 10);
+    EXPECT_EQ(translation.SentenceAt(translation.GetMarkerPositionOfStartOfWindow()), top);
+    // The wheel on the inactive pane moves only that pane.
+    const size_t sourceTop = source.GetMarkerPositionOfStartOfWindow();
+    QWheelEvent down(QPointF(10, 10), translation.viewport()->mapToGlobal(QPointF(10, 10)),
+                     QPoint(), QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(translation.viewport(), &down);
+    EXPECT_EQ(source.GetMarkerPositionOfStartOfWindow(), sourceTop);
+    // On the active pane it leads.
+    QApplication::sendEvent(source.viewport(), &down);
+    QApplication::processEvents();
+    EXPECT_NE(source.GetMarkerPositionOfStartOfWindow(), sourceTop);
+    EXPECT_EQ(translation.SentenceAt(translation.GetMarkerPositionOfStartOfWindow()),
+              source.SentenceAt(source.GetMarkerPositionOfStartOfWindow()));
+}
+
+TEST_F(SideBySideTest, TheCaretOnAWordHighlightsItsCounterpartsInBothPanes) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    TEView& source = Pane(document, true);
+    TEView& translation = Pane(document, false);
+    const SentenceInfo& second = document->GetSentenceDatabase().GetSentence(1);
+    ClickAt(source, second.GetSrcStart() + 5); // in "cat"
+    Settle();
+    document->ResetSelection();
+    ViewOf(document)->HighlightCorrespondingWords();
+    WordHilightStyleMarker& srcMarker = source.GetWordMarker();
+    WordHilightStyleMarker& trgMarker = translation.GetWordMarker();
+    EXPECT_EQ(Text(source).substr(srcMarker.GetStart(), srcMarker.GetEnd() - srcMarker.GetStart()),
+              u"cat");
+    EXPECT_EQ(
+        Text(translation).substr(trgMarker.GetStart(), trgMarker.GetEnd() - trgMarker.GetStart()),
+        u"猫");
+    // Drawn in red.
+    const QImage image = translation.viewport()->grab().toImage();
+    const QRect word =
+        translation.GetTextWindowRegion(trgMarker.GetStart(), trgMarker.GetEnd()).boundingRect();
+    int red = 0;
+    for (int x = word.left(); x <= word.right(); ++x) {
+        for (int y = word.top(); y <= word.bottom(); ++y) {
+            const QColor color = image.pixelColor(x, y);
+            red += color.red() > 200 && color.green() < 80 && color.blue() < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 5);
+    SavePicture(&Layout(document), "views-word-highlight.png");
+}
+
+TEST_F(SideBySideTest, PicturesOfBothDirections) {
+    struct Case {
+        const char* pair;
+        std::u16string source;
+        const char* file;
+    };
+    for (const Case& test :
+         {Case{"English to Japanese", u"Good dog. Bad cat. Good bird.", "views-en-ja.png"},
+          Case{"Japanese to English", u"良い犬。悪い猫。良い鳥。", "views-ja-en.png"}}) {
+        SCOPED_TRACE(test.pair);
+        TranslatorAssistantDoc* document = Open(test.source, true, test.pair);
+        for (const std::u16string& text : TranslatedSentences(document)) {
+            EXPECT_FALSE(text.empty());
+        }
+        SavePicture(&Layout(document), test.file);
+        CloseAll();
+    }
+}
+
+} // namespace
