@@ -8,6 +8,7 @@
 #include "editor/document/textedittime.h"
 #include "editor/document/workerthread.h"
 #include "framework/apptesting.h"
+#include "platform/win/tickcount.h"
 
 namespace {
 
@@ -49,6 +50,17 @@ TEST_F(DocumentScheduling, AnEditLongBeforeTheWrapDoesNotHoldScanningBack) {
     document->DoIdleWork();
     EXPECT_TRUE(document->GetScanner());
     EXPECT_TRUE(ScanToTheEnd(document));
+}
+
+TEST_F(DocumentScheduling, IdleProcessingComesBackWhenThePauseIsOver) {
+    SetTickCountSource({});
+    TranslatorAssistantDoc* document = NewDocument();
+    document->GetSentenceDatabase().GetSrcTextStore().Replace(0, 0, u"Good dog.");
+    SetLastTextEditTime(GetTickCount());
+    // Only the program's own idle processing runs the document's task.
+    EXPECT_TRUE(WaitFor([&] { return document->GetScanner() != nullptr; }));
+    EXPECT_GE(TickDifference(GetTickCount(), GetLastTextEditTime()),
+              TranslatorAssistantDoc::kTypingPauseMs);
 }
 
 TEST_F(DocumentScheduling, AScanSplitsTheSourceIntoSentences) {
