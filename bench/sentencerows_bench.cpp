@@ -6,6 +6,7 @@
 // at most half as much again as the plain panes.
 
 #include "bench/pairedbenchmark.h"
+#include "bench/showexposed.h"
 #include "editor/document/sentencedatabase.h"
 #include "editor/ui/tadocview_sidebyside.h"
 #include "editor/ui/tadocviewcontroller.h"
@@ -22,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -45,16 +47,6 @@ LOGFONTA Font(const char* face) {
     return font;
 }
 
-// Painting happens only once the window is on the (offscreen) screen.
-void ShowExposed(QWidget* widget) {
-    widget->resize(kWindow);
-    widget->show();
-    for (int i = 0; i < 1000 && !(widget->windowHandle() && widget->windowHandle()->isExposed());
-         ++i) {
-        QApplication::processEvents();
-    }
-}
-
 // The window that hosts the views and answers their questions from a
 // sentence database, as the editor's document window does.
 class Host : public QWidget, public TADocViewController {
@@ -67,7 +59,7 @@ public:
             database.PutTranslation(index, kTranslation, {});
         }
         database.GetUndoHandler(true).Commit();
-        ShowExposed(this);
+        ShowExposed(this, kWindow);
     }
 
     static std::u16string Repeated(const std::u16string& unit) {
@@ -105,13 +97,16 @@ Host& TheHost() {
     return host;
 }
 
-// The text kit's pane on a store of its own holding the same text.
+// The text kit's pane on a store of its own holding the same text, a line
+// a sentence.
 class KitPane : public TextInteractorWidget {
 public:
     KitPane(QWidget* parent, const ChunkedArrayTextStore& text, const char* face, QRect place)
         : TextInteractorWidget(parent) {
         std::u16string all(text.GetLength(), u'\0');
         text.CopyOut(0, all.size(), all.data());
+        // A line a sentence, where the document has its separators.
+        std::replace(all.begin(), all.end(), u'\0', u'\n');
         store.Replace(0, 0, all);
         SpecifyTextStore(&store);
         SetCommandHandler(&undo);
@@ -131,7 +126,7 @@ struct PlainPair {
                            QRect(8, 8, 480, 684)),
           translation(&window, TheHost().database.GetTrgTextStore(), "IPAGothic",
                       QRect(510, 8, 480, 684)) {
-        ShowExposed(&window);
+        ShowExposed(&window, kWindow);
     }
     QWidget window;
     KitPane source;

@@ -241,3 +241,110 @@ TEST_F(SideBySideTest, PicturesOfBothDirections) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SideBySideTest, SelectionsAreToldAsSentences) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.\n\nNice bird. Bad bird.");
+    TEView& source = Pane(document, true);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    ASSERT_EQ(database.GetSentenceCount(), 4);
+    // The blank lines go to the start of the third sentence, hidden there.
+    database.SplitAtSource(database.GetSentence(1).GetSrcStart() + 8);
+    database.MergeWithNext(2);
+    Settle();
+    ASSERT_EQ(database.GetSentenceCount(), 4);
+    const size_t third = source.VisibleStart(2);
+    ASSERT_EQ(third, source.SentenceStart(2) + 2);
+    const size_t second = source.SentenceStart(1);
+    struct Case {
+        const char* name;
+        size_t from;
+        size_t to;
+        ViewSelection expected;
+    };
+    for (const Case& test : {
+             Case{"Caret", 2, 2, {ViewSelection::kSource, 0, 2, 2, 1}},
+             Case{"WithinOne", 2, 5, {ViewSelection::kSource, 0, 2, 5, 1}},
+             Case{"IntoTheBlanksTwoOn", 2, third - 1, {ViewSelection::kSource, 0, -1, -1, 2}},
+             Case{"PastTheBlanksTwoOn", 2, third + 1, {ViewSelection::kSource, 0, -1, -1, 3}},
+             Case{"IntoTheBlanksOfTheNext",
+                  second,
+                  third - 1,
+                  {ViewSelection::kSource, 1, -1, -1, 2}},
+         }) {
+        SCOPED_TRACE(test.name);
+        source.SetSelection(test.from, test.to);
+        const ViewSelection got = ViewOf(document)->GetSelection();
+        EXPECT_EQ(got.kind, test.expected.kind);
+        EXPECT_EQ(got.sentence, test.expected.sentence);
+        EXPECT_EQ(got.from, test.expected.from);
+        EXPECT_EQ(got.to, test.expected.to);
+        EXPECT_EQ(got.count, test.expected.count);
+    }
+}
+
+TEST_F(SideBySideTest, ReattachingRestoresTheSelectionTheUserHad) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    TADocView_SideBySide& layout = Layout(document);
+    const SentenceInfo& second = document->GetSentenceDatabase().GetSentence(1);
+    struct Case {
+        const char* name;
+        ViewSelection selection;
+        bool source;
+        size_t from;
+        size_t to;
+    };
+    for (const Case& test : {
+             Case{"SourceRange", {ViewSelection::kSource, 1, 1, 3, 1}, true, 1, 3},
+             Case{"TranslationRange", {ViewSelection::kTranslation, 1, 1, 2, 1}, false, 1, 2},
+             Case{"WholeSentences", {ViewSelection::kSource, 1, -1, -1, 1}, true, 0, 0},
+             Case{"PastTheEnd", {ViewSelection::kSource, 1, 2, 99, 1}, true, 2, 8},
+         }) {
+        SCOPED_TRACE(test.name);
+        layout.SetController(nullptr, nullptr);
+        layout.SetController(ViewOf(document), &test.selection);
+        TEView& pane = *layout.GetActivePane();
+        EXPECT_EQ(pane.IsSource(), test.source);
+        const size_t start = second.GetStart(test.source);
+        EXPECT_EQ(pane.GetSelectionStart(), start + test.from);
+        EXPECT_EQ(pane.GetSelectionEnd(), start + test.to);
+    }
+}
+
+TEST_F(SideBySideTest, TypingHeldWhileSentencesAreReorganisedComesAfterInOrder) {
+    TranslatorAssistantDoc* document = Open(u"Good dog.", false);
+    TEView& source = Pane(document, true);
+    source.SetSelection(4, 4);
+    TAStyledWordWrappedInteractor::HoldTypingInAllViews();
+    QTest::keyClicks(&source, "ab");
+    EXPECT_EQ(Text(source), u"Good dog.");
+    TAStyledWordWrappedInteractor::ReplayQueuedCharsInAllViews();
+    TAStyledWordWrappedInteractor::ReleaseTypingInAllViews();
+    QApplication::processEvents();
+    EXPECT_EQ(Text(source), u"Goodab dog.");
+    // Escape types nothing.
+    QTest::keyClick(&source, Qt::Key_Escape);
+    EXPECT_EQ(Text(source), u"Goodab dog.");
+}
+
+TEST_F(SideBySideTest, ARightClickKeepsTheSelectionItFallsIn) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.", false);
+    TEView& source = Pane(document, true);
+    auto rightClick = [&](size_t position) {
+        const QRect at = source.GetCharWindowLocation(position);
+        QTest::mousePress(source.viewport(), Qt::RightButton, {},
+                          QPoint(at.left() + 1, at.center().y()));
+        QTest::mouseRelease(source.viewport(), Qt::RightButton, {},
+                            QPoint(at.left() + 1, at.center().y()));
+    };
+    source.SetSelection(0, 8);
+    rightClick(2);
+    EXPECT_EQ(source.GetSelectionStart(), 0u);
+    EXPECT_EQ(source.GetSelectionEnd(), 8u);
+    rightClick(14);
+    EXPECT_EQ(source.GetSelectionStart(), 14u);
+    EXPECT_EQ(source.GetSelectionEnd(), 14u);
+}
+
+} // namespace
