@@ -92,9 +92,16 @@ public:
     SentenceDatabase database;
 };
 
-Host& TheHost() {
-    static Host host;
+std::unique_ptr<Host>& HostSlot() {
+    static std::unique_ptr<Host> host;
     return host;
+}
+
+Host& TheHost() {
+    if (!HostSlot()) {
+        HostSlot() = std::make_unique<Host>();
+    }
+    return *HostSlot();
 }
 
 // The text kit's pane on a store of its own holding the same text, a line
@@ -219,5 +226,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    HostSlot().reset(); // while the application lives
     return 0;
 }

@@ -63,7 +63,7 @@ void TADocView_SideBySide::CreateTextViews(const ViewSelection* selection) {
     fTrgPane = MakePane(false);
     fTrgPane->ApplyPaneFont(TextImager::eNoUpdate);
     // The source pane's gaps were laid out before the translation existed.
-    fSrcPane->InvalidateAllCaches();
+    fSrcPane->InvalidateLaidOutRows();
     LayOutPanes();
     ActivatePane(fSrcPane);
     if (selection == nullptr || selection->kind == ViewSelection::kNone) {

@@ -63,6 +63,9 @@ public:
     // The same in both panes: a change on one side changes the gap below
     // the sentence on the other.
     void InvalidateSentenceRows(int32_t index);
+    // Every laid-out row of the pane must be laid out again: the gaps below
+    // its sentences follow the pane beside.
+    void InvalidateLaidOutRows();
     // The sentences around `index` must be re-partitioned after the edit.
     void WidenDirtyRange(int32_t index);
     bool HasDirtySentences() const { return fDirtyFirst >= 0; }
@@ -130,7 +133,6 @@ private:
     int fDrawingOffset = 0;
     int fWheelRemainder = 0;
     bool fRawCharacterMoves = false;
-    bool fInvalidatingBoth = false;
     bool fProcessPosted = false;
     std::optional<size_t> fDrawnWindowStart;
 };

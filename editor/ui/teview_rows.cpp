@@ -158,13 +158,23 @@ void TEView::InvalidateSentenceRows(int32_t index) {
 void TEView::InvalidateLayout() {
     TAStyledWordWrappedInteractor::InvalidateLayout();
     // The gaps beside depend on these rows.
-    TEView* other = fLayout.GetOtherPane(*this);
-    if (other != nullptr && !fInvalidatingBoth) {
-        fInvalidatingBoth = true;
-        other->InvalidateAllCaches();
-        other->Refresh();
-        fInvalidatingBoth = false;
+    if (TEView* other = fLayout.GetOtherPane(*this)) {
+        other->InvalidateLaidOutRows();
     }
+}
+
+void TEView::InvalidateLaidOutRows() {
+    if (fRows == nullptr) {
+        return;
+    }
+    // The rows are laid out again where they are next needed; the estimates
+    // of the others do not depend on the pane beside.
+    for (PartitionMarker* element = fRows->GetFirstElement(); element != nullptr;
+         element = element->GetNext()) {
+        InvalidateElement(element);
+    }
+    InvalidateScrollBarParameters();
+    Refresh();
 }
 
 void TEView::WidenDirtyRange(int32_t index) {
