@@ -45,23 +45,22 @@ TEView* TADocView_SideBySide::MakePane(bool source) {
     SentenceDatabase& database = GetController()->GetSentenceDatabase();
     TEView* pane = source ? static_cast<TEView*>(new SrcTEView(*this, database))
                           : static_cast<TEView*>(new TrgTEView(*this, database));
-    pane->setGeometry(0, 0, 1000, 0);
     pane->show();
+    pane->BindTextStore(source ? SrcPaneRect() : TrgPaneRect());
     return pane;
 }
 
 void TADocView_SideBySide::CreateTextViews(const ViewSelection* selection) {
     TADocViewController* controller = GetController();
     setParent(controller->GetCView());
-    setGeometry(QRect());
+    // It covers its host's client area, as the host keeps it.
+    setGeometry(controller->GetCView()->rect());
     show();
     SentenceDatabase& database = controller->GetSentenceDatabase();
     database.AddWatcher(this);
     database.SetUserInterface(&EditorSentenceDatabaseUI::Get());
     fSrcPane = MakePane(true);
-    fSrcPane->ApplyPaneFont(TextImager::eNoUpdate);
     fTrgPane = MakePane(false);
-    fTrgPane->ApplyPaneFont(TextImager::eNoUpdate);
     // The source pane's gaps were laid out before the translation existed.
     fSrcPane->InvalidateLaidOutRows();
     LayOutPanes();
@@ -242,15 +241,20 @@ void TADocView_SideBySide::ProcessDirtySentences() {
     }
 }
 
+int TADocView_SideBySide::ClientWidth() const {
+    // The bar takes the width it asks for, also before it is placed.
+    return width() - fScrollBar->sizeHint().width();
+}
+
 QRect TADocView_SideBySide::SrcPaneRect() const {
-    const int w = width() - fScrollBar->width();
+    const int w = ClientWidth();
     const int h = height();
     const int a = (w - 3) / 2;
     return FromEdges(8, 8, a - 8, h - 8);
 }
 
 QRect TADocView_SideBySide::TrgPaneRect() const {
-    const int w = width() - fScrollBar->width();
+    const int w = ClientWidth();
     const int h = height();
     const int a = (w - 3) / 2;
     return FromEdges(w / 2 + 10, 8, a + w / 2 - 6, h - 8);
@@ -295,7 +299,7 @@ void TADocView_SideBySide::paintEvent(QPaintEvent* event) {
     for (const QRect& part : background) {
         painter.fillRect(part, palette.color(QPalette::Base));
     }
-    const int w = width() - fScrollBar->width();
+    const int w = ClientWidth();
     const int h = height();
     painter.setPen(Qt::black);
     painter.drawLine(w / 2 - 1, 2, w / 2 - 1, h - 3);

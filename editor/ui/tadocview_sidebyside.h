@@ -81,6 +81,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // The client area's width, left of the scroll bar.
+    int ClientWidth() const;
     void LayOutPanes();
     void ActivatePane(TEView* pane);
     // Around a pane: where the frame of the active pane is drawn.

@@ -32,8 +32,16 @@ TEView::TEView(TADocView_SideBySide& layout, SentenceDatabase& database, bool is
       fIsSource(isSource) {
     setFrameStyle(QFrame::NoFrame);
     SetDefaultWindowMargins(QMargins());
-    SetCommandHandler(&database.GetUndoHandler(isSource));
-    SpecifyTextStore(&database.GetTextStore(isSource));
+}
+
+void TEView::BindTextStore(const QRect& place) {
+    // Placed and in its font before it has text: its rows are estimated
+    // once, at the width they are shown.
+    setGeometry(place);
+    ApplyPaneFont(eNoUpdate);
+    PlaceWindowRect(place.size());
+    SetCommandHandler(&fDatabase.GetUndoHandler(fIsSource));
+    SpecifyTextStore(&fDatabase.GetTextStore(fIsSource));
     GetTextStore().AddMarker(&fWordMarker, 0, 0, this);
 }
 

@@ -29,6 +29,9 @@ public:
     TEView(TADocView_SideBySide& layout, SentenceDatabase& database, bool isSource);
     ~TEView() override;
 
+    // Shows the pane's side of the document at `place` in its layout.
+    void BindTextStore(const QRect& place);
+
     bool IsSource() const { return fIsSource; }
     TADocView_SideBySide& GetLayout() const { return fLayout; }
     SentenceDatabase& GetSentenceDatabase() const { return fDatabase; }
@@ -117,6 +120,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // The window rectangle of a viewport of that size.
+    void PlaceWindowRect(const QSize& shown);
     // A position among the hidden blanks of its sentence moves to where
     // they end.
     size_t PastHiddenBlanks(size_t position) const;

@@ -236,7 +236,11 @@ void TEView::SetDrawingOffset(int offset) {
 }
 
 void TEView::PlaceWindowRect() {
-    QRect rect = viewport()->rect();
+    PlaceWindowRect(viewport()->size());
+}
+
+void TEView::PlaceWindowRect(const QSize& shown) {
+    QRect rect(QPoint(0, 0), shown);
     rect.setWidth(std::max(1, rect.width()));
     rect.setHeight(std::max(1, rect.height()));
     rect.setTop(rect.top() - fDrawingOffset);
