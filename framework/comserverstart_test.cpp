@@ -124,7 +124,7 @@ TEST_F(ComServerStartTest, ProgramStartedByComQuitsWhenItsBusEnds) {
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("program watcher"));
     bus.end();
-    EXPECT_NE(program->waitFor(20000), -2) << "the program still runs";
+    EXPECT_TRUE(program->waitFor(20000).has_value()) << "the program still runs";
 }
 
 } // namespace

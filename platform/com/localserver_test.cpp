@@ -114,7 +114,7 @@ TEST_F(LocalServerTest, ActivationAsksAFreshServerWhenTheFirstDiesMakingTheObjec
 TEST_F(LocalServerTest, AServerStartedForAClientThatNeverComesQuits) {
     ChildProcess server(TEST_SERVER, {"-ClientWait", "200", "-Embedding"});
     ASSERT_TRUE(Eventually([] { return OnBus(ClassBusName(CLSID_TestServerWidget)); }));
-    EXPECT_EQ(server.waitFor(20000), 0);
+    EXPECT_EQ(server.waitFor(20000), std::optional<int>(0));
     EXPECT_FALSE(OnBus(ClassBusName(CLSID_TestServerWidget)));
 }
 
@@ -134,7 +134,7 @@ TEST_F(LocalServerTest, AServerWhoseBusEndsQuits) {
     }));
     QDBusConnection::disconnectFromBus(QStringLiteral("server watcher"));
     bus.end();
-    EXPECT_EQ(server->waitFor(20000), 0);
+    EXPECT_EQ(server->waitFor(20000), std::optional<int>(0));
 }
 
 } // namespace

@@ -38,13 +38,13 @@ int ChildProcess::wait() {
     return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int ChildProcess::waitFor(int milliseconds) {
+std::optional<int> ChildProcess::waitFor(int timeoutMs) {
     if (pid_ <= 0)
         return -1;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         int status = 0;
-        pid_t ended = waitpid(pid_, &status, WNOHANG);
+        const pid_t ended = waitpid(pid_, &status, WNOHANG);
         if (ended == pid_) {
             pid_ = -1;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -54,7 +54,7 @@ int ChildProcess::waitFor(int milliseconds) {
             return -1;
         }
         if (std::chrono::steady_clock::now() >= deadline)
-            return -2;
+            return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
