@@ -3,11 +3,69 @@
 #include "webproxy/markup/tokentextstore.h"
 #include "webproxy/server/proxystrings.h"
 
+#include <unordered_map>
+
+namespace {
+
+char16_t foldAscii(char16_t c) {
+    return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+}
+
+bool equalNoCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (foldAscii(a[i]) != foldAscii(b[i]))
+            return false;
+    return true;
+}
+
+struct FoldedHash {
+    size_t operator()(std::u16string_view name) const {
+        size_t hash = 14695981039346656037ull;
+        for (char16_t c : name)
+            hash = (hash ^ foldAscii(c)) * 1099511628211ull;
+        return hash;
+    }
+};
+
+struct FoldedEqual {
+    bool operator()(std::u16string_view a, std::u16string_view b) const {
+        return equalNoCase(a, b);
+    }
+};
+
+} // namespace
+
 struct MarkupTags::Tables {
     std::map<std::u16string, TagProperties, std::less<>> tags;
     std::map<char16_t, std::u16string> charRefs;
     NameSet preservedCharRefs;
     NameSet globalTranslateAttributes;
+    // The tags by name in any ASCII case, for the lookups of every tag of a
+    // page; names and properties are those in `tags`.
+    std::unordered_map<std::u16string_view, const TagProperties*, FoldedHash, FoldedEqual> byName;
+
+    Tables() = default;
+    Tables(const Tables& other)
+        : tags(other.tags), charRefs(other.charRefs), preservedCharRefs(other.preservedCharRefs),
+          globalTranslateAttributes(other.globalTranslateAttributes) {
+        for (const auto& [name, properties] : tags)
+            byName.emplace(name, &properties);
+    }
+    Tables& operator=(const Tables&) = delete;
+
+    void addTag(std::u16string_view upperName, const TagProperties& properties) {
+        const auto [it, added] = tags.emplace(std::u16string(upperName), properties);
+        if (added)
+            byName.emplace(it->first, &it->second);
+    }
+    // Names that ASCII case alone tells apart go to the same entry: only
+    // upper-case names are ever added.
+    const TagProperties* find(std::u16string_view name) const {
+        auto it = byName.find(name);
+        return it == byName.end() ? nullptr : it->second;
+    }
 };
 
 namespace {
@@ -33,19 +91,6 @@ size_t nameEnd(std::u16string_view text, size_t from) {
     while (from < text.size() && isNameCharacter(text[from]))
         ++from;
     return from;
-}
-
-char16_t foldAscii(char16_t c) {
-    return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
-}
-
-bool equalNoCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (foldAscii(a[i]) != foldAscii(b[i]))
-            return false;
-    return true;
 }
 
 // Upper-cased into a buffer of the thread's, so that looking a tag up costs
@@ -188,7 +233,8 @@ const TagProperties* MarkupTags::FindTagProperties(std::u16string_view text) con
     TagForm form;
     if (!ParseTag(text, &name, &form) || form == TagForm::CharacterReference)
         return nullptr;
-    return FindTagPropertiesByName(upperCased(name));
+    // Names are ASCII name characters: folding their case is upper-casing them.
+    return tables_->find(name);
 }
 
 bool MarkupTags::IsBreaking(std::u16string_view text) const {
@@ -241,7 +287,7 @@ bool MarkupTags::MatchesEndTag(std::u16string_view startTag, std::u16string_view
 }
 
 void MarkupTags::AddTag(std::u16string_view upperName, const TagProperties& properties) {
-    writable().tags.emplace(std::u16string(upperName), properties);
+    writable().addTag(upperName, properties);
 }
 
 void MarkupTags::AddCharRef(char16_t codeUnit, std::u16string_view name, bool preserve) {
