@@ -46,6 +46,7 @@ private:
     void absorbLoneLessThan(Items& items);
     void emitHeld(std::vector<Item>& held);
     bool releasePassThrough();
+    Token itemToken(const Item& item);
     void queue(Item& item);
 
     SGMLMarkupTags* scheme_;
