@@ -3,7 +3,7 @@
 #include "webproxy/markup/tokentextstore.h"
 #include "webproxy/server/proxystrings.h"
 
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -20,20 +20,15 @@ bool equalNoCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-struct FoldedHash {
-    size_t operator()(std::u16string_view name) const {
-        size_t hash = 14695981039346656037ull;
-        for (char16_t c : name)
-            hash = (hash ^ foldAscii(c)) * 1099511628211ull;
-        return hash;
-    }
-};
-
-struct FoldedEqual {
-    bool operator()(std::u16string_view a, std::u16string_view b) const {
-        return equalNoCase(a, b);
-    }
-};
+// A hash of a tag name in any ASCII case, from what tells names apart cheaply.
+size_t foldedHash(std::u16string_view name) {
+    if (name.empty())
+        return 0;
+    const size_t n = name.size();
+    return n * 0x9E3779B1u ^ size_t(foldAscii(name[0])) * 0x85EBCA77u ^
+           size_t(foldAscii(name[n - 1])) * 0xC2B2AE3Du ^
+           size_t(foldAscii(name[n / 2])) * 0x27D4EB2Fu;
+}
 
 } // namespace
 
@@ -43,28 +38,56 @@ struct MarkupTags::Tables {
     NameSet preservedCharRefs;
     NameSet globalTranslateAttributes;
     // The tags by name in any ASCII case, for the lookups of every tag of a
-    // page; names and properties are those in `tags`.
-    std::unordered_map<std::u16string_view, const TagProperties*, FoldedHash, FoldedEqual> byName;
+    // page: an open-addressed table of at least twice as many slots as tags,
+    // pointing into `tags`.
+    struct Slot {
+        std::u16string_view name;
+        const TagProperties* properties = nullptr;
+    };
+    std::vector<Slot> byName;
 
     Tables() = default;
     Tables(const Tables& other)
         : tags(other.tags), charRefs(other.charRefs), preservedCharRefs(other.preservedCharRefs),
           globalTranslateAttributes(other.globalTranslateAttributes) {
-        for (const auto& [name, properties] : tags)
-            byName.emplace(name, &properties);
+        reindex();
     }
     Tables& operator=(const Tables&) = delete;
 
     void addTag(std::u16string_view upperName, const TagProperties& properties) {
         const auto [it, added] = tags.emplace(std::u16string(upperName), properties);
-        if (added)
-            byName.emplace(it->first, &it->second);
+        if (!added)
+            return;
+        if (4 * tags.size() > 2 * byName.size())
+            reindex();
+        else
+            index(it->first, &it->second);
+    }
+    void index(std::u16string_view name, const TagProperties* properties) {
+        const size_t mask = byName.size() - 1;
+        size_t at = foldedHash(name) & mask;
+        while (byName[at].properties)
+            at = (at + 1) & mask;
+        byName[at] = {name, properties};
+    }
+    void reindex() {
+        size_t size = 16;
+        while (size < 4 * tags.size())
+            size *= 2;
+        byName.assign(size, Slot{});
+        for (const auto& [name, properties] : tags)
+            index(name, &properties);
     }
     // Names that ASCII case alone tells apart go to the same entry: only
     // upper-case names are ever added.
     const TagProperties* find(std::u16string_view name) const {
-        auto it = byName.find(name);
-        return it == byName.end() ? nullptr : it->second;
+        if (byName.empty())
+            return nullptr;
+        const size_t mask = byName.size() - 1;
+        for (size_t at = foldedHash(name) & mask; byName[at].properties; at = (at + 1) & mask)
+            if (equalNoCase(byName[at].name, name))
+                return byName[at].properties;
+        return nullptr;
     }
 };
 
