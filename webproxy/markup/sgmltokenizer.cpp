@@ -41,7 +41,7 @@ size_t SGMLTokenizer::ReadInput(char16_t* buffer, size_t maximum) {
                     inputPosition_ += text.size();
                     return text.size();
                 }
-                pending_.assign(text);
+                pending_ = text; // token texts stay where they are while the store lives
                 pendingAt_ = 0;
                 break;
             }
