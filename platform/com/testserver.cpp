@@ -77,6 +77,12 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "-ClientWait") == 0 && i + 1 < argc)
             clientWait = DWORD(std::atol(argv[++i]));
     }
+    // Before the class shows on the bus: a test may end the bus as soon as it
+    // does, and a blocking call on a bus that ends mid-call never returns.
+    BareEcho echo;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.registerVirtualObject(QStringLiteral("/echo"), &echo);
+    bus.registerService(QStringLiteral("com.varnel.quorin.TestServerEcho"));
     ComPtr<IClassFactory> factory = MakeComObject<ClassFactory<ServerWidget>>();
     DWORD cookie = 0;
     if (FAILED(CoRegisterClassObject(CLSID_TestServerWidget, factory.get(), CLSCTX_LOCAL_SERVER,
@@ -84,10 +90,6 @@ int main(int argc, char** argv) {
         return 2;
     if (embedded)
         QuitWhenUnclaimed([] { QCoreApplication::quit(); }, clientWait);
-    BareEcho echo;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.registerVirtualObject(QStringLiteral("/echo"), &echo);
-    bus.registerService(QStringLiteral("com.varnel.quorin.TestServerEcho"));
     int result = application.exec();
     CoRevokeClassObject(cookie);
     CoUninitialize();
