@@ -1,6 +1,7 @@
 #include "editor/document/documenttesting.h"
 
 #include "editor/document/textedittime.h"
+#include "editor/ui/sentencepairexport.h"
 #include "editor/ui/translatorassistantpreffile.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/doctemplate.h"
@@ -12,6 +13,13 @@
 std::u16string RecordingView::GetSelectedText(int32_t side, bool wholeWord) {
     textRequests.emplace_back(side, wholeWord);
     return selectedText;
+}
+
+void RecordingView::ExportSentencePairs(const std::string& path, bool asHTML,
+                                        const std::string& srcFontFace,
+                                        const std::string& trgFontFace) {
+    auto* document = static_cast<TranslatorAssistantDoc*>(GetDocument());
+    ::ExportSentencePairs(document->GetSentenceDatabase(), path, asHTML, srcFontFace, trgFontFace);
 }
 
 void DocumentTest::SetUp() {

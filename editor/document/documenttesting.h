@@ -24,6 +24,9 @@ public:
     void SelectSentence(int32_t index) override { shownSentences.push_back(index); }
     void HighlightCorrespondingWords() override { ++highlights; }
     void RefreshPaneFonts() override { ++fontRefreshes; }
+    // Writes the pairs of its document's sentences.
+    void ExportSentencePairs(const std::string& path, bool asHTML, const std::string& srcFontFace,
+                             const std::string& trgFontFace) override;
 
     ViewSelection selection;
     std::u16string selectedText;

@@ -12,6 +12,8 @@
 #include "framework/apptesting.h"
 #include "framework/localizedtext.h"
 
+#include <memory>
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -44,16 +46,18 @@ TEST_F(DocumentStatus, TheStatusTextFollowsTheBackgroundWork) {
         std::function<void(TranslatorAssistantDoc*)> reach;
         const char* english;
         const char* japanese;
+        // A document made without new content, whose engine has not started.
+        bool bare = false;
     };
     const Case cases[] = {
-        {"NotStarted", [](TranslatorAssistantDoc*) {}, "Not Started", "未翻訳"},
+        {"NotStarted", [](TranslatorAssistantDoc*) {}, "Not Started", "未翻訳", true},
         {"NotStartedWhileTextWaits",
          [this](TranslatorAssistantDoc* document) {
              SetSource(document, u"Good dog.");
              SetLastTextEditTime(now);
              document->DoIdleWork();
          },
-         "Not Started", "未翻訳"},
+         "Not Started", "未翻訳", true},
         {"Idle", [](TranslatorAssistantDoc* document) { document->GetEngine(); }, "Idle", "待機中"},
         {"Scanning",
          [this](TranslatorAssistantDoc* document) {
@@ -72,7 +76,10 @@ TEST_F(DocumentStatus, TheStatusTextFollowsTheBackgroundWork) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        TranslatorAssistantDoc* document = NewDocument();
+        std::unique_ptr<TranslatorAssistantDoc> bare;
+        if (test.bare)
+            bare = std::make_unique<TranslatorAssistantDoc>();
+        TranslatorAssistantDoc* document = test.bare ? bare.get() : NewDocument();
         test.reach(document);
         EXPECT_EQ(document->GetBackgroundStatusText(), test.english);
         {
