@@ -55,6 +55,18 @@ TranslatorAssistantDoc* DocumentTest::NewDocument(const std::string& pair) {
     return static_cast<TranslatorAssistantDoc*>(docTemplate->OpenDocumentFile({}, false));
 }
 
+TranslatorAssistantDoc* DocumentTest::FiveSentences() {
+    TranslatorAssistantDoc* document = NewDocument();
+    SetSource(document, u"Good dog. Bad cat. Good bird. Bad dog. Good cat.");
+    EXPECT_TRUE(ScanToTheEnd(document));
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    EXPECT_EQ(database.GetSentenceCount(), 5);
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+        database.PutTranslation(index, u"訳" + std::u16string(1, u'0' + index), {});
+    Activate(document);
+    return document;
+}
+
 RecordingView* DocumentTest::ViewOf(TranslatorAssistantDoc* document) {
     return static_cast<RecordingView*>(document->GetViews().front());
 }

@@ -20,18 +20,6 @@ using Lines = std::vector<std::string>;
 
 class DocumentStatus : public DocumentTest {
 protected:
-    // A document of five sentences, each with a translation.
-    TranslatorAssistantDoc* FiveSentences() {
-        TranslatorAssistantDoc* document = NewDocument();
-        SetSource(document, u"Good dog. Bad cat. Good bird. Bad dog. Good cat.");
-        EXPECT_TRUE(ScanToTheEnd(document));
-        SentenceDatabase& database = document->GetSentenceDatabase();
-        EXPECT_EQ(database.GetSentenceCount(), 5);
-        for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
-            database.PutTranslation(index, u"訳" + std::u16string(1, u'0' + index), {});
-        Activate(document);
-        return document;
-    }
     static void EnterErrorState(TranslatorAssistantDoc* document) {
         document->GetSentenceDatabase().GetSentence(0).SetNeedsEndCheck(true);
         SetTakeOverFailureForTesting(E_FAIL);
