@@ -82,7 +82,7 @@ TEST_F(DocumentStatus, OnlyTheDocumentOfTheActiveFrameHasASelection) {
     TranslatorAssistantDoc* document = FiveSentences();
     RecordingView* view = ViewOf(document);
     view->selection = {ViewSelection::kTranslation, 1, 2, 5, 1};
-    view->selectedText = u"犬";
+    view->selectedText.assign(1, u'犬');
 
     EXPECT_EQ(document->GetSelection(), view->selection);
     EXPECT_EQ(document->SentenceFromSelection(document->GetSelection()),
