@@ -3,7 +3,7 @@
 // translation window and the dictionary browser, which run as stand-in
 // servers of their own.
 
-#include "editor/document/documentcommanderrors.h"
+#include "editor/document/documentcommands.h"
 #include "editor/document/documenttesting.h"
 #include "editor/document/workerthread.h"
 #include "editor/ui/backtranslink.h"
@@ -24,22 +24,7 @@
 
 namespace {
 
-constexpr UINT kExport = 5001;
-constexpr UINT kRevert = 5002;
-constexpr UINT kTranslateSelection = 5005;
-constexpr UINT kTranslateAll = 5006;
-constexpr UINT kStopTranslation = 5007;
-constexpr UINT kShowBackTrans = 5009;
-constexpr UINT kLookUp = 33001;
-constexpr UINT kAddBookmark = 35001;
-constexpr UINT kRemoveBookmark = 35002;
-constexpr UINT kRemoveAllBookmarks = 35003;
-constexpr UINT kPreviousBookmark = 35004;
-constexpr UINT kNextBookmark = 35005;
-constexpr UINT kFirstBookmarkItem = 35106;
-constexpr UINT kRecheckEnd = 30502;
-constexpr UINT kSetEnd = 30800;
-constexpr UINT kRemoveEnd = 30801;
+using namespace DocumentCommand;
 
 using Texts = std::vector<std::u16string>;
 

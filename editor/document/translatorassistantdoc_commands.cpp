@@ -4,7 +4,7 @@
 
 #include "editor/document/translatorassistantdoc.h"
 
-#include "editor/document/documentcommanderrors.h"
+#include "editor/document/documentcommands.h"
 #include "editor/document/errorloggingwindow.h"
 #include "editor/document/translatorassistantviewinterface.h"
 #include "editor/ui/appletstart.h"
@@ -21,26 +21,11 @@
 #include <QFileDialog>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
-constexpr UINT kExport = 5001;
-constexpr UINT kRevert = 5002;
-constexpr UINT kTranslateSelection = 5005;
-constexpr UINT kTranslateAll = 5006;
-constexpr UINT kStopTranslation = 5007;
-constexpr UINT kShowBackTrans = 5009;
-constexpr UINT kLookUp = 33001;
-constexpr UINT kAddBookmark = 35001;
-constexpr UINT kRemoveBookmark = 35002;
-constexpr UINT kRemoveAllBookmarks = 35003;
-constexpr UINT kPreviousBookmark = 35004;
-constexpr UINT kNextBookmark = 35005;
-constexpr UINT kFirstBookmarkItem = 35106;
-constexpr UINT kLastBookmarkItem = 35199;
-constexpr UINT kRecheckEnd = 30502;
-constexpr UINT kSetEnd = 30800;
-constexpr UINT kRemoveEnd = 30801;
+using namespace DocumentCommand;
 
 constexpr int kAskCheckBox = 1001;
 constexpr DWORD kLookUpContext = 0x17;
@@ -88,6 +73,55 @@ void ClearErrorLog() {
     GetErrorLoggingWindow()->Clear();
 }
 
+// Side 0 and either several sentences, or one for which `single` holds.
+bool SourceSelectionAllows(
+    TranslatorAssistantDoc& document,
+    const std::function<bool(const ViewSelection&, const SentenceInfo&)>& single) {
+    const ViewSelection selection = document.GetSelection();
+    if (selection.kind != ViewSelection::kSource)
+        return false;
+    if (selection.count >= 2)
+        return true;
+    const SentenceInfo* sentence = document.SentenceFromSelection(selection);
+    return sentence && single(selection, *sentence);
+}
+
+// The sentence ends after `length` source characters, joining or splitting
+// as needed; the user set that end, and it is translated again.
+void SetManualEnd(SentenceDatabase& database, int32_t index, uint32_t length) {
+    database.SetSentenceLengths(index, {length});
+    SentenceInfo& sentence = database.GetSentence(index);
+    sentence.SetManualEnd(true);
+    sentence.SetNeedsTranslation(true);
+}
+
+// The view in the active frame shows the first bookmarked sentence met
+// going from the selection by `step` (1 or -1), round the document's end.
+void ShowBookmarkStepping(TranslatorAssistantDoc& document, int32_t step) {
+    TranslatorAssistantViewInterface* view = document.FindViewInActiveFrame();
+    const ViewSelection selection = document.GetSelection();
+    if (!view || selection.kind == ViewSelection::kNone)
+        return;
+    const SentenceDatabase& database = document.GetSentenceDatabase();
+    const int32_t count = database.GetSentenceCount();
+    const int32_t from = std::clamp(selection.sentence, 0, count - 1);
+    for (int32_t distance = 1; distance < count; ++distance) {
+        const int32_t index = ((from + step * distance) % count + count) % count;
+        if (database.GetSentence(index).IsBookmarked())
+            return view->SelectSentence(index);
+    }
+}
+
+// Whether a sentence of first to end has the property.
+bool AnySentence(const SentenceDatabase& database, std::pair<int32_t, int32_t> range,
+                 bool (SentenceInfo::*property)() const, bool wanted = true) {
+    for (int32_t index = range.first; index < range.second; ++index) {
+        if ((database.GetSentence(index).*property)() == wanted)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void TranslatorAssistantDoc::AddDocumentCommands() {
@@ -125,14 +159,10 @@ bool TranslatorAssistantDoc::CanRevert() {
 }
 
 bool TranslatorAssistantDoc::CanTranslateSelection() {
-    if (fTranslateAllPending)
-        return false;
-    const auto [first, end] = SelectedSentenceRange(GetSelection(), fDatabase.GetSentenceCount());
-    for (int32_t index = first; index < end; ++index) {
-        if (!fDatabase.GetSentence(index).IsEmpty())
-            return true;
-    }
-    return false;
+    return !fTranslateAllPending &&
+           AnySentence(fDatabase,
+                       SelectedSentenceRange(GetSelection(), fDatabase.GetSentenceCount()),
+                       &SentenceInfo::IsEmpty, false);
 }
 
 bool TranslatorAssistantDoc::CanTranslateAll() {
@@ -159,29 +189,19 @@ bool TranslatorAssistantDoc::CanLookUp() {
 }
 
 bool TranslatorAssistantDoc::CanAddBookmark() {
-    const auto [first, end] = SelectedSentenceRange(GetSelection(), fDatabase.GetSentenceCount());
-    for (int32_t index = first; index < end; ++index) {
-        if (!fDatabase.GetSentence(index).IsBookmarked())
-            return true;
-    }
-    return false;
+    return AnySentence(fDatabase,
+                       SelectedSentenceRange(GetSelection(), fDatabase.GetSentenceCount()),
+                       &SentenceInfo::IsBookmarked, false);
 }
 
 bool TranslatorAssistantDoc::CanRemoveBookmark() {
-    const auto [first, end] = SelectedSentenceRange(GetSelection(), fDatabase.GetSentenceCount());
-    for (int32_t index = first; index < end; ++index) {
-        if (fDatabase.GetSentence(index).IsBookmarked())
-            return true;
-    }
-    return false;
+    return AnySentence(fDatabase,
+                       SelectedSentenceRange(GetSelection(), fDatabase.GetSentenceCount()),
+                       &SentenceInfo::IsBookmarked);
 }
 
 bool TranslatorAssistantDoc::CanRemoveAllBookmarks() {
-    for (int32_t index = 0; index < fDatabase.GetSentenceCount(); ++index) {
-        if (fDatabase.GetSentence(index).IsBookmarked())
-            return true;
-    }
-    return false;
+    return AnySentence(fDatabase, {0, fDatabase.GetSentenceCount()}, &SentenceInfo::IsBookmarked);
 }
 
 bool TranslatorAssistantDoc::CanGoToNextBookmark() {
@@ -195,24 +215,18 @@ bool TranslatorAssistantDoc::CanGoToNextBookmark() {
 }
 
 bool TranslatorAssistantDoc::CanSetEndOfSentence() {
-    const ViewSelection selection = GetSelection();
-    if (selection.kind != ViewSelection::kSource)
-        return false;
-    if (selection.count >= 2)
-        return true;
-    const SentenceInfo* sentence = SentenceFromSelection(selection);
-    return sentence && selection.to != SourceLength(*sentence);
+    return SourceSelectionAllows(*this,
+                                 [](const ViewSelection& selection, const SentenceInfo& sentence) {
+                                     return selection.to != SourceLength(sentence);
+                                 });
 }
 
 bool TranslatorAssistantDoc::CanRemoveEndOfSentence() {
-    const ViewSelection selection = GetSelection();
-    if (selection.kind != ViewSelection::kSource)
-        return false;
-    if (selection.count >= 2)
-        return true;
-    const SentenceInfo* sentence = SentenceFromSelection(selection);
-    return sentence && selection.sentence + 1 < fDatabase.GetSentenceCount() &&
-           selection.to == SourceLength(*sentence);
+    return SourceSelectionAllows(
+        *this, [this](const ViewSelection& selection, const SentenceInfo& sentence) {
+            return selection.sentence + 1 < fDatabase.GetSentenceCount() &&
+                   selection.to == SourceLength(sentence);
+        });
 }
 
 // Translation.
@@ -355,37 +369,11 @@ void TranslatorAssistantDoc::OnRemoveAllBookmarks() {
 }
 
 void TranslatorAssistantDoc::OnPreviousBookmark() {
-    TranslatorAssistantViewInterface* view = FindViewInActiveFrame();
-    const ViewSelection selection = GetSelection();
-    if (!view || selection.kind == ViewSelection::kNone)
-        return;
-    auto bookmarked = [this](int32_t index) { return fDatabase.GetSentence(index).IsBookmarked(); };
-    const int32_t first = selection.sentence;
-    for (int32_t index = std::min(first, fDatabase.GetSentenceCount()) - 1; index >= 0; --index) {
-        if (bookmarked(index))
-            return view->SelectSentence(index);
-    }
-    for (int32_t index = fDatabase.GetSentenceCount() - 1; index > first; --index) {
-        if (bookmarked(index))
-            return view->SelectSentence(index);
-    }
+    ShowBookmarkStepping(*this, -1);
 }
 
 void TranslatorAssistantDoc::OnNextBookmark() {
-    TranslatorAssistantViewInterface* view = FindViewInActiveFrame();
-    const ViewSelection selection = GetSelection();
-    if (!view || selection.kind == ViewSelection::kNone)
-        return;
-    auto bookmarked = [this](int32_t index) { return fDatabase.GetSentence(index).IsBookmarked(); };
-    const int32_t first = selection.sentence;
-    for (int32_t index = std::max(first + 1, 0); index < fDatabase.GetSentenceCount(); ++index) {
-        if (bookmarked(index))
-            return view->SelectSentence(index);
-    }
-    for (int32_t index = 0; index < std::min(first, fDatabase.GetSentenceCount()); ++index) {
-        if (bookmarked(index))
-            return view->SelectSentence(index);
-    }
+    ShowBookmarkStepping(*this, 1);
 }
 
 void TranslatorAssistantDoc::OnGoToBookmark(UINT id) {
@@ -434,10 +422,7 @@ bool TranslatorAssistantDoc::JoinSelectedSentences(const ViewSelection& selectio
         }
         length += uint32_t(SourceLength(sentence));
     }
-    fDatabase.SetSentenceLengths(first, {length});
-    SentenceInfo& joined = fDatabase.GetSentence(first);
-    joined.SetManualEnd(true);
-    joined.SetNeedsTranslation(true);
+    SetManualEnd(fDatabase, first, length);
     return true;
 }
 
@@ -454,10 +439,7 @@ void TranslatorAssistantDoc::OnSetEndOfSentence() {
             return;
         sentence->SetLocked(false);
     }
-    fDatabase.SetSentenceLengths(selection.sentence, {uint32_t(selection.to)});
-    SentenceInfo& split = fDatabase.GetSentence(selection.sentence);
-    split.SetManualEnd(true);
-    split.SetNeedsTranslation(true);
+    SetManualEnd(fDatabase, selection.sentence, uint32_t(selection.to));
 }
 
 void TranslatorAssistantDoc::OnRemoveEndOfSentence() {
@@ -475,9 +457,6 @@ void TranslatorAssistantDoc::OnRemoveEndOfSentence() {
             return;
         next.SetLocked(false);
     }
-    fDatabase.SetSentenceLengths(selection.sentence,
-                                 {uint32_t(SourceLength(*sentence) + SourceLength(next))});
-    SentenceInfo& joined = fDatabase.GetSentence(selection.sentence);
-    joined.SetManualEnd(true);
-    joined.SetNeedsTranslation(true);
+    SetManualEnd(fDatabase, selection.sentence,
+                 uint32_t(SourceLength(*sentence) + SourceLength(next)));
 }
