@@ -12,11 +12,16 @@
 #include "framework/alertdlgs.h"
 #include "framework/appletcreationerror_cannotbefound.h"
 #include "framework/appletcreationerror_cannotbestarted.h"
+#include "platform/com/activation.h"
 #include "platform/com/classesroot.h"
+#include "platform/com/classobjects.h"
 #include "platform/com/guid.h"
 #include "platform/engine/standin/catalog.h"
 #include "platform/testing/dialogdriver.h"
 #include "platform/testing/tempdir.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 
 #include <fstream>
 #include <iterator>
@@ -403,14 +408,28 @@ protected:
         DocumentTest::SetUp();
         ForgetAppletCalls();
         ASSERT_TRUE(RegisterAppletStandIn(AppletStandIn::Snapra));
+        // The window stays open while the test runs, as a user leaves it.
+        ASSERT_EQ(CoCreateInstance(CLSID_SnapraApplication, nullptr, CLSCTX_LOCAL_SERVER,
+                                   IID_IUnknown, openWindow_.putVoid()),
+                  S_OK);
     }
     void TearDown() override {
+        // Its program ends once the window is let go; the next test starts a
+        // new one.
+        openWindow_.reset();
+        EXPECT_TRUE(WaitFor([] {
+            return !QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                ClassBusName(CLSID_SnapraApplication));
+        }));
         UnregisterAppletStandIn(AppletStandIn::Snapra);
         ClassesRoot::DeleteTree(std::u16string(kDictionaryBrowserProgId));
         ForgetAppletCalls();
         DocumentTest::TearDown();
     }
     static std::vector<AppletCall> Calls() { return RecordedAppletCalls(AppletStandIn::Snapra); }
+
+private:
+    ComPtr<IUnknown> openWindow_;
 };
 
 TEST_F(DocumentHandOvers, BackTranslationSendsTheSelectedTranslationWithTheReversedPair) {

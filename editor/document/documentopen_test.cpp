@@ -1,9 +1,11 @@
 // New documents, and text and PDF files opened into documents.
 
+#include "editor/document/documentcommands.h"
 #include "editor/document/documenttesting.h"
 #include "editor/document/filelanguagechoice.h"
 #include "editor/document/selectfilelanguagedialog.h"
 #include "editor/ui/cpdfimporter.h"
+#include "editor/ui/exportedpage.h"
 #include "framework/alertdlgs.h"
 #include "framework/apptesting.h"
 #include "framework/localizedtext.h"
@@ -18,6 +20,7 @@
 #include <QString>
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -269,5 +272,94 @@ TEST_F(DocumentOpen, NewDocumentsAreNumberedAndUseTheSharedFonts) {
     EXPECT_FALSE(second->IsModified());
     EXPECT_EQ(second->GetBackgroundStatusText(), "Idle") << "the engine has started";
 }
+
+// What the exports must show of a text: no white space around it, and its
+// line breaks and TABs as spaces.
+std::string AsExported(const std::u16string& text) {
+    std::string flat = QString::fromStdU16String(text).trimmed().toStdString();
+    for (char& c : flat) {
+        if (c == '\n' || c == '\t')
+            c = ' ';
+    }
+    return flat;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct RoadCase {
+    const char* name;
+    std::function<std::string()> file;
+    const char* extension;
+};
+
+void PrintTo(const RoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::vector<RoadCase> RoadCases() {
+    std::vector<RoadCase> cases;
+    for (const EncodingCase& encoding : kEncodings) {
+        if (std::string(encoding.language) == "Japanese")
+            cases.push_back(
+                {encoding.name, [encoding] { return encoding.encode(kJisSampleText); }, ".txt"});
+    }
+    cases.push_back(
+        {"Pdf",
+         [] {
+             return PaintedPdf({"日本語の文章です。東京で会議があります。", "An English page."});
+         },
+         ".pdf"});
+    return cases;
+}
+
+class TheImportRoad : public DocumentOpen, public testing::WithParamInterface<RoadCase> {};
+
+// A Japanese file opened, split into sentences, translated whole, and
+// exported as an HTML table and as tab-separated text.
+TEST_P(TheImportRoad, LeadsFromAFileToItsExportedTranslation) {
+    const std::string path = Write(std::string("road") + GetParam().extension, GetParam().file());
+    FileLanguageChoice() = "Japanese";
+    TranslatorAssistantDoc* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(Settle(document));
+    Activate(document);
+    ASSERT_TRUE(document->OnCmdMsg(DocumentCommand::kTranslateAll, CommandCode::Execute, nullptr));
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    ASSERT_TRUE(IdleUntil(
+        document, [&] { return !document->IsTranslationPending() && !document->GetTranslator(); }));
+    ASSERT_GT(database.GetSentenceCount(), 1);
+    bool translated = false;
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
+        const SentenceInfo& sentence = database.GetSentence(index);
+        translated = translated || sentence.GetTrgText() != sentence.GetSrcText();
+        EXPECT_FALSE(sentence.NeedsTranslation()) << index;
+        EXPECT_EQ(sentence.GetTrgText().empty(), AsExported(sentence.GetSrcText()).empty())
+            << index;
+    }
+    EXPECT_TRUE(translated);
+
+    std::vector<std::vector<std::string>> rows;
+    std::string tabbed;
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
+        const SentenceInfo& sentence = database.GetSentence(index);
+        rows.push_back({AsExported(sentence.GetSrcText()), AsExported(sentence.GetTrgText())});
+        tabbed += rows.back()[0] + "\t" + rows.back()[1] + "\r\n";
+    }
+    const std::string html = (folder / "road.htm").string();
+    document->ExportTo(html);
+    EXPECT_EQ(ParseExportedPage(ReadFile(html)).rows, rows);
+    const std::string text = (folder / "road.txt").string();
+    document->ExportTo(text);
+    const std::string bytes = ReadFile(text);
+    ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(QString::fromStdU16String(IconvToUtf16("UTF-16LE", bytes.substr(2))).toStdString(),
+              tabbed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TheImportRoad, testing::ValuesIn(RoadCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "editor/ui/sentencepairexport.h"
 
 #include "editor/document/sentencedatabase_testing.h"
+#include "editor/ui/exportedpage.h"
 #include "framework/apptesting.h"
 #include "platform/testing/dialogdriver.h"
 #include "platform/testing/iconvconverter.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/messagebox.h"
 
 #include <gtest/gtest.h>
-#include <gumbo.h>
 
 #include <algorithm>
 #include <fstream>
@@ -21,70 +21,6 @@ namespace {
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// What a browser makes of the exported page.
-struct ParsedPage {
-    std::string title;
-    // Each row's cells, their text as a browser shows it.
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> fontFaces;
-    int lineBreaks = 0;
-};
-
-std::string TextOf(const GumboNode* node) {
-    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE)
-        return node->v.text.text;
-    std::string text;
-    if (node->type == GUMBO_NODE_ELEMENT) {
-        const GumboVector& children = node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i)
-            text += TextOf(static_cast<const GumboNode*>(children.data[i]));
-    }
-    return text;
-}
-
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \r\n") - first + 1);
-}
-
-void Collect(const GumboNode* node, ParsedPage& page) {
-    if (node->type != GUMBO_NODE_ELEMENT)
-        return;
-    const GumboElement& element = node->v.element;
-    switch (element.tag) {
-    case GUMBO_TAG_TITLE:
-        page.title = TextOf(node);
-        break;
-    case GUMBO_TAG_TR:
-        page.rows.emplace_back();
-        break;
-    case GUMBO_TAG_TD:
-        page.rows.back().push_back(Trimmed(TextOf(node)));
-        break;
-    case GUMBO_TAG_FONT:
-        if (const GumboAttribute* face = gumbo_get_attribute(&element.attributes, "face"))
-            page.fontFaces.push_back(face->value);
-        break;
-    case GUMBO_TAG_BR:
-        ++page.lineBreaks;
-        break;
-    default:
-        break;
-    }
-    for (unsigned i = 0; i < element.children.length; ++i)
-        Collect(static_cast<const GumboNode*>(element.children.data[i]), page);
-}
-
-ParsedPage Parse(const std::string& html) {
-    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
-    ParsedPage page;
-    Collect(output->root, page);
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
-    return page;
 }
 
 class SentencePairExport : public testing::Test {
@@ -135,7 +71,7 @@ TEST_F(SentencePairExport, TheHTMLTableHoldsTheDocumentsTextsEscaped) {
         EXPECT_NE(html.find("<meta http-equiv=\"Content-Type\" content=\"text/html; "
                             "charset=utf-8\">\r\n"),
                   std::string::npos);
-        const ParsedPage page = Parse(html);
+        const ExportedPage page = ParseExportedPage(html);
         EXPECT_EQ(page.title, "Twin Test");
         EXPECT_EQ(page.rows, (std::vector<std::vector<std::string>>{
                                  {"Fish & <chips> \"now\".", "魚と「チップス」。"},
