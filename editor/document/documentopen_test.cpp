@@ -163,6 +163,7 @@ TEST_F(DocumentOpen, TextWithoutAChosenLanguageAsksForIt) {
         SCOPED_TRACE(test.name);
         DialogDriver dialogs;
         DialogAnswer answer{IDOK};
+        answer.screenshot = std::string(SCREENSHOT_DIR) + "/selectfilelanguagedialog.png";
         if (test.item >= 0) {
             answer.before = [item = test.item](QDialog& dialog) {
                 auto* combo = qobject_cast<QComboBox*>(
