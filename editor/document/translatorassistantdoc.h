@@ -124,6 +124,34 @@ public:
     static bool IsSharedFontMarker(const LOGFONTA& font);
     static bool SameFont(const LOGFONTA& a, const LOGFONTA& b);
 
+    // Status, selection and dictionary sources.
+    // "Not Started", "Error", "Scanning", "Translating" or "Idle" in the UI language.
+    std::string GetBackgroundStatusText();
+    // The selection of the document's view in the active frame; none without one.
+    ViewSelection GetSelection();
+    // The selected sentence when one sentence is selected, else null.
+    SentenceInfo* SentenceFromSelection(const ViewSelection& selection);
+    std::u16string GetSelectedText(int32_t side, bool wholeWord);
+    // The translations of the selected sentences, without the line breaks
+    // they start with; empty while one of them still needs its end checked.
+    std::u16string GetSelectedTranslationText();
+    SentenceFlagCounts CountSelectedSentenceFlags();
+    // For each settable flag of the selected sentences: 0 clears it, the
+    // ninth value (the number of sentences the caller counted) or more sets
+    // it, a value between leaves it.
+    void SetSelectedSentenceFlags(const SentenceFlagCounts& values);
+    // One record's dictionary in the document's numbering; 99999 (none) on
+    // any failure, which is logged.
+    WordAlignmentRecord MapDictionarySource(const WordAlignmentRecord& record);
+    // A translated sentence's records checked against the texts' lengths
+    // and brought into the document's numbering; bad ones are dropped or
+    // lose their dictionary, and logged.
+    std::vector<WordAlignmentRecord>
+    MapDictionarySources(const std::vector<WordAlignmentRecord>& records, size_t sourceLength,
+                         size_t translationLength);
+    // The document's view in the main frame's active document window, or null.
+    TranslatorAssistantViewInterface* FindViewInActiveFrame();
+
     // New documents and files opened into one (.twk workspaces, .txt text
     // and .pdf files). A failed open is reported once and leaves the
     // document empty.
@@ -179,34 +207,6 @@ public:
     bool CanSetEndOfSentence();
     bool CanRemoveEndOfSentence();
 
-    // Status, selection and dictionary sources.
-    // "Not Started", "Error", "Scanning", "Translating" or "Idle" in the UI language.
-    std::string GetBackgroundStatusText();
-    // The selection of the document's view in the active frame; none without one.
-    ViewSelection GetSelection();
-    // The selected sentence when one sentence is selected, else null.
-    SentenceInfo* SentenceFromSelection(const ViewSelection& selection);
-    std::u16string GetSelectedText(int32_t side, bool wholeWord);
-    // The translations of the selected sentences, without the line breaks
-    // they start with; empty while one of them still needs its end checked.
-    std::u16string GetSelectedTranslationText();
-    SentenceFlagCounts CountSelectedSentenceFlags();
-    // For each settable flag of the selected sentences: 0 clears it, the
-    // ninth value (the number of sentences the caller counted) or more sets
-    // it, a value between leaves it.
-    void SetSelectedSentenceFlags(const SentenceFlagCounts& values);
-    // One record's dictionary in the document's numbering; 99999 (none) on
-    // any failure, which is logged.
-    WordAlignmentRecord MapDictionarySource(const WordAlignmentRecord& record);
-    // A translated sentence's records checked against the texts' lengths
-    // and brought into the document's numbering; bad ones are dropped or
-    // lose their dictionary, and logged.
-    std::vector<WordAlignmentRecord>
-    MapDictionarySources(const std::vector<WordAlignmentRecord>& records, size_t sourceLength,
-                         size_t translationLength);
-    // The document's view in the main frame's active document window, or null.
-    TranslatorAssistantViewInterface* FindViewInActiveFrame();
-
     // The engine suite owner's values, kept in the document.
     std::string GetCurrentLanguagePair() override;
     // A new pair: its engine, the fonts following the languages, and the
@@ -243,7 +243,7 @@ public:
 private:
     void AddDocumentCommands();
     void EmptyAfterFailedOpen();
-    // The bookmarked flag of the sentences first to end; whether any changed.
+    // Sets or clears the bookmarked flag of the sentences first to end.
     void SetBookmarks(int32_t first, int32_t end, bool on);
     // Joins the selected sentences into the first; false when the user
     // kept a locked one.
