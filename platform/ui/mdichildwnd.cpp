@@ -67,6 +67,11 @@ void MDIChildWnd::ActivateFrame() {
     }
 }
 
+void MDIChildWnd::OnMDIActivate(bool activate) {
+    if (activeView_)
+        activeView_->OnActivateFrame(activate ? WA_ACTIVE : WA_INACTIVE, this);
+}
+
 QMdiSubWindow* MDIChildWnd::GetMdiSubWindow() const {
     return qobject_cast<QMdiSubWindow*>(parentWidget());
 }
