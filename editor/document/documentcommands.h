@@ -1,7 +1,7 @@
 #pragma once
-// The document's commands: their ids (the menu items, toolbar buttons and
-// keys that carry them) and what they throw for the program's report around
-// commands, beside TranslatorAssistantDoc::EngineInErrorStateException.
+// The document's commands by their ids (the menu items, toolbar buttons and
+// keys that carry them). What they throw is in editorexceptions.h, beside
+// TranslatorAssistantDoc::EngineInErrorStateException.
 
 #include "platform/win/wintypes.h"
 
@@ -25,6 +25,3 @@ constexpr UINT kRecheckEnd = 30502;
 constexpr UINT kSetEnd = 30800;
 constexpr UINT kRemoveEnd = 30801;
 } // namespace DocumentCommand
-
-// "That is not a supported command to perform with the current selection."
-struct NoAcceptableSelectionForThatOperation {};

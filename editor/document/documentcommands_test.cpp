@@ -5,6 +5,7 @@
 
 #include "editor/document/documentcommands.h"
 #include "editor/document/documenttesting.h"
+#include "editor/document/editorexceptions.h"
 #include "editor/document/workerthread.h"
 #include "editor/ui/backtranslink.h"
 #include "editor/ui/standins/appletstandins.h"

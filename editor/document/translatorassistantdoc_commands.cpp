@@ -5,6 +5,7 @@
 #include "editor/document/translatorassistantdoc.h"
 
 #include "editor/document/documentcommands.h"
+#include "editor/document/editorexceptions.h"
 #include "editor/document/errorloggingwindow.h"
 #include "editor/document/translatorassistantviewinterface.h"
 #include "editor/ui/appletstart.h"
