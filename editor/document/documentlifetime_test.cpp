@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 
@@ -53,6 +54,14 @@ Leftovers Count() {
     return counts;
 }
 
+// Counted again after `before`: fewer threads than then leave nothing
+// behind (one may have been ending when `before` was counted).
+Leftovers CountSince(const Leftovers& before) {
+    Leftovers counts = Count();
+    counts.threads = std::max(counts.threads, before.threads);
+    return counts;
+}
+
 class DocumentLifetime : public DocumentTest {
 protected:
     // Opens a document, scans and translates its text, and closes its window.
@@ -83,8 +92,8 @@ TEST_F(DocumentLifetime, AThousandDocumentsLeaveNothingBehind) {
     EXPECT_EQ(before.watches, 0);
     for (int round = 0; round < 1000 && !HasFatalFailure(); ++round)
         OpenWorkAndClose();
-    WaitFor([&] { return Count() == before; });
-    EXPECT_EQ(Count(), before);
+    WaitFor([&] { return CountSince(before) == before; });
+    EXPECT_EQ(CountSince(before), before);
 }
 
 } // namespace

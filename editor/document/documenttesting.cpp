@@ -1,6 +1,7 @@
 #include "editor/document/documenttesting.h"
 
 #include "editor/document/textedittime.h"
+#include "editor/ui/sentencepairexport.h"
 #include "editor/ui/translatorassistantpreffile.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/doctemplate.h"
@@ -12,6 +13,13 @@
 std::u16string RecordingView::GetSelectedText(int32_t side, bool wholeWord) {
     textRequests.emplace_back(side, wholeWord);
     return selectedText;
+}
+
+void RecordingView::ExportSentencePairs(const std::string& path, bool asHTML,
+                                        const std::string& srcFontFace,
+                                        const std::string& trgFontFace) {
+    auto* document = static_cast<TranslatorAssistantDoc*>(GetDocument());
+    ::ExportSentencePairs(document->GetSentenceDatabase(), path, asHTML, srcFontFace, trgFontFace);
 }
 
 void DocumentTest::SetUp() {
@@ -45,6 +53,18 @@ void DocumentTest::CloseAll() {
 TranslatorAssistantDoc* DocumentTest::NewDocument(const std::string& pair) {
     TranslatorAssistantPrefFile().SetString("CurrentLanguagePair", pair);
     return static_cast<TranslatorAssistantDoc*>(docTemplate->OpenDocumentFile({}, false));
+}
+
+TranslatorAssistantDoc* DocumentTest::FiveSentences() {
+    TranslatorAssistantDoc* document = NewDocument();
+    SetSource(document, u"Good dog. Bad cat. Good bird. Bad dog. Good cat.");
+    EXPECT_TRUE(ScanToTheEnd(document));
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    EXPECT_EQ(database.GetSentenceCount(), 5);
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+        database.PutTranslation(index, u"訳" + std::u16string(1, u'0' + index), {});
+    Activate(document);
+    return document;
 }
 
 RecordingView* DocumentTest::ViewOf(TranslatorAssistantDoc* document) {

@@ -11,6 +11,7 @@
 #include "platform/ui/docmanager.h"
 #include "platform/ui/view.h"
 
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     void SelectSentence(int32_t index) override { shownSentences.push_back(index); }
     void HighlightCorrespondingWords() override { ++highlights; }
     void RefreshPaneFonts() override { ++fontRefreshes; }
+    // Writes the pairs of its document's sentences.
+    void ExportSentencePairs(const std::string& path, bool asHTML, const std::string& srcFontFace,
+                             const std::string& trgFontFace) override;
 
     ViewSelection selection;
     std::u16string selectedText;
@@ -40,10 +44,12 @@ public:
     void UpdateSentenceProperties(const SentenceFlagCounts& counts, int32_t selected) override {
         properties.emplace_back(counts, selected);
     }
+    void ReportException() override { reports.push_back(std::current_exception()); }
 
     MDIChildWnd* activeFrame = nullptr;
     int chooserUpdates = 0;
     std::vector<std::pair<SentenceFlagCounts, int32_t>> properties;
+    std::vector<std::exception_ptr> reports;
 };
 
 class DocumentTest : public WorkersTest {
@@ -56,6 +62,9 @@ protected:
     static RecordingView* ViewOf(TranslatorAssistantDoc* document);
     // The document's window becomes the active one.
     void Activate(TranslatorAssistantDoc* document);
+    // A document of five sentences ("Good dog. ", "Bad cat. " ...), each
+    // with a translation ("訳0" ...), in the active window.
+    TranslatorAssistantDoc* FiveSentences();
     // Replaces the source text; the user stopped typing long ago.
     void SetSource(TranslatorAssistantDoc* document, std::u16string_view text);
     // Runs the document's idle task (and the program's loop) until `done`;

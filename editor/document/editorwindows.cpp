@@ -1,5 +1,7 @@
 #include "editor/document/editorwindows.h"
 
+#include "framework/reportstandardexception.h"
+
 namespace {
 
 EditorWindows* windows = nullptr;
@@ -12,4 +14,15 @@ EditorWindows* GetEditorWindows() {
 
 void SetEditorWindows(EditorWindows* set) {
     windows = set;
+}
+
+void EditorWindows::ReportException() {
+    ReportStandardException();
+}
+
+void ReportDocumentException() {
+    if (windows)
+        windows->ReportException();
+    else
+        ReportStandardException();
 }

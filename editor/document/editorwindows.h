@@ -21,8 +21,16 @@ public:
     virtual void UpdateEngineChooserPane() = 0;
     // The sentence properties window shows the counts of `selected` sentences.
     virtual void UpdateSentenceProperties(const SentenceFlagCounts& counts, int32_t selected) = 0;
+    // Inside a catch block: tells the user what ended a document's step
+    // (a failed open); the framework's standard report unless the program
+    // reports its own kinds first.
+    virtual void ReportException();
 };
 
 // Null until the program sets them; not owned.
 EditorWindows* GetEditorWindows();
 void SetEditorWindows(EditorWindows* windows);
+
+// Inside a catch block: the program's report through its windows, or the
+// framework's standard report without them.
+void ReportDocumentException();

@@ -50,6 +50,7 @@ TranslatorAssistantDoc::TranslatorAssistantDoc() {
 
     Commands().OnCommand(ID_HTML_SOURCE_MODE, [this] { OnHTMLSourceMode(); });
     Commands().OnUpdate(ID_HTML_SOURCE_MODE, [this](CmdUI& ui) { OnUpdateHTMLSourceMode(ui); });
+    AddDocumentCommands();
 }
 
 TranslatorAssistantDoc::~TranslatorAssistantDoc() {

@@ -153,6 +153,61 @@ public:
     // The document's view in the main frame's active document window, or null.
     TranslatorAssistantViewInterface* FindViewInActiveFrame();
 
+    // New documents and files opened into one (.twk workspaces, .txt text
+    // and .pdf files). A failed open is reported once and leaves the
+    // document empty.
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    // The text file's bytes, decoded by the file language (asked for when
+    // none was chosen), become the source text; failures are thrown.
+    void ImportTextFile(const std::string& path);
+    // The PDF's page texts become the source text; false after an alert.
+    bool ImportPdfFile(const std::string& path);
+    // The page texts of the PDF at `path`, one after the other; false after
+    // an alert (or, without the PDF text library, without one).
+    static bool ReadPdfText(const std::string& path, std::string& text);
+    // The engine is found and started, and the fonts are the shared ones.
+    void ResetForNewDocument();
+    // "untitled" and the program's next number.
+    void SetUntitledTitle();
+
+    // The document's commands (translation, back-translation, look-up,
+    // revert, export, bookmarks and sentence ends); each can throw for the
+    // program's report around commands.
+    void OnTranslateSelection();
+    void OnTranslateAll();
+    void OnStopTranslation();
+    void OnShowBackTrans();
+    void OnLookUp();
+    void OnRevert();
+    // Asks for the file, then ExportTo.
+    void OnExport();
+    // HTML for ".htm" and ".html" (any letter case), else UTF-16 text,
+    // written by the view in the active frame with the shared fonts' faces.
+    void ExportTo(const std::string& path);
+    void OnAddBookmark();
+    void OnRemoveBookmark();
+    void OnRemoveAllBookmarks();
+    void OnPreviousBookmark();
+    void OnNextBookmark();
+    void OnGoToBookmark(UINT id);
+    void OnRecheckEndOfSentence();
+    void OnSetEndOfSentence();
+    void OnRemoveEndOfSentence();
+    // Whether each command is enabled now.
+    bool CanRevert();
+    bool CanTranslateSelection();
+    bool CanTranslateAll();
+    bool CanStopTranslation();
+    bool CanShowBackTrans();
+    bool CanLookUp();
+    bool CanAddBookmark();
+    bool CanRemoveBookmark();
+    bool CanRemoveAllBookmarks();
+    bool CanGoToNextBookmark();
+    bool CanSetEndOfSentence();
+    bool CanRemoveEndOfSentence();
+
     // What the views show: the fonts (the shared font of the language for
     // the all-zero marker), the engine's languages (asked once, "English"
     // while the engine cannot tell), and for the selection the word that
@@ -200,6 +255,13 @@ public:
     BackgroundContextBuilder* GetContextBuilder() const { return fContextBuilder.get(); }
 
 private:
+    void AddDocumentCommands();
+    void EmptyAfterFailedOpen();
+    // Sets or clears the bookmarked flag of the sentences first to end.
+    void SetBookmarks(int32_t first, int32_t end, bool on);
+    // Joins the selected sentences into the first; false when the user
+    // kept a locked one.
+    bool JoinSelectedSentences(const ViewSelection& selection);
     void HarvestScanner();
     void StartScannerIfDue();
     void HarvestTranslator();

@@ -37,16 +37,6 @@ WordAlignmentRecord WithoutDictionary(const WordAlignmentRecord& record) {
     return copy;
 }
 
-// The selected sentences' indexes that exist: first to end.
-std::pair<int32_t, int32_t> SelectedRange(const ViewSelection& selection, int32_t sentences) {
-    if (selection.kind == ViewSelection::kNone)
-        return {0, 0};
-    const int64_t first = std::clamp<int64_t>(selection.sentence, 0, sentences);
-    const int64_t end =
-        std::clamp<int64_t>(int64_t(selection.sentence) + selection.count, first, sentences);
-    return {int32_t(first), int32_t(end)};
-}
-
 } // namespace
 
 std::string TranslatorAssistantDoc::GetBackgroundStatusText() {
@@ -79,7 +69,7 @@ std::u16string TranslatorAssistantDoc::GetSelectedText(int32_t side, bool wholeW
 }
 
 std::u16string TranslatorAssistantDoc::GetSelectedTranslationText() {
-    const auto [first, end] = SelectedRange(GetSelection(), fDatabase.GetSentenceCount());
+    const auto [first, end] = SelectedSentenceRange(GetSelection(), fDatabase.GetSentenceCount());
     std::u16string text;
     for (int32_t index = first; index < end; ++index) {
         const SentenceInfo& sentence = fDatabase.GetSentence(index);
@@ -94,7 +84,7 @@ std::u16string TranslatorAssistantDoc::GetSelectedTranslationText() {
 
 SentenceFlagCounts TranslatorAssistantDoc::CountSelectedSentenceFlags() {
     SentenceFlagCounts counts;
-    const auto [first, end] = SelectedRange(GetSelection(), fDatabase.GetSentenceCount());
+    const auto [first, end] = SelectedSentenceRange(GetSelection(), fDatabase.GetSentenceCount());
     for (int32_t index = first; index < end; ++index) {
         const SentenceInfo& sentence = fDatabase.GetSentence(index);
         ++counts.total;
@@ -112,7 +102,7 @@ SentenceFlagCounts TranslatorAssistantDoc::CountSelectedSentenceFlags() {
 }
 
 void TranslatorAssistantDoc::SetSelectedSentenceFlags(const SentenceFlagCounts& values) {
-    const auto [first, end] = SelectedRange(GetSelection(), fDatabase.GetSentenceCount());
+    const auto [first, end] = SelectedSentenceRange(GetSelection(), fDatabase.GetSentenceCount());
     bool changed = false;
     for (int32_t index = first; index < end; ++index) {
         SentenceInfo& sentence = fDatabase.GetSentence(index);

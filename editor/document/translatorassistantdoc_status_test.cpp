@@ -12,24 +12,14 @@
 #include "framework/apptesting.h"
 #include "framework/localizedtext.h"
 
+#include <memory>
+
 namespace {
 
 using Lines = std::vector<std::string>;
 
 class DocumentStatus : public DocumentTest {
 protected:
-    // A document of five sentences, each with a translation.
-    TranslatorAssistantDoc* FiveSentences() {
-        TranslatorAssistantDoc* document = NewDocument();
-        SetSource(document, u"Good dog. Bad cat. Good bird. Bad dog. Good cat.");
-        EXPECT_TRUE(ScanToTheEnd(document));
-        SentenceDatabase& database = document->GetSentenceDatabase();
-        EXPECT_EQ(database.GetSentenceCount(), 5);
-        for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
-            database.PutTranslation(index, u"訳" + std::u16string(1, u'0' + index), {});
-        Activate(document);
-        return document;
-    }
     static void EnterErrorState(TranslatorAssistantDoc* document) {
         document->GetSentenceDatabase().GetSentence(0).SetNeedsEndCheck(true);
         SetTakeOverFailureForTesting(E_FAIL);
@@ -44,16 +34,18 @@ TEST_F(DocumentStatus, TheStatusTextFollowsTheBackgroundWork) {
         std::function<void(TranslatorAssistantDoc*)> reach;
         const char* english;
         const char* japanese;
+        // A document made without new content, whose engine has not started.
+        bool bare = false;
     };
     const Case cases[] = {
-        {"NotStarted", [](TranslatorAssistantDoc*) {}, "Not Started", "未翻訳"},
+        {"NotStarted", [](TranslatorAssistantDoc*) {}, "Not Started", "未翻訳", true},
         {"NotStartedWhileTextWaits",
          [this](TranslatorAssistantDoc* document) {
              SetSource(document, u"Good dog.");
              SetLastTextEditTime(now);
              document->DoIdleWork();
          },
-         "Not Started", "未翻訳"},
+         "Not Started", "未翻訳", true},
         {"Idle", [](TranslatorAssistantDoc* document) { document->GetEngine(); }, "Idle", "待機中"},
         {"Scanning",
          [this](TranslatorAssistantDoc* document) {
@@ -72,7 +64,10 @@ TEST_F(DocumentStatus, TheStatusTextFollowsTheBackgroundWork) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        TranslatorAssistantDoc* document = NewDocument();
+        std::unique_ptr<TranslatorAssistantDoc> bare;
+        if (test.bare)
+            bare = std::make_unique<TranslatorAssistantDoc>();
+        TranslatorAssistantDoc* document = test.bare ? bare.get() : NewDocument();
         test.reach(document);
         EXPECT_EQ(document->GetBackgroundStatusText(), test.english);
         {
@@ -87,7 +82,7 @@ TEST_F(DocumentStatus, OnlyTheDocumentOfTheActiveFrameHasASelection) {
     TranslatorAssistantDoc* document = FiveSentences();
     RecordingView* view = ViewOf(document);
     view->selection = {ViewSelection::kTranslation, 1, 2, 5, 1};
-    view->selectedText = u"犬";
+    view->selectedText.assign(1, u'犬');
 
     EXPECT_EQ(document->GetSelection(), view->selection);
     EXPECT_EQ(document->SentenceFromSelection(document->GetSelection()),

@@ -23,4 +23,10 @@ public:
     virtual void HighlightCorrespondingWords() = 0;
     // Both panes take the document's fonts again.
     virtual void RefreshPaneFonts() = 0;
+    // Writes the document's sentence pairs to `path`: an HTML table, or
+    // UTF-16 text with a TAB between source and translation (the writers of
+    // editor/ui/sentencepairexport.h). Font faces are 8-bit (ANSI).
+    virtual void ExportSentencePairs(const std::string& path, bool asHTML,
+                                     const std::string& srcFontFace,
+                                     const std::string& trgFontFace) = 0;
 };

@@ -3,7 +3,9 @@
 // document exchange it: which side, from which sentence, where in it, over
 // how many sentences.
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 struct ViewSelection {
     // kind: 0 the source text, 1 the translation, 3 nothing selected.
@@ -23,3 +25,15 @@ struct ViewSelection {
 
     bool operator==(const ViewSelection&) const = default;
 };
+
+// The indexes of the selected sentences that exist among `sentences`:
+// [first, end); empty without a selection.
+inline std::pair<int32_t, int32_t> SelectedSentenceRange(const ViewSelection& selection,
+                                                         int32_t sentences) {
+    if (selection.kind == ViewSelection::kNone)
+        return {0, 0};
+    const int64_t first = std::clamp<int64_t>(selection.sentence, 0, sentences);
+    const int64_t end =
+        std::clamp<int64_t>(int64_t(selection.sentence) + selection.count, first, sentences);
+    return {int32_t(first), int32_t(end)};
+}

@@ -4,6 +4,7 @@
 #include "editor/ui/cmytoolbar.h"
 #include "editor/ui/editorcommandids.h"
 #include "editor/ui/editorcommandprompts.h"
+#include "editor/ui/editorexceptionreport.h"
 #include "editor/ui/statusbar.h"
 #include "editor/ui/translatorassistantpreffile.h"
 #include "framework/alerts.h"
@@ -228,6 +229,10 @@ bool MainFrame::UpdateEngineChooserPane(bool force) {
 }
 
 void MainFrame::UpdateSentenceProperties(const SentenceFlagCounts&, int32_t) {}
+
+void MainFrame::ReportException() {
+    ReportEditorException();
+}
 
 TranslatorAssistantDoc* MainFrame::GetActiveEditorDocument() const {
     MDIChildWnd* frame = MDIGetActive();

@@ -68,6 +68,8 @@ public:
     MDIChildWnd* GetActiveFrame() override { return MDIGetActive(); }
     void UpdateEngineChooserPane() override { UpdateEngineChooserPane(true); }
     void UpdateSentenceProperties(const SentenceFlagCounts& counts, int32_t selected) override;
+    // The editor's own report of what ended a document's step.
+    void ReportException() override;
 
     // Its placement and bars are written as the window closes.
     void SaveWindowState();

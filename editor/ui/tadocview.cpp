@@ -1,5 +1,8 @@
 #include "editor/ui/tadocview.h"
 
+#include "editor/ui/sentencepairexport.h"
+#include "editor/ui/tadocviewcontroller.h"
+
 void TADocView::SetController(TADocViewController* controller, const ViewSelection* selection) {
     if (controller == fController) {
         return;
@@ -12,4 +15,19 @@ void TADocView::SetController(TADocViewController* controller, const ViewSelecti
     if (fController != nullptr) {
         CreateTextViews(selection);
     }
+}
+
+void TADocView::ExportSentencePairs(const std::string& path, bool asHTML,
+                                    const std::string& srcFontFace,
+                                    const std::string& trgFontFace) {
+    if (fController != nullptr)
+        ::ExportSentencePairs(fController->GetSentenceDatabase(), path, asHTML, srcFontFace,
+                              trgFontFace);
+}
+
+int32_t TADocView::ExportAsTabbedText(const std::function<void(std::string_view)>& write,
+                                      UINT codePage) {
+    return fController != nullptr
+               ? ::ExportAsTabbedText(fController->GetSentenceDatabase(), write, codePage)
+               : 0;
 }

@@ -10,7 +10,9 @@
 #include <QRect>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 class QWidget;
 class TADocViewController;
@@ -49,6 +51,14 @@ public:
     virtual std::u16string GetSelectedText(int32_t side, bool wholeWord) = 0;
     // Both panes take the controller's fonts.
     virtual void RefreshPaneFonts(TextImager::UpdateMode mode) = 0;
+    // The document's sentence pairs written to `path` (an HTML table, or
+    // UTF-16 text) or through `write` in a code page (sentencepairexport.h);
+    // nothing without a controller.
+    virtual void ExportSentencePairs(const std::string& path, bool asHTML,
+                                     const std::string& srcFontFace,
+                                     const std::string& trgFontFace);
+    virtual int32_t ExportAsTabbedText(const std::function<void(std::string_view)>& write,
+                                       UINT codePage);
 
 protected:
     void ClearController() { fController = nullptr; }

@@ -185,6 +185,14 @@ void TranslatorAssistantView::RefreshPaneFonts() {
     }
 }
 
+void TranslatorAssistantView::ExportSentencePairs(const std::string& path, bool asHTML,
+                                                  const std::string& srcFontFace,
+                                                  const std::string& trgFontFace) {
+    if (fLayout != nullptr) {
+        fLayout->ExportSentencePairs(path, asHTML, srcFontFace, trgFontFace);
+    }
+}
+
 TranslatorAssistantDoc* TranslatorAssistantView::GetDocument() {
     return dynamic_cast<TranslatorAssistantDoc*>(View::GetDocument());
 }

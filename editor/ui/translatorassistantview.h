@@ -39,6 +39,8 @@ public:
     void SelectSentence(int32_t index) override;
     void HighlightCorrespondingWords() override;
     void RefreshPaneFonts() override;
+    void ExportSentencePairs(const std::string& path, bool asHTML, const std::string& srcFontFace,
+                             const std::string& trgFontFace) override;
     void SelectSrcRange(int32_t index, int32_t from, int32_t to, bool scroll);
     void SelectTrgRange(int32_t index, int32_t from, int32_t to, bool scroll);
 

@@ -9,11 +9,15 @@
 #include "editor/ui/scbparitition.h"
 #include "framework/apptesting.h"
 #include "platform/led/commandnames.h"
+#include "platform/testing/iconvconverter.h"
+#include "platform/testing/tempdir.h"
 
 #include <QClipboard>
 #include <QMimeData>
 #include <QScrollBar>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace std::string_literals;
@@ -36,6 +40,25 @@ TEST_F(SideBySideTest, TheTemplateMakesAViewWithBothPanesBoundToTheDocument) {
     TEView* source = layout.GetSrcPane();
     layout.SetController(ViewOf(document), nullptr);
     EXPECT_EQ(layout.GetSrcPane(), source);
+}
+
+// The document's Export command writes through the view in the active
+// window and its layout.
+TEST_F(SideBySideTest, ExportGoesThroughTheViewAndItsLayout) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    TempDir folder;
+    const std::string path = (folder / "pairs.txt").string();
+    document->ExportTo(path);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(IconvToUtf16("UTF-16LE", bytes.substr(2)),
+              u"Good dog. \t良い犬。\r\nBad cat.\t悪い猫。\r\n");
+    std::string tabbed;
+    EXPECT_EQ(
+        Layout(document).ExportAsTabbedText([&](std::string_view text) { tabbed += text; }, 65001),
+        2);
+    EXPECT_EQ(tabbed, "Good dog. \t良い犬。\nBad cat.\t悪い猫。\n");
 }
 
 TEST_F(SideBySideTest, TypingIntoTheSourceSplitsRescansAndRetranslates) {

@@ -4,7 +4,7 @@
 #include "webproxy/markup/tagattributes.h"
 #include "webproxy/markup/tagtokens.h"
 
-#include "webproxy/server/htmlescape.h"
+#include "framework/htmlescape.h"
 #include "webproxy/server/privateurl.h"
 
 namespace {

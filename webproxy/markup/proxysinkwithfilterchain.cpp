@@ -8,9 +8,9 @@
 #include "webproxy/markup/socketterminalconsumer.h"
 
 #include "editor/ui/textconversions.h"
+#include "framework/htmlescape.h"
 #include "platform/com/apartment.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
-#include "webproxy/server/htmlescape.h"
 #include "webproxy/server/threadmanager.h"
 
 namespace {

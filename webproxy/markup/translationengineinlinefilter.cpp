@@ -3,10 +3,10 @@
 #include "webproxy/markup/characterreferences.h"
 #include "webproxy/markup/tagtokens.h"
 
+#include "framework/htmlescape.h"
 #include "platform/com/combstr.h"
 #include "platform/com/hresultexception.h"
 #include "webproxy/server/engineinterfaces.h"
-#include "webproxy/server/htmlescape.h"
 
 #include <algorithm>
 #include <cstdio>

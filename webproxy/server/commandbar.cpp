@@ -1,10 +1,10 @@
 #include "webproxy/server/commandbar.h"
 
 #include "editor/ui/textconversions.h"
+#include "framework/htmlescape.h"
 #include "framework/uilanguage.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
 #include "webproxy/server/errorpage.h"
-#include "webproxy/server/htmlescape.h"
 #include "webproxy/server/httpconnectionthread.h"
 #include "webproxy/server/optionsapplet.h"
 #include "webproxy/server/privatecommands.h"

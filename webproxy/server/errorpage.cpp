@@ -1,8 +1,8 @@
 #include "webproxy/server/errorpage.h"
 
 #include "editor/ui/textconversions.h"
+#include "framework/htmlescape.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
-#include "webproxy/server/htmlescape.h"
 
 namespace {
 

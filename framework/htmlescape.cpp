@@ -1,4 +1,4 @@
-#include "webproxy/server/htmlescape.h"
+#include "framework/htmlescape.h"
 
 namespace {
 
