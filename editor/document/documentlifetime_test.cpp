@@ -54,11 +54,14 @@ Leftovers Count() {
     return counts;
 }
 
-// Counted again after `before`: fewer threads than then leave nothing
-// behind (one may have been ending when `before` was counted).
+// Counted again after `before`: fewer threads or objects than then leave
+// nothing behind (the first document's may have been ending when `before`
+// was counted).
 Leftovers CountSince(const Leftovers& before) {
     Leftovers counts = Count();
     counts.threads = std::max(counts.threads, before.threads);
+    counts.comObjects = std::max(counts.comObjects, before.comObjects);
+    counts.standInObjects = std::max(counts.standInObjects, before.standInObjects);
     return counts;
 }
 
