@@ -1,5 +1,6 @@
 #include "engine/engineoptionsptr.h"
 
+#include "editor/ui/textconversions.h"
 #include "platform/com/combstr.h"
 #include "platform/com/hresultexception.h"
 
@@ -27,4 +28,26 @@ std::u16string EngineOptionsPtr::GetOption(std::u16string_view name) const {
 
 void EngineOptionsPtr::SetOption(std::u16string_view name, std::u16string_view value) const {
     ThrowIfFailed(Options().SetOption(ComBstr(name).get(), ComBstr(value).get()));
+}
+
+std::u16string EngineOptionsPtr::GetString(std::u16string_view name) const {
+    ComBstr value;
+    const HRESULT hr = Options().GetOption(ComBstr(name).get(), value.put());
+    if (hr == E_INVALIDARG) {
+        return {};
+    }
+    ThrowIfFailed(hr);
+    return value.str();
+}
+
+std::string EngineOptionsPtr::GetStringA(std::string_view name) const {
+    try {
+        return WideToMultiByte(GetString(MultiByteToWide(name)));
+    } catch (...) {
+        return {};
+    }
+}
+
+void EngineOptionsPtr::PutStringA(std::string_view name, std::string_view value) const {
+    PutString(MultiByteToWide(name), MultiByteToWide(value));
 }

@@ -15,6 +15,16 @@ public:
 
     std::u16string GetOption(std::u16string_view name) const;
     void SetOption(std::u16string_view name, std::u16string_view value) const;
+
+    // As GetOption, but an option the engine does not know (E_INVALIDARG)
+    // reads as empty.
+    std::u16string GetString(std::u16string_view name) const;
+    // Name and value in the ANSI code page; any failure reads as empty.
+    std::string GetStringA(std::string_view name) const;
+    void PutString(std::u16string_view name, std::u16string_view value) const {
+        SetOption(name, value);
+    }
+    void PutStringA(std::string_view name, std::string_view value) const;
     IEngineOptions2* GetOptions2() const { return fOptions2.get(); }
 
 private:

@@ -54,6 +54,8 @@ private:
 AppBase::AppBase(int& argc, char** argv) : UiApplication(argc, argv) {
     idleTasks_.reserve(kReservedIdleTasks);
     InitializeCriticalSection(&idleSection_);
+    kickTimer_.setSingleShot(true);
+    QObject::connect(&kickTimer_, &QTimer::timeout, [] { PostKickIdle(); });
 }
 
 AppBase::~AppBase() {
@@ -206,6 +208,15 @@ void AppBase::SetIdleTimer(bool on, UINT period) {
 void AppBase::PostKickIdle() {
     if (HWND main = MainWindowHandle())
         PostMessage(main, WM_KICKIDLE, 0, 0);
+}
+
+void AppBase::PostKickIdleAfter(UINT milliseconds) {
+    AppBase* app = Instance();
+    if (!app)
+        return;
+    QTimer& timer = app->kickTimer_;
+    if (!timer.isActive() || timer.remainingTime() > int(milliseconds))
+        timer.start(int(milliseconds));
 }
 
 std::string AppBase::GetProgramFolder() {

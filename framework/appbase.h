@@ -69,6 +69,9 @@ public:
     // Makes idle processing run soon: posts WM_KICKIDLE to the main window.
     // From any thread, while a main window exists.
     static void PostKickIdle();
+    // The same once `milliseconds` have passed (or earlier, when an earlier
+    // kick is already due). User-interface thread.
+    static void PostKickIdleAfter(UINT milliseconds);
 
 protected:
     // The COM steps of start and exit: joining COM in a single-threaded
@@ -84,4 +87,5 @@ private:
     std::vector<Idler*> idleTasks_;
     CRITICAL_SECTION idleSection_;
     UINT_PTR idleTimer_ = 0;
+    QTimer kickTimer_;
 };

@@ -12,6 +12,8 @@ namespace {
 // The notification is armed again at least this often.
 constexpr DWORD kRearmPeriodMs = 2500;
 
+std::atomic<int> liveWatches{0};
+
 } // namespace
 
 struct RegistryKeyWatcher::WatchState {
@@ -33,7 +35,9 @@ struct RegistryKeyWatcher::WatchState {
     // Stop was called on the watcher's own thread, which then frees the state.
     std::atomic<bool> orphaned{false};
 
+    WatchState() { ++liveWatches; }
     ~WatchState() {
+        --liveWatches;
         if (key)
             RegCloseKey(key);
         if (parent)
@@ -153,6 +157,10 @@ RegistryKeyWatcher::RegistryKeyWatcher(Notifier* notifier, HKEY parent, const ch
         failToWatch();
     }
     state_ = StartWatch(state);
+}
+
+int RegistryKeyWatcher::LiveWatchCount() {
+    return liveWatches;
 }
 
 RegistryKeyWatcher::RegistryKeyWatcher(RegistryKeyWatcher&& other) noexcept

@@ -34,6 +34,9 @@ public:
     void Stop();
     bool IsWatching() const { return state_ != nullptr; }
 
+    // Watches of the process whose thread has not ended yet.
+    static int LiveWatchCount();
+
 private:
     struct WatchState;
     static DWORD RegistryKeyWatcherThread(void* parameter);

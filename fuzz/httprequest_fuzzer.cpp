@@ -5,7 +5,6 @@
 
 #include "fuzzcheck.h"
 #include "webproxy/server/httpmessage.h"
-#include "webproxy/server/privatecommands.h"
 #include "webproxy/server/privateurl.h"
 
 #include <string>
@@ -61,15 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzCheck(whole.used == pieces.used, "the body starts at the same byte");
     FuzzCheck(m.firstLine == pieces.message.firstLine && m.url == pieces.message.url &&
                   m.host == pieces.message.host && m.path == pieces.message.path &&
-                  m.port == pieces.message.port &&
-                  m.Headers() == pieces.message.Headers(),
+                  m.port == pieces.message.port && m.Headers() == pieces.message.Headers(),
               "the same request however the bytes arrive");
     FuzzCheck(m.firstLine.size() <= kLimits.maxLineBytes, "the request line is bounded");
     FuzzCheck(m.Headers().size() <= kLimits.maxHeaderLines, "the headers are bounded");
     FuzzCheck(!m.method.empty(), "a request has a method");
     FuzzCheck(m.port >= 0 && m.port <= 65535, "ports are ports or 0");
     for (const auto& [name, value] : m.Headers()) {
-        FuzzCheck(!name.empty() && name.front() > ' ' && name.back() > ' ',
+        auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        FuzzCheck(!name.empty() && !space(name.front()) && !space(name.back()),
                   "header names are trimmed");
         for (char c : name)
             FuzzCheck(!(c >= 'A' && c <= 'Z'), "header names are lower case");
@@ -78,12 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     HTTPMessage copy = m;
-    int fields = 0;
-    while (!copy.GetPrivatePrefix().empty() && fields++ < 100)
+    // Each strip takes at least the field's "|" off the host.
+    size_t fields = 0;
+    while (!copy.GetPrivatePrefix().empty() && fields++ <= m.host.size())
         copy.StripFirstPrivateField();
     FuzzCheck(copy.GetPrivatePrefix().empty(), "every private field can be taken off");
     FuzzCheck(copy.host == m.GetRealHost(), "what is left is the real host");
-    CommandCodeOf(m.host);
     StripPrivatePrefixW(std::u16string(m.url.begin(), m.url.end()));
     return 0;
 }

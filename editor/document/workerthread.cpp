@@ -34,10 +34,16 @@ public:
         }
         try {
             std::thread([this] { serve(); }).detach();
+            ++threads_;
         } catch (const std::system_error&) {
             work_.pop_back();
             throw HResultException(E_FAIL);
         }
+    }
+
+    size_t threads() {
+        std::lock_guard lock(mutex_);
+        return threads_;
     }
 
 private:
@@ -55,8 +61,10 @@ private:
             work();
             work = nullptr;
             lock.lock();
-            if (waiting_ >= kMostWaiting)
+            if (waiting_ >= kMostWaiting) {
+                --threads_;
                 return;
+            }
         }
     }
 
@@ -64,6 +72,7 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void()>> work_;
     size_t waiting_ = 0;
+    size_t threads_ = 0;
 };
 
 WorkerThreads& workerThreads() {
@@ -71,6 +80,14 @@ WorkerThreads& workerThreads() {
     static auto* threads = new WorkerThreads;
     return *threads;
 }
+
+} // namespace
+
+size_t WorkerThreadCount() {
+    return workerThreads().threads();
+}
+
+namespace {
 
 // Lets the last reference of a worker object go in its own apartment.
 void releaseAtHome(ComPtr<IUnknown> object, const std::shared_ptr<Apartment>& home) {

@@ -121,6 +121,9 @@ private:
 void LogWorkerFailure(std::exception_ptr failure, const std::function<std::string(HRESULT)>& failed,
                       const std::function<std::string()>& internal);
 
+// The threads the workers run on, working or waiting for the next worker.
+size_t WorkerThreadCount();
+
 // For tests: every worker's thread meets `failure` just before it takes its
 // interfaces over; S_OK for none.
 void SetTakeOverFailureForTesting(HRESULT failure);

@@ -22,17 +22,22 @@ struct ServerProcessLocks {
     static void Unlock() { CoReleaseServerProcess(); }
 };
 
+// The checks every CreateInstance starts with; S_OK to go on making the object.
+inline HRESULT BeginCreateInstance(IUnknown* outer, void** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    return outer ? CLASS_E_NOAGGREGATION : S_OK;
+}
+
 // Makes a new Object (default-constructed) for each CreateInstance;
 // LockServer counts in `Locks` (by default the server process's).
 template <class Object, class Locks = ServerProcessLocks>
 class ClassFactory : public ComObject<IClassFactory> {
 public:
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
+        if (HRESULT hr = BeginCreateInstance(outer, object); FAILED(hr))
+            return hr;
         ComPtr<Object> created;
         try {
             created = MakeComObject<Object>();

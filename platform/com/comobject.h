@@ -11,6 +11,7 @@
 // DispatchOf<I> (dispatchof.h).
 
 #include "platform/com/comptr.h"
+#include "platform/com/liveobjects.h"
 
 #include <atomic>
 #include <type_traits>
@@ -40,8 +41,8 @@ public:
     IUnknown* unknown() { return static_cast<IUnknown*>(findInterface(IID_IUnknown)); }
 
 protected:
-    ComObject() = default;
-    virtual ~ComObject() = default;
+    ComObject() { CountComObjectMade(); }
+    virtual ~ComObject() { CountComObjectGone(); }
     ComObject(const ComObject&) = delete;
     ComObject& operator=(const ComObject&) = delete;
 

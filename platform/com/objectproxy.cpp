@@ -2,6 +2,7 @@
 
 #include "platform/com/interfacedescriptor.h"
 #include "platform/com/interfaceproxy.h"
+#include "platform/com/liveobjects.h"
 
 namespace {
 
@@ -11,9 +12,12 @@ constexpr IID IID_ObjectProxy = MakeGuid("{5E1F3A20-7C4B-4D8E-9A61-2B0C7D9E4F13}
 } // namespace
 
 ObjectProxy::ObjectProxy(std::unique_ptr<Channel> channel, ProxyCache* cache)
-    : channel_(std::move(channel)), cache_(cache) {}
+    : channel_(std::move(channel)), cache_(cache) {
+    CountComObjectMade();
+}
 
 ObjectProxy::~ObjectProxy() {
+    CountComObjectGone();
     interfaces_.clear();
     channel_->disconnect();
 }

@@ -4,6 +4,7 @@
 #include "platform/led/markerowner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 // The touched markers of one running edit. A marker removed while the list
@@ -43,10 +44,25 @@ private:
     std::vector<Marker*> fMarkers;
 };
 
+namespace {
+
+std::atomic<size_t> liveMarkers{0};
+
+} // namespace
+
+Marker::Marker() {
+    liveMarkers.fetch_add(1, std::memory_order_relaxed);
+}
+
 Marker::~Marker() {
+    liveMarkers.fetch_sub(1, std::memory_order_relaxed);
     if (fStore != nullptr) {
         fStore->RemoveMarker(this);
     }
+}
+
+size_t Marker::LiveCount() {
+    return liveMarkers.load(std::memory_order_relaxed);
 }
 
 size_t Marker::GetStart() const {

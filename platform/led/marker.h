@@ -12,9 +12,11 @@ class MarkerOwner;
 
 class Marker {
 public:
-    Marker() = default;
+    Marker();
     // A marker still in a store takes itself out of it.
     virtual ~Marker();
+    // Markers of the process that exist now, in a store or not.
+    static size_t LiveCount();
     Marker(const Marker&) = delete;
     Marker& operator=(const Marker&) = delete;
 

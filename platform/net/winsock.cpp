@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -100,6 +101,12 @@ int WSAStartup(WORD versionRequested, WSADATA* data) {
     }
     data->wVersion = MAKEWORD(1, 1);
     std::signal(SIGPIPE, SIG_IGN);
+    // As many sockets as the system lets this process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     return 0;
 }
 

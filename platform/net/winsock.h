@@ -9,7 +9,8 @@
 //     SetSocketTimeouts fails the call with WSAETIMEDOUT (never
 //     WSAEWOULDBLOCK, which callers retry at once).
 //   - WSAStartup ignores SIGPIPE for the process: a send to a peer that has
-//     gone fails with WSAECONNRESET instead of ending the program.
+//     gone fails with WSAECONNRESET instead of ending the program. It also
+//     raises the process's limit on descriptors to the most it may have.
 //   - Host names are resolved with ResolveHostAddress, which is safe on any
 //     thread (gethostbyname is not).
 

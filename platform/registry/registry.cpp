@@ -8,6 +8,7 @@
 #include "platform/registry/keytable.h"
 #include "platform/registry/registrycore.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -57,13 +58,21 @@ const RegistryValue& sameData(const RegistryValue& value) {
     return value;
 }
 
+std::atomic<uint64_t> writeCount{0};
+
 LONG written(LONG result) {
-    if (result == ERROR_SUCCESS)
+    if (result == ERROR_SUCCESS) {
+        ++writeCount;
         ChangeNotifier::wakeIfStarted();
+    }
     return result;
 }
 
 } // namespace
+
+uint64_t RegistryWriteCount() {
+    return writeCount;
+}
 
 LONG QueryValue(HKEY key, std::u16string_view name, RegistryValue& value) {
     OpenKey open;

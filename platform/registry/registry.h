@@ -139,6 +139,11 @@ LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, DWORD* nameSize, DWORD* r
 LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD* reserved, DWORD* type,
                    BYTE* data, DWORD* dataSize);
 
+// How many writes this process has made to the registry so far. A reader
+// that keeps values sees its own process's writes at once by the count
+// changing; other processes' writes come through RegNotifyChangeKeyValue.
+uint64_t RegistryWriteCount();
+
 // Signals `event` once, after the next change of the key (or of a key under
 // it with `watchSubtree`) of a kind in `filter`, made by any thread of any
 // process. A change to the values is REG_NOTIFY_CHANGE_LAST_SET, a subkey

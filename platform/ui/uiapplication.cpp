@@ -1,5 +1,7 @@
 #include "platform/ui/uiapplication.h"
 
+#include "platform/ui/messagebox.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/windowmessage.h"
 #include "platform/win/sync.h"
 
@@ -81,6 +83,10 @@ bool UiApplication::OnIdle(LONG count) {
 
 bool UiApplication::PumpMessage(QObject* receiver, QEvent* event) {
     return QApplication::notify(receiver, event);
+}
+
+int UiApplication::DoMessageBox(const std::string& text, UINT type, UINT) {
+    return ShowMessageBox(text, type, AnsiFromQString(applicationName()));
 }
 
 void UiApplication::SetMainWindow(QWidget* window) {

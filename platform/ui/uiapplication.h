@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 class UiApplication : public QApplication, public CommandTarget {
 public:
@@ -46,6 +47,9 @@ public:
     virtual bool OnIdle(LONG count);
     // Delivers one event; the place where a program catches what handlers throw.
     virtual bool PumpMessage(QObject* receiver, QEvent* event);
+    // Shows AfxMessageBox's box, captioned with the application's name; the
+    // id of the button pressed. The help id is not used.
+    virtual int DoMessageBox(const std::string& text, UINT type, UINT helpId);
 
     // The main window belongs to the application; its destruction ends the loop.
     QWidget* MainWindow() const { return mainWindow_; }

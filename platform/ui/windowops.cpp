@@ -75,6 +75,10 @@ BOOL SetForegroundWindow(HWND window) {
     });
 }
 
+HWND GetForegroundWindow() {
+    return HwndOf(QApplication::activeWindow());
+}
+
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
     QWidget* widget = WidgetOf(window);
     if (!widget || index != GWLP_USERDATA)

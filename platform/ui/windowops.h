@@ -23,6 +23,8 @@ BOOL IsIconic(HWND window);
 // TRUE when the window was visible before.
 BOOL ShowWindow(HWND window, int command);
 BOOL SetForegroundWindow(HWND window);
+// The active top-level window of this program, or null.
+HWND GetForegroundWindow();
 
 // Only GWLP_USERDATA is kept; it starts at 0. Setting it on a top-level
 // window also publishes the window under that value for other processes.

@@ -67,6 +67,10 @@ protected:
         if (waitForScripts)
             browser.setArguments(browser.arguments() << "--virtual-time-budget=3000");
         browser.setProcessChannelMode(QProcess::SeparateChannels);
+        // No accessibility bus: nothing outlives the browser.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("NO_AT_BRIDGE", "1");
+        browser.setProcessEnvironment(environment);
         browser.start();
         EXPECT_TRUE(browser.waitForStarted(30000)) << "chromium is installed";
         if (!browser.waitForFinished(120000)) {

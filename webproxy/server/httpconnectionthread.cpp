@@ -4,9 +4,7 @@
 #include "platform/engine/translationjob.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
 #include "webproxy/server/proxyexceptions.h"
-
-#include <system_error>
-#include <thread>
+#include "webproxy/server/workerthreads.h"
 
 HTTPConnectionThread::HTTPConnectionThread(SOCKET socket, std::shared_ptr<ThreadManager> manager)
     : zThreadBase(std::move(manager)), clientSocket(socket) {}
@@ -24,12 +22,12 @@ bool HTTPConnectionThread::Start(SOCKET socket, std::shared_ptr<ThreadManager> m
         return false;
     }
     try {
-        std::thread([connection] { connection->Main(); }).detach();
-    } catch (const std::system_error& e) {
+        WorkerThreads::Instance().Run([connection] { connection->Main(); });
+    } catch (int) {
         connection->Finish();
         connection->clientSocket = INVALID_SOCKET;
         delete connection;
-        throw int(e.code().value());
+        throw;
     }
     return true;
 }

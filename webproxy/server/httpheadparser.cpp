@@ -78,5 +78,5 @@ void HTTPHeadParser::parseHeaderLine() {
     if (name.empty())
         return;
     ToLower(name);
-    message_.SetHeader(name, TrimLeft(line_.substr(colon + 1)));
+    message_.AddHeader(name, TrimLeft(line_.substr(colon + 1)));
 }

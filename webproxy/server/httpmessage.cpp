@@ -69,12 +69,29 @@ void HTTPMessage::SetHeader(const std::string& name, const std::string& value) {
     headers_.emplace(name, value);
 }
 
+void HTTPMessage::AddHeader(const std::string& name, const std::string& value) {
+    if (!headers_.emplace(name, value).second)
+        repeated_.emplace(name, value);
+}
+
 void HTTPMessage::RemoveHeader(const std::string& name) {
     headers_.erase(name);
+    repeated_.erase(name);
+}
+
+std::vector<std::pair<std::string, std::string>> HTTPMessage::HeaderLines() const {
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const auto& [name, value] : headers_) {
+        lines.emplace_back(name, value);
+        auto [first, last] = repeated_.equal_range(name);
+        for (auto line = first; line != last; ++line)
+            lines.emplace_back(name, line->second);
+    }
+    return lines;
 }
 
 void HTTPMessage::WriteHeaders(AbstractBufferedWriteSocketWrapper& writer) const {
-    for (const auto& [name, value] : headers_)
+    for (const auto& [name, value] : HeaderLines())
         writer.WriteHeader(name, value);
 }
 

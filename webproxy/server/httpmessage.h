@@ -1,13 +1,16 @@
 #pragma once
 // An HTTP message head: the browser's request, or the response head of a
 // web server. Fields hold the bytes as received; header names are stored
-// lower-cased and trimmed, and the first of repeated names is kept.
+// lower-cased and trimmed. A name that comes again (Set-Cookie) answers
+// with its first value, and its other lines are kept to be passed on.
 
 #include "platform/net/winsock.h"
 #include "webproxy/server/httpheadparser.h"
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class AbstractBufferedWriteSocketWrapper;
 class SimpleURLFetcher;
@@ -33,10 +36,18 @@ public:
     std::string GetHeader(const std::string& name) const;
     // Adds the pair unless the name is present (callers pass lower case).
     void SetHeader(const std::string& name, const std::string& value);
+    // Adds the pair; a name already present keeps its first value for
+    // GetHeader and this one as a further line.
+    void AddHeader(const std::string& name, const std::string& value);
+    // Every line of that name goes.
     void RemoveHeader(const std::string& name);
-    // Every header, in name order, as "Name: value" lines.
+    // Every header line, in name order (the lines of one name in the order
+    // they came), as "Name: value" lines.
     void WriteHeaders(AbstractBufferedWriteSocketWrapper& writer) const;
+    // The first value of each name.
     const std::map<std::string, std::string>& Headers() const { return headers_; }
+    // Every header line, as WriteHeaders writes them.
+    std::vector<std::pair<std::string, std::string>> HeaderLines() const;
 
     const std::string& GetFirstLine() const { return firstLine; }
     const std::string& GetMethod() const { return method; }
@@ -75,6 +86,7 @@ public:
     int port = 80;
 
 private:
-    friend class HTTPHeadParser;
     std::map<std::string, std::string> headers_;
+    // The further lines of names that came more than once.
+    std::multimap<std::string, std::string> repeated_;
 };

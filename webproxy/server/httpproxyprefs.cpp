@@ -1,19 +1,79 @@
 #include "webproxy/server/httpproxyprefs.h"
 
+#include "framework/registrykeywatcher.h"
+
+#include <atomic>
+#include <mutex>
+
 namespace {
 
-LONG readLong(const char* name, LONG fallback) {
-    HTTPProxyMainPrefFile file;
-    LONG value = fallback;
-    file.GetLong(name, value);
-    return value;
-}
+// The values of "Proxy Server Preferences", read again only after a
+// change: one of this process's writes, or a change that the registry
+// reports for the key (from any process).
+struct Values {
+    LONG taskBarIcon = 1;
+    std::string webTranslatorProxyExclude;
+    LONG proxyEnabled = 0;
+    LONG initialPageTranslation = 69;
+    LONG goThroughOuterProxy = 0;
+    std::string outerProxyName;
+    LONG outerProxyPort = 80;
+    LONG proxyBasedTranslationPort = 8080;
+    std::string outerProxyExclude;
+};
 
-std::string readString(const char* name) {
-    HTTPProxyMainPrefFile file;
-    std::string value;
-    file.GetString(name, value);
-    return value;
+class KeptValues : public RegistryKeyWatcher::Notifier {
+public:
+    Values get() {
+        std::lock_guard lock(lock_);
+        if (!valid_ || stale_ || RegistryWriteCount() != writes_)
+            reload();
+        return values_;
+    }
+
+    void Changed() override { stale_ = true; }
+
+private:
+    void reload() {
+        writes_ = RegistryWriteCount();
+        stale_ = false;
+        HTTPProxyMainPrefFile file;
+        // Watching starts before the values are read, so no change goes unseen.
+        if (!watcher_.IsWatching()) {
+            try {
+                watcher_ = RegistryKeyWatcher(
+                    this, HKEY_CURRENT_USER,
+                    "Software\\Varnel\\Quorin\\Web Translator\\Proxy Server Preferences", true,
+                    REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET);
+            } catch (int32_t) {
+            }
+        }
+        Values v;
+        file.GetLong("ProxyPrefs_TaskBarIcon", v.taskBarIcon);
+        file.GetString("WebTranslatorProxyExclude", v.webTranslatorProxyExclude);
+        file.GetLong("ProxyEnabled", v.proxyEnabled);
+        file.GetLong("InitialPagrEzurelation", v.initialPageTranslation);
+        file.GetLong("GoThroughOuterProxy", v.goThroughOuterProxy);
+        file.GetString("OuterProxyName", v.outerProxyName);
+        file.GetLong("OuterProxyPort", v.outerProxyPort);
+        file.GetLong("ProxyBasedTranslationPort", v.proxyBasedTranslationPort);
+        file.GetString("OuterProxyExclude", v.outerProxyExclude);
+        values_ = v;
+        // Making the key on the first read is a write of its own.
+        valid_ = watcher_.IsWatching() && RegistryWriteCount() == writes_;
+    }
+
+    std::mutex lock_;
+    Values values_;
+    bool valid_ = false;
+    std::atomic<bool> stale_{false};
+    uint64_t writes_ = 0;
+    RegistryKeyWatcher watcher_;
+};
+
+Values current() {
+    static KeptValues* kept = new KeptValues();
+    return kept->get();
 }
 
 } // namespace
@@ -21,39 +81,39 @@ std::string readString(const char* name) {
 namespace ProxyPrefs {
 
 bool TaskBarIcon() {
-    return readLong("ProxyPrefs_TaskBarIcon", 1) != 0;
+    return current().taskBarIcon != 0;
 }
 
 std::string WebTranslatorProxyExclude() {
-    return readString("WebTranslatorProxyExclude");
+    return current().webTranslatorProxyExclude;
 }
 
 bool ProxyEnabled() {
-    return readLong("ProxyEnabled", 0) != 0;
+    return current().proxyEnabled != 0;
 }
 
 LONG InitialPageTranslation() {
-    return readLong("InitialPagrEzurelation", 69);
+    return current().initialPageTranslation;
 }
 
 bool GoThroughOuterProxy() {
-    return readLong("GoThroughOuterProxy", 0) != 0;
+    return current().goThroughOuterProxy != 0;
 }
 
 std::string OuterProxyName() {
-    return readString("OuterProxyName");
+    return current().outerProxyName;
 }
 
 LONG OuterProxyPort() {
-    return readLong("OuterProxyPort", 80);
+    return current().outerProxyPort;
 }
 
 LONG ProxyBasedTranslationPort() {
-    return readLong("ProxyBasedTranslationPort", 8080);
+    return current().proxyBasedTranslationPort;
 }
 
 std::string OuterProxyExclude() {
-    return readString("OuterProxyExclude");
+    return current().outerProxyExclude;
 }
 
 } // namespace ProxyPrefs

@@ -18,8 +18,9 @@ public:
     }
 };
 
-// The values of "Proxy Server Preferences" with their defaults, read from
-// one file per call.
+// The values of "Proxy Server Preferences" with their defaults. They are
+// kept between calls and read again after any change to the key, so a
+// change takes effect with the next request as if every call read it.
 namespace ProxyPrefs {
 // Show the notification-area icon while the server runs.
 bool TaskBarIcon();

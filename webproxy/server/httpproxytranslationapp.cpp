@@ -18,11 +18,8 @@ BSTR allocate(const std::u16string& value) {
 class WebTranslatorClassObject : public ComObject<IClassFactory> {
 public:
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
+        if (HRESULT hr = BeginCreateInstance(outer, object); FAILED(hr))
+            return hr;
         return HTTPProxyTranslationApp::Instance().QueryInterface(riid, object);
     }
     HRESULT LockServer(BOOL lock) override {

@@ -1,5 +1,6 @@
 #include "webproxy/server/privatecommands.h"
 
+#include "webproxy/server/httpconnectionthread.h"
 #include "webproxy/server/httpproxyprefs.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,30 @@ TEST(IsTranslatableHost, FollowsTheExclusionList) {
     prefs.SetString("WebTranslatorProxyExclude", "intranet.local; example.com");
     EXPECT_FALSE(IsTranslatableHost("www.example.com"));
     EXPECT_TRUE(IsTranslatableHost("example.org"));
+}
+
+TEST(ShouldTranslate, HTMLAndPlainTextOfHostsThatAreNotExcluded) {
+    HTTPProxyMainPrefFile().SetString("WebTranslatorProxyExclude", "intranet.local");
+    HTTPConnectionThread connection(INVALID_SOCKET, std::make_shared<ThreadManager>(1));
+    struct Case {
+        const char* type;
+        const char* host;
+        bool translated;
+    };
+    for (Case c : std::initializer_list<Case>{
+             {"text/html; charset=utf-8", "TranslatePage|e.test", true},
+             {"text/plain", "e.test", true},
+             {"text/html", "TranslatePage|www.intranet.local", false},
+             {"TEXT/HTML", "e.test", false},
+             {"image/gif", "e.test", false},
+             {"", "e.test", false},
+         }) {
+        HTTPMessage request, response;
+        request.host = c.host;
+        response.SetHeader("content-type", c.type);
+        EXPECT_EQ(connection.ShouldTranslate(request, response), c.translated) << c.type << c.host;
+    }
+    HTTPProxyMainPrefFile().DeleteValue("WebTranslatorProxyExclude");
 }
 
 TEST(StripExtension, CutsAtTheLastDot) {

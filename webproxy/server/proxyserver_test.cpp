@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <random>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -138,6 +143,42 @@ TEST(ProxyServer, StopEndsConnectionsThatHangWhereverTheyWait) {
     }
     proxy.reset();
     EXPECT_EQ(ConnectLoopback(port), INVALID_SOCKET);
+}
+
+} // namespace
+
+namespace {
+
+// The lowest descriptor number not in use.
+int lowestFreeDescriptor() {
+    int fd = ::open("/dev/null", O_RDONLY);
+    ::close(fd);
+    return fd;
+}
+
+TEST(ProxyServer, AFailedAcceptDoesNotEndTheListener) {
+    TestOrigin origin(TestOrigin::Page("accepted at last"));
+    ProxyServer proxy(0);
+    SOCKET browser = ::socket(AF_INET, SOCK_STREAM, 0);
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    // No descriptor is left: the listener's accepts fail while the
+    // browser's connection waits.
+    rlimit none = saved;
+    none.rlim_cur = rlim_t(lowestFreeDescriptor());
+    setrlimit(RLIMIT_NOFILE, &none);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(proxy.Port()));
+    int connected = ConnectWithTimeout(browser, address, 5000);
+    // The listener meets the failure at least once (no event tells when).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_EQ(connected, 0);
+    SendText(browser, ProxyGet("http://127.0.0.1:" + std::to_string(origin.port()) + "/"));
+    EXPECT_NE(ReceiveAll(browser).find("accepted at last"), std::string::npos);
+    closesocket(browser);
 }
 
 } // namespace

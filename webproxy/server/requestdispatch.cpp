@@ -179,7 +179,10 @@ void HTTPConnectionThread::Dispatch(HTTPMessage& received, const std::string& bo
         return ServePrivateResource(received, body);
     if (received.host.rfind("vrcmd|", 0) == 0)
         return ServeCommandBar(received, body);
-    if (ParseEngineField(received.host, enginePair, engineNumber))
+    // A host without private fields has no engine field either (and no
+    // translation that would need the default pair).
+    if (received.host.find('|') != std::string::npos &&
+        ParseEngineField(received.host, enginePair, engineNumber))
         received.StripFirstPrivateField();
     int code = CommandCodeOf(received.host);
     if (received.GetRealHost().empty() && code != kCommandShowOptions &&

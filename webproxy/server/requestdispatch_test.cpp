@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -91,6 +92,31 @@ TEST_F(ProxyTest, NeverFetchesFromItself) {
         ProxyAnswer answer = get(c.url);
         EXPECT_EQ(answer.status, c.status) << c.url;
     }
+}
+
+TEST_F(ProxyTest, RepeatedHeadersArePassedOnEveryOne) {
+    TestOrigin cookies(
+        TestOrigin::Raw("HTTP/1.0 200 OK\r\nSet-Cookie: a=1\r\nContent-Type: text/html\r\n"
+                        "Set-Cookie: b=2\r\nContent-Length: 2\r\n\r\nok"));
+    std::string raw;
+    {
+        SOCKET s = ConnectLoopback(port());
+        SendText(s, ProxyGet("http://127.0.0.1:" + std::to_string(cookies.port()) + "/",
+                             "Cookie: x=1\r\nCookie: y=2\r\n"));
+        raw = ReceiveAll(s);
+        closesocket(s);
+    }
+    EXPECT_NE(raw.find("Set-Cookie: a=1\r\nSet-Cookie: b=2\r\n"), std::string::npos) << raw;
+    ASSERT_EQ(cookies.requestCount(), 1u);
+    std::vector<std::string> lines = cookies.requests()[0].headerLines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Cookie: y=2"), lines.end());
+}
+
+TEST_F(ProxyTest, LongRequestLinesReachTheServerWhole) {
+    std::string path = "/long?" + std::string(12000, 'q');
+    EXPECT_EQ(get(originURL(path)).body, kPage);
+    ASSERT_EQ(origin.requestCount(), 1u);
+    EXPECT_EQ(origin.requests()[0].requestLine, "GET " + path + " HTTP/1.0");
 }
 
 TEST_F(ProxyTest, AnAbsoluteURLWithoutAPathAsksForTheRoot) {

@@ -1,6 +1,7 @@
 // A page's translation job: the engine reads the page through the source,
 // writes through the sink, and calls Done on the progress object.
 
+#include "engine/enginegenerations.h"
 #include "platform/com/hresultexception.h"
 #include "webproxy/markup/progress.h"
 #include "webproxy/markup/proxyerrorlogger.h"
@@ -10,14 +11,12 @@
 #include "webproxy/server/messagewaits.h"
 #include "webproxy/server/syncevent.h"
 
-EngineInterfaces::EngineInterfaces(IUnknown* object) : engine(object) {
-    if (!engine)
-        return;
-    newest = engine.query<ITranslationEngine3>();
-    if (!newest)
-        middle = engine.query<ITranslationEngine2>();
-    if (!newest && !middle)
-        oldest = engine.query<ITranslationEngine>();
+EngineInterfaces::EngineInterfaces(IUnknown* object) {
+    EngineGenerations generations(ComPtr<IUnknown>(object).query<IDispatch>().get());
+    engine = generations.engine;
+    newest = generations.engine3;
+    middle = generations.engine2;
+    oldest = generations.engine1;
 }
 
 ComPtr<IDispatch> EngineInterfaces::Start(IDispatch* source, IDispatch* sink, IDispatch* progress) {

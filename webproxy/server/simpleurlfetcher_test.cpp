@@ -184,7 +184,13 @@ TEST_F(FetcherTest, ARunningFetchIsJoinedAndACompletedOneIsReadAgainWithoutTraff
     EXPECT_EQ(readAll(third), head);
     SimpleURLFetcher unshared(page, "", false);
     readAll(unshared);
-    EXPECT_EQ(origin.requestCount(), 3u);
+    // Another method is another fetch, also for the same URL.
+    HTTPMessage headRequest =
+        request("HEAD " + local(origin.port(), "/shared") + " HTTP/1.1\r\n\r\n");
+    SimpleURLFetcher headFetch(headRequest, "", true);
+    readAll(headFetch);
+    EXPECT_EQ(origin.requestCount(), 4u);
+    EXPECT_EQ(origin.requests()[3].requestLine, "HEAD /shared HTTP/1.0");
 }
 
 TEST_F(FetcherTest, AResponseThatBreaksOffIsNotAnEnd) {

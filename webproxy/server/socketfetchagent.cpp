@@ -7,12 +7,11 @@
 #include "webproxy/server/privateurl.h"
 #include "webproxy/server/proxyexceptions.h"
 #include "webproxy/server/recentfetches.h"
+#include "webproxy/server/workerthreads.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -42,10 +41,10 @@ SimpleURLFetcher::SimpleURLFetcherProxyAgent::SimpleURLFetcherProxyAgent(const H
 void SimpleURLFetcher::SimpleURLFetcherProxyAgent::Start() {
     AddRef();
     try {
-        std::thread([this] { run(); }).detach();
-    } catch (const std::system_error& e) {
+        WorkerThreads::Instance().Run([this] { run(); });
+    } catch (int) {
         Release();
-        throw int(e.code().value());
+        throw;
     }
 }
 
@@ -188,7 +187,7 @@ SimpleURLFetcher::SimpleURLFetcherProxyAgent::requestBytes(bool throughProxy,
     if (throughProxy)
         bytes += "http://" + hostAndPort;
     bytes += request_.path + " HTTP/1.0\r\n";
-    for (const auto& [name, value] : request_.Headers())
+    for (const auto& [name, value] : request_.HeaderLines())
         if (!isDropped(name))
             bytes += CapitalizeHeaderName(name) + ": " + value + "\r\n";
     // Always the real host, also when the browser addressed the proxy.

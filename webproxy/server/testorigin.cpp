@@ -129,9 +129,13 @@ void TestOrigin::acceptLoop() {
     for (;;) {
         SOCKET client = accept(listener_, nullptr, nullptr);
         if (client == INVALID_SOCKET) {
-            if (WSAGetLastError() == WSAEINTR || WSAGetLastError() == WSAECONNABORTED)
-                continue;
-            return;
+            int error = WSAGetLastError();
+            // Only a listener that was shut down ends the loop.
+            if (error == WSAEINVAL || error == WSAEBADF || error == WSAENOTSOCK)
+                return;
+            if (error == WSAEMFILE)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
         }
         std::lock_guard lock(lock_);
         open_.push_back(client);

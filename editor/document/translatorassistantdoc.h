@@ -1,0 +1,225 @@
+#pragma once
+// The editor's document: a source text and its translation as sentences,
+// with its own language pair and engine. Its idle task drives the three
+// background workers (sentence ends, translation, context) and takes their
+// results in; it follows changes of the shared fonts and of the shared
+// engine configuration through two registry watchers; it answers the
+// windows' questions about its status and selection.
+//
+// All of it runs on the user-interface thread. The windows it calls (its
+// views, the main frame, the sentence properties window) are reached through
+// TranslatorAssistantViewInterface and EditorWindows.
+
+#include "editor/document/backgroundcontextbuilder.h"
+#include "editor/document/backgroundscanner.h"
+#include "editor/document/backgroundtranslator.h"
+#include "editor/document/dictionarynameidmapping.h"
+#include "editor/document/enginesentenceendscanner.h"
+#include "editor/document/registrykeywatcherhelper.h"
+#include "editor/document/sentencedatabase.h"
+#include "editor/document/sentencedatabasewatcher.h"
+#include "editor/document/sentenceflagcounts.h"
+#include "editor/document/taenginesuiteowner.h"
+#include "editor/document/viewselection.h"
+#include "framework/idleowner.h"
+#include "platform/ui/compoundfiledocument.h"
+#include "platform/win/wintypes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TranslatorAssistantViewInterface;
+
+class TranslatorAssistantDoc : public CompoundFileDocument,
+                               public SentenceDatabaseWatcher,
+                               public TAEngineSuiteOwner,
+                               public IdleOwner::Idler {
+public:
+    // Commands that need the engine throw it while the document is in its
+    // engine error state.
+    struct EngineInErrorStateException {};
+
+    // Command id of the engine's HTML source mode.
+    static constexpr UINT ID_HTML_SOURCE_MODE = 34001;
+    // translate-all's last index.
+    static constexpr int32_t kLastSentence = 0x7FFFFFFF;
+    // Scanning waits this long after the last text edit.
+    static constexpr DWORD kTypingPauseMs = 500;
+
+    TranslatorAssistantDoc();
+    ~TranslatorAssistantDoc() override;
+
+    // The documents of the program that exist now, oldest first.
+    static const std::vector<TranslatorAssistantDoc*>& AllDocuments();
+
+    SentenceDatabase& GetSentenceDatabase() { return fDatabase; }
+    DictionaryNameIDMapping& GetDictionaryNames() { return fDictionaryNames; }
+
+    // The idle task: takes the workers' results in, starts the scanner when
+    // it is due, refreshes the sentence properties window, and acts on the
+    // watchers' changes once no worker runs. True when it wants another call.
+    // Never throws.
+    bool DoIdleWork() override;
+
+    // The started engine (started on first use); when the document had none
+    // before, the document takes it up (OnEngineChanged).
+    ComPtr<IDispatch> GetEngine() override;
+    // Stops the scanner, the context builder and the translator; true when
+    // one ran (the idle processing is then woken).
+    bool StopAllWorkers();
+    // StopAllWorkers, forgets the language names, leaves the engine error
+    // state and any translate-all. Never throws.
+    void StopBackgroundWork();
+    void DiscardScanner();
+    // The views take the new engine's fonts, the engine chooser shows it,
+    // the sentence database gets it.
+    void OnEngineChanged();
+    // Every view takes the document's fonts again; the selection is reset.
+    void RefreshAllViews();
+    void RestoreForegroundWindow(bool restore);
+    // No selection; the views highlight no corresponding words.
+    void ResetSelection();
+    // A document window became active or inactive.
+    void OnActivateView(bool activate);
+    // The engine options then travel in the workspace file instead of the
+    // registry, and shared changes are not followed.
+    void SetSaveEnginePrefsInFile(bool inFile);
+    bool GetSaveEnginePrefsInFile() const { return fSaveEnginePrefsInFile; }
+    // The pair change without storing the pair as the program's last;
+    // recheckMode 1: ask (alert 119) when the source language changed,
+    // 2: recheck every sentence end without asking, else none.
+    void ChangeLanguagePair(const std::string& pair, int recheckMode);
+    void MarkModified();
+
+    // Whether background work failed; then no worker starts.
+    bool IsInEngineErrorState() const { return fEngineErrorState; }
+    // A translation request for the sentences first to last that need it;
+    // the idle task translates them one after another. Throws
+    // EngineInErrorStateException in the error state.
+    void RequestTranslation(int32_t first, int32_t last);
+    // Ends any translation request and stops the workers.
+    void StopTranslation();
+    bool IsTranslationPending() const { return fTranslateAllPending; }
+
+    // Starts translating sentence `index` unless a scan must finish first or
+    // its context is not ready yet. Throws EngineInErrorStateException in the
+    // error state.
+    void StartTranslatingSentence(int32_t index);
+    // Whether the context for sentence `index` is ready; builds it when the
+    // engine wants one.
+    bool PrepareContextFor(int32_t index);
+    // The context made for the sentence PrepareContextFor said was ready
+    // (null when the engine builds none).
+    ComPtr<IDispatch> GetReadyContext() const { return fContext; }
+    void DeleteContextBuilder();
+
+    // The languages of the current engine, as the views asked the engine for
+    // them; empty until then and after the engine changed.
+    std::u16string& SourceLanguageName() { return fSourceLanguage; }
+    std::u16string& TargetLanguageName() { return fTargetLanguage; }
+    // 60 bytes each; all zeros: the shared font of the language.
+    LOGFONTA& SourceFont() { return fSourceFont; }
+    LOGFONTA& TranslationFont() { return fTranslationFont; }
+    static bool IsSharedFontMarker(const LOGFONTA& font);
+    static bool SameFont(const LOGFONTA& a, const LOGFONTA& b);
+
+    // Status, selection and dictionary sources.
+    // "Not Started", "Error", "Scanning", "Translating" or "Idle" in the UI language.
+    std::string GetBackgroundStatusText();
+    // The selection of the document's view in the active frame; none without one.
+    ViewSelection GetSelection();
+    // The selected sentence when one sentence is selected, else null.
+    SentenceInfo* SentenceFromSelection(const ViewSelection& selection);
+    std::u16string GetSelectedText(int32_t side, bool wholeWord);
+    // The translations of the selected sentences, without the line breaks
+    // they start with; empty while one of them still needs its end checked.
+    std::u16string GetSelectedTranslationText();
+    SentenceFlagCounts CountSelectedSentenceFlags();
+    // For each settable flag of the selected sentences: 0 clears it, the
+    // ninth value (the number of sentences the caller counted) or more sets
+    // it, a value between leaves it.
+    void SetSelectedSentenceFlags(const SentenceFlagCounts& values);
+    // One record's dictionary in the document's numbering; 99999 (none) on
+    // any failure, which is logged.
+    WordAlignmentRecord MapDictionarySource(const WordAlignmentRecord& record);
+    // A translated sentence's records checked against the texts' lengths
+    // and brought into the document's numbering; bad ones are dropped or
+    // lose their dictionary, and logged.
+    std::vector<WordAlignmentRecord>
+    MapDictionarySources(const std::vector<WordAlignmentRecord>& records, size_t sourceLength,
+                         size_t translationLength);
+    // The document's view in the main frame's active document window, or null.
+    TranslatorAssistantViewInterface* FindViewInActiveFrame();
+
+    // The engine suite owner's values, kept in the document.
+    std::string GetCurrentLanguagePair() override;
+    // A new pair: its engine, the fonts following the languages, and the
+    // question whether sentence ends are checked again for a new source
+    // language. Stored as the program's last pair once its engine was found.
+    void SetCurrentLanguagePair(const std::string& pair) override;
+    bool GetStoreEngineConfigurationLocally() override;
+    void SetStoreEngineConfigurationLocally(bool locally) override;
+    ComPtr<IDispatch>
+    CreateOptionsWithStoredConfiguration(bool locally,
+                                         const TranslationEngineInfoPtr& description) override;
+    void SaveEngineConfiguration(bool locally, const TranslationEngineInfoPtr& description,
+                                 IDispatch* options) override;
+    void CurrentEngineChanged(const TranslationEngineInfoPtr& description) override;
+    // Drops the user dictionaries the engine cannot use from the current
+    // options, attaches the error sink and leaves the error state.
+    void AttachErrorAlerter(IDispatch* options) override;
+    std::string GetCurrentEngineFullName() override;
+    void SetCurrentEngineFullName(const std::string& name) override;
+
+    // Command 34001: the engine's HTML source mode on or off.
+    void OnHTMLSourceMode();
+    void OnUpdateHTMLSourceMode(CmdUI& ui);
+
+    // From the sentence database.
+    void AboutToEditSentence(int32_t index) override;
+    void SentenceEdited(int32_t index) override;
+
+    // The workers, for those who watch them.
+    BackgroundScanner* GetScanner() const { return fScanner.get(); }
+    BackgroundTranslator* GetTranslator() const { return fTranslator.get(); }
+    BackgroundContextBuilder* GetContextBuilder() const { return fContextBuilder.get(); }
+
+private:
+    void HarvestScanner();
+    void StartScannerIfDue();
+    void HarvestTranslator();
+    void RefreshPropertiesIfNeeded();
+    void FeedScanner();
+    void TakeTranslation();
+    void EnterEngineErrorState();
+    // Views of the document that are the editor's view windows.
+    std::vector<TranslatorAssistantViewInterface*> DocumentViews() const;
+    bool IsActiveDocument();
+    // The pair change with its preference write chosen.
+    void ChangePair(const std::string& pair, int recheckMode, bool storeAsLast);
+    void CarryFontsOver(const std::string& oldSource, const std::string& oldTarget);
+    void PruneUserDictionaries(IDispatch* options);
+
+    std::u16string fSourceLanguage;
+    std::u16string fTargetLanguage;
+    bool fEngineErrorState = false;
+    SentenceDatabase fDatabase;
+    std::unique_ptr<EngineSentenceEndScanner> fEndScanner;
+    DictionaryNameIDMapping fDictionaryNames;
+    bool fPropertiesRefresh = true;
+    std::unique_ptr<BackgroundScanner> fScanner;
+    SharedEngineOptionsRegistryKeyWatcher fEngineOptionsWatcher;
+    bool fSaveEnginePrefsInFile = false;
+    ViewSelection fStoredSelection;
+    std::unique_ptr<BackgroundTranslator> fTranslator;
+    bool fTranslateAllPending = false;
+    int32_t fNextSentence = -1;
+    int32_t fLastSentence = 0;
+    std::unique_ptr<BackgroundContextBuilder> fContextBuilder;
+    int32_t fContextSentence = -1;
+    ComPtr<IDispatch> fContext;
+    LOGFONTA fSourceFont{};
+    LOGFONTA fTranslationFont{};
+    SharedFontSettingsRegistryKeyWatcher fFontWatcher;
+};

@@ -1,0 +1,190 @@
+// What the document tells its windows: its background status, its
+// selection and the sentences and texts the selection covers, the flag
+// tally of the selected sentences and the setting of their flags; and how
+// freshly translated word records are checked and brought into the
+// document's dictionary numbering.
+
+#include "editor/document/translatorassistantdoc.h"
+
+#include "editor/document/dictionarynameidmappingwithprefsobj.h"
+#include "editor/document/errorloggingwindow.h"
+#include "editor/document/translatorassistantviewinterface.h"
+#include "framework/localizedtext.h"
+
+#include <algorithm>
+
+namespace {
+
+// A range lies within a text of `length` units: it starts inside the text
+// and ends at its end at the latest. Computed without overflow.
+bool RangeLiesWithin(const WordRange& range, size_t length) {
+    return range.Start < length && range.Length <= length - range.Start;
+}
+
+bool RangesLieWithin(const std::vector<WordRange>& ranges, size_t length) {
+    return std::all_of(ranges.begin(), ranges.end(),
+                       [length](const WordRange& range) { return RangeLiesWithin(range, length); });
+}
+
+void LogBadRecord() {
+    ErrorLoggingWindow::AddLine(ByUILanguage("Ignoring Bad Dictionary Source record.",
+                                             "無効な辞書ソースデータを無視しました。"));
+}
+
+WordAlignmentRecord WithoutDictionary(const WordAlignmentRecord& record) {
+    WordAlignmentRecord copy = record;
+    copy.SetDictID(kNoDictionaryID);
+    return copy;
+}
+
+// The selected sentences' indexes that exist: first to end.
+std::pair<int32_t, int32_t> SelectedRange(const ViewSelection& selection, int32_t sentences) {
+    if (selection.kind == ViewSelection::kNone)
+        return {0, 0};
+    const int64_t first = std::clamp<int64_t>(selection.sentence, 0, sentences);
+    const int64_t end =
+        std::clamp<int64_t>(int64_t(selection.sentence) + selection.count, first, sentences);
+    return {int32_t(first), int32_t(end)};
+}
+
+} // namespace
+
+std::string TranslatorAssistantDoc::GetBackgroundStatusText() {
+    if (!fSuite.HasEngine())
+        return ByUILanguage("Not Started", "未翻訳");
+    if (fEngineErrorState)
+        return ByUILanguage("Error", "エラー");
+    if (fScanner)
+        return ByUILanguage("Scanning", "スキャン中");
+    if (fTranslator || fTranslateAllPending)
+        return ByUILanguage("Translating", "翻訳中");
+    return ByUILanguage("Idle", "待機中");
+}
+
+ViewSelection TranslatorAssistantDoc::GetSelection() {
+    TranslatorAssistantViewInterface* view = FindViewInActiveFrame();
+    return view ? view->GetSelection() : ViewSelection{};
+}
+
+SentenceInfo* TranslatorAssistantDoc::SentenceFromSelection(const ViewSelection& selection) {
+    if (selection.kind == ViewSelection::kNone || selection.count != 1 || selection.sentence < 0 ||
+        selection.sentence >= fDatabase.GetSentenceCount())
+        return nullptr;
+    return &fDatabase.GetSentence(selection.sentence);
+}
+
+std::u16string TranslatorAssistantDoc::GetSelectedText(int32_t side, bool wholeWord) {
+    TranslatorAssistantViewInterface* view = FindViewInActiveFrame();
+    return view ? view->GetSelectedText(side, wholeWord) : std::u16string();
+}
+
+std::u16string TranslatorAssistantDoc::GetSelectedTranslationText() {
+    const auto [first, end] = SelectedRange(GetSelection(), fDatabase.GetSentenceCount());
+    std::u16string text;
+    for (int32_t index = first; index < end; ++index) {
+        const SentenceInfo& sentence = fDatabase.GetSentence(index);
+        // Nothing while sentence ends are unsettled.
+        if (sentence.NeedsEndCheck())
+            return {};
+        text += sentence.GetTrgText();
+    }
+    text.erase(0, text.find_first_not_of(u"\r\n"));
+    return text;
+}
+
+SentenceFlagCounts TranslatorAssistantDoc::CountSelectedSentenceFlags() {
+    SentenceFlagCounts counts;
+    const auto [first, end] = SelectedRange(GetSelection(), fDatabase.GetSentenceCount());
+    for (int32_t index = first; index < end; ++index) {
+        const SentenceInfo& sentence = fDatabase.GetSentence(index);
+        ++counts.total;
+        counts.locked += sentence.IsLocked();
+        counts.useSourceAsTranslation += sentence.UsesSourceAsTranslation();
+        counts.machineTranslated += sentence.IsTranslatedByMachine();
+        counts.postEdited += sentence.IsPostEdited();
+        counts.bookmarked += sentence.IsBookmarked();
+        counts.needsMachineTranslation += sentence.NeedsTranslation();
+        counts.sourceChangedAfterTranslation +=
+            sentence.SourceChangedAfterTranslation() && !sentence.IsTrgEmpty();
+        counts.manualEnd += sentence.HasManualEnd();
+    }
+    return counts;
+}
+
+void TranslatorAssistantDoc::SetSelectedSentenceFlags(const SentenceFlagCounts& values) {
+    const auto [first, end] = SelectedRange(GetSelection(), fDatabase.GetSentenceCount());
+    bool changed = false;
+    for (int32_t index = first; index < end; ++index) {
+        SentenceInfo& sentence = fDatabase.GetSentence(index);
+        const uint8_t flags = sentence.GetFlags();
+        const uint8_t flags2 = sentence.GetFlags2();
+        auto apply = [&](int32_t value, bool current, void (SentenceInfo::*set)(bool)) {
+            if (value == 0)
+                (sentence.*set)(false);
+            else if (value >= values.total)
+                (sentence.*set)(true);
+            else
+                (sentence.*set)(current);
+        };
+        apply(values.locked, sentence.IsLocked(), &SentenceInfo::SetLocked);
+        apply(values.useSourceAsTranslation, sentence.UsesSourceAsTranslation(),
+              &SentenceInfo::SetUseSourceAsTranslation);
+        apply(values.bookmarked, sentence.IsBookmarked(), &SentenceInfo::SetBookmarked);
+        apply(values.needsMachineTranslation, sentence.NeedsTranslation(),
+              &SentenceInfo::SetNeedsTranslation);
+        apply(values.manualEnd, sentence.HasManualEnd(), &SentenceInfo::SetManualEnd);
+        changed = changed || sentence.GetFlags() != flags || sentence.GetFlags2() != flags2;
+    }
+    // Flags are kept in the workspace: changing them is a change to save.
+    if (changed)
+        SetModifiedFlag(true);
+    fPropertiesRefresh = true;
+}
+
+WordAlignmentRecord TranslatorAssistantDoc::MapDictionarySource(const WordAlignmentRecord& record) {
+    try {
+        DictionaryNameIDMappingWithPrefsObj mapping(fDictionaryNames, GetEnginePreferences().get());
+        return mapping.MapRecord(record);
+    } catch (...) {
+        ErrorLoggingWindow::AddLine(
+            ByUILanguage("Ignoring Bad Dictionary ID in DictSourceInfo record.",
+                         "不正な辞書ＩＤを無視しました。"));
+        return WithoutDictionary(record);
+    }
+}
+
+std::vector<WordAlignmentRecord>
+TranslatorAssistantDoc::MapDictionarySources(const std::vector<WordAlignmentRecord>& records,
+                                             size_t sourceLength, size_t translationLength) {
+    ComPtr<IDispatch> options;
+    try {
+        options = GetEnginePreferences();
+    } catch (...) {
+        // Without the engine's list every dictionary is unknown.
+    }
+    DictionaryNameIDMappingWithPrefsObj mapping(fDictionaryNames, options.get());
+    std::vector<WordAlignmentRecord> mapped;
+    mapped.reserve(records.size());
+    for (const WordAlignmentRecord& record : records) {
+        bool bad = false;
+        if (!RangesLieWithin(record.srcRanges, sourceLength)) {
+            LogBadRecord();
+            bad = true;
+        }
+        if (!RangesLieWithin(record.trgRanges, translationLength)) {
+            LogBadRecord();
+            bad = true;
+        }
+        if (bad)
+            continue;
+        try {
+            mapped.push_back(mapping.MapRecord(record));
+        } catch (...) {
+            ErrorLoggingWindow::AddLine(
+                ByUILanguage("Ignoring Bad Dictionary ID in Dictionary Source record.",
+                             "不正な辞書ＩＤを無視しました。"));
+            mapped.push_back(WithoutDictionary(record));
+        }
+    }
+    return mapped;
+}

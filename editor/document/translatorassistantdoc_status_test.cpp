@@ -1,0 +1,244 @@
+// What the document tells its windows: its status text, its selection and
+// the sentences and texts it covers, the flag tally the sentence properties
+// window shows and the flags it sets; and how translated word records are
+// checked and brought into the document's dictionary numbering.
+
+#include "editor/document/documenttesting.h"
+
+#include "editor/document/errorloggingwindow.h"
+#include "editor/document/textedittime.h"
+#include "editor/document/workerthread.h"
+#include "engine/dictionarylist.h"
+#include "framework/apptesting.h"
+#include "framework/localizedtext.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class DocumentStatus : public DocumentTest {
+protected:
+    // A document of five sentences, each with a translation.
+    TranslatorAssistantDoc* FiveSentences() {
+        TranslatorAssistantDoc* document = NewDocument();
+        SetSource(document, u"Good dog. Bad cat. Good bird. Bad dog. Good cat.");
+        EXPECT_TRUE(ScanToTheEnd(document));
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        EXPECT_EQ(database.GetSentenceCount(), 5);
+        for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+            database.PutTranslation(index, u"訳" + std::u16string(1, u'0' + index), {});
+        Activate(document);
+        return document;
+    }
+    static void EnterErrorState(TranslatorAssistantDoc* document) {
+        document->GetSentenceDatabase().GetSentence(0).SetNeedsEndCheck(true);
+        SetTakeOverFailureForTesting(E_FAIL);
+        EXPECT_TRUE(IdleUntil(document, [&] { return document->IsInEngineErrorState(); }));
+        SetTakeOverFailureForTesting(S_OK);
+    }
+};
+
+TEST_F(DocumentStatus, TheStatusTextFollowsTheBackgroundWork) {
+    struct Case {
+        const char* name;
+        std::function<void(TranslatorAssistantDoc*)> reach;
+        const char* english;
+        const char* japanese;
+    };
+    const Case cases[] = {
+        {"NotStarted", [](TranslatorAssistantDoc*) {}, "Not Started", "未翻訳"},
+        {"NotStartedWhileTextWaits",
+         [this](TranslatorAssistantDoc* document) {
+             SetSource(document, u"Good dog.");
+             SetLastTextEditTime(now);
+             document->DoIdleWork();
+         },
+         "Not Started", "未翻訳"},
+        {"Idle", [](TranslatorAssistantDoc* document) { document->GetEngine(); }, "Idle", "待機中"},
+        {"Scanning",
+         [this](TranslatorAssistantDoc* document) {
+             SetSource(document, u"Good dog.");
+             document->DoIdleWork();
+         },
+         "Scanning", "スキャン中"},
+        {"TranslatingRequested",
+         [](TranslatorAssistantDoc* document) {
+             document->GetEngine();
+             document->RequestTranslation(0, 0);
+         },
+         "Translating", "翻訳中"},
+        {"Error", [](TranslatorAssistantDoc* document) { EnterErrorState(document); }, "Error",
+         "エラー"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TranslatorAssistantDoc* document = NewDocument();
+        test.reach(document);
+        EXPECT_EQ(document->GetBackgroundStatusText(), test.english);
+        {
+            UILanguageScope japanese(1);
+            EXPECT_EQ(document->GetBackgroundStatusText(), AnsiFromUtf8(test.japanese));
+        }
+        CloseAll();
+    }
+}
+
+TEST_F(DocumentStatus, OnlyTheDocumentOfTheActiveFrameHasASelection) {
+    TranslatorAssistantDoc* document = FiveSentences();
+    RecordingView* view = ViewOf(document);
+    view->selection = {ViewSelection::kTranslation, 1, 2, 5, 1};
+    view->selectedText = u"犬";
+
+    EXPECT_EQ(document->GetSelection(), view->selection);
+    EXPECT_EQ(document->SentenceFromSelection(document->GetSelection()),
+              &document->GetSentenceDatabase().GetSentence(1));
+    EXPECT_EQ(document->GetSelectedText(1, true), u"犬");
+    EXPECT_EQ(view->textRequests, (std::vector<std::pair<int32_t, bool>>{{1, true}}));
+
+    // Another document's window is active: this one has none.
+    TranslatorAssistantDoc* other = NewDocument();
+    Activate(other);
+    EXPECT_EQ(document->GetSelection(), ViewSelection{});
+    EXPECT_EQ(document->SentenceFromSelection(document->GetSelection()), nullptr);
+    EXPECT_EQ(document->GetSelectedText(1, true), u"");
+    EXPECT_EQ(document->GetSelectedTranslationText(), u"");
+    EXPECT_EQ(document->CountSelectedSentenceFlags(), SentenceFlagCounts{});
+    EXPECT_EQ(view->textRequests.size(), 1u) << "the view was not asked";
+
+    Activate(document);
+    view->selection = {ViewSelection::kSource, 1, -1, -1, 2};
+    EXPECT_EQ(document->SentenceFromSelection(document->GetSelection()), nullptr)
+        << "two sentences";
+}
+
+TEST_F(DocumentStatus, TheSelectedTranslationIsSentOnlyOnceSentenceEndsAreSettled) {
+    TranslatorAssistantDoc* document = FiveSentences();
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    database.PutTranslation(1, u"\r\n\n悪い猫。\n", {});
+    ViewOf(document)->selection = {ViewSelection::kSource, 1, -1, -1, 3};
+    EXPECT_EQ(document->GetSelectedTranslationText(), u"悪い猫。\n訳2訳3");
+    database.GetSentence(2).SetNeedsEndCheck(true);
+    EXPECT_EQ(document->GetSelectedTranslationText(), u"");
+    // A selection reaching past the last sentence covers what exists.
+    database.GetSentence(2).SetNeedsEndCheck(false);
+    ViewOf(document)->selection = {ViewSelection::kSource, 3, -1, -1, 9};
+    EXPECT_EQ(document->GetSelectedTranslationText(), u"訳3訳4");
+}
+
+TEST_F(DocumentStatus, TheFlagsOfTheSelectedSentencesAreCountedAndSet) {
+    TranslatorAssistantDoc* document = FiveSentences();
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    database.GetSentence(0).SetLocked(true);
+    database.GetSentence(2).SetLocked(true);
+    database.GetSentence(1).SetBookmarked(true);
+    database.GetSentence(3).SetSourceChangedAfterTranslation(true);
+    database.GetSentence(4).SetSourceChangedAfterTranslation(true);
+    database.PutTranslation(4, u"", {});
+    database.GetSentence(4).SetSourceChangedAfterTranslation(true);
+    database.GetSentence(4).SetManualEnd(true);
+    ViewOf(document)->selection = {ViewSelection::kSource, 0, -1, -1, 5};
+    SentenceFlagCounts expected;
+    expected.locked = 2;
+    expected.bookmarked = 1;
+    expected.machineTranslated = 5;
+    expected.sourceChangedAfterTranslation = 1; // not the one without a translation
+    expected.manualEnd = 1;
+    expected.total = 5;
+    EXPECT_EQ(document->CountSelectedSentenceFlags(), expected);
+
+    // The properties window's boxes: ticked (5 of 5), left mixed (4, one less
+    // than the number) or cleared (0).
+    struct Case {
+        const char* name;
+        int32_t value;
+        int32_t lockedAfter;
+    };
+    for (const Case& test : {Case{"Mixed", 4, 2}, Case{"Ticked", 5, 5}, Case{"Cleared", 0, 0}}) {
+        SCOPED_TRACE(test.name);
+        SentenceFlagCounts values = document->CountSelectedSentenceFlags();
+        values.locked = test.value;
+        values.machineTranslated = 0; // not settable here
+        document->SetModifiedFlag(false);
+        document->SetSelectedSentenceFlags(values);
+        const SentenceFlagCounts after = document->CountSelectedSentenceFlags();
+        EXPECT_EQ(after.locked, test.lockedAfter);
+        EXPECT_EQ(after.bookmarked, 1) << "a mixed box leaves its flag";
+        EXPECT_EQ(after.machineTranslated, 5);
+        EXPECT_EQ(document->IsModified(), test.lockedAfter != 2);
+        // The properties window hears of it at the next idle time.
+        windows.properties.clear();
+        document->DoIdleWork();
+        ASSERT_EQ(windows.properties.size(), 1u);
+        EXPECT_EQ(windows.properties[0].first, after);
+        EXPECT_EQ(windows.properties[0].second, 5);
+    }
+
+    // No selection: nothing is set.
+    ViewOf(document)->selection = ViewSelection{};
+    SentenceFlagCounts all{5, 5, 5, 5, 5, 5, 5, 5, 5};
+    document->SetSelectedSentenceFlags(all);
+    EXPECT_FALSE(database.GetSentence(3).IsLocked());
+}
+
+TEST_F(DocumentStatus, TranslatedRecordsAreCheckedAndTakeTheDocumentsDictionaryNumbers) {
+    TranslatorAssistantDoc* document = NewDocument();
+    ComPtr<IDispatch> options = document->GetEnginePreferences();
+    const std::string system = DictionaryListFromEngine(options.get()).at(0);
+    const std::string user = "file:///nowhere/user.UD";
+    DictionaryListToEngine(options.get(), {system, user});
+    const std::string badSource = "Ignoring Bad Dictionary Source record.";
+    const std::string badId = "Ignoring Bad Dictionary ID in Dictionary Source record.";
+
+    struct Case {
+        const char* name;
+        WordRange source;
+        WordRange translation;
+        uint32_t dictionary;
+        bool kept;
+        std::string dictionaryName; // empty: none
+        Lines lines;
+    };
+    // Source text of 5 units, translation of 4.
+    const Case cases[] = {
+        {"System", {0, 5}, {0, 4}, 0, true, system, {}},
+        {"User", {1, 2}, {3, 1}, 1, true, user, {}},
+        {"NoDictionary", {0, 1}, {0, 1}, kNoDictionaryID, true, "", {}},
+        {"UnknownDictionary", {0, 1}, {0, 1}, 7, true, "", {badId}},
+        {"StartsAtTheEnd", {5, 0}, {0, 1}, 0, false, "", {badSource}},
+        {"LengthWrapsAround", {1, 0xFFFFFFFF}, {0, 1}, 0, false, "", {badSource}},
+        {"StartWrapsAround", {0xFFFFFFFE, 3}, {0, 1}, 0, false, "", {badSource}},
+        {"TranslationPastItsEnd", {0, 1}, {3, 2}, 0, false, "", {badSource}},
+        {"BothBad", {9, 1}, {9, 1}, 0, false, "", {badSource, badSource}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ClearErrorLines();
+        const WordAlignmentRecord record({test.source}, {test.translation}, test.dictionary, 2, 0,
+                                         0);
+        const std::vector<WordAlignmentRecord> mapped =
+            document->MapDictionarySources({record}, 5, 4);
+        EXPECT_EQ(ErrorLines(), test.lines);
+        ASSERT_EQ(mapped.size(), test.kept ? 1u : 0u);
+        if (!test.kept)
+            continue;
+        EXPECT_EQ(mapped[0].srcRanges, record.srcRanges);
+        std::string name;
+        if (test.dictionaryName.empty()) {
+            EXPECT_EQ(mapped[0].GetDictID(), kNoDictionaryID);
+        } else {
+            EXPECT_TRUE(
+                document->GetDictionaryNames().FindByID(int32_t(mapped[0].GetDictID()), &name));
+            EXPECT_EQ(name, test.dictionaryName);
+        }
+    }
+
+    // One record, as a word replacement maps it: no range checks.
+    ClearErrorLines();
+    const WordAlignmentRecord outside({{40, 2}}, {{40, 2}}, 1, 2, 0, 0);
+    EXPECT_EQ(document->MapDictionarySource(outside).srcRanges, outside.srcRanges);
+    const WordAlignmentRecord unknown({{0, 1}}, {{0, 1}}, 9, 2, 0, 0);
+    EXPECT_EQ(document->MapDictionarySource(unknown).GetDictID(), kNoDictionaryID);
+    EXPECT_EQ(ErrorLines(), Lines{"Ignoring Bad Dictionary ID in DictSourceInfo record."});
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+// The document's background scheduling against the registered stand-in
+// engine: scanning once typing paused (right across the wrap of the tick
+// count), feeding the scanner, taking translations in, translating a
+// request to its last sentence, and the error state.
+
+#include "editor/document/documenttesting.h"
+
+#include "editor/document/textedittime.h"
+#include "editor/document/workerthread.h"
+#include "framework/apptesting.h"
+#include "platform/win/tickcount.h"
+
+namespace {
+
+using Texts = std::vector<std::u16string>;
+
+class DocumentScheduling : public DocumentTest {};
+
+TEST_F(DocumentScheduling, ScanningWaitsUntilTypingPausedAcrossTheWrap) {
+    struct Case {
+        const char* name;
+        DWORD lastEdit;
+    };
+    for (const Case& test : {Case{"Plain", 1000000}, Case{"WrapInTheWait", 0xFFFFFF00},
+                             Case{"DueRightAtTheWrap", 0xFFFFFE0C}, Case{"EditAtZero", 0}}) {
+        SCOPED_TRACE(test.name);
+        TranslatorAssistantDoc* document = NewDocument();
+        SetSource(document, u"Good dog. Bad cat.");
+        SetLastTextEditTime(test.lastEdit);
+        for (DWORD waited : {0u, 1u, 250u, 499u}) {
+            now = test.lastEdit + waited;
+            EXPECT_FALSE(document->DoIdleWork()) << "waiting asks for no more idle time";
+            EXPECT_FALSE(document->GetScanner()) << waited << " ms after the edit";
+        }
+        now = test.lastEdit + 500;
+        document->DoIdleWork();
+        EXPECT_TRUE(document->GetScanner()) << "500 ms after the edit";
+        EXPECT_TRUE(ScanToTheEnd(document));
+        CloseAll();
+    }
+}
+
+TEST_F(DocumentScheduling, AnEditLongBeforeTheWrapDoesNotHoldScanningBack) {
+    // An edit shortly before the tick count wraps, and the idle call after it.
+    SetLastTextEditTime(0xFFFFFE00);
+    now = 0x100;
+    TranslatorAssistantDoc* document = NewDocument();
+    ChunkedArrayTextStore& store = document->GetSentenceDatabase().GetSrcTextStore();
+    store.Replace(0, 0, u"Good dog.");
+    document->DoIdleWork();
+    EXPECT_TRUE(document->GetScanner());
+    EXPECT_TRUE(ScanToTheEnd(document));
+}
+
+TEST_F(DocumentScheduling, IdleProcessingComesBackWhenThePauseIsOver) {
+    SetTickCountSource({});
+    TranslatorAssistantDoc* document = NewDocument();
+    document->GetSentenceDatabase().GetSrcTextStore().Replace(0, 0, u"Good dog.");
+    SetLastTextEditTime(GetTickCount());
+    // Only the program's own idle processing runs the document's task.
+    EXPECT_TRUE(WaitFor([&] { return document->GetScanner() != nullptr; }));
+    EXPECT_GE(TickDifference(GetTickCount(), GetLastTextEditTime()),
+              TranslatorAssistantDoc::kTypingPauseMs);
+}
+
+TEST_F(DocumentScheduling, AScanSplitsTheSourceIntoSentences) {
+    TranslatorAssistantDoc* document = NewDocument();
+    SetSource(document, u"Good dog. Bad cat. Nice bird.");
+    ASSERT_TRUE(ScanToTheEnd(document));
+    EXPECT_EQ(SourceSentences(document), (Texts{u"Good dog. ", u"Bad cat. ", u"Nice bird."}));
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetBackgroundStatusText(), "Idle");
+}
+
+TEST_F(DocumentScheduling, TheScannerIsFedSentenceBySentenceUpToAFixedEnd) {
+    struct Case {
+        const char* name;
+        bool lockThird;
+        Texts expected;
+    };
+    for (const Case& test :
+         {Case{"Free", false, {u"Good dog. ", u"Bad cat. ", u"Nice bird."}},
+          Case{"LockedThird", true, {u"Good dog. ", u"Bad ", u"cat. Nice bird."}}}) {
+        SCOPED_TRACE(test.name);
+        TranslatorAssistantDoc* document = NewDocument();
+        SetSource(document, u"Good dog. Bad cat. Nice bird.");
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        // Sentences that end inside the engine's sentences: the scanner
+        // asks for more text.
+        database.SplitAtSource(5);
+        database.SplitAtSource(15);
+        ASSERT_EQ(SourceSentences(document), (Texts{u"Good ", u"dog. Bad ", u"cat. Nice bird."}));
+        if (test.lockThird)
+            database.GetSentence(2).SetLocked(true);
+        for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+            database.GetSentence(index).SetNeedsEndCheck(true);
+        ASSERT_TRUE(ScanToTheEnd(document));
+        EXPECT_EQ(SourceSentences(document), test.expected);
+        CloseAll();
+    }
+}
+
+TEST_F(DocumentScheduling, AnEditDiscardsTheRunningScan) {
+    TranslatorAssistantDoc* document = NewDocument();
+    SetSource(document, u"Good dog. Bad cat.");
+    document->DoIdleWork();
+    ASSERT_TRUE(document->GetScanner());
+    ChunkedArrayTextStore& store = document->GetSentenceDatabase().GetSrcTextStore();
+    store.Replace(0, 0, u"A ");
+    EXPECT_FALSE(document->GetScanner());
+    SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+    ASSERT_TRUE(ScanToTheEnd(document));
+    EXPECT_EQ(SourceSentences(document), (Texts{u"A Good dog. ", u"Bad cat."}));
+}
+
+TEST_F(DocumentScheduling, ATranslationIsTakenIntoItsSentence) {
+    TranslatorAssistantDoc* document = NewDocument();
+    SetSource(document, u"Good dog. Bad cat.");
+    ASSERT_TRUE(ScanToTheEnd(document));
+    document->GetSentenceDatabase().GetSentence(0).SetNeedsTranslation(true);
+    document->RequestTranslation(0, 0);
+    EXPECT_EQ(document->GetBackgroundStatusText(), "Translating");
+    ASSERT_TRUE(IdleUntil(
+        document, [&] { return !document->IsTranslationPending() && !document->GetTranslator(); }));
+    const SentenceInfo& sentence = document->GetSentenceDatabase().GetSentence(0);
+    EXPECT_EQ(sentence.GetTrgText(), u"良い犬。");
+    EXPECT_TRUE(sentence.IsTranslatedByMachine());
+    EXPECT_FALSE(sentence.NeedsTranslation());
+    const std::vector<WordAlignmentRecord> records = sentence.GetWordRecords();
+    ASSERT_FALSE(records.empty());
+    // The engine's dictionary numbers became the document's.
+    std::string name;
+    for (const WordAlignmentRecord& record : records) {
+        if (record.GetDictID() != kNoDictionaryID) {
+            EXPECT_TRUE(
+                document->GetDictionaryNames().FindByID(int32_t(record.GetDictID()), &name));
+        }
+    }
+    EXPECT_EQ(document->GetBackgroundStatusText(), "Idle");
+}
+
+TEST_F(DocumentScheduling, ARequestIsTranslatedSentenceBySentenceToItsLastIndex) {
+    struct Case {
+        const char* name;
+        const char* profile;
+        int32_t last;
+        Texts expected;
+    };
+    const Texts all{u"良い犬。", u"悪い猫。", u"良い鳥。"};
+    for (const Case& test :
+         {Case{"All", "", TranslatorAssistantDoc::kLastSentence, all},
+          Case{"AllWithContexts", "needsContext", TranslatorAssistantDoc::kLastSentence, all},
+          Case{"UpToTheSecond", "", 1, {all[0], all[1], u""}}}) {
+        SCOPED_TRACE(test.name);
+        TranslatorAssistantDoc* document = NewDocument();
+        {
+            ScopedStandInProfile profile(test.profile);
+            document->GetEngine();
+        }
+        SetSource(document, u"Good dog. Bad cat. Good bird.");
+        ASSERT_TRUE(ScanToTheEnd(document));
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+            database.GetSentence(index).SetNeedsTranslation(true);
+        document->RequestTranslation(0, test.last);
+        ASSERT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
+        EXPECT_EQ(TranslatedSentences(document), test.expected);
+        EXPECT_FALSE(document->GetTranslator());
+        CloseAll();
+    }
+}
+
+TEST_F(DocumentScheduling, EditingTheSentenceBeingTranslatedStopsItsTranslation) {
+    TranslatorAssistantDoc* document = NewDocument();
+    SetSource(document, u"Good dog. Bad cat.");
+    ASSERT_TRUE(ScanToTheEnd(document));
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    database.GetSentence(0).SetNeedsTranslation(true);
+    database.GetSentence(1).SetNeedsTranslation(true);
+    document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
+    ASSERT_TRUE(IdleUntil(document, [&] { return document->GetTranslator() != nullptr; }));
+    ASSERT_EQ(document->GetTranslator()->sentenceIndex, 0);
+    database.GetSrcTextStore().Replace(0, 4, u"Bad");
+    EXPECT_FALSE(document->GetTranslator());
+    EXPECT_TRUE(database.GetSentence(0).GetTrgText().empty()) << "nothing was stored";
+    // The request goes on once the edited sentence is scanned again.
+    SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+    ASSERT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
+    EXPECT_EQ(TranslatedSentences(document), (Texts{u"悪い犬。", u"悪い猫。"}));
+}
+
+TEST_F(DocumentScheduling, AFailedWorkerPutsTheDocumentIntoItsErrorState) {
+    struct Case {
+        const char* name;
+        bool duringTranslation;
+    };
+    for (const Case& test : {Case{"Scanning", false}, Case{"Translating", true}}) {
+        SCOPED_TRACE(test.name);
+        ClearErrorLines();
+        TranslatorAssistantDoc* document = NewDocument();
+        SetSource(document, u"Good dog. Bad cat.");
+        if (test.duringTranslation) {
+            ASSERT_TRUE(ScanToTheEnd(document));
+            document->GetSentenceDatabase().GetSentence(0).SetNeedsTranslation(true);
+            document->RequestTranslation(0, 0);
+        }
+        SetTakeOverFailureForTesting(E_FAIL);
+        ASSERT_TRUE(IdleUntil(document, [&] { return document->IsInEngineErrorState(); }));
+        SetTakeOverFailureForTesting(S_OK);
+        EXPECT_EQ(document->GetBackgroundStatusText(), "Error");
+        EXPECT_FALSE(document->GetScanner() || document->GetTranslator() ||
+                     document->GetContextBuilder());
+        EXPECT_FALSE(document->IsTranslationPending());
+        EXPECT_THROW(document->RequestTranslation(0, 0),
+                     TranslatorAssistantDoc::EngineInErrorStateException);
+        EXPECT_THROW(document->StartTranslatingSentence(0),
+                     TranslatorAssistantDoc::EngineInErrorStateException);
+        // Nothing starts while in the error state.
+        document->GetSentenceDatabase().GetSentence(0).SetNeedsEndCheck(true);
+        document->DoIdleWork();
+        EXPECT_FALSE(document->GetScanner());
+        // An engine change leaves it.
+        document->StopBackgroundWork();
+        EXPECT_NO_THROW(document->RequestTranslation(0, 0));
+        CloseAll();
+    }
+}
+
+} // namespace

@@ -1,0 +1,5 @@
+#include "editor/ui/translatorassistantpreffile.h"
+
+TranslatorAssistantPrefFile::TranslatorAssistantPrefFile() {
+    SetLocation("Varnel", "QnTwinEdit", "Application Preferences");
+}

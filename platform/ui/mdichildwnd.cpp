@@ -1,0 +1,127 @@
+#include "platform/ui/mdichildwnd.h"
+
+#include "platform/ui/document.h"
+#include "platform/ui/qtext.h"
+#include "platform/ui/view.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+MDIChildWnd::MDIChildWnd() {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+MDIChildWnd::~MDIChildWnd() {
+    destroying_ = true;
+    for (View* view : findChildren<View*>()) {
+        if (Document* document = view->GetDocument())
+            document->RemoveView(view);
+    }
+}
+
+void MDIChildWnd::SetPane(View* view) {
+    setCentralWidget(view);
+}
+
+void MDIChildWnd::SetActiveView(View* view, bool notify) {
+    View* previous = activeView_;
+    if (view == previous)
+        return;
+    activeView_ = view;
+    if (!notify)
+        return;
+    if (previous)
+        previous->OnActivateView(false, view, previous);
+    if (view)
+        view->OnActivateView(true, view, previous);
+}
+
+Document* MDIChildWnd::GetActiveDocument() const {
+    if (activeView_)
+        return activeView_->GetDocument();
+    auto* pane = dynamic_cast<View*>(centralWidget());
+    return pane ? pane->GetDocument() : nullptr;
+}
+
+void MDIChildWnd::InitialUpdateFrame(Document*, bool makeVisible) {
+    auto* pane = dynamic_cast<View*>(centralWidget());
+    if (!activeView_ && pane)
+        SetActiveView(pane, false);
+    for (View* view : findChildren<View*>())
+        view->OnInitialUpdate();
+    if (makeVisible) {
+        if (activeView_)
+            activeView_->OnActivateView(true, activeView_, activeView_);
+        ActivateFrame();
+    }
+    OnUpdateFrameTitle(true);
+}
+
+void MDIChildWnd::ActivateFrame() {
+    show();
+    if (QMdiSubWindow* outer = GetMdiSubWindow()) {
+        outer->show();
+        if (QMdiArea* area = outer->mdiArea())
+            area->setActiveSubWindow(outer);
+    }
+}
+
+QMdiSubWindow* MDIChildWnd::GetMdiSubWindow() const {
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void MDIChildWnd::OnUpdateFrameTitle(bool addToTitle) {
+    Document* document = GetActiveDocument();
+    if (!addToTitle || !document)
+        return;
+    QString title = QStringFromAnsi(document->GetTitle());
+    if (windowNumber > 0)
+        title += QStringLiteral(":%1").arg(windowNumber);
+    setWindowTitle(title);
+}
+
+void MDIChildWnd::DestroyWindow() {
+    if (destroying_)
+        return;
+    destroying_ = true;
+    QWidget* outer = GetMdiSubWindow();
+    if (!outer)
+        outer = this;
+    outer->hide();
+    for (View* view : findChildren<View*>()) {
+        if (Document* document = view->GetDocument())
+            document->RemoveView(view);
+    }
+    outer->deleteLater();
+}
+
+bool MDIChildWnd::OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) {
+    if (activeView_ && activeView_->OnCmdMsg(id, code, ui))
+        return true;
+    return CommandTarget::OnCmdMsg(id, code, ui);
+}
+
+void MDIChildWnd::closeEvent(QCloseEvent* event) {
+    // The frame destroys itself, or stays.
+    event->ignore();
+    if (!destroying_)
+        OnClose();
+}
+
+void MDIChildWnd::OnClose() {
+    Document* document = GetActiveDocument();
+    if (document && !document->CanCloseFrame(this))
+        return;
+    if (document && document->autoDelete) {
+        bool otherFrame = false;
+        for (View* view : document->GetViews())
+            otherFrame = otherFrame || view->GetParentFrame() != this;
+        if (!otherFrame) {
+            document->OnCloseDocument();
+            return;
+        }
+        document->PreCloseFrame(this);
+    }
+    DestroyWindow();
+}
