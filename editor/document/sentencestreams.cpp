@@ -4,6 +4,7 @@
 #include "editor/document/workspacemessages.h"
 #include "platform/com/hresultexception.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -12,6 +13,7 @@ static_assert(std::endian::native == std::endian::little,
               "text and numbers are stored little-endian as they lie in memory");
 
 constexpr ULONG kMaxStreamBytes = 0xFFFFFFFF;
+constexpr char16_t kReplacementCharacter = u'\uFFFD';
 
 void ThrowIfTooLarge(uint64_t bytes) {
     if (bytes > kMaxStreamBytes)
@@ -42,6 +44,9 @@ void ReadTexts(SentenceDatabase& database, bool source, Stream& stream) {
     const uint64_t bytes = StreamBytesLeft(stream);
     std::u16string text(size_t(bytes / 2), u'\0');
     ReadStreamChecked(stream, text.data(), ULONG(text.size() * 2));
+    // A NUL would pass for a separator between sentences: the text keeps its
+    // length and loses the character.
+    std::replace(text.begin(), text.end(), u'\0', kReplacementCharacter);
     ChunkedArrayTextStore& store = database.GetTextStore(source);
     store.Replace(0, store.GetLength(), text);
 }
