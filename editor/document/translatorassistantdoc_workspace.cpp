@@ -120,6 +120,11 @@ void TranslatorAssistantDoc::LoadFromStorage() {
     Storage& root = *GetRootStorage();
     StreamTextStore(fDatabase, true, false, *OpenEssentialStream(root, kSrcText));
     StreamTextStore(fDatabase, false, false, *OpenEssentialStream(root, kTrgText));
+    // Filling the stores is no edit of the user's.
+    SentenceInfo& sentence = fDatabase.GetSentence(0);
+    sentence.SetPostEdited(false);
+    sentence.SetTranslatedByMachine(false);
+    sentence.SetUseSourceAsTranslation(false);
     bool engineRead = false;
     ReadOptionalStream(root, kEngineInfo3,
                        [&](Stream& stream) { engineRead = StreamEngineInfo(false, stream); });

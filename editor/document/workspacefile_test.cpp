@@ -17,6 +17,7 @@
 #include "platform/storage/teststorage.h"
 #include "platform/testing/dialogdriver.h"
 #include "platform/testing/tempdir.h"
+#include "platform/ui/dialogcontrols.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/mdichildwnd.h"
 #include "platform/ui/messagebox.h"
@@ -308,6 +309,291 @@ ole.close()
     ASSERT_TRUE(opened);
     ExpectFilledContent(opened);
     EXPECT_EQ(ErrorLines(), Lines{});
+}
+
+// A stream of the tree left out, or its bytes replaced.
+std::function<void(Element&)> Without(const char16_t* name) {
+    return [name](Element& root) { root.children.erase(name); };
+}
+std::function<void(Element&)> Replaced(const char16_t* name, std::vector<uint8_t> bytes) {
+    return [name, bytes](Element& root) { root.children.at(name)->data = bytes; };
+}
+std::function<void(Element&)> CutTo(const char16_t* name, size_t size) {
+    return [name, size](Element& root) { root.children.at(name)->data.resize(size); };
+}
+
+const char kEngineLine[] = "Ignoring error reading Translation Engine Info from workspace";
+const char kBoundariesLine[] = "Ignoring error reading Sentence Boundaries from workspace";
+const char kStateLine[] = "Ignoring error reading SentenceInfoState from workspace";
+const char kState2Line[] = "Ignoring error reading SentenceInfoState2 from workspace";
+const char kLayoutLine[] = "Ignoring error reading Layout Info from workspace";
+const char kPOSLine[] = "Ignoring error reading POS Setting Info from workspace";
+const char kSourcesLine[] = "Ignoring error reading Dictionary Source Info from workspace";
+const char kNamesLine[] = "Ignoring error reading DictionaryNames from workspace";
+
+TEST_F(WorkspaceFileTest, OptionalStreamsMissingOrDamagedAreSkippedAndLogged) {
+    const std::filesystem::path base = Saved(FilledDocument(), "base.twk");
+    CloseAll();
+    std::shared_ptr<Element> tree;
+    ASSERT_EQ(LoadTree(base, &tree), S_OK);
+
+    using Check = std::function<void(TranslatorAssistantDoc*)>;
+    auto flags = [](TranslatorAssistantDoc* d, int32_t i) {
+        return d->GetSentenceDatabase().GetSentence(i).GetFlags();
+    };
+    auto pos = [](TranslatorAssistantDoc* d, int32_t i) {
+        return d->GetSentenceDatabase().GetSentence(i).GetPOSSettings();
+    };
+    auto records = [](TranslatorAssistantDoc* d, int32_t i) {
+        return ValuesOf(d->GetSentenceDatabase().GetSentence(i).GetWordRecords());
+    };
+    auto html = [](TranslatorAssistantDoc* d) {
+        return OptionOf(d->GetEnginePreferences().get(), u"HTML");
+    };
+    auto sentences = [](TranslatorAssistantDoc* d) { return Texts(d->GetSentenceDatabase()); };
+    const uint8_t kept = SentenceInfo::kLocked | SentenceInfo::kBookmarked |
+                         SentenceInfo::kPostEdited | SentenceInfo::kNeedsTranslation;
+    struct Case {
+        const char* what;
+        std::vector<std::function<void(Element&)>> changes;
+        Lines logged;
+        Check check;
+        // The program's last pair, from which a new document starts.
+        const char* lastPair = "Japanese to Chinese";
+    };
+    const Case cases[] = {
+        {"the older engine record in place of the current one",
+         {Without(u"TranslationEngineInfo3")},
+         {},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_EQ(d->GetCurrentLanguagePair(), kPair);
+             EXPECT_EQ(html(d), u"1") << "the record's ID is the engine's";
+             EXPECT_FALSE(d->GetSaveEnginePrefsInFile());
+         },
+         kPair},
+        {"the older engine record of another engine than the program's",
+         {Without(u"TranslationEngineInfo3")},
+         {},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_EQ(d->GetCurrentLanguagePair(), "Japanese to Chinese");
+             EXPECT_EQ(html(d), u"");
+         }},
+        {"a current engine record naming no engine: logged, the older one read",
+         {Replaced(u"TranslationEngineInfo3",
+                   LayoutBytes().Wide(u"Klingon to Japanese").Wide(u""))},
+         {kEngineLine},
+         [&](TranslatorAssistantDoc* d) { EXPECT_EQ(html(d), u"1"); },
+         kPair},
+        {"both engine records failing: each logged",
+         {Replaced(u"TranslationEngineInfo3", LayoutBytes().Wide(u"Klingon to Japanese").Wide(u"")),
+          CutTo(u"TranslationEngineInfo", 10)},
+         {kEngineLine, kEngineLine},
+         [&](TranslatorAssistantDoc* d) { EXPECT_EQ(html(d), u""); }},
+        {"no engine record: the program's last pair",
+         {Without(u"TranslationEngineInfo3"), Without(u"TranslationEngineInfo")},
+         {},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_EQ(d->GetCurrentLanguagePair(), "Japanese to Chinese");
+         }},
+        {"another engine's signature: its options are not taken",
+         {Replaced(u"TranslationEngineInfo3",
+                   LayoutBytes().Wide(u"English to Japanese").Wide(u"Other/1").Long(7))},
+         {},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_EQ(d->GetCurrentLanguagePair(), kPair);
+             EXPECT_EQ(html(d), u"");
+             EXPECT_FALSE(d->GetSaveEnginePrefsInFile());
+         }},
+        {"no part-of-speech settings",
+         {Without(u"POSSettingsInfo")},
+         {},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_TRUE(pos(d, 1).empty());
+             EXPECT_TRUE(pos(d, 2).empty());
+         }},
+        {"part-of-speech settings cut after the first sentence's",
+         {CutTo(u"POSSettingsInfo", 30)},
+         {kPOSLine},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_EQ(pos(d, 1), kPOS1);
+             EXPECT_TRUE(pos(d, 2).empty());
+         }},
+        {"no word records",
+         {Without(u"DictionarySourceInfo")},
+         {},
+         [&](TranslatorAssistantDoc* d) { EXPECT_TRUE(records(d, 0).empty()); }},
+        {"word records cut short",
+         {CutTo(u"DictionarySourceInfo", 10)},
+         {kSourcesLine},
+         [&](TranslatorAssistantDoc* d) { EXPECT_TRUE(records(d, 0).empty()); }},
+        {"word records of a sentence beyond the last",
+         {Replaced(u"DictionarySourceInfo", LayoutBytes().Long(3).Long(0).Long(0xFFFFFFFF))},
+         {kSourcesLine},
+         [&](TranslatorAssistantDoc* d) { EXPECT_TRUE(records(d, 1).empty()); }},
+        {"no first flags",
+         {Without(u"SentenceInfoState")},
+         {},
+         [&](TranslatorAssistantDoc* d) {
+             for (int32_t i = 0; i < 3; ++i)
+                 EXPECT_EQ(flags(d, i) & kept, 0) << i;
+         }},
+        {"first flags cut short",
+         {CutTo(u"SentenceInfoState", 6)},
+         {kStateLine},
+         [&](TranslatorAssistantDoc* d) { EXPECT_EQ(flags(d, 0) & kept, 0); }},
+        {"no second flags: no manual ends",
+         {Without(u"SentenceInfoState2")},
+         {},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_EQ(d->GetSentenceDatabase().GetSentence(1).GetFlags2(), 0);
+             EXPECT_EQ(flags(d, 1), kFlags[1]);
+         }},
+        {"second flags cut short",
+         {CutTo(u"SentenceInfoState2", 3)},
+         {kState2Line},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_EQ(d->GetSentenceDatabase().GetSentence(1).GetFlags2(), 0);
+         }},
+        {"no layout: the shared fonts",
+         {Without(u"LayoutInfo")},
+         {},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_TRUE(TranslatorAssistantDoc::IsSharedFontMarker(d->SourceFont()));
+             EXPECT_EQ(d->GetViews().size(), 1u);
+         }},
+        {"a layout cut inside its names: the shared fonts",
+         {CutTo(u"LayoutInfo", 130)},
+         {kLayoutLine},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_TRUE(TranslatorAssistantDoc::IsSharedFontMarker(d->SourceFont()));
+             EXPECT_EQ(d->GetViews().size(), 1u);
+         }},
+        {"a layout of a thousand windows opens a few",
+         {Replaced(u"LayoutInfo",
+                   [] {
+                       LayoutBytes bytes;
+                       bytes.Bytes(std::vector<uint8_t>(120, 0)).Long(1000);
+                       for (int i = 0; i < 1000; ++i)
+                           bytes.Wide(u"DefaultView");
+                       return bytes.get();
+                   }())},
+         {},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_EQ(d->GetViews().size(), TranslatorAssistantDoc::kMaxViewWindows);
+         }},
+        {"no dictionary names",
+         {Without(u"DictionaryNames")},
+         {},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_TRUE(d->GetDictionaryNames().GetNames().empty());
+         }},
+        {"dictionary names and strings counted apart",
+         {Replaced(u"DictionaryNames", LayoutBytes().Long(2).Long(1).Wide(u"A").Long(1).Long(2))},
+         {kNamesLine},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_TRUE(d->GetDictionaryNames().GetNames().empty());
+         }},
+        {"sentence ends that do not rise: the splits made stay",
+         {Replaced(u"SentenceBoundaries",
+                   LayoutBytes().Long(3).Long(8).Long(5).Long(29).Long(13).Long(18).Long(19))},
+         // The second sentence's settings find no sentence.
+         {kBoundariesLine, kPOSLine},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_EQ(sentences(d), (std::vector<SentencePair>{
+                                         kSentences[0], {u"Second one.Third.\r\n", u"二番目。"}}));
+             ExpectSeparatorInvariant(d->GetSentenceDatabase());
+         }},
+        {"a sentence end beyond the text splits nothing",
+         {Replaced(u"SentenceBoundaries",
+                   LayoutBytes().Long(2).Long(500).Long(501).Long(13).Long(19))},
+         {kBoundariesLine, kPOSLine, kSourcesLine},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_EQ(d->GetSentenceDatabase().GetSentenceCount(), 1);
+             ExpectSeparatorInvariant(d->GetSentenceDatabase());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TranslatorAssistantPrefFile().SetString("CurrentLanguagePair", c.lastPair);
+        std::shared_ptr<Element> changed;
+        ASSERT_EQ(LoadTree(base, &changed), S_OK);
+        for (const auto& change : c.changes)
+            change(*changed);
+        const std::filesystem::path path = dir / "changed.twk";
+        ASSERT_EQ(SaveTree(*changed, path), S_OK);
+        ClearErrorLines();
+        TranslatorAssistantDoc* opened = Open(path);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(ErrorLines(), c.logged);
+        c.check(opened);
+        ExpectSeparatorInvariant(opened->GetSentenceDatabase());
+        CloseAll();
+    }
+}
+
+TEST_F(WorkspaceFileTest, AFileWithoutTextsOrSentenceEndsDoesNotOpen) {
+    const std::filesystem::path base = Saved(NewDocument(), "base.twk");
+    CloseAll();
+    for (const char16_t* name : {u"SrcText", u"TrgText", u"SentenceBoundaries"}) {
+        SCOPED_TRACE(Utf8(name));
+        std::shared_ptr<Element> tree;
+        ASSERT_EQ(LoadTree(base, &tree), S_OK);
+        tree->children.erase(name);
+        const std::filesystem::path path = dir / "missing.twk";
+        ASSERT_EQ(SaveTree(*tree, path), S_OK);
+        EXPECT_THROW(Open(path), WorkspaceFileCorrupted_NoSubStreamFound);
+        EXPECT_TRUE(docTemplate->GetDocuments().empty());
+    }
+}
+
+TEST_F(WorkspaceFileTest, AFileAnotherProcessHoldsGivesItsOwnAlert) {
+    const std::filesystem::path path = Saved(NewDocument(), "held.twk");
+    CloseAll();
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // Holds the file until the parent closes its end of the pipe.
+        close(toChild[1]);
+        std::shared_ptr<Storage> held;
+        const char opened =
+            SUCCEEDED(StgOpenStorage(path, CompoundFileDocument::kOpenMode, &held)) ? '1' : '0';
+        char ignored;
+        if (write(fromChild[1], &opened, 1) == 1)
+            (void)!read(toChild[0], &ignored, 1);
+        _exit(0);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    char opened = 0;
+    ASSERT_EQ(read(fromChild[0], &opened, 1), 1);
+    ASSERT_EQ(opened, '1');
+
+    const QString kText =
+        "This document cannot be saved.\r\nProbably the document file has been already opened.";
+    {
+        DialogDriver driver;
+        driver.Answer({IDOK});
+        EXPECT_EQ(Open(path), nullptr);
+        ASSERT_EQ(driver.Seen().size(), 1u);
+        EXPECT_EQ(driver.Seen()[0].texts.at(kMessageBoxTextId), kText);
+    }
+    {
+        TranslatorAssistantDoc* document = NewDocument();
+        SetSource(document, u"Another text.");
+        DialogDriver driver;
+        driver.Answer({IDOK});
+        EXPECT_FALSE(document->DoSave(path.string()));
+        ASSERT_EQ(driver.Seen().size(), 1u);
+        EXPECT_EQ(driver.Seen()[0].texts.at(kMessageBoxTextId), kText);
+        EXPECT_TRUE(document->IsModified());
+    }
+    close(toChild[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(fromChild[0]);
 }
 
 } // namespace
