@@ -4,10 +4,7 @@
 // memory; what opens has whole sentences whose words lie in their texts,
 // and saves as a file that opens the same.
 
-#include "editor/document/annotationstreams.h"
-#include "editor/document/checkedstream.h"
-#include "editor/document/layoutstream.h"
-#include "editor/document/sentencestreams.h"
+#include "editor/document/workspacecontent.h"
 #include "fuzz/fuzzcheck.h"
 #include "platform/storage/teststorage.h"
 #include "platform/testing/tempdir.h"
@@ -19,60 +16,6 @@
 #include <memory>
 
 namespace {
-
-struct Workspace {
-    SentenceDatabase db;
-    DictionaryNameIDMapping names;
-    WorkspaceLayout layout;
-};
-
-template <class Read> void ReadOptional(Storage& root, const char16_t* name, Read read) {
-    try {
-        read(*OpenWorkspaceStream(root, name));
-    } catch (...) {
-    }
-}
-
-// False when an essential stream is missing or fails.
-bool Load(Storage& root, Workspace& w) {
-    try {
-        StreamTextStore(w.db, true, false, *OpenWorkspaceStream(root, u"SrcText"));
-        StreamTextStore(w.db, false, false, *OpenWorkspaceStream(root, u"TrgText"));
-        for (const char16_t* engine : {u"TranslationEngineInfo3", u"TranslationEngineInfo"}) {
-            ReadOptional(root, engine, [](Stream& s) {
-                ReadWideStringFromStream(s);
-                ReadWideStringFromStream(s);
-            });
-        }
-        StreamSentenceBoundaries(w.db, false, *OpenWorkspaceStream(root, u"SentenceBoundaries"));
-    } catch (...) {
-        return false;
-    }
-    ReadOptional(root, u"POSSettingsInfo", [&](Stream& s) { StreamPOSSettings(w.db, false, s); });
-    ReadOptional(root, u"DictionarySourceInfo",
-                 [&](Stream& s) { StreamDictionarySources(w.db, false, s); });
-    ReadOptional(root, u"SentenceInfoState",
-                 [&](Stream& s) { StreamSentenceState(w.db, false, s); });
-    ReadOptional(root, u"SentenceInfoState2",
-                 [&](Stream& s) { StreamSentenceState2(w.db, false, s); });
-    ReadOptional(root, u"LayoutInfo", [&](Stream& s) { w.layout = ReadLayoutStream(s); });
-    ReadOptional(root, u"DictionaryNames",
-                 [&](Stream& s) { StreamDictionaryNames(w.names, false, s); });
-    return true;
-}
-
-void Save(Storage& root, Workspace& w) {
-    StreamTextStore(w.db, true, true, *CreateWorkspaceStream(root, u"SrcText"));
-    StreamTextStore(w.db, false, true, *CreateWorkspaceStream(root, u"TrgText"));
-    StreamSentenceBoundaries(w.db, true, *CreateWorkspaceStream(root, u"SentenceBoundaries"));
-    StreamPOSSettings(w.db, true, *CreateWorkspaceStream(root, u"POSSettingsInfo"));
-    StreamDictionarySources(w.db, true, *CreateWorkspaceStream(root, u"DictionarySourceInfo"));
-    StreamSentenceState(w.db, true, *CreateWorkspaceStream(root, u"SentenceInfoState"));
-    StreamSentenceState2(w.db, true, *CreateWorkspaceStream(root, u"SentenceInfoState2"));
-    WriteLayoutStream(*CreateWorkspaceStream(root, u"LayoutInfo"), w.layout);
-    StreamDictionaryNames(w.names, true, *CreateWorkspaceStream(root, u"DictionaryNames"));
-    FuzzCheck(SUCCEEDED(root.Commit(STGC_ONLYIFCURRENT)), "a workspace commits");
-}
 
 bool WordsWithin(const SentenceInfo& sentence) {
     const size_t source = sentence.GetSrcText().size();
@@ -95,7 +38,7 @@ bool WordsWithin(const SentenceInfo& sentence) {
     return true;
 }
 
-bool Same(const Workspace& a, const Workspace& b) {
+bool Same(const WorkspaceContent& a, const WorkspaceContent& b) {
     if (a.db.GetSentenceCount() != b.db.GetSentenceCount() ||
         a.names.GetNames() != b.names.GetNames() || a.names.GetIDs() != b.names.GetIDs() ||
         a.layout.viewLayouts != b.layout.viewLayouts)
@@ -144,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::shared_ptr<Storage> root;
     if (FAILED(StgOpenStorage(input, kReadRootMode, &root)))
         return 0;
-    Workspace first;
-    if (!Load(*root, first))
+    WorkspaceContent first;
+    if (!ReadWorkspaceContent(*root, first))
         return 0;
     root.reset();
     for (int32_t i = 0; i < first.db.GetSentenceCount(); ++i)
@@ -154,12 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path saved = dir / "saved.twk";
     std::shared_ptr<Storage> written;
     FuzzCheck(SUCCEEDED(StgCreateDocfile(saved, kCreateRootMode, &written)), "a workspace is made");
-    Save(*written, first);
+    WriteWorkspaceContent(*written, first);
     written.reset();
     std::shared_ptr<Storage> reopened;
     FuzzCheck(SUCCEEDED(StgOpenStorage(saved, kReadRootMode, &reopened)), "a saved file opens");
-    Workspace second;
-    FuzzCheck(Load(*reopened, second), "a saved workspace reads");
+    WorkspaceContent second;
+    FuzzCheck(ReadWorkspaceContent(*reopened, second), "a saved workspace reads");
     FuzzCheck(Same(first, second), "a saved workspace reads as it was");
     return 0;
 }
