@@ -58,7 +58,8 @@ HRESULT Stream::Write(const void* buffer, ULONG count, ULONG* written) {
         if (position_ > data.size())
             data.resize(position_); // the gap reads as zeros
         size_t overwritten = std::min<size_t>(count, data.size() - position_);
-        std::memcpy(data.data() + position_, bytes, overwritten);
+        if (overwritten > 0) // an empty stream's data may have no address
+            std::memcpy(data.data() + position_, bytes, overwritten);
         data.insert(data.end(), bytes + overwritten, bytes + count);
     } catch (const std::bad_alloc&) {
         return STG_E_INSUFFICIENTMEMORY;
