@@ -1,7 +1,10 @@
 // Reading and writing one preference value through a preference file, and
 // the same read and write as a bare SQLite statement on the same hive file,
-// to show what the registry layer costs on top of the database.
+// taking turns, to show what the registry layer costs on top of the
+// database ("speed_vs_bare_select" is the bare time over ours). The counters
+// are in milliseconds an operation.
 
+#include "bench/pairedbenchmark.h"
 #include "framework/preffile.h"
 #include "platform/testing/tempdir.h"
 
@@ -89,23 +92,30 @@ BareHive& bareHive() {
     return *hive;
 }
 
+// Through a preference file beside the bare statement, taking turns.
 void BM_PrefFileGetLong(benchmark::State& state) {
     PrefFile& file = benchPrefs();
+    BareHive& hive = bareHive();
     LONG value = 0;
-    for (auto _ : state) {
-        file.GetLong("Number", value);
-        benchmark::DoNotOptimize(value);
-    }
+    RunPaired(
+        state, "bare_select",
+        [&] {
+            file.GetLong("Number", value);
+            benchmark::DoNotOptimize(value);
+        },
+        [&] { benchmark::DoNotOptimize(hive.read()); });
 }
-BENCHMARK(BM_PrefFileGetLong);
+BENCHMARK(BM_PrefFileGetLong)->PAIRED_BENCHMARK_OPTIONS->Unit(benchmark::kMicrosecond);
 
 void BM_PrefFileSetLong(benchmark::State& state) {
     PrefFile& file = benchPrefs();
+    BareHive& hive = bareHive();
     LONG value = 0;
-    for (auto _ : state)
-        file.SetLong("Number", ++value);
+    RunPaired(
+        state, "bare_update", [&] { file.SetLong("Number", ++value); },
+        [&] { hive.write(++value); });
 }
-BENCHMARK(BM_PrefFileSetLong);
+BENCHMARK(BM_PrefFileSetLong)->PAIRED_BENCHMARK_OPTIONS->Unit(benchmark::kMicrosecond);
 
 // The value query alone, on a key opened once.
 void BM_RegQueryValueExOnOpenKey(benchmark::State& state) {
@@ -118,21 +128,6 @@ void BM_RegQueryValueExOnOpenKey(benchmark::State& state) {
     }
     benchPrefs().CloseKey(key);
 }
-BENCHMARK(BM_RegQueryValueExOnOpenKey);
-
-void BM_BareSqliteSelect(benchmark::State& state) {
-    BareHive& hive = bareHive();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(hive.read());
-}
-BENCHMARK(BM_BareSqliteSelect);
-
-void BM_BareSqliteUpdate(benchmark::State& state) {
-    BareHive& hive = bareHive();
-    LONG value = 0;
-    for (auto _ : state)
-        hive.write(++value);
-}
-BENCHMARK(BM_BareSqliteUpdate);
+BENCHMARK(BM_RegQueryValueExOnOpenKey)->ComputeStatistics("min", MinimumOf);
 
 } // namespace

@@ -30,6 +30,25 @@ TEST_F(PrefFileTest, EveryAccessMakesTheKeyAgainWhenItIsGone) {
     EXPECT_TRUE(keyExists("Software\\Varnel\\Quorin\\QnSnapra\\QnSnapra Preferences"));
 }
 
+TEST_F(PrefFileTest, AKeyDeletedAndMadeAgainElsewhereIsFoundAgain) {
+    PrefFile file;
+    file.SetLocation("Varnel", "QnDock", "Panel");
+    file.SetLong("Width", 1);
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel");
+    plant("Software\\Varnel\\Quorin\\QnDock\\Panel", "Width", REG_DWORD, {2, 0, 0, 0});
+    LONG width = 0;
+    EXPECT_TRUE(file.GetLong("Width", width));
+    EXPECT_EQ(width, 2);
+
+    // A handle closed behind its back is opened again too.
+    RegCloseKey(file.OpenKey());
+    file.SetLong("Width", 3);
+    std::vector<BYTE> data;
+    DWORD type = 0;
+    ASSERT_TRUE(read("Software\\Varnel\\Quorin\\QnDock\\Panel", "Width", type, data));
+    EXPECT_EQ(data, (std::vector<BYTE>{3, 0, 0, 0}));
+}
+
 TEST_F(PrefFileTest, TwoFilesOfOneLocationSeeEachOthersWrites) {
     PrefFile first;
     PrefFile second;

@@ -2,32 +2,49 @@
 
 namespace {
 
+// Runs `work` on the file's key, and once more on the key found again when
+// the first was lost. ERROR_INVALID_HANDLE without a key.
+template <typename Work> LONG withKey(RegistryInterface& file, Work work) {
+    for (int attempt = 0;; ++attempt) {
+        KeyInUse key(file);
+        if (!key.get())
+            return ERROR_INVALID_HANDLE;
+        LONG result = work(key.get());
+        bool lost = result == ERROR_KEY_DELETED || result == ERROR_INVALID_HANDLE;
+        if (!lost || attempt > 0 || !file.ForgetLostKey(key.get()))
+            return result;
+    }
+}
+
 // Asks for type and size, then reads the whole value.
-bool readValue(HKEY key, const std::string& name, DWORD& type, std::vector<BYTE>& data) {
-    DWORD size = 0;
-    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-        return false;
-    data.resize(size);
-    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
-        return false;
-    data.resize(size);
-    return true;
+bool readValue(RegistryInterface& file, const std::string& name, DWORD& type,
+               std::vector<BYTE>& data) {
+    return withKey(file, [&](HKEY key) {
+               DWORD size = 0;
+               if (LONG result =
+                       RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size))
+                   return result;
+               data.resize(size);
+               LONG result =
+                   RegQueryValueExA(key, name.c_str(), nullptr, &type, data.data(), &size);
+               data.resize(size);
+               return result;
+           }) == ERROR_SUCCESS;
 }
 
 void setValue(RegistryInterface& file, const std::string& name, DWORD type, const void* data,
               DWORD size) {
-    KeyInUse key(file);
-    if (key.get())
-        RegSetValueExA(key.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
+    withKey(file, [&](HKEY key) {
+        return RegSetValueExA(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
+    });
 }
 
 } // namespace
 
 bool RegistryInterface::GetString(const std::string& name, std::string& text) {
-    KeyInUse key(*this);
     DWORD type = 0;
     std::vector<BYTE> data;
-    if (!key.get() || !readValue(key.get(), name, type, data) || type != REG_SZ)
+    if (!readValue(*this, name, type, data) || type != REG_SZ)
         return false;
     std::string whole(data.begin(), data.end());
     text = whole.substr(0, whole.find('\0'));
@@ -35,14 +52,14 @@ bool RegistryInterface::GetString(const std::string& name, std::string& text) {
 }
 
 bool RegistryInterface::GetLong(const std::string& name, LONG& value) {
-    KeyInUse key(*this);
-    if (!key.get())
-        return false;
     LONG read = 0;
     DWORD type = 0;
     DWORD size = sizeof read;
-    if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&read),
-                         &size) != ERROR_SUCCESS ||
+    if (withKey(*this,
+                [&](HKEY key) {
+                    return RegQueryValueExA(key, name.c_str(), nullptr, &type,
+                                            reinterpret_cast<BYTE*>(&read), &size);
+                }) != ERROR_SUCCESS ||
         type != REG_DWORD || size != sizeof read)
         return false;
     value = read;
@@ -58,10 +75,9 @@ bool RegistryInterface::GetBool(const std::string& name, bool& value) {
 }
 
 bool RegistryInterface::GetBinary(const std::string& name, std::vector<BYTE>& data) {
-    KeyInUse key(*this);
     DWORD type = 0;
     std::vector<BYTE> read;
-    if (!key.get() || !readValue(key.get(), name, type, read) || type != REG_BINARY || read.empty())
+    if (!readValue(*this, name, type, read) || type != REG_BINARY || read.empty())
         return false;
     data = std::move(read);
     return true;
@@ -80,7 +96,5 @@ void RegistryInterface::SetBinary(const std::string& name, DWORD length, const v
 }
 
 void RegistryInterface::DeleteValue(const std::string& name) {
-    KeyInUse key(*this);
-    if (key.get())
-        RegDeleteValueA(key.get(), name.c_str());
+    withKey(*this, [&](HKEY key) { return RegDeleteValueA(key, name.c_str()); });
 }

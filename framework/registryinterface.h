@@ -1,7 +1,9 @@
 #pragma once
 // Typed reads and writes of the values of one registry key. A subclass says
 // how the key is opened and closed; every accessor opens it, works, and
-// closes it again on every path.
+// closes it again on every path. When the key turns out to be deleted, a
+// subclass that can find it again is asked to, and the access is tried once
+// more.
 
 #include "platform/registry/registry.h"
 
@@ -14,6 +16,9 @@ public:
     // Null when the key cannot be opened.
     virtual HKEY OpenKey() = 0;
     virtual void CloseKey(HKEY key) = 0;
+    // `key` was deleted (or closed) behind our back: true when the next
+    // OpenKey gives a key worth trying again.
+    virtual bool ForgetLostKey(HKEY) { return false; }
 
     // Getters answer true only for a value of the expected type (and size),
     // and leave the output untouched otherwise: callers preset the default.

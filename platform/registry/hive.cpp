@@ -1,16 +1,20 @@
 #include "platform/registry/hive.h"
 
+#include "platform/registry/hiveschema.h"
 #include "platform/registry/keyname.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/sqlitedb.h"
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,31 +25,13 @@ constexpr int kBusyTimeoutMs = 10000;
 constexpr int64_t kChangesKept = 4096;
 constexpr int64_t kTrimPeriod = 256;
 
-constexpr const char* kSchema = R"(
-CREATE TABLE IF NOT EXISTS keys(
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  parent INTEGER,
-  name BLOB NOT NULL,
-  fold BLOB NOT NULL,
-  written INTEGER NOT NULL,
-  UNIQUE(parent, fold));
-CREATE TABLE IF NOT EXISTS vals(
-  key INTEGER NOT NULL,
-  name BLOB NOT NULL,
-  fold BLOB NOT NULL,
-  type INTEGER NOT NULL,
-  data BLOB NOT NULL,
-  UNIQUE(key, fold));
-CREATE TABLE IF NOT EXISTS changes(
-  seq INTEGER PRIMARY KEY AUTOINCREMENT,
-  path BLOB NOT NULL,
-  kinds INTEGER NOT NULL,
-  subtree INTEGER NOT NULL);
-INSERT OR IGNORE INTO keys(id, parent, name, fold, written) VALUES(1, NULL, x'', x'', 0);
-)";
-
-constexpr const char* kSubtree = "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL "
+// UNION, not UNION ALL: a key visited twice ends the walk instead of looping.
+constexpr const char* kSubtree = "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION "
                                  "SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id) ";
+
+// Key ids above this bit count name the generation of the hive file.
+constexpr int kGenerationShift = 40;
+constexpr int64_t kRowMask = (int64_t(1) << kGenerationShift) - 1;
 
 // Names are stored as big-endian UTF-16 so that byte order is name order.
 std::string toBlob(std::u16string_view text) {
@@ -116,56 +102,170 @@ Hive::Hive(std::filesystem::path file) : file_(std::move(file)) {
 Hive::~Hive() = default;
 
 template <typename Result, typename Operation>
-Result Hive::run(Result failure, Operation operation) {
+Result Hive::run(Check check, Result failure, Operation operation) {
     std::lock_guard lock(mutex_);
     try {
-        if (reopen_) {
-            reopen_ = false;
+        if (check == Check::File && replacedBehindUs())
             open();
-        }
         return operation();
     } catch (const SqliteError& e) {
-        if (e.isDamage()) {
-            std::fprintf(stderr, "registry: the hive file %s is damaged (%s)\n", file_.c_str(),
-                         e.what());
-            reopen_ = true;
+        if (e.isDamage() && identity_) {
+            // Moved aside at once, even when its checks would pass.
+            damaged_ = identity_;
+            open();
         }
         return failure;
     }
 }
 
-void Hive::open() {
-    db_.reset();
-    try {
-        openFile();
-    } catch (const SqliteError& e) {
-        bool unreadable = e.code() == SQLITE_CANTOPEN && std::filesystem::exists(file_);
-        if (e.isDamage() || unreadable)
-            recover(e.what());
-        else
-            openInMemory(e.what());
-    }
+namespace {
+
+std::optional<struct stat> statOf(const std::filesystem::path& file) {
+    struct stat found {};
+    if (stat(file.c_str(), &found) != 0)
+        return std::nullopt;
+    return found;
 }
 
-void Hive::openFile() {
-    std::error_code error;
-    std::filesystem::create_directories(file_.parent_path(), error);
-    db_ = std::make_unique<SqliteDatabase>(
-        file_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-        kBusyTimeoutMs);
+} // namespace
+
+bool Hive::replacedBehindUs() const {
+    if (!identity_)
+        return false;
+    std::optional<struct stat> now = statOf(file_);
+    return !now || FileIdentity{uint64_t(now->st_dev), uint64_t(now->st_ino)} != *identity_;
+}
+
+int64_t Hive::rowOf(int64_t key) const {
+    if (key == kRootKey)
+        return kRootKey;
+    return (key >> kGenerationShift) == generation_ ? key & kRowMask : 0;
+}
+
+int64_t Hive::keyOf(int64_t row) const {
+    return row == kRootKey ? kRootKey : (generation_ << kGenerationShift) | row;
+}
+
+void Hive::open() {
+    db_.reset();
+    std::string problem;
+    try {
+        if (openSound(problem))
+            return;
+        RecoveryLock lock(file_);
+        // Another process may have made or mended the hive meanwhile.
+        if (openSound(problem))
+            return;
+        if (!problem.empty() && !moveAside(problem))
+            return;
+        makeFresh();
+    } catch (const SqliteError& e) {
+        openInMemory(problem.empty() ? e.what() : problem + "; " + e.what());
+        return;
+    }
+    if (!problem.empty())
+        std::fprintf(stderr,
+                     "registry: the hive file %s %s and a new, empty hive was made in its place\n",
+                     file_.c_str(), problem.c_str());
+}
+
+void Hive::openDatabase(int flags) {
+    db_ = std::make_unique<SqliteDatabase>(file_.string(), flags | SQLITE_OPEN_FULLMUTEX,
+                                           kBusyTimeoutMs);
+}
+
+void Hive::useLog() {
     db_->queryText("PRAGMA journal_mode=WAL");
     // Each commit stays atomic; only the newest ones may be lost to a power cut.
     db_->exec("PRAGMA synchronous=NORMAL");
-    std::string check = db_->queryText("PRAGMA quick_check");
-    if (check != "ok")
-        throw SqliteError(SQLITE_CORRUPT, check);
+}
+
+bool Hive::openSound(std::string& problem) {
+    db_.reset();
+    problem.clear();
+    std::error_code error;
+    std::filesystem::create_directories(file_.parent_path(), error);
+    std::optional<struct stat> before = statOf(file_);
+    if (!before) {
+        if (errno == ENOENT)
+            return false;
+        throw SqliteError(SQLITE_CANTOPEN, std::strerror(errno));
+    }
+    // SQLite would take an empty file for a new database and drop its log.
+    if (S_ISREG(before->st_mode) && before->st_size == 0) {
+        problem = "is empty";
+        return false;
+    }
+    try {
+        openDatabase(SQLITE_OPEN_READWRITE);
+        // The full check: the quick one misses indexes that disagree with
+        // their tables, which would find keys wrongly without an error.
+        if (db_->queryText("PRAGMA integrity_check(1)") != "ok") {
+            problem = "is damaged";
+        } else if (!HasHiveSchema(*db_)) {
+            problem = "has tables that are not a hive's";
+        } else {
+            // Only a file found to be a hive is changed.
+            useLog();
+            SqliteWriteTransaction transaction(*db_);
+            makeSchema();
+            if (!KeysFormOneTree(*db_))
+                problem = "has keys that do not form one tree";
+            else
+                transaction.commit();
+        }
+    } catch (const SqliteError& e) {
+        if (e.code() == SQLITE_NOTADB)
+            problem = "is not a database";
+        else if (e.isDamage())
+            problem = "is damaged";
+        else if (e.isUnknownFormat())
+            problem = "is in a format this program cannot read";
+        else if (e.code() != SQLITE_CANTOPEN)
+            throw;
+        else if (statOf(file_))
+            problem = "cannot be opened";
+    }
+    std::optional<struct stat> after = statOf(file_);
+    if (problem.empty() &&
+        (!after || after->st_dev != before->st_dev || after->st_ino != before->st_ino)) {
+        // Replaced while we opened it: look again.
+        db_.reset();
+        return openSound(problem);
+    }
+    FileIdentity identity{uint64_t(before->st_dev), uint64_t(before->st_ino)};
+    if (problem.empty() && damaged_ == identity)
+        problem = "was found damaged while in use";
+    if (!problem.empty()) {
+        db_.reset();
+        return false;
+    }
+    adopt(identity);
+    return true;
+}
+
+void Hive::makeFresh() {
+    openDatabase(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    useLog();
     SqliteWriteTransaction transaction(*db_);
     makeSchema();
     transaction.commit();
+    std::optional<struct stat> made = statOf(file_);
+    if (!made)
+        throw SqliteError(SQLITE_CANTOPEN, "the new hive file vanished");
+    adopt(FileIdentity{uint64_t(made->st_dev), uint64_t(made->st_ino)});
+}
+
+void Hive::adopt(std::optional<FileIdentity> identity) {
+    // Keys found in another file are not keys of this one.
+    if (opened_ && identity != identity_)
+        ++generation_;
+    opened_ = true;
+    identity_ = identity;
 }
 
 void Hive::makeSchema() {
-    db_->exec(kSchema);
+    db_->exec(kHiveSchema);
     // Every hive has Software from the start, as on Windows.
     SqliteStatement software(*db_, "INSERT OR IGNORE INTO keys(parent, name, fold, written) "
                                    "VALUES(1, ?, ?, ?)");
@@ -173,42 +273,32 @@ void Hive::makeSchema() {
     software.bind(3, nowAsFileTime()).step();
 }
 
-void Hive::recover(const std::string& reason) {
-    db_.reset();
-    RecoveryLock lock(file_);
-    try {
-        // Another process may have made a fresh hive meanwhile.
-        openFile();
-        return;
-    } catch (const SqliteError&) {
-        db_.reset();
-    }
+bool Hive::moveAside(std::string& problem) {
     std::filesystem::path aside = withSuffix(file_, ".damaged-" + timestamp());
     for (int n = 2; std::filesystem::exists(aside); ++n)
         aside = withSuffix(file_, ".damaged-" + timestamp() + "-" + std::to_string(n));
     std::error_code error;
     std::filesystem::rename(file_, aside, error);
     if (error) {
-        openInMemory(reason + "; it cannot be moved aside: " + error.message());
-        return;
+        openInMemory(problem + "; it cannot be moved aside: " + error.message());
+        return false;
     }
-    // A log left beside the fresh file would be replayed into it.
+    // The pending log goes with it: it holds the newest commits, and beside a
+    // fresh file it would be replayed into it.
     std::filesystem::path log = withSuffix(file_, "-wal");
     if (std::filesystem::exists(log, error)) {
         std::filesystem::rename(log, withSuffix(aside, "-wal"), error);
-        if (error)
-            std::filesystem::remove(log, error);
+        if (error) {
+            std::error_code ignored;
+            std::filesystem::rename(aside, file_, ignored);
+            openInMemory(problem + "; its log cannot be moved aside: " + error.message());
+            return false;
+        }
     }
     std::filesystem::remove(withSuffix(file_, "-shm"), error);
-    std::fprintf(stderr,
-                 "registry: the hive file %s could not be read (%s); it was moved to %s and a "
-                 "new, empty hive was made in its place\n",
-                 file_.c_str(), reason.c_str(), aside.c_str());
-    try {
-        openFile();
-    } catch (const SqliteError& e) {
-        openInMemory(e.what());
-    }
+    damaged_.reset();
+    problem += "; it was moved to " + aside.string();
+    return true;
 }
 
 void Hive::openInMemory(const std::string& reason) {
@@ -219,6 +309,7 @@ void Hive::openInMemory(const std::string& reason) {
     db_ = std::make_unique<SqliteDatabase>(
         ":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, 0);
     makeSchema();
+    adopt(std::nullopt);
 }
 
 bool Hive::keyExists(int64_t key) {
@@ -236,7 +327,7 @@ std::u16string Hive::pathOf(int64_t key) {
     SqliteStatement query(*db_, "WITH RECURSIVE up(id, parent, fold, depth) AS ("
                                 "SELECT id, parent, fold, 0 FROM keys WHERE id = ? UNION ALL "
                                 "SELECT k.id, k.parent, k.fold, up.depth + 1 "
-                                "FROM keys k JOIN up ON k.id = up.parent) "
+                                "FROM keys k JOIN up ON k.id = up.parent WHERE up.depth < 512) "
                                 "SELECT fold FROM up WHERE parent IS NOT NULL "
                                 "ORDER BY depth DESC");
     query.bind(1, key);
@@ -266,14 +357,14 @@ void Hive::touch(int64_t key) {
 }
 
 LONG Hive::openKey(int64_t parent, const std::vector<std::u16string>& path, int64_t& key) {
-    return run(ERROR_CANTREAD, [&] {
-        if (!keyExists(parent))
+    return run(Check::None, ERROR_CANTREAD, [&] {
+        int64_t current = rowOf(parent);
+        if (!keyExists(current))
             return ERROR_KEY_DELETED;
-        int64_t current = parent;
         for (const std::u16string& name : path)
             if (!(current = findSubkey(current, FoldName(name))))
                 return ERROR_FILE_NOT_FOUND;
-        key = current;
+        key = keyOf(current);
         return ERROR_SUCCESS;
     });
 }
@@ -284,11 +375,11 @@ LONG Hive::createKey(int64_t parent, const std::vector<std::u16string>& path, in
     LONG found = openKey(parent, path, key);
     if (found != ERROR_FILE_NOT_FOUND)
         return found;
-    return run(ERROR_CANTWRITE, [&] {
+    return run(Check::File, ERROR_CANTWRITE, [&] {
         SqliteWriteTransaction transaction(*db_);
-        if (!keyExists(parent))
+        int64_t current = rowOf(parent);
+        if (!keyExists(current))
             return ERROR_KEY_DELETED;
-        int64_t current = parent;
         for (const std::u16string& name : path) {
             std::u16string folded = FoldName(name);
             int64_t next = findSubkey(current, folded);
@@ -305,26 +396,28 @@ LONG Hive::createKey(int64_t parent, const std::vector<std::u16string>& path, in
             current = next;
         }
         transaction.commit();
-        key = current;
+        key = keyOf(current);
         return ERROR_SUCCESS;
     });
 }
 
 LONG Hive::keyPath(int64_t key, std::u16string& path) {
-    return run(ERROR_CANTREAD, [&] {
-        if (!keyExists(key))
+    return run(Check::None, ERROR_CANTREAD, [&] {
+        int64_t row = rowOf(key);
+        if (!keyExists(row))
             return ERROR_KEY_DELETED;
-        path = pathOf(key);
+        path = pathOf(row);
         return ERROR_SUCCESS;
     });
 }
 
 LONG Hive::queryValue(int64_t key, std::u16string_view name, RegistryValue& value) {
-    return run(ERROR_CANTREAD, [&] {
+    return run(Check::None, ERROR_CANTREAD, [&] {
+        int64_t row = rowOf(key);
         SqliteStatement query(*db_, "SELECT type, data FROM vals WHERE key = ? AND fold = ?");
-        query.bind(1, key).bindBlob(2, toBlob(FoldName(name)));
+        query.bind(1, row).bindBlob(2, toBlob(FoldName(name)));
         if (!query.step())
-            return keyExists(key) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+            return keyExists(row) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
         value.type = DWORD(query.integer(0));
         std::string_view data = query.blob(1);
         value.data.assign(data.begin(), data.end());
@@ -334,34 +427,36 @@ LONG Hive::queryValue(int64_t key, std::u16string_view name, RegistryValue& valu
 
 LONG Hive::setValue(int64_t key, std::u16string_view name, DWORD type, const BYTE* data,
                     size_t size) {
-    return run(ERROR_CANTWRITE, [&] {
+    return run(Check::File, ERROR_CANTWRITE, [&] {
         SqliteWriteTransaction transaction(*db_);
-        if (!keyExists(key))
+        int64_t row = rowOf(key);
+        if (!keyExists(row))
             return ERROR_KEY_DELETED;
         // An update keeps the value's place in the enumeration order.
         SqliteStatement upsert(*db_, "INSERT INTO vals(key, name, fold, type, data) "
                                      "VALUES(?, ?, ?, ?, ?) ON CONFLICT(key, fold) DO UPDATE "
                                      "SET type = excluded.type, data = excluded.data");
-        upsert.bind(1, key).bindBlob(2, toBlob(name)).bindBlob(3, toBlob(FoldName(name)));
+        upsert.bind(1, row).bindBlob(2, toBlob(name)).bindBlob(3, toBlob(FoldName(name)));
         upsert.bind(4, type).bindBlob(5, data, size).step();
-        touch(key);
-        logChange(key, REG_NOTIFY_CHANGE_LAST_SET, false);
+        touch(row);
+        logChange(row, REG_NOTIFY_CHANGE_LAST_SET, false);
         transaction.commit();
         return ERROR_SUCCESS;
     });
 }
 
 LONG Hive::deleteValue(int64_t key, std::u16string_view name) {
-    return run(ERROR_CANTWRITE, [&] {
+    return run(Check::File, ERROR_CANTWRITE, [&] {
         SqliteWriteTransaction transaction(*db_);
-        if (!keyExists(key))
+        int64_t row = rowOf(key);
+        if (!keyExists(row))
             return ERROR_KEY_DELETED;
         SqliteStatement remove(*db_, "DELETE FROM vals WHERE key = ? AND fold = ?");
-        remove.bind(1, key).bindBlob(2, toBlob(FoldName(name))).step();
+        remove.bind(1, row).bindBlob(2, toBlob(FoldName(name))).step();
         if (sqlite3_changes(db_->handle()) == 0)
             return ERROR_FILE_NOT_FOUND;
-        touch(key);
-        logChange(key, REG_NOTIFY_CHANGE_LAST_SET, false);
+        touch(row);
+        logChange(row, REG_NOTIFY_CHANGE_LAST_SET, false);
         transaction.commit();
         return ERROR_SUCCESS;
     });
@@ -370,16 +465,17 @@ LONG Hive::deleteValue(int64_t key, std::u16string_view name) {
 LONG Hive::deleteKey(int64_t key, bool withSubkeys) {
     if (key == kRootKey)
         return ERROR_ACCESS_DENIED;
-    return run(ERROR_CANTWRITE, [&] {
+    return run(Check::File, ERROR_CANTWRITE, [&] {
         SqliteWriteTransaction transaction(*db_);
+        int64_t row = rowOf(key);
         SqliteStatement parentOf(*db_, "SELECT parent FROM keys WHERE id = ?");
-        if (!parentOf.bind(1, key).step())
+        if (!parentOf.bind(1, row).step())
             return ERROR_KEY_DELETED;
         int64_t parent = parentOf.integer(0);
-        if (!withSubkeys && findSubkeyCount(key) > 0)
+        if (!withSubkeys && findSubkeyCount(row) > 0)
             return ERROR_ACCESS_DENIED;
-        logChange(key, ~DWORD(0), true);
-        removeSubtree(key, true);
+        logChange(row, ~DWORD(0), true);
+        removeSubtree(row, true);
         touch(parent);
         logChange(parent, REG_NOTIFY_CHANGE_NAME, false);
         transaction.commit();
@@ -388,13 +484,14 @@ LONG Hive::deleteKey(int64_t key, bool withSubkeys) {
 }
 
 LONG Hive::clearKey(int64_t key) {
-    return run(ERROR_CANTWRITE, [&] {
+    return run(Check::File, ERROR_CANTWRITE, [&] {
         SqliteWriteTransaction transaction(*db_);
-        if (!keyExists(key))
+        int64_t row = rowOf(key);
+        if (!keyExists(row))
             return ERROR_KEY_DELETED;
-        logChange(key, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, true);
-        removeSubtree(key, false);
-        touch(key);
+        logChange(row, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, true);
+        removeSubtree(row, false);
+        touch(row);
         transaction.commit();
         return ERROR_SUCCESS;
     });
@@ -416,10 +513,11 @@ void Hive::removeSubtree(int64_t key, bool withKey) {
 
 template <typename Read>
 LONG Hive::enumerate(int64_t key, DWORD index, const char* sql, Read read) {
-    return run(ERROR_CANTREAD, [&] {
+    return run(Check::None, ERROR_CANTREAD, [&] {
+        int64_t row = rowOf(key);
         SqliteStatement query(*db_, sql);
-        if (!query.bind(1, key).bind(2, index).step())
-            return keyExists(key) ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
+        if (!query.bind(1, row).bind(2, index).step())
+            return keyExists(row) ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
         read(query);
         return ERROR_SUCCESS;
     });
@@ -449,14 +547,15 @@ LONG Hive::enumValue(int64_t key, DWORD index, std::u16string& name, RegistryVal
 }
 
 int64_t Hive::lastChange() {
-    return run(int64_t(0), [&] {
+    // The notifier asks often: it finds a hive replaced by another process.
+    return run(Check::File, int64_t(0), [&] {
         SqliteStatement query(*db_, "SELECT seq FROM sqlite_sequence WHERE name = 'changes'");
         return query.step() ? query.integer(0) : int64_t(0);
     });
 }
 
 std::vector<RegistryChange> Hive::changesAfter(int64_t sequence) {
-    return run(std::vector<RegistryChange>(), [&] {
+    return run(Check::None, std::vector<RegistryChange>(), [&] {
         SqliteStatement query(*db_, "SELECT seq, path, kinds, subtree FROM changes "
                                     "WHERE seq > ? ORDER BY seq");
         query.bind(1, sequence);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,12 @@ public:
     static constexpr int64_t kRootKey = 1;
 
     // Opens the hive file, making it when missing. A file that cannot be read
-    // as a hive is moved aside with a message on stderr and a fresh hive is
-    // made in its place; when not even that works the hive lives in memory.
+    // as a hive (damaged, empty, of another schema, or with keys that do not
+    // form one tree) is moved aside, with its pending log, and a fresh hive is
+    // made in its place, with one line on stderr; when not even that works
+    // the hive lives in memory. Before each write the hive checks that its
+    // path still names the file it opened, and opens the new file otherwise
+    // (another process moved a damaged hive aside).
     explicit Hive(std::filesystem::path file);
     ~Hive();
     Hive(const Hive&) = delete;
@@ -47,7 +52,8 @@ public:
 
     // Keys are named by their id and found by a path of names below a key.
     // Results are Win32 error codes: ERROR_FILE_NOT_FOUND for a missing key
-    // or value, ERROR_KEY_DELETED for a key deleted after it was found.
+    // or value, ERROR_KEY_DELETED for a key deleted after it was found, or
+    // found in a hive file that was since replaced (the root stays valid).
     LONG openKey(int64_t parent, const std::vector<std::u16string>& path, int64_t& key);
     LONG createKey(int64_t parent, const std::vector<std::u16string>& path, int64_t& key,
                    bool& created);
@@ -71,15 +77,40 @@ public:
     std::vector<RegistryChange> changesAfter(int64_t sequence);
 
 private:
+    // The file a database connection has open: its device and inode.
+    struct FileIdentity {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    // Check::File first makes sure that the path still names the open file
+    // (writes do; reads do not pay for it).
+    enum class Check { None, File };
+
     // Runs one operation under the lock; a SQLite failure gives `failure`.
-    template <typename Result, typename Operation> Result run(Result failure, Operation operation);
+    template <typename Result, typename Operation>
+    Result run(Check check, Result failure, Operation operation);
     // One row of a query by key and position, or ERROR_NO_MORE_ITEMS.
     template <typename Read> LONG enumerate(int64_t key, DWORD index, const char* sql, Read read);
     void open();
-    void openFile();
-    void recover(const std::string& reason);
+    // Opens the file when it is a sound hive; otherwise says why not in
+    // `problem` (empty when the file is missing).
+    bool openSound(std::string& problem);
+    void openDatabase(int flags);
+    // The pending log (WAL) and how commits reach the disk.
+    void useLog();
+    void makeFresh();
+    // Moves the file and its log aside; false (with the hive in memory) when
+    // that fails. Adds where the file went to `problem`.
+    bool moveAside(std::string& problem);
+    void adopt(std::optional<FileIdentity> identity);
     void openInMemory(const std::string& reason);
     void makeSchema();
+    bool replacedBehindUs() const;
+    // Key ids carry the generation of the file they were found in; a key id
+    // of another generation is no row (0) of this one.
+    int64_t rowOf(int64_t key) const;
+    int64_t keyOf(int64_t row) const;
     bool keyExists(int64_t key);
     std::u16string pathOf(int64_t key);
     int64_t findSubkey(int64_t parent, const std::u16string& folded);
@@ -91,5 +122,10 @@ private:
     std::filesystem::path file_;
     std::mutex mutex_;
     std::unique_ptr<SqliteDatabase> db_;
-    bool reopen_ = false;
+    // The file open now (none for a hive in memory), and one that reported
+    // damage while in use, to be moved aside even when its checks pass.
+    std::optional<FileIdentity> identity_;
+    std::optional<FileIdentity> damaged_;
+    int64_t generation_ = 0;
+    bool opened_ = false;
 };

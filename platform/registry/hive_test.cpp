@@ -1,11 +1,17 @@
 #include "platform/registry/hive.h"
 
 #include "platform/registry/registry.h"
+#include "platform/registry/sqlitedb.h"
 #include "platform/testing/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -49,20 +55,185 @@ TEST_F(HiveTest, KeepsItsContentAcrossOpenings) {
     EXPECT_EQ(value.data, (std::vector<BYTE>{7, 0, 0, 0}));
 }
 
-TEST_F(HiveTest, DamagedFileIsMovedAsideAndAFreshHiveMade) {
-    std::string junk(8192, 'x');
-    std::ofstream(file_, std::ios::binary) << junk;
+namespace {
+
+// A hive file spoilt on purpose, and what was there before the hive looked.
+struct Spoilt {
+    const char* name;
+    std::function<void(const std::filesystem::path& file)> spoil;
+};
+
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const Spoilt& spoilt, std::ostream* out) {
+    *out << spoilt.name;
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A hive with some keys, changed afterwards by plain SQL.
+void hiveChangedBy(const std::filesystem::path& file, const char* sql) {
+    {
+        Hive hive(file);
+        int64_t key = 0;
+        bool created = false;
+        ASSERT_EQ(hive.createKey(Hive::kRootKey, {u"Software", u"A", u"B"}, key, created),
+                  ERROR_SUCCESS);
+    }
+    SqliteDatabase db(file.string(), SQLITE_OPEN_READWRITE, 1000);
+    db.exec(sql);
+}
+
+const Spoilt kSpoilt[] = {
+    {"Junk", [](auto& file) { writeFile(file, std::string(8192, 'x')); }},
+    {"EmptyWithAPendingLog",
+     [](auto& file) {
+         writeFile(file, "");
+         writeFile(file.string() + "-wal", "the newest commits");
+     }},
+    {"DamagedPages",
+     [](auto& file) {
+         {
+             Hive hive(file);
+             for (int i = 0; i < 400; ++i) {
+                 int64_t key = 0;
+                 bool created = false;
+                 std::string name = "Key" + std::to_string(i);
+                 hive.createKey(Hive::kRootKey,
+                                {u"Software", std::u16string(name.begin(), name.end())}, key,
+                                created);
+             }
+         }
+         std::string bytes = readFile(file);
+         for (size_t i = 8192; i < bytes.size(); i += 7)
+             bytes[i] = char(i * 31);
+         writeFile(file, bytes);
+     }},
+    {"RootLoopsBackToItself",
+     [](auto& file) { hiveChangedBy(file, "UPDATE keys SET parent = 1 WHERE id = 1"); }},
+    {"KeysInALoop",
+     [](auto& file) {
+         hiveChangedBy(file, "UPDATE keys SET parent = (SELECT id FROM keys WHERE fold = "
+                             "x'0042') WHERE fold = x'0041'");
+     }},
+    {"KeyBelowAMissingKey",
+     [](auto& file) { hiveChangedBy(file, "UPDATE keys SET parent = 9999 WHERE fold = x'0041'"); }},
+    {"IndexDisagreesWithItsTable",
+     [](auto& file) {
+         hiveChangedBy(file, "INSERT INTO keys(parent, name, fold, written) "
+                             "VALUES(1, x'0051005A0051005A', x'0051005A0051005A', 0)");
+         int page = 0;
+         {
+             SqliteDatabase db(file.string(), SQLITE_OPEN_READONLY, 1000);
+             page =
+                 std::stoi(db.queryText("SELECT rootpage FROM sqlite_schema WHERE name = 'keys'"));
+         }
+         // The key's row in the table changes; its index entry does not.
+         std::string bytes = readFile(file);
+         const std::string name("\0Q\0Z\0Q\0Z", 8);
+         size_t start = size_t(page - 1) * 4096;
+         for (size_t at = bytes.find(name, start); at < start + 4096; at = bytes.find(name, at + 1))
+             bytes[at + 1] = 'R';
+         writeFile(file, bytes);
+     }},
+    {"SchemaFormatFromTheFuture",
+     [](auto& file) {
+         hiveChangedBy(file, "SELECT 1");
+         std::string bytes = readFile(file);
+         bytes[47] = 9; // the schema format number, 1 to 4 today
+         writeFile(file, bytes);
+     }},
+    {"WrongSchema",
+     [](auto& file) {
+         SqliteDatabase db(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 1000);
+         db.exec("CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER, name TEXT)");
+     }},
+    {"TriggerOnAHiveTable",
+     [](auto& file) {
+         hiveChangedBy(file, "CREATE TRIGGER t AFTER INSERT ON vals BEGIN DELETE FROM vals; END");
+     }},
+};
+
+class SpoiltHive : public testing::TestWithParam<Spoilt> {
+protected:
+    TempDir folder_{"spoilt-hive-test"};
+    std::filesystem::path file_ = folder_ / "user.db";
+};
+
+} // namespace
+
+TEST_P(SpoiltHive, IsMovedAsideWithItsLogAndSaidSoInOneLine) {
+    GetParam().spoil(file_);
+    std::string before = readFile(file_);
+    bool hadLog = std::filesystem::exists(file_.string() + "-wal");
+    std::string log = readFile(file_.string() + "-wal");
 
     testing::internal::CaptureStderr();
-    Hive hive(file_);
+    std::optional<Hive> hive(std::in_place, file_);
     std::string message = testing::internal::GetCapturedStderr();
 
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+        std::string name = entry.path().filename().string();
+        if (name.find(".damaged-") != std::string::npos && !name.ends_with("-wal"))
+            aside.push_back(entry.path());
+    }
+    ASSERT_EQ(aside.size(), 1u) << message;
+    EXPECT_TRUE(readFile(aside[0]) == before) << "the file changed before it was moved aside";
+    if (hadLog) {
+        EXPECT_EQ(readFile(aside[0].string() + "-wal"), log);
+    }
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     EXPECT_NE(message.find(file_.string()), std::string::npos) << message;
-    EXPECT_NE(message.find("moved to"), std::string::npos) << message;
-    auto aside = damagedFiles();
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(std::filesystem::file_size(aside[0]), junk.size());
-    setNumber(hive, makeKey(hive, {u"Fresh"}), u"n", 1);
+    EXPECT_NE(message.find("moved to " + aside[0].string()), std::string::npos) << message;
+
+    // The fresh hive works, and is still there when opened again.
+    int64_t key = 0;
+    bool created = false;
+    ASSERT_EQ(hive->createKey(Hive::kRootKey, {u"Software", u"Fresh"}, key, created),
+              ERROR_SUCCESS);
+    DWORD number = 7;
+    ASSERT_EQ(hive->setValue(key, u"n", REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4),
+              ERROR_SUCCESS);
+    hive.reset();
+    testing::internal::CaptureStderr();
+    Hive again(file_);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    RegistryValue value;
+    ASSERT_EQ(again.openKey(Hive::kRootKey, {u"Software", u"Fresh"}, key), ERROR_SUCCESS);
+    EXPECT_EQ(again.queryValue(key, u"n", value), ERROR_SUCCESS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SpoiltHive, testing::ValuesIn(kSpoilt),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HiveTest, AHiveMovedAsideWhileOpenIsLeftBeforeTheNextWrite) {
+    Hive first(file_);
+    int64_t old = makeKey(first, {u"Software", u"Before"});
+    setNumber(first, old, u"n", 1);
+    std::filesystem::resize_file(file_, 0);
+    testing::internal::CaptureStderr();
+    { Hive second(file_); } // finds the file empty and moves it aside
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(damagedFiles().size(), 2u); // the file and its log
+
+    // Keys found in the old file are gone; new writes reach the new file.
+    DWORD number = 2;
+    EXPECT_EQ(first.setValue(old, u"n", REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4),
+              ERROR_KEY_DELETED);
+    setNumber(first, makeKey(first, {u"Software", u"After"}), u"n", 3);
+    Hive third(file_);
+    int64_t key = 0;
+    RegistryValue value;
+    ASSERT_EQ(third.openKey(Hive::kRootKey, {u"Software", u"After"}, key), ERROR_SUCCESS);
+    ASSERT_EQ(third.queryValue(key, u"n", value), ERROR_SUCCESS);
+    EXPECT_EQ(value.data, (std::vector<BYTE>{3, 0, 0, 0}));
 }
 
 TEST_F(HiveTest, FolderThatCannotBeMadeGivesAHiveInMemory) {

@@ -6,6 +6,11 @@ bool SqliteError::isDamage() const {
     return code_ == SQLITE_CORRUPT || code_ == SQLITE_NOTADB;
 }
 
+bool SqliteError::isUnknownFormat() const {
+    // SQLite gives no code of its own for this.
+    return code_ == SQLITE_ERROR && std::string_view(what()) == "unsupported file format";
+}
+
 SqliteDatabase::SqliteDatabase(const std::string& file, int flags, int busyTimeoutMs) {
     int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -82,6 +87,13 @@ SqliteStatement& SqliteStatement::bindBlob(int index, const void* data, size_t s
     // A null pointer would bind NULL; an empty value is a blob of length 0.
     int rc = size == 0 ? sqlite3_bind_zeroblob(statement_, index, 0)
                        : sqlite3_bind_blob64(statement_, index, data, size, SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        db_.fail(rc);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bindText(int index, const char* text) {
+    int rc = sqlite3_bind_text(statement_, index, text, -1, SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         db_.fail(rc);
     return *this;

@@ -19,6 +19,8 @@ public:
     int code() const { return code_; }
     // The file is not a database or its content is damaged.
     bool isDamage() const;
+    // A database in a format this SQLite cannot read.
+    bool isUnknownFormat() const;
 
 private:
     int code_;
@@ -58,6 +60,7 @@ public:
     SqliteStatement& bindBlob(int index, std::string_view bytes) {
         return bindBlob(index, bytes.data(), bytes.size());
     }
+    SqliteStatement& bindText(int index, const char* text);
     // True while there is a row to read.
     bool step();
     int64_t integer(int column) const;

@@ -29,10 +29,11 @@ struct DirectoryEntry {
     uint64_t size = 0;
 };
 
+// Reads through a CompoundSource; an I/O failure ends the reading with its result.
 class CompoundFileReader {
 public:
-    CompoundFileReader(std::span<const BYTE> file, const CompoundReadOptions& options)
-        : file_(file), options_(options) {}
+    CompoundFileReader(const CompoundSource& source, const CompoundReadOptions& options)
+        : source_(source), size_(source.Size()), options_(options) {}
 
     CompoundFileContents Read() {
         ReadHeader();
@@ -41,17 +42,24 @@ public:
         auto root = BuildTree();
         ReadMiniStream();
         for (auto& [element, entry] : streams_)
-            element->data = StreamData(entry);
+            element->data = StreamOf(entry);
         return CompoundFileContents{root, majorVersion_, sectorShift_};
     }
 
 private:
+    void ReadAt(uint64_t offset, void* buffer, size_t count) const {
+        if (HRESULT hr = source_.ReadAt(offset, buffer, count); FAILED(hr))
+            throw FormatError{hr, "the file cannot be read"};
+    }
+
     void ReadHeader() {
-        if (file_.size() < sizeof kSignature || std::memcmp(file_.data(), kSignature, 8) != 0)
+        size_t start = size_t(std::min<uint64_t>(size_, kHeaderSize));
+        ReadAt(0, header_, start);
+        if (start < sizeof kSignature || std::memcmp(header_, kSignature, 8) != 0)
             throw FormatError{STG_E_FILEALREADYEXISTS, "not a compound file"};
-        if (file_.size() < kHeaderSize)
+        if (size_ < kHeaderSize)
             Corrupt("file ends inside its header");
-        const BYTE* h = file_.data();
+        const BYTE* h = header_;
         if (LoadU16(h + header::kByteOrder) != kByteOrderMark)
             BadHeader("unknown byte order");
         majorVersion_ = LoadU16(h + header::kMajorVersion);
@@ -67,23 +75,57 @@ private:
             BadHeader("unknown mini sector size or mini stream cutoff");
         sectorSize_ = 1u << sectorShift_;
         headerSpace_ = HeaderSpace(sectorShift_);
-        if (file_.size() < headerSpace_)
+        if (size_ < headerSpace_)
             Corrupt("file ends inside its header");
         // A last sector cut short still counts; reading past the file's end fails.
-        uint64_t sectors = (file_.size() - headerSpace_ + sectorSize_ - 1) >> sectorShift_;
+        uint64_t sectors = (size_ - headerSpace_ + sectorSize_ - 1) >> sectorShift_;
         sectorCount_ = uint32_t(std::min<uint64_t>(sectors, uint64_t(kMaxRegularSector) + 1));
     }
 
-    // `length` bytes from the start of a sector, all inside the file.
-    const BYTE* SectorBytes(uint32_t sector, size_t length) const {
-        uint64_t offset = headerSpace_ + (uint64_t(sector) << sectorShift_);
-        if (offset + length > file_.size())
-            Corrupt("file ends inside a sector it uses");
-        return file_.data() + offset;
+    uint64_t SectorOffset(uint32_t sector) const {
+        return headerSpace_ + (uint64_t(sector) << sectorShift_);
+    }
+
+    // The runs of consecutive sectors of a chain that hold its first `size`
+    // bytes, all inside the file.
+    std::vector<FileExtent> Extents(const std::vector<uint32_t>& chain, uint64_t size) const {
+        if (size > uint64_t(chain.size()) * sectorSize_)
+            Corrupt("stream size exceeds its chain");
+        std::vector<FileExtent> extents;
+        uint64_t placed = 0;
+        for (size_t i = 0; placed < size;) {
+            size_t run = 1;
+            while (i + run < chain.size() && chain[i + run] == chain[i] + run)
+                ++run;
+            FileExtent extent{SectorOffset(chain[i]),
+                              std::min<uint64_t>(uint64_t(run) * sectorSize_, size - placed)};
+            if (extent.end() > size_)
+                Corrupt("file ends inside a sector it uses");
+            extents.push_back(extent);
+            placed += extent.length;
+            i += run;
+        }
+        return extents;
+    }
+
+    // The bytes of whole sectors, in the order given.
+    std::vector<BYTE> SectorBytes(const std::vector<uint32_t>& sectors) const {
+        return ChainBytes(sectors, uint64_t(sectors.size()) * sectorSize_);
+    }
+
+    std::vector<BYTE> ChainBytes(const std::vector<uint32_t>& chain, uint64_t size) const {
+        std::vector<FileExtent> extents = Extents(chain, size);
+        std::vector<BYTE> bytes(size);
+        uint64_t done = 0;
+        for (const FileExtent& extent : extents) {
+            ReadAt(extent.offset, bytes.data() + done, extent.length);
+            done += extent.length;
+        }
+        return bytes;
     }
 
     void ReadFat() {
-        const BYTE* h = file_.data();
+        const BYTE* h = header_;
         uint32_t fatSectorCount = LoadU32(h + header::kFatSectorCount);
         if (fatSectorCount == 0 || fatSectorCount > sectorCount_)
             Corrupt("FAT sector count does not fit the file");
@@ -99,37 +141,39 @@ private:
             if (difat > kMaxRegularSector)
                 Corrupt("DIFAT chain ends before the last FAT sector");
             fat_->Claim(difat, difatOwner, "DIFAT chain");
-            const BYTE* d = SectorBytes(difat, sectorSize_);
+            std::vector<BYTE> sector = SectorBytes({difat});
+            const BYTE* d = sector.data();
             for (uint32_t i = 0; i < perDifatSector && fatSectors.size() < fatSectorCount; ++i)
                 fatSectors.push_back(LoadU32(d + 4 * i));
             difat = LoadU32(d + 4 * perDifatSector);
         }
         uint32_t fatOwner = fat_->NewOwner();
-        std::vector<uint32_t> next;
-        next.reserve(size_t(fatSectorCount) * (sectorSize_ / 4));
         for (uint32_t sector : fatSectors) {
             if (sector > kMaxRegularSector)
                 Corrupt("FAT sector missing from the DIFAT");
             fat_->Claim(sector, fatOwner, "list of FAT sectors");
-            const BYTE* f = SectorBytes(sector, sectorSize_);
-            for (uint32_t i = 0; i < sectorSize_ / 4; ++i)
-                next.push_back(LoadU32(f + 4 * i));
         }
-        fat_->SetNext(std::move(next));
+        fat_->SetNext(Entries(SectorBytes(fatSectors)));
+    }
+
+    static std::vector<uint32_t> Entries(const std::vector<BYTE>& bytes) {
+        std::vector<uint32_t> entries(bytes.size() / 4);
+        for (size_t i = 0; i < entries.size(); ++i)
+            entries[i] = LoadU32(bytes.data() + 4 * i);
+        return entries;
     }
 
     void ReadDirectory() {
-        directory_ =
-            fat_->Chain(LoadU32(file_.data() + header::kFirstDirectorySector), "directory chain");
-        entryCount_ = uint64_t(directory_.size()) * (sectorSize_ / kDirectoryEntrySize);
+        auto chain =
+            fat_->Chain(LoadU32(header_ + header::kFirstDirectorySector), "directory chain");
+        entryCount_ = uint64_t(chain.size()) * (sectorSize_ / kDirectoryEntrySize);
         if (entryCount_ == 0)
             Corrupt("directory is empty");
+        directory_ = SectorBytes(chain);
     }
 
     DirectoryEntry Entry(uint32_t id) const {
-        uint32_t perSector = sectorSize_ / kDirectoryEntrySize;
-        const BYTE* e = SectorBytes(directory_[id / perSector], sectorSize_) +
-                        (id % perSector) * kDirectoryEntrySize;
+        const BYTE* e = directory_.data() + uint64_t(id) * kDirectoryEntrySize;
         DirectoryEntry entry;
         entry.type = e[entry::kType];
         uint16_t nameBytes = LoadU16(e + entry::kNameLength);
@@ -217,66 +261,47 @@ private:
     void ReadMiniStream() {
         if (rootEntry_.size == 0)
             return;
-        miniStream_ = FatStreamData(rootEntry_, "mini stream chain");
-        uint32_t firstMiniFat = LoadU32(file_.data() + header::kFirstMiniFatSector);
+        miniStream_ =
+            ChainBytes(fat_->Chain(rootEntry_.startSector, "mini stream chain"), rootEntry_.size);
+        uint32_t firstMiniFat = LoadU32(header_ + header::kFirstMiniFatSector);
         std::vector<uint32_t> next;
-        if (firstMiniFat != kEndOfChain) {
-            for (uint32_t sector : fat_->Chain(firstMiniFat, "mini FAT chain")) {
-                const BYTE* m = SectorBytes(sector, sectorSize_);
-                for (uint32_t i = 0; i < sectorSize_ / 4; ++i)
-                    next.push_back(LoadU32(m + 4 * i));
-            }
-        }
+        if (firstMiniFat != kEndOfChain)
+            next = Entries(SectorBytes(fat_->Chain(firstMiniFat, "mini FAT chain")));
         uint64_t miniSectors = (miniStream_.size() + kMiniSectorSize - 1) / kMiniSectorSize;
         miniFat_.emplace("mini FAT", uint32_t(miniSectors));
         miniFat_->SetNext(std::move(next));
     }
 
-    std::vector<BYTE> StreamData(const DirectoryEntry& entry) {
+    ::StreamData StreamOf(const DirectoryEntry& entry) {
         if (entry.size == 0)
             return {};
-        if (entry.size >= kMiniStreamCutoff)
-            return FatStreamData(entry, "stream chain");
+        if (entry.size >= kMiniStreamCutoff) {
+            auto chain = fat_->Chain(entry.startSector, "stream chain");
+            return source_.StreamAt(Extents(chain, entry.size));
+        }
         if (!miniFat_)
             Corrupt("small stream without a mini stream");
         auto chain = miniFat_->Chain(entry.startSector, "small stream chain");
-        return Gather(chain, entry.size, kMiniSectorSize, [&](uint32_t sector, size_t length) {
-            uint64_t offset = uint64_t(sector) * kMiniSectorSize;
-            if (offset + length > miniStream_.size())
-                Corrupt("mini stream ends inside a mini sector it uses");
-            return miniStream_.data() + offset;
-        });
-    }
-
-    std::vector<BYTE> FatStreamData(const DirectoryEntry& entry, const std::string& what) {
-        auto chain = fat_->Chain(entry.startSector, what);
-        return Gather(chain, entry.size, sectorSize_,
-                      [&](uint32_t sector, size_t length) { return SectorBytes(sector, length); });
-    }
-
-    // The chain's sectors hold the data; a size beyond the chain is damage,
-    // found before any memory is taken for it.
-    template <typename SectorData>
-    static std::vector<BYTE> Gather(const std::vector<uint32_t>& chain, uint64_t size,
-                                    uint32_t sectorSize, SectorData sectorData) {
-        if (size > uint64_t(chain.size()) * sectorSize)
+        if (entry.size > uint64_t(chain.size()) * kMiniSectorSize)
             Corrupt("stream size exceeds its chain");
         std::vector<BYTE> data;
-        data.reserve(size);
-        // Consecutive sectors lie side by side: each run is copied at once.
-        for (size_t i = 0; data.size() < size;) {
-            size_t run = 1;
-            while (i + run < chain.size() && chain[i + run] == chain[i] + run)
-                ++run;
-            size_t length = std::min<uint64_t>(uint64_t(run) * sectorSize, size - data.size());
-            const BYTE* bytes = sectorData(chain[i], length);
-            data.insert(data.end(), bytes, bytes + length);
-            i += run;
+        data.reserve(entry.size);
+        for (uint32_t sector : chain) {
+            uint64_t offset = uint64_t(sector) * kMiniSectorSize;
+            size_t length = size_t(std::min<uint64_t>(kMiniSectorSize, entry.size - data.size()));
+            if (offset + length > miniStream_.size())
+                Corrupt("mini stream ends inside a mini sector it uses");
+            data.insert(data.end(), miniStream_.begin() + offset,
+                        miniStream_.begin() + offset + length);
+            if (data.size() == entry.size)
+                break;
         }
         return data;
     }
 
-    std::span<const BYTE> file_;
+    const CompoundSource& source_;
+    uint64_t size_;
+    BYTE header_[kHeaderSize] = {};
     CompoundReadOptions options_;
     int majorVersion_ = 0;
     int sectorShift_ = 0;
@@ -284,7 +309,7 @@ private:
     size_t headerSpace_ = 0;
     uint32_t sectorCount_ = 0;
     std::optional<SectorTable> fat_;
-    std::vector<uint32_t> directory_;
+    std::vector<BYTE> directory_;
     uint64_t entryCount_ = 0;
     DirectoryEntry rootEntry_;
     std::vector<std::pair<Element*, DirectoryEntry>> streams_;
@@ -294,12 +319,36 @@ private:
 
 } // namespace
 
-HRESULT ReadCompoundFile(std::span<const BYTE> file, CompoundFileContents* contents,
+namespace {
+
+// A file held in memory, whose streams are copied out of it.
+class MemorySource : public CompoundSource {
+public:
+    explicit MemorySource(std::span<const BYTE> bytes) : bytes_(bytes) {}
+    uint64_t Size() const override { return bytes_.size(); }
+    HRESULT ReadAt(uint64_t offset, void* buffer, size_t count) const override {
+        std::memcpy(buffer, bytes_.data() + offset, count);
+        return S_OK;
+    }
+    StreamData StreamAt(std::vector<FileExtent> extents) const override {
+        std::vector<BYTE> data;
+        for (const FileExtent& extent : extents)
+            data.insert(data.end(), bytes_.begin() + extent.offset, bytes_.begin() + extent.end());
+        return data;
+    }
+
+private:
+    std::span<const BYTE> bytes_;
+};
+
+} // namespace
+
+HRESULT ReadCompoundFile(const CompoundSource& source, CompoundFileContents* contents,
                          std::string* problem, const CompoundReadOptions& options) {
     if (!contents)
         return STG_E_INVALIDPOINTER;
     try {
-        *contents = CompoundFileReader(file, options).Read();
+        *contents = CompoundFileReader(source, options).Read();
         return S_OK;
     } catch (const FormatError& e) {
         if (problem)
@@ -310,4 +359,13 @@ HRESULT ReadCompoundFile(std::span<const BYTE> file, CompoundFileContents* conte
             *problem = "out of memory";
         return STG_E_INSUFFICIENTMEMORY;
     }
+}
+
+HRESULT ReadCompoundFile(std::span<const BYTE> file, CompoundFileContents* contents,
+                         std::string* problem, const CompoundReadOptions& options) {
+    return ReadCompoundFile(MemorySource(file), contents, problem, options);
+}
+
+StreamData FileSource::StreamAt(std::vector<FileExtent> extents) const {
+    return StreamData(file_, std::move(extents));
 }

@@ -271,7 +271,22 @@ TEST(Reader, IgnoresTheHighHalfOfVersion3StreamSizes) {
 TEST(Reader, TakesALastSectorCutAfterItsData) {
     auto tree = DamageBase();
     std::vector<BYTE> file = Written(*tree, 9);
-    // The file ends with the last sector of "Big2", whose last 272 bytes it holds.
+    // "Big2" moves to new sectors at the end of the file, as other writers
+    // lay files out, and the file ends after its last 272 bytes.
+    CompoundFileView v(file);
+    uint32_t id = v.FindEntry(u"Big2");
+    uint32_t first = uint32_t((file.size() - 512) / 512);
+    uint32_t sectors = 0;
+    for (uint32_t s = v.EntryU32(id, entry::kStartSector); s != kEndOfChain; ++sectors) {
+        size_t offset = v.SectorOffset(s);
+        file.insert(file.end(), file.begin() + offset, file.begin() + offset + 512);
+        uint32_t next = v.Fat(s);
+        v.SetFat(s, kFreeSector);
+        s = next;
+    }
+    for (uint32_t i = 0; i < sectors; ++i)
+        v.SetFat(first + i, i + 1 < sectors ? first + i + 1 : kEndOfChain);
+    v.SetEntryU32(id, entry::kStartSector, first);
     file.resize(file.size() - 512 + 10000 % 512);
     std::string problem;
     CompoundFileContents contents;

@@ -1,9 +1,11 @@
 #pragma once
 // What a root storage and everything opened inside it share: the file with
-// its lock, the element tree being worked on, and the root's transaction.
+// its lock, the element tree being worked on, the space where changed
+// streams keep their bytes, and the root's transaction.
 
 #include "platform/storage/element.h"
 #include "platform/storage/storagefile.h"
+#include "platform/storage/streamspace.h"
 
 class Docfile {
 public:
@@ -19,10 +21,12 @@ public:
     const std::shared_ptr<Element>& root() const { return root_; }
     DWORD mode() const { return mode_; }
     const StorageFile& file() const { return *file_; }
+    StreamSpace& space() { return space_; }
 
 private:
     std::unique_ptr<StorageFile> file_;
     std::shared_ptr<Element> root_;
     DWORD mode_;
     bool dirty_;
+    StreamSpace space_;
 };

@@ -8,8 +8,8 @@ void RevertElementTree(Element& element) {
 
 bool SameElementTrees(const Element& a, const Element& b) {
     if (a.kind != b.kind || a.name != b.name || a.clsid != b.clsid || a.stateBits != b.stateBits ||
-        a.creationTime != b.creationTime || a.modifiedTime != b.modifiedTime || a.data != b.data ||
-        a.children.size() != b.children.size())
+        a.creationTime != b.creationTime || a.modifiedTime != b.modifiedTime ||
+        !SameStreamBytes(a.data, b.data) || a.children.size() != b.children.size())
         return false;
     for (auto i = a.children.begin(), j = b.children.begin(); i != a.children.end(); ++i, ++j) {
         if (!SameElementTrees(*i->second, *j->second))

@@ -5,6 +5,7 @@
 
 #include "platform/storage/elementname.h"
 #include "platform/storage/storagetypes.h"
+#include "platform/storage/streamdata.h"
 
 #include <map>
 #include <memory>
@@ -24,8 +25,8 @@ struct Element {
     DWORD stateBits = 0;
     uint64_t creationTime = 0; // FILETIME as one number
     uint64_t modifiedTime = 0;
-    std::vector<BYTE> data; // a stream's bytes
-    ElementMap children;    // a storage's elements, in the format's order
+    StreamData data;     // a stream's bytes
+    ElementMap children; // a storage's elements, in the format's order
 
     // Elements are opened exclusively: one object at a time.
     bool open = false;
@@ -38,7 +39,8 @@ struct Element {
 // Marks an element and everything below it as gone.
 void RevertElementTree(Element& element);
 
-// The same names, kinds, class ids, state bits, times and bytes all the way down.
+// The same names, kinds, class ids, state bits, times and bytes all the way
+// down (false when bytes cannot be read).
 bool SameElementTrees(const Element& a, const Element& b);
 
 // The element as Stat and EnumElements describe it (no open mode).

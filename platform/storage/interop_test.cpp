@@ -5,9 +5,9 @@
 // size), so files written by other programs come from gsf and olefile.
 
 #include "platform/storage/compoundwriter.h"
+#include "platform/storage/testprocess.h"
 #include "platform/storage/teststorage.h"
 #include "platform/storage/testtrees.h"
-#include "platform/storage/testprocess.h"
 #include "platform/testing/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ void CollectStreams(const Element& storage, const std::string& prefix, StreamMap
         if (child->IsStorage())
             CollectStreams(*child, path + "/", streams);
         else
-            (*streams)[path] = child->data;
+            EXPECT_EQ(child->data.ReadAll(&(*streams)[path]), S_OK);
     }
 }
 

@@ -200,11 +200,8 @@ HRESULT StgOpenStorage(const std::filesystem::path& path, DWORD mode,
         HRESULT hr = StorageFile::Open(path, ModeCanWrite(mode), LockForMode(mode), file);
         if (FAILED(hr))
             return hr;
-        std::vector<BYTE> bytes;
-        hr = (*file)->ReadAll(&bytes);
         CompoundFileContents contents;
-        if (SUCCEEDED(hr))
-            hr = ReadCompoundFile(bytes, &contents);
+        hr = ReadCompoundFile(FileSource((*file)->handle(), (*file)->Size()), &contents);
         *root = contents.root;
         return hr;
     });

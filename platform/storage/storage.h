@@ -2,9 +2,10 @@
 // A storage inside a compound file, with the methods and results of
 // IStorage, and the two calls that open a compound file's root storage.
 //
-// A root opened for writing is transacted: the tree is changed in memory and
-// Commit puts the whole file in place at once (the old file stays as it was
-// until then, and after any failure). The file is locked for the root's
+// A root opened for writing is transacted: changes go to the tree in memory
+// and, for large streams, to the new file being built beside the old one;
+// Commit puts that file in place at once (the old file stays as it was until
+// then, and after any failure). The file is locked for the root's
 // lifetime: writers exclusively, readers that deny writing shared, so a
 // second opening, here or in another process, gets STG_E_LOCKVIOLATION.
 // Storages and streams inside it are opened exclusively and keep the root

@@ -3,9 +3,9 @@
 #include "platform/storage/compoundreader.h"
 #include "platform/storage/compoundwriter.h"
 #include "platform/storage/stream.h"
+#include "platform/storage/testprocess.h"
 #include "platform/storage/teststorage.h"
 #include "platform/storage/testtrees.h"
-#include "platform/storage/testprocess.h"
 #include "platform/testing/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +112,45 @@ TEST_F(StorageTest, OpenErrors) {
     std::ofstream(path_, std::ios::binary).write(reinterpret_cast<char*>(file.data()), file.size());
     EXPECT_EQ(StgOpenStorage(path_, kReadRootMode, &root), STG_E_DOCFILECORRUPT);
     EXPECT_FALSE(root);
+}
+
+TEST_F(StorageTest, ABareFileNameIsInTheCurrentFolder) {
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    HRESULT created, committed, opened;
+    {
+        std::shared_ptr<Storage> root;
+        created = StgCreateDocfile("bare.twk", kCreateRootMode, &root);
+        committed = root ? root->Commit(STGC_DEFAULT) : E_FAIL;
+        root.reset();
+        opened = StgOpenStorage("bare.twk", kOpenRootMode, &root);
+    }
+    std::filesystem::current_path(before);
+    EXPECT_EQ(created, S_OK);
+    EXPECT_EQ(committed, S_OK);
+    EXPECT_EQ(opened, S_OK);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "bare.twk"));
+}
+
+TEST_F(StorageTest, FileNamesUpToTheLimitSaveAndOpen) {
+    std::string threeBytes;
+    for (int i = 0; i < 85; ++i)
+        threeBytes += "訳";
+    for (const std::string& name :
+         {std::string(245, 'n'), std::string(246, 'n'), std::string(255, 'n'), threeBytes}) {
+        SCOPED_TRACE(name.size());
+        std::filesystem::path path = dir_ / name;
+        auto tree = BoundaryTree(100000);
+        tree->children.at(u"Inner")->clsid = {};
+        // Saved twice: the second save replaces the first.
+        ASSERT_EQ(SaveTree(*tree, path), S_OK);
+        ASSERT_EQ(SaveTree(*tree, path), S_OK);
+        std::shared_ptr<Element> back;
+        ASSERT_EQ(LoadTree(path, &back), S_OK);
+        EXPECT_TRUE(SameElementTrees(*tree, *back));
+        std::filesystem::remove(path);
+        EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+    }
 }
 
 TEST_F(StorageTest, ModesThatAreRefused) {
@@ -369,7 +408,7 @@ TEST_F(StorageTest, Version4FilesOpenAndAreSavedAsVersion3) {
     }
     std::string saved = FileBytes(path_);
     EXPECT_EQ(saved[26], 3); // major version
-    tree->children.at(u"StreamA")->data = {5};
+    tree->children.at(u"StreamA")->data = std::vector<BYTE>{5};
     std::shared_ptr<Element> back;
     ASSERT_EQ(LoadTree(path_, &back), S_OK);
     EXPECT_TRUE(SameElementTrees(*tree, *back));

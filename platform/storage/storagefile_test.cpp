@@ -27,6 +27,23 @@ size_t EntriesIn(const std::filesystem::path& folder) {
     return size_t(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
+// Saves `bytes` in the file's place, as a commit does.
+HRESULT Replace(StorageFile& file, const std::vector<BYTE>& bytes) {
+    std::unique_ptr<PendingFile> pending;
+    HRESULT hr = file.MakePending(&pending);
+    if (SUCCEEDED(hr))
+        hr = pending->WriteAt(0, bytes);
+    if (SUCCEEDED(hr))
+        hr = file.Replace(*pending);
+    return hr;
+}
+
+std::vector<BYTE> ReadAll(const StorageFile& file) {
+    std::vector<BYTE> bytes(file.Size());
+    EXPECT_EQ(file.handle()->ReadAt(0, bytes.data(), bytes.size()), S_OK);
+    return bytes;
+}
+
 class StorageFileTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -91,7 +108,7 @@ TEST_F(StorageFileTest, ReplaceKeepsPermissionsAndTheLock) {
     std::filesystem::permissions(path_, std::filesystem::perms(0640));
     std::unique_ptr<StorageFile> file;
     ASSERT_EQ(StorageFile::Open(path_, true, FileLock::Exclusive, &file), S_OK);
-    ASSERT_EQ(file->Replace(Bytes("new contents")), S_OK);
+    ASSERT_EQ(Replace(*file, Bytes("new contents")), S_OK);
     EXPECT_EQ(Contents(path_), "new contents");
     EXPECT_EQ(std::filesystem::status(path_).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(EntriesIn(dir_.path()), 1u);
@@ -102,9 +119,7 @@ TEST_F(StorageFileTest, ReplaceKeepsPermissionsAndTheLock) {
                          STG_E_LOCKVIOLATION;
               }),
               1);
-    std::vector<BYTE> read;
-    ASSERT_EQ(file->ReadAll(&read), S_OK);
-    EXPECT_EQ(read, Bytes("new contents"));
+    EXPECT_EQ(ReadAll(*file), Bytes("new contents"));
 }
 
 TEST_F(StorageFileTest, FailedReplaceLeavesTheOldFile) {
@@ -117,7 +132,7 @@ TEST_F(StorageFileTest, FailedReplaceLeavesTheOldFile) {
     small.rlim_cur = 4096;
     auto oldHandler = signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    HRESULT hr = file->Replace(std::vector<BYTE>(100000, 'x'));
+    HRESULT hr = Replace(*file, std::vector<BYTE>(100000, 'x'));
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(hr, STG_E_MEDIUMFULL);
@@ -131,7 +146,7 @@ TEST_F(StorageFileTest, ReplaceThroughASymbolicLinkKeepsTheLink) {
     std::filesystem::create_symlink(path_, link);
     std::unique_ptr<StorageFile> file;
     ASSERT_EQ(StorageFile::Open(link, true, FileLock::Exclusive, &file), S_OK);
-    ASSERT_EQ(file->Replace(Bytes("new")), S_OK);
+    ASSERT_EQ(Replace(*file, Bytes("new")), S_OK);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(Contents(path_), "new");
 }
@@ -142,7 +157,7 @@ TEST_F(StorageFileTest, NotCurrentAfterAChangeBehindItsBack) {
     EXPECT_TRUE(file->IsCurrent());
     std::ofstream(path_, std::ios::app) << "more";
     EXPECT_FALSE(file->IsCurrent());
-    ASSERT_EQ(file->Replace(Bytes("ours")), S_OK);
+    ASSERT_EQ(Replace(*file, Bytes("ours")), S_OK);
     EXPECT_TRUE(file->IsCurrent());
     std::ofstream(dir_ / "other") << "theirs";
     std::filesystem::rename(dir_ / "other", path_);

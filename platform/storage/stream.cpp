@@ -2,7 +2,6 @@
 
 #include "platform/storage/storagemode.h"
 
-#include <cstring>
 #include <limits>
 #include <new>
 
@@ -28,14 +27,14 @@ HRESULT Stream::Read(void* buffer, ULONG count, ULONG* read) {
         return STG_E_INVALIDPOINTER;
     if (!ModeCanRead(mode_))
         return STG_E_ACCESSDENIED;
-    const auto& data = element_->data;
-    ULONG available =
-        position_ < data.size() ? ULONG(std::min<ULONGLONG>(count, data.size() - position_)) : 0;
-    if (available > 0)
-        std::memcpy(buffer, data.data() + position_, available);
-    position_ += available;
+    size_t done = 0;
+    if (count > 0) {
+        if (HRESULT hr = element_->data.Read(position_, buffer, count, &done); FAILED(hr))
+            return hr;
+    }
+    position_ += done;
     if (read)
-        *read = available;
+        *read = ULONG(done);
     return S_OK;
 }
 
@@ -52,18 +51,15 @@ HRESULT Stream::Write(const void* buffer, ULONG count, ULONG* written) {
         return S_OK;
     if (position_ + count > kMaxStreamSize)
         return STG_E_MEDIUMFULL;
-    auto& data = element_->data;
-    auto bytes = static_cast<const BYTE*>(buffer);
+    HRESULT hr;
     try {
-        if (position_ > data.size())
-            data.resize(position_); // the gap reads as zeros
-        size_t overwritten = std::min<size_t>(count, data.size() - position_);
-        if (overwritten > 0) // an empty stream's data may have no address
-            std::memcpy(data.data() + position_, bytes, overwritten);
-        data.insert(data.end(), bytes + overwritten, bytes + count);
+        hr = docfile_->space().Write(element_->data, position_, static_cast<const BYTE*>(buffer),
+                                     count);
     } catch (const std::bad_alloc&) {
-        return STG_E_INSUFFICIENTMEMORY;
+        hr = STG_E_INSUFFICIENTMEMORY;
     }
+    if (FAILED(hr))
+        return hr;
     position_ += count;
     docfile_->MarkDirty();
     if (written)
@@ -106,11 +102,14 @@ HRESULT Stream::SetSize(ULONGLONG size) {
         return STG_E_MEDIUMFULL;
     if (size == element_->data.size())
         return S_OK;
+    HRESULT hr;
     try {
-        element_->data.resize(size);
+        hr = docfile_->space().Resize(element_->data, size);
     } catch (const std::bad_alloc&) {
-        return STG_E_INSUFFICIENTMEMORY;
+        hr = STG_E_INSUFFICIENTMEMORY;
     }
+    if (FAILED(hr))
+        return hr;
     docfile_->MarkDirty();
     return S_OK;
 }

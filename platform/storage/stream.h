@@ -1,7 +1,8 @@
 #pragma once
 // A stream inside a compound file, with the methods and results of IStream.
-// It works on the root's tree in memory; what it writes reaches the file
-// when the root storage commits.
+// It reads its bytes where they lie (memory, the file it was read from, or
+// the file being built for the next commit); what it writes reaches the
+// file when the root storage commits.
 
 #include "platform/storage/docfile.h"
 #include "platform/storage/storagetypes.h"

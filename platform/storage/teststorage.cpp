@@ -37,7 +37,10 @@ HRESULT SaveChildren(const Element& from, Storage& to) {
             if (SUCCEEDED(hr))
                 hr = SaveChildren(*child, *storage);
         } else {
-            hr = WriteWholeStream(to, name, child->data);
+            std::vector<BYTE> bytes;
+            hr = child->data.ReadAll(&bytes);
+            if (SUCCEEDED(hr))
+                hr = WriteWholeStream(to, name, bytes);
         }
         if (FAILED(hr))
             return hr;
@@ -60,7 +63,9 @@ HRESULT LoadChildren(Storage& from, Element& to) {
             if (SUCCEEDED(hr))
                 hr = LoadChildren(*storage, *child);
         } else {
-            hr = ReadWholeStream(from, stat.name, &child->data);
+            std::vector<BYTE> bytes;
+            hr = ReadWholeStream(from, stat.name, &bytes);
+            child->data = std::move(bytes);
         }
     }
     return hr;

@@ -10,6 +10,14 @@ std::vector<BYTE> PatternBytes(size_t size, int seed) {
     return bytes;
 }
 
+std::string RepeatText(const std::string& piece, size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    while (times-- > 0)
+        text += piece;
+    return text;
+}
+
 std::shared_ptr<Element> NewRoot() {
     return std::make_shared<Element>(Element::Kind::Storage, u"Root Entry");
 }

@@ -3,10 +3,14 @@
 
 #include "platform/storage/element.h"
 
+#include <string>
 #include <vector>
 
 // Bytes that differ from stream to stream and from offset to offset.
 std::vector<BYTE> PatternBytes(size_t size, int seed);
+
+// `piece` `times` over, for long names.
+std::string RepeatText(const std::string& piece, size_t times);
 
 std::shared_ptr<Element> NewRoot();
 Element& AddStorage(Element& parent, const std::u16string& name);
