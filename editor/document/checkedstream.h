@@ -43,3 +43,12 @@ uint64_t StreamBytesLeft(Stream& stream);
 // CONVERT10_E_STG_FMT when the rest of the stream cannot hold them at
 // `bytesEach` bytes or more each.
 void CheckStreamHolds(Stream& stream, uint64_t count, uint64_t bytesEach);
+
+// Reads an optional stream: `read` gets the stream of that name; a missing
+// stream, or anything `read` throws, ends it quietly.
+template <class Read> void ReadOptionalStream(Storage& root, const char16_t* name, Read read) {
+    try {
+        read(*OpenWorkspaceStream(root, name));
+    } catch (...) {
+    }
+}

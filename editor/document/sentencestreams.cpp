@@ -31,11 +31,41 @@ void WriteLongArray(Stream& stream, const std::vector<uint32_t>& values) {
     WriteStreamChecked(stream, values.data(), ULONG(values.size() * sizeof(uint32_t)));
 }
 
-void WriteTexts(SentenceDatabase& database, bool source, Stream& stream) {
+// A side as its sentences lie in the store: their texts one after another,
+// and where each ends (before its separator). Taken from the whole store at
+// once when it holds one separator between each two sentences, as the
+// database keeps it; else sentence by sentence.
+struct Side {
     std::u16string text;
-    text.reserve(database.GetTextStore(source).GetLength());
-    for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
-        text += database.GetSentence(index).GetText(source);
+    std::vector<uint32_t> ends;
+};
+
+Side SideOf(SentenceDatabase& database, bool source) {
+    ChunkedArrayTextStore& store = database.GetTextStore(source);
+    const std::u16string whole = store.GetText(0, store.GetLength());
+    const size_t count = size_t(database.GetSentenceCount());
+    Side side;
+    side.text.reserve(whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (whole[i] == u'\0')
+            side.ends.push_back(uint32_t(i));
+        else
+            side.text.push_back(whole[i]);
+    }
+    side.ends.push_back(uint32_t(whole.size()));
+    if (side.ends.size() == count)
+        return side;
+    side = Side{};
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
+        const SentenceInfo& sentence = database.GetSentence(index);
+        side.text += sentence.GetText(source);
+        side.ends.push_back(uint32_t(sentence.GetEnd(source)));
+    }
+    return side;
+}
+
+void WriteTexts(SentenceDatabase& database, bool source, Stream& stream) {
+    const std::u16string text = SideOf(database, source).text;
     ThrowIfTooLarge(uint64_t{text.size()} * 2);
     WriteStreamChecked(stream, text.data(), ULONG(text.size() * 2));
 }
@@ -52,17 +82,9 @@ void ReadTexts(SentenceDatabase& database, bool source, Stream& stream) {
 }
 
 void WriteBoundaries(SentenceDatabase& database, Stream& stream) {
-    const int32_t count = database.GetSentenceCount();
-    std::vector<uint32_t> srcEnds(static_cast<size_t>(count));
-    std::vector<uint32_t> trgEnds(static_cast<size_t>(count));
-    for (int32_t index = 0; index < count; ++index) {
-        const SentenceInfo& sentence = database.GetSentence(index);
-        srcEnds[size_t(index)] = uint32_t(sentence.GetSrcEnd());
-        trgEnds[size_t(index)] = uint32_t(sentence.GetTrgEnd());
-    }
-    WriteStreamLong(stream, uint32_t(count));
-    WriteLongArray(stream, srcEnds);
-    WriteLongArray(stream, trgEnds);
+    WriteStreamLong(stream, uint32_t(database.GetSentenceCount()));
+    WriteLongArray(stream, SideOf(database, true).ends);
+    WriteLongArray(stream, SideOf(database, false).ends);
 }
 
 void ReadBoundaries(SentenceDatabase& database, Stream& stream) {

@@ -13,6 +13,7 @@
 #include "editor/document/translatorassistantviewinterface.h"
 #include "editor/document/workspacefilecorrupted.h"
 #include "editor/document/workspacemessages.h"
+#include "editor/document/workspacestreamnames.h"
 #include "editor/ui/textconversions.h"
 #include "engine/enginelookup.h"
 #include "framework/hresultname.h"
@@ -32,18 +33,6 @@
 
 namespace {
 
-constexpr char16_t kSrcText[] = u"SrcText";
-constexpr char16_t kTrgText[] = u"TrgText";
-constexpr char16_t kEngineInfo3[] = u"TranslationEngineInfo3";
-constexpr char16_t kEngineInfo[] = u"TranslationEngineInfo";
-constexpr char16_t kSentenceBoundaries[] = u"SentenceBoundaries";
-constexpr char16_t kPOSSettingsInfo[] = u"POSSettingsInfo";
-constexpr char16_t kDictionarySourceInfo[] = u"DictionarySourceInfo";
-constexpr char16_t kSentenceInfoState[] = u"SentenceInfoState";
-constexpr char16_t kSentenceInfoState2[] = u"SentenceInfoState2";
-constexpr char16_t kLayoutInfo[] = u"LayoutInfo";
-constexpr char16_t kDictionaryNames[] = u"DictionaryNames";
-
 constexpr char kWorkspaceExtension[] = ".twk";
 
 // The streams every workspace has.
@@ -54,15 +43,6 @@ std::shared_ptr<Stream> OpenEssentialStream(Storage& root, const char16_t* name)
         if (e.hr() == STG_E_FILENOTFOUND)
             throw WorkspaceFileCorrupted_NoSubStreamFound();
         throw;
-    }
-}
-
-// An optional stream: when it cannot be opened or read, the load goes on
-// without it (its routine has logged what it found wrong).
-template <class Read> void ReadOptionalStream(Storage& root, const char16_t* name, Read read) {
-    try {
-        read(*OpenWorkspaceStream(root, name));
-    } catch (...) {
     }
 }
 
@@ -102,52 +82,56 @@ void TranslatorAssistantDoc::DeleteContents() {
 
 void TranslatorAssistantDoc::SaveToStorage() {
     Storage& root = *GetRootStorage();
-    StreamTextStore(fDatabase, true, true, *CreateWorkspaceStream(root, kSrcText));
-    StreamTextStore(fDatabase, false, true, *CreateWorkspaceStream(root, kTrgText));
-    StreamEngineInfo(true, *CreateWorkspaceStream(root, kEngineInfo3));
-    StreamEngineInfoOld(true, *CreateWorkspaceStream(root, kEngineInfo));
-    StreamSentenceBoundaries(fDatabase, true, *CreateWorkspaceStream(root, kSentenceBoundaries));
-    StreamPOSSettings(fDatabase, true, *CreateWorkspaceStream(root, kPOSSettingsInfo));
-    StreamDictionarySources(fDatabase, true, *CreateWorkspaceStream(root, kDictionarySourceInfo));
-    StreamSentenceState(fDatabase, true, *CreateWorkspaceStream(root, kSentenceInfoState));
-    StreamSentenceState2(fDatabase, true, *CreateWorkspaceStream(root, kSentenceInfoState2));
-    StreamLayout(true, *CreateWorkspaceStream(root, kLayoutInfo));
-    StreamDictionaryNames(fDictionaryNames, true, *CreateWorkspaceStream(root, kDictionaryNames));
+    StreamTextStore(fDatabase, true, true, *CreateWorkspaceStream(root, kSrcTextStream));
+    StreamTextStore(fDatabase, false, true, *CreateWorkspaceStream(root, kTrgTextStream));
+    StreamEngineInfo(true, *CreateWorkspaceStream(root, kEngineInfo3Stream));
+    StreamEngineInfoOld(true, *CreateWorkspaceStream(root, kEngineInfoStream));
+    StreamSentenceBoundaries(fDatabase, true,
+                             *CreateWorkspaceStream(root, kSentenceBoundariesStream));
+    StreamPOSSettings(fDatabase, true, *CreateWorkspaceStream(root, kPOSSettingsInfoStream));
+    StreamDictionarySources(fDatabase, true,
+                            *CreateWorkspaceStream(root, kDictionarySourceInfoStream));
+    StreamSentenceState(fDatabase, true, *CreateWorkspaceStream(root, kSentenceInfoStateStream));
+    StreamSentenceState2(fDatabase, true, *CreateWorkspaceStream(root, kSentenceInfoState2Stream));
+    StreamLayout(true, *CreateWorkspaceStream(root, kLayoutInfoStream));
+    StreamDictionaryNames(fDictionaryNames, true,
+                          *CreateWorkspaceStream(root, kDictionaryNamesStream));
     ThrowIfFailed(root.Commit(STGC_ONLYIFCURRENT));
 }
 
 void TranslatorAssistantDoc::LoadFromStorage() {
     Storage& root = *GetRootStorage();
-    StreamTextStore(fDatabase, true, false, *OpenEssentialStream(root, kSrcText));
-    StreamTextStore(fDatabase, false, false, *OpenEssentialStream(root, kTrgText));
+    StreamTextStore(fDatabase, true, false, *OpenEssentialStream(root, kSrcTextStream));
+    StreamTextStore(fDatabase, false, false, *OpenEssentialStream(root, kTrgTextStream));
     // Filling the stores is no edit of the user's.
     SentenceInfo& sentence = fDatabase.GetSentence(0);
     sentence.SetPostEdited(false);
     sentence.SetTranslatedByMachine(false);
     sentence.SetUseSourceAsTranslation(false);
     bool engineRead = false;
-    ReadOptionalStream(root, kEngineInfo3,
+    ReadOptionalStream(root, kEngineInfo3Stream,
                        [&](Stream& stream) { engineRead = StreamEngineInfo(false, stream); });
     if (!engineRead)
-        ReadOptionalStream(root, kEngineInfo,
+        ReadOptionalStream(root, kEngineInfoStream,
                            [&](Stream& stream) { StreamEngineInfoOld(false, stream); });
-    StreamSentenceBoundaries(fDatabase, false, *OpenEssentialStream(root, kSentenceBoundaries));
-    ReadOptionalStream(root, kPOSSettingsInfo,
+    StreamSentenceBoundaries(fDatabase, false,
+                             *OpenEssentialStream(root, kSentenceBoundariesStream));
+    ReadOptionalStream(root, kPOSSettingsInfoStream,
                        [&](Stream& stream) { StreamPOSSettings(fDatabase, false, stream); });
-    ReadOptionalStream(root, kDictionarySourceInfo,
+    ReadOptionalStream(root, kDictionarySourceInfoStream,
                        [&](Stream& stream) { StreamDictionarySources(fDatabase, false, stream); });
-    ReadOptionalStream(root, kSentenceInfoState,
+    ReadOptionalStream(root, kSentenceInfoStateStream,
                        [&](Stream& stream) { StreamSentenceState(fDatabase, false, stream); });
-    ReadOptionalStream(root, kSentenceInfoState2,
+    ReadOptionalStream(root, kSentenceInfoState2Stream,
                        [&](Stream& stream) { StreamSentenceState2(fDatabase, false, stream); });
     bool layoutRead = false;
-    ReadOptionalStream(root, kLayoutInfo, [&](Stream& stream) {
+    ReadOptionalStream(root, kLayoutInfoStream, [&](Stream& stream) {
         StreamLayout(false, stream);
         layoutRead = true;
     });
     if (!layoutRead)
         ResetLayout();
-    ReadOptionalStream(root, kDictionaryNames, [&](Stream& stream) {
+    ReadOptionalStream(root, kDictionaryNamesStream, [&](Stream& stream) {
         StreamDictionaryNames(fDictionaryNames, false, stream);
     });
 }

@@ -22,8 +22,14 @@
 #include "platform/ui/mdichildwnd.h"
 #include "platform/ui/messagebox.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 
 #include <cstring>
 #include <fstream>
@@ -67,6 +73,11 @@ LOGFONTA SourceFont() {
 std::vector<uint8_t> BytesOf(const LOGFONTA& font) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(&font);
     return {bytes, bytes + sizeof font};
+}
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
@@ -284,7 +295,7 @@ TEST_F(WorkspaceFileTest, AFileWhoseStreamsOlefileWroteOpens) {
     auto root = std::make_shared<Element>(Element::Kind::Storage, u"Root Entry");
     for (const auto& [name, bytes] : layouts) {
         auto stream = std::make_shared<Element>(Element::Kind::Stream, name);
-        stream->data.assign(bytes.size(), 0xCC);
+        stream->data = StreamData(std::vector<BYTE>(bytes.size(), 0xCC));
         root->children.emplace(name, stream);
     }
     const std::filesystem::path path = dir / "olefile.twk";
@@ -319,7 +330,12 @@ std::function<void(Element&)> Replaced(const char16_t* name, std::vector<uint8_t
     return [name, bytes](Element& root) { root.children.at(name)->data = bytes; };
 }
 std::function<void(Element&)> CutTo(const char16_t* name, size_t size) {
-    return [name, size](Element& root) { root.children.at(name)->data.resize(size); };
+    return [name, size](Element& root) {
+        std::vector<BYTE> bytes;
+        ASSERT_EQ(root.children.at(name)->data.ReadAll(&bytes), S_OK);
+        bytes.resize(size);
+        root.children.at(name)->data = StreamData(bytes);
+    };
 }
 
 const char kEngineLine[] = "Ignoring error reading Translation Engine Info from workspace";
@@ -594,6 +610,44 @@ TEST_F(WorkspaceFileTest, AFileAnotherProcessHoldsGivesItsOwnAlert) {
     int status = 0;
     waitpid(child, &status, 0);
     close(fromChild[0]);
+}
+
+TEST_F(WorkspaceFileTest, AFailedSaveAsLeavesTheFileItWasToReplaceWhole) {
+    const std::filesystem::path path = Saved(NewDocument(), "chosen.twk");
+    const std::vector<uint8_t> before = FileBytes(path);
+    CloseAll();
+
+    TranslatorAssistantDoc* document = NewDocument();
+    document->SetTitle("My notes; draft");
+    SetSource(document, std::u16string(200'000, u'語'));
+    std::string proposed;
+    DialogDriver driver;
+    driver.Answer({IDOK, {}, {}, [&](QDialog& dialog) {
+                       auto& files = static_cast<QFileDialog&>(dialog);
+                       proposed = files.selectedFiles().value(0).toStdString();
+                       files.selectFile(QString::fromStdString(path.string()));
+                       auto* buttons = files.findChild<QDialogButtonBox*>();
+                       SetDlgCtrlID(buttons->buttons().front(), IDOK);
+                   }});
+    // No file larger than this can be written while the document saves.
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{64 * 1024, limit.rlim_max};
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool saved = true;
+    try {
+        saved = document->DoSave({});
+    } catch (...) {
+        saved = false;
+    }
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(std::filesystem::path(proposed).filename(), "My notes") << "a space may stay";
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_TRUE(document->IsModified());
 }
 
 } // namespace

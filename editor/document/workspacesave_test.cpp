@@ -5,6 +5,7 @@
 #include "editor/document/sentencedatabase_testing.h"
 #include "editor/document/workerstesting.h"
 #include "editor/document/workspacecontent.h"
+#include "editor/document/workspacestreamnames.h"
 #include "platform/storage/teststorage.h"
 #include "platform/testing/tempdir.h"
 
@@ -18,15 +19,16 @@
 
 namespace {
 
-const std::u16string kStreams[] = {u"SrcText",
-                                   u"TrgText",
-                                   u"SentenceBoundaries",
-                                   u"POSSettingsInfo",
-                                   u"DictionarySourceInfo",
-                                   u"SentenceInfoState",
-                                   u"SentenceInfoState2",
-                                   u"LayoutInfo",
-                                   u"DictionaryNames"};
+// The streams the content has.
+const char16_t* const kStreams[] = {kSrcTextStream,
+                                    kTrgTextStream,
+                                    kSentenceBoundariesStream,
+                                    kPOSSettingsInfoStream,
+                                    kDictionarySourceInfoStream,
+                                    kSentenceInfoStateStream,
+                                    kSentenceInfoState2Stream,
+                                    kLayoutInfoStream,
+                                    kDictionaryNamesStream};
 
 using StreamBytes = std::vector<std::vector<BYTE>>;
 
@@ -60,7 +62,7 @@ StreamBytes BytesOf(const std::filesystem::path& path) {
     if (FAILED(StgOpenStorage(path, kReadRootMode, &root)))
         return {};
     StreamBytes streams;
-    for (const std::u16string& name : kStreams) {
+    for (const char16_t* name : kStreams) {
         streams.emplace_back();
         if (FAILED(ReadWholeStream(*root, name, &streams.back())))
             return {};
