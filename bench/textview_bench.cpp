@@ -4,6 +4,7 @@
 // with style markers present (each keystroke with its re-layout and paint).
 
 #include "bench/pairedbenchmark.h"
+#include "bench/showexposed.h"
 #include "platform/led/chunkedarraytextstore.h"
 #include "platform/led/multilevelundocommandhandler.h"
 #include "platform/led/stylemarker.h"
@@ -53,16 +54,6 @@ const std::u16string& SampleText() {
     return text;
 }
 
-// Painting happens only once the window is on the (offscreen) screen.
-void ShowExposed(QWidget* widget) {
-    widget->resize(kWindow);
-    widget->show();
-    for (int i = 0; i < 1000 && !(widget->windowHandle() && widget->windowHandle()->isExposed());
-         ++i) {
-        QApplication::processEvents();
-    }
-}
-
 class BenchOwner : public MarkerOwner {
 public:
     explicit BenchOwner(ChunkedArrayTextStore& store) : fStore(store) {}
@@ -77,7 +68,7 @@ public:
     KitPane() {
         SpecifyTextStore(&store);
         SetCommandHandler(&undo);
-        ShowExposed(this);
+        ShowExposed(this, kWindow);
     }
     ~KitPane() override {
         markers.clear();
@@ -102,7 +93,7 @@ public:
 
 class PlainPane : public QPlainTextEdit {
 public:
-    PlainPane() { ShowExposed(this); }
+    PlainPane() { ShowExposed(this, kWindow); }
     void AddStyleMarkers(size_t count) {
         QTextCharFormat red;
         red.setForeground(Qt::red);

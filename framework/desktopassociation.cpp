@@ -33,11 +33,18 @@ QString singleLine(QString text) {
     return text;
 }
 
-void writeFile(const QString& path, const QString& contents) {
-    QDir().mkpath(QFileInfo(path).path());
+// Writes the file unless it holds the contents already (a program that
+// registers at every start then costs nothing); whether it was written.
+bool writeFile(const QString& path, const QString& contents) {
+    const QByteArray bytes = contents.toUtf8();
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(contents.toUtf8());
+    if (file.open(QIODevice::ReadOnly) && file.readAll() == bytes)
+        return false;
+    file.close();
+    QDir().mkpath(QFileInfo(path).path());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size();
 }
 
 QString fileNameOf(const std::string& progId) {
@@ -101,16 +108,17 @@ void WriteDesktopAssociation(const std::string& progId, const std::string& displ
     QString glob = u'*' + QString::fromLocal8Bit(extension.c_str());
 
     QString mimeRoot = data + QStringLiteral("/mime");
-    writeFile(mimeRoot + QStringLiteral("/packages/") + name + QStringLiteral(".xml"),
-              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                             "<mime-info "
-                             "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                             "  <mime-type type=\"%1\">\n"
-                             "    <comment>%2</comment>\n"
-                             "    <glob pattern=\"%3\"/>\n"
-                             "  </mime-type>\n"
-                             "</mime-info>\n")
-                  .arg(mimeType, xmlEscaped(display), xmlEscaped(glob)));
+    const bool packageChanged = writeFile(
+        mimeRoot + QStringLiteral("/packages/") + name + QStringLiteral(".xml"),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<mime-info "
+                       "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                       "  <mime-type type=\"%1\">\n"
+                       "    <comment>%2</comment>\n"
+                       "    <glob pattern=\"%3\"/>\n"
+                       "  </mime-type>\n"
+                       "</mime-info>\n")
+            .arg(mimeType, xmlEscaped(display), xmlEscaped(glob)));
     QString desktopFile = name + QStringLiteral(".desktop");
     writeFile(data + QStringLiteral("/applications/") + desktopFile,
               QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2 %f\n"
@@ -121,6 +129,8 @@ void WriteDesktopAssociation(const std::string& progId, const std::string& displ
         setDefaultApplication(mimeType, desktopFile);
     // The desktop reads MIME types from its database; without the tool the
     // package file still waits there for the next update.
-    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
+    const bool known = QFile::exists(mimeRoot + u'/' + mimeType + QStringLiteral(".xml"));
+    if ((packageChanged || !known) &&
+        !QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
         QProcess::execute(QStringLiteral("update-mime-database"), {mimeRoot});
 }

@@ -7,7 +7,10 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -50,6 +53,31 @@ TEST_F(DocumentTypeTest, WritesTheProgIdTheExtensionAndTheDesktopEntry) {
     EXPECT_NE(
         contentsOf(home / "config/mimeapps.list").find(mime + "=FrameworkTest.Document.desktop"),
         std::string::npos);
+}
+
+TEST_F(DocumentTypeTest, RegisteringAgainLeavesTheDesktopsFilesAlone) {
+    RegisterDocumentType("FrameworkTest.Document", "Test document", ".ftd", 129, 0);
+    const std::vector<std::filesystem::path> files = {
+        home / "data/mime/packages/FrameworkTest.Document.xml",
+        home / "data/applications/FrameworkTest.Document.desktop",
+        home / "data/mime/mime.cache"};
+    std::vector<std::filesystem::file_time_type> written;
+    for (const auto& file : files) {
+        if (!std::filesystem::exists(file))
+            continue;
+        const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        std::filesystem::last_write_time(file, old);
+        written.push_back(std::filesystem::last_write_time(file));
+    }
+    ASSERT_GE(written.size(), 2u);
+    RegisterDocumentType("FrameworkTest.Document", "Test document", ".ftd", 129, 0);
+    for (size_t i = 0; i < written.size(); ++i)
+        EXPECT_EQ(std::filesystem::last_write_time(files[i]), written[i]) << files[i];
+
+    // A changed name is written, and the database follows.
+    RegisterDocumentType("FrameworkTest.Document", "Renamed document", ".ftd", 129, 0);
+    EXPECT_NE(std::filesystem::last_write_time(files[0]), written[0]);
+    EXPECT_NE(contentsOf(files[0]).find("Renamed document"), std::string::npos);
 }
 
 TEST_F(DocumentTypeTest, AnExtensionOfAnotherProgramStaysWithItUnlessTaken) {

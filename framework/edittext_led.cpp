@@ -5,6 +5,7 @@
 #include "framework/imecontrol.h"
 #include "framework/invalidcharacterenteredexception.h"
 #include "framework/uilanguage.h"
+#include "framework/undoredoitem.h"
 #include "platform/led/commandnames.h"
 #include "platform/ui/qtext.h"
 #include "platform/win/gdifonts.h"
@@ -37,8 +38,12 @@ EditText_Led::EditText_Led(bool singleLine, QWidget* parent) : TextInteractorWid
         const size_t length = GetLength();
         ui.Enable(length > 0 && !(GetSelectionStart() == 0 && GetSelectionEnd() == length));
     });
-    Commands().OnUpdate(ID_EDIT_REDO, [this](CmdUI& ui) { UpdateUndoRedoItem(ui, false); });
-    Commands().OnUpdate(ID_EDIT_UNDO, [this](CmdUI& ui) { UpdateUndoRedoItem(ui, true); });
+    Commands().OnUpdate(ID_EDIT_REDO, [this](CmdUI& ui) {
+        UpdateUndoRedoItem(ui, GetCommandHandler(), IsEditable(), false);
+    });
+    Commands().OnUpdate(ID_EDIT_UNDO, [this](CmdUI& ui) {
+        UpdateUndoRedoItem(ui, GetCommandHandler(), IsEditable(), true);
+    });
     Commands().OnCommand(ID_EDIT_SELECT_ALL, [this] { SetSelection(0, GetLength()); });
     Commands().OnCommandRange(ID_EDIT_UNDO, ID_EDIT_REDO, [this](UINT id) { OnEditUndoRedo(id); });
 }
@@ -46,22 +51,6 @@ EditText_Led::EditText_Led(bool singleLine, QWidget* parent) : TextInteractorWid
 EditText_Led::~EditText_Led() {
     SetCommandHandler(nullptr);
     SpecifyTextStore(nullptr);
-}
-
-void EditText_Led::UpdateUndoRedoItem(CmdUI& ui, bool undo) {
-    MultiLevelUndoCommandHandler* handler = GetCommandHandler();
-    if (handler == nullptr) {
-        return;
-    }
-    ui.Enable(IsEditable() && (undo ? handler->CanUndo() : handler->CanRedo()));
-    const std::u16string name = undo ? handler->GetUndoCmdName() : handler->GetRedoCmdName();
-    const bool japanese = GetUILanguage() == kUILanguageJapanese;
-    const std::string verb = japanese ? AnsiFromQString(undo ? u"元に戻す "_qs : u"繰り返す "_qs)
-                                      : (undo ? "&Undo " : "Re&do ");
-    const std::string caption =
-        ComposeLocalizedCaption(AnsiFromQString(QString::fromStdU16String(name)), verb,
-                                undo ? "(&U)" : "(&D)", undo ? "\tCtrl+Z" : "\tCtrl+R");
-    ui.SetText(QStringFromAnsi(caption));
 }
 
 void EditText_Led::OnEditUndoRedo(UINT id) {

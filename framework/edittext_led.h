@@ -64,7 +64,6 @@ protected:
 
 private:
     void ValidateTypedText(const UpdateInfo& updateInfo) const;
-    void UpdateUndoRedoItem(CmdUI& ui, bool undo);
 
     ChunkedArrayTextStore fTextStore;
     MultiLevelUndoCommandHandler fUndo{10, 100};

@@ -215,34 +215,34 @@ bool readErrorField(const VARIANT& a1, ErrorField& field) {
     return true;
 }
 
-std::string fieldText(const VARIANT& a1) {
+std::u16string fieldText(const VARIANT& a1) {
     ErrorField field;
     if (!readErrorField(a1, field))
         return {};
-    std::string text = EngineErrorFieldName(field.id);
+    std::u16string text = EngineErrorFieldNameW(field.id);
     if (!field.inflection.empty() && field.inflection.size() < kMaxInflection)
-        text += FillFormat(ByUILanguage("Inflection = '%s'. ", "活用形 = '%s'. "),
-                           {WideToMultiByte(field.inflection)});
-    return text + WideToMultiByte(field.value);
+        text +=
+            FillFormat(ByUILanguageW("Inflection = '%s'. ", "活用形 = '%s'. "), {field.inflection});
+    return text + field.value;
 }
 
-std::vector<std::string> argumentsOf(const EngineErrorRow& row, const VARIANT& a1) {
+std::vector<std::u16string> argumentsOf(const EngineErrorRow& row, const VARIANT& a1) {
     switch (row.argument) {
     case Argument::None:
         return {};
     case Argument::Text:
-        return {VariantToText(a1)};
+        return {VariantToTextW(a1)};
     case Argument::HResult:
         if (a1.vt == VT_ERROR || a1.vt == VT_I4)
-            return {HResultName(a1.vt == VT_ERROR ? a1.scode : a1.lVal)};
-        return {VariantToText(a1)};
+            return {MultiByteToWide(HResultName(a1.vt == VT_ERROR ? a1.scode : a1.lVal))};
+        return {VariantToTextW(a1)};
     case Argument::Field:
         return {fieldText(a1)};
     case Argument::FieldAndValue: {
         ErrorField field;
         if (!readErrorField(a1, field))
-            return {"", ""};
-        return {EngineErrorFieldName(field.id), WideToMultiByte(field.value)};
+            return {u"", u""};
+        return {EngineErrorFieldNameW(field.id), field.value};
     }
     }
     return {};
@@ -250,11 +250,11 @@ std::vector<std::string> argumentsOf(const EngineErrorRow& row, const VARIANT& a
 
 } // namespace
 
-std::string VariantToText(const VARIANT& value) {
+std::u16string VariantToTextW(const VARIANT& value) {
     if (value.vt == VT_ERROR || value.vt == VT_I4) {
         char text[16];
         std::snprintf(text, sizeof text, "0x%x", unsigned(value.lVal));
-        return text;
+        return MultiByteToWide(text);
     }
     VARIANT copy;
     VariantInit(&copy);
@@ -263,31 +263,43 @@ std::string VariantToText(const VARIANT& value) {
         copy.vt = VT_ERROR;
         copy.scode = hr;
     }
-    std::string text;
+    std::u16string text;
     if (SUCCEEDED(VariantChangeType(&copy, &copy, 0, VT_BSTR)) && copy.vt == VT_BSTR)
-        text = WideToMultiByte(
-            std::u16string(copy.bstrVal ? copy.bstrVal : u"", SysStringLen(copy.bstrVal)));
+        text = std::u16string(copy.bstrVal ? copy.bstrVal : u"", SysStringLen(copy.bstrVal));
     VariantClear(&copy);
     return text;
 }
 
-std::string EngineErrorFieldName(LONG fieldId) {
+std::string VariantToText(const VARIANT& value) {
+    return WideToMultiByte(VariantToTextW(value));
+}
+
+std::u16string EngineErrorFieldNameW(LONG fieldId) {
     if (fieldId < 1 || fieldId > LONG(std::size(kFieldNames)))
         return {};
     const FieldName& name = kFieldNames[fieldId - 1];
-    return ByUILanguage(name.english, name.japanese);
+    return ByUILanguageW(name.english, name.japanese);
+}
+
+std::string EngineErrorFieldName(LONG fieldId) {
+    return WideToMultiByte(EngineErrorFieldNameW(fieldId));
+}
+
+std::u16string FormatEngineErrorW(LONG code, const VARIANT& a1, const VARIANT& a2,
+                                  const VARIANT& a3, const VARIANT& a4, LPCOLESTR summary) {
+    for (const EngineErrorRow& row : kRows) {
+        if (row.code == code)
+            return FillFormat(ByUILanguageW(row.english, row.japanese), argumentsOf(row, a1));
+    }
+    std::u16string format = ByUILanguageW("Unknown error message (#%d,%s,%s,%s,%s)- [%s]",
+                                          "原因不明のエラーです (#%d,%s,%s,%s,%s)- [%s]");
+    format = FillFormat(format, {MultiByteToWide(std::to_string(code))}, u"%d");
+    std::u16string summaryText = summary ? std::u16string(summary) : std::u16string();
+    return FillFormat(format, {VariantToTextW(a1), VariantToTextW(a2), VariantToTextW(a3),
+                               VariantToTextW(a4), summaryText});
 }
 
 std::string FormatEngineError(LONG code, const VARIANT& a1, const VARIANT& a2, const VARIANT& a3,
                               const VARIANT& a4, LPCOLESTR summary) {
-    for (const EngineErrorRow& row : kRows) {
-        if (row.code == code)
-            return FillFormat(ByUILanguage(row.english, row.japanese), argumentsOf(row, a1));
-    }
-    std::string format = ByUILanguage("Unknown error message (#%d,%s,%s,%s,%s)- [%s]",
-                                      "原因不明のエラーです (#%d,%s,%s,%s,%s)- [%s]");
-    format = FillFormat(format, {std::to_string(code)}, "%d");
-    std::u16string summaryText = summary ? std::u16string(summary) : std::u16string();
-    return FillFormat(format, {VariantToText(a1), VariantToText(a2), VariantToText(a3),
-                               VariantToText(a4), WideToMultiByte(summaryText)});
+    return WideToMultiByte(FormatEngineErrorW(code, a1, a2, a3, a4, summary));
 }

@@ -10,6 +10,9 @@
 // `japanese` (converted) in the Japanese UI, `english` in any other.
 std::string ByUILanguage(std::string_view english, std::string_view japanese);
 
+// The same as UTF-16, where no character is lost.
+std::u16string ByUILanguageW(std::string_view english, std::string_view japanese);
+
 // A UTF-8 text of the sources in the ANSI code page.
 std::string AnsiFromUtf8(std::string_view text);
 
@@ -17,3 +20,5 @@ std::string AnsiFromUtf8(std::string_view text);
 // texts in order; placeholders beyond the texts stay, a text is not searched.
 std::string FillFormat(std::string format, const std::vector<std::string>& texts,
                        std::string_view placeholder = "%s");
+std::u16string FillFormat(std::u16string format, const std::vector<std::u16string>& texts,
+                          std::u16string_view placeholder = u"%s");

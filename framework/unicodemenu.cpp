@@ -85,6 +85,11 @@ UnicodeMenu::UnicodeMenu(const std::u16string& language, QWidget* parent)
 
 UnicodeMenu::~UnicodeMenu() = default;
 
+void UnicodeMenu::SetLanguage(const std::u16string& language) {
+    fLanguage = LanguageOrUI(language);
+    update();
+}
+
 BOOL UnicodeMenu::AppendItem(UINT flags, UINT commandId, const std::u16string& text) {
     fItems.push_back(text);
     QAction* action =

@@ -36,6 +36,8 @@ public:
     ~UnicodeMenu() override;
 
     const std::u16string& GetLanguage() const { return fLanguage; }
+    // The items' font follows the new language; empty means the UI language's.
+    void SetLanguage(const std::u16string& language);
     // Stores the text and appends an owner-drawn item whose data is its index.
     BOOL AppendItem(UINT flags, UINT commandId, const std::u16string& text);
     const std::u16string& GetItemText(size_t index) const { return fItems.at(index); }

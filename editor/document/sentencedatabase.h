@@ -11,6 +11,7 @@
 #include "platform/led/chunkedarraytextstore.h"
 #include "platform/led/markerowner.h"
 #include "platform/led/multilevelundocommandhandler.h"
+#include "platform/led/styledatabase.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,8 @@ public:
         return source ? fSrcUndo : fTrgUndo;
     }
     HelperMarkerOwner& GetMarkerOwner(bool source) { return source ? fSrcOwner : fTrgOwner; }
+    // The runs of style of each store, which the text panes show.
+    StyleDatabase& GetStyleDatabase(bool source) { return source ? fSrcStyles : fTrgStyles; }
 
     int32_t GetSentenceCount() const { return static_cast<int32_t>(fSentences.size()); }
     SentenceInfo& GetSentence(int32_t index) const;
@@ -156,6 +159,8 @@ private:
     MultiLevelUndoCommandHandler fTrgUndo{kUndoLevels, kUndoCommands};
     ChunkedArrayTextStore fTrgStore;
     HelperMarkerOwner fTrgOwner;
+    StyleDatabase fSrcStyles{fSrcStore};
+    StyleDatabase fTrgStyles{fTrgStore};
     std::vector<std::unique_ptr<SentenceInfo>> fSentences;
     std::vector<std::unique_ptr<Marker>> fSrcRemovals;
     std::vector<std::unique_ptr<Marker>> fTrgRemovals;

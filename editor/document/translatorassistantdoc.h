@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TranslatorAssistantViewInterface;
@@ -177,6 +178,19 @@ public:
                          size_t translationLength);
     // The document's view in the main frame's active document window, or null.
     TranslatorAssistantViewInterface* FindViewInActiveFrame();
+
+    // What the views show: the fonts (the shared font of the language for
+    // the all-zero marker), the engine's languages (asked once, "English"
+    // while the engine cannot tell), and for the selection the word that
+    // corresponds to the selected one and the span of the selected
+    // sentences, on the source side or the translation side, as (start,
+    // length) in that side's store; (-1, -1) for none.
+    LOGFONTA GetSrcFont();
+    LOGFONTA GetTrgFont();
+    std::u16string GetSrcLanguage();
+    std::u16string GetTrgLanguage();
+    std::pair<int32_t, int32_t> GetCorrespondingWord(bool source);
+    std::pair<int32_t, int32_t> GetSelectedSentencesSpan(bool source);
 
     // The engine suite owner's values, kept in the document.
     std::string GetCurrentLanguagePair() override;

@@ -7,11 +7,11 @@
 
 #include "editor/document/annotationstreams.h"
 #include "editor/document/checkedstream.h"
+#include "editor/document/editorexceptions.h"
 #include "editor/document/editorwindows.h"
 #include "editor/document/enginestreams.h"
 #include "editor/document/sentencestreams.h"
 #include "editor/document/translatorassistantviewinterface.h"
-#include "editor/document/workspacefilecorrupted.h"
 #include "editor/document/workspacemessages.h"
 #include "editor/document/workspacestreamnames.h"
 #include "editor/ui/textconversions.h"

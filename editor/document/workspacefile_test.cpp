@@ -4,11 +4,11 @@
 // streams missing or damaged, and a file locked by another process.
 
 #include "editor/document/documenttesting.h"
+#include "editor/document/editorexceptions.h"
 #include "editor/document/objectprefvalue.h"
 #include "editor/document/sentencedatabase_testing.h"
 #include "editor/document/streamtesting.h"
 #include "editor/document/wordrecordstesting.h"
-#include "editor/document/workspacefilecorrupted.h"
 #include "editor/ui/translatorassistantpreffile.h"
 #include "engine/engineoptionsptr.h"
 #include "platform/com/hresultexception.h"

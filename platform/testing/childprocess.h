@@ -3,6 +3,7 @@
 // still running when the object goes is killed, so a failed test leaves no
 // process behind.
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -15,8 +16,11 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // The exit code, or -1 when the child did not start or ended by a signal.
     int wait();
+    // The same, or nothing when the child still runs after `timeoutMs`.
+    std::optional<int> waitFor(int timeoutMs);
 
 private:
     pid_t pid_ = -1;

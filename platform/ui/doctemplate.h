@@ -48,6 +48,10 @@ public:
     // When the template joins the document manager: loads what its windows
     // share (menus); the base has nothing to load.
     virtual void LoadTemplate() {}
+    // The menu the main window shows while one of the template's document
+    // windows is active (a menu resource name); empty: its own menu.
+    const std::string& GetSharedMenuName() const { return sharedMenu_; }
+    void SetSharedMenuName(std::string name) { sharedMenu_ = std::move(name); }
 
     const std::vector<Document*>& GetDocuments() const { return documents_; }
     void AddDocument(Document* document);
@@ -76,6 +80,7 @@ private:
     FrameFactory makeFrame_;
     ViewFactory makeView_;
     std::string docString_;
+    std::string sharedMenu_;
     std::vector<Document*> documents_;
     int untitledCount_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/docmanager.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/documentexceptions.h"
+#include "platform/ui/filecommands.h"
 #include "platform/ui/mdichildwnd.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/qtext.h"
@@ -70,7 +71,15 @@ bool IsPlatformDocumentException(std::exception_ptr failure) {
     }
 }
 
-Document::Document() = default;
+Document::Document() {
+    // The File menu's commands for the active document.
+    Commands().OnCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
+    Commands().OnCommand(ID_FILE_SAVE_AS, [this] { DoSave({}); });
+    Commands().OnCommand(ID_FILE_CLOSE, [this] {
+        if (SaveModified())
+            OnCloseDocument();
+    });
+}
 
 Document::~Document() {
     for (View* view : views_)

@@ -12,6 +12,7 @@
 #include "platform/ui/docmanager.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/documentexceptions.h"
+#include "platform/ui/filecommands.h"
 #include "platform/ui/mdichildwnd.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/uitestapp.h"
@@ -411,6 +412,37 @@ TEST_F(DocumentTest, ViewsHearOfChangesAndCommandsReachTheDocument) {
     EXPECT_FALSE(frame->OnCmdMsg(kCommand + 2, CommandCode::Execute, nullptr));
     EXPECT_EQ(document->commands, 1);
     EXPECT_EQ(first->commands, 1);
+}
+
+TEST_F(DocumentTest, FileMenuCommandsSaveAndCloseTheDocument) {
+    TextDocument* document = NewDocument();
+    document->text = "first";
+    document->SetModifiedFlag();
+    MDIChildWnd* frame = FrameOf(document);
+
+    // Save without a name asks for one.
+    manager.chosen = (folder / "saved.tst").string();
+    ASSERT_TRUE(frame->OnCmdMsg(ID_FILE_SAVE, CommandCode::Execute, nullptr));
+    EXPECT_EQ(manager.proposed.size(), 1u);
+    EXPECT_EQ(document->GetPathName(), manager.chosen);
+    EXPECT_FALSE(document->IsModified());
+
+    // Save again: in place, no question; Save As always asks.
+    document->text = "second";
+    document->SetModifiedFlag();
+    frame->OnCmdMsg(ID_FILE_SAVE, CommandCode::Execute, nullptr);
+    EXPECT_EQ(manager.proposed.size(), 1u);
+    manager.chosen = (folder / "other.tst").string();
+    frame->OnCmdMsg(ID_FILE_SAVE_AS, CommandCode::Execute, nullptr);
+    EXPECT_EQ(manager.proposed.size(), 2u);
+    EXPECT_EQ(document->GetPathName(), manager.chosen);
+
+    // Close: unmodified, it closes without a question.
+    DialogDriver driver;
+    frame->OnCmdMsg(ID_FILE_CLOSE, CommandCode::Execute, nullptr);
+    Settle();
+    EXPECT_TRUE(driver.Seen().empty());
+    EXPECT_TRUE(docTemplate->GetDocuments().empty());
 }
 
 TEST_F(DocumentTest, FramesJoinTheMainWindowsArea) {

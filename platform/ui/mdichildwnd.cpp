@@ -8,13 +8,32 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <vector>
+
+namespace {
+
+// Views have no meta-object of their own: findChildren<View*> would take
+// every widget.
+std::vector<View*> ChildViews(const QWidget* frame) {
+    std::vector<View*> views;
+    for (QWidget* child : frame->findChildren<QWidget*>()) {
+        if (auto* view = dynamic_cast<View*>(child))
+            views.push_back(view);
+    }
+    return views;
+}
+
+} // namespace
+
 MDIChildWnd::MDIChildWnd() {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
 MDIChildWnd::~MDIChildWnd() {
     destroying_ = true;
-    for (View* view : findChildren<View*>()) {
+    for (View* view : ChildViews(this))
+        view->OnDestroy();
+    for (View* view : ChildViews(this)) {
         if (Document* document = view->GetDocument())
             document->RemoveView(view);
     }
@@ -48,7 +67,7 @@ void MDIChildWnd::InitialUpdateFrame(Document*, bool makeVisible) {
     auto* pane = dynamic_cast<View*>(centralWidget());
     if (!activeView_ && pane)
         SetActiveView(pane, false);
-    for (View* view : findChildren<View*>())
+    for (View* view : ChildViews(this))
         view->OnInitialUpdate();
     if (makeVisible) {
         if (activeView_)
@@ -65,6 +84,11 @@ void MDIChildWnd::ActivateFrame() {
         if (QMdiArea* area = outer->mdiArea())
             area->setActiveSubWindow(outer);
     }
+}
+
+void MDIChildWnd::OnMDIActivate(bool activate) {
+    if (activeView_)
+        activeView_->OnActivateFrame(activate ? WA_ACTIVE : WA_INACTIVE, this);
 }
 
 QMdiSubWindow* MDIChildWnd::GetMdiSubWindow() const {
@@ -89,7 +113,9 @@ void MDIChildWnd::DestroyWindow() {
     if (!outer)
         outer = this;
     outer->hide();
-    for (View* view : findChildren<View*>()) {
+    for (View* view : ChildViews(this))
+        view->OnDestroy();
+    for (View* view : ChildViews(this)) {
         if (Document* document = view->GetDocument())
             document->RemoveView(view);
     }

@@ -36,6 +36,9 @@ public:
     virtual void InitialUpdateFrame(Document* document, bool makeVisible);
     // Shows the frame and makes it the current window of its MDI area.
     virtual void ActivateFrame();
+    // The window became the MDI area's active one, or stopped being it: the
+    // base tells its active view (OnActivateFrame).
+    virtual void OnMDIActivate(bool activate);
     // The sub-window of the MDI area that holds the frame, or null.
     QMdiSubWindow* GetMdiSubWindow() const;
     // The window's title: the document's, with ":n" when it has several frames.

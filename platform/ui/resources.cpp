@@ -8,13 +8,21 @@
 #include <QWidget>
 
 #include <map>
+#include <strings.h>
 
 namespace {
 
-template <class Key, class Value> std::map<Key, Value>& table() {
-    static std::map<Key, Value> resources;
+template <class Key, class Value, class Order = std::less<Key>>
+std::map<Key, Value, Order>& table() {
+    static std::map<Key, Value, Order> resources;
     return resources;
 }
+
+struct CaseInsensitiveOrder {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    }
+};
 
 template <class Key, class Value> const Value* find(const Key& key) {
     auto& resources = table<Key, Value>();
@@ -73,6 +81,14 @@ bool LoadMenu(QMenuBar& bar, const std::string& name) {
     return true;
 }
 
+bool LoadMenu(QMenu& menu, const std::string& name) {
+    const MenuTemplate* items = find<std::string, MenuTemplate>(name);
+    if (!items)
+        return false;
+    fillMenu(menu, *items);
+    return true;
+}
+
 void RegisterAcceleratorTable(int id, std::vector<Accelerator> accelerators) {
     table<int, std::vector<Accelerator>>()[id] = std::move(accelerators);
 }
@@ -107,4 +123,35 @@ void RegisterBitmapResource(int id, QPixmap bitmap) {
 QPixmap LoadBitmapResource(int id) {
     const QPixmap* bitmap = find<int, QPixmap>(id);
     return bitmap ? *bitmap : QPixmap();
+}
+
+void RegisterNamedBitmap(const std::string& name, QPixmap bitmap) {
+    table<std::string, QPixmap, CaseInsensitiveOrder>()[name] = std::move(bitmap);
+}
+
+QPixmap LoadNamedBitmap(const std::string& name) {
+    auto& bitmaps = table<std::string, QPixmap, CaseInsensitiveOrder>();
+    auto it = bitmaps.find(name);
+    return it == bitmaps.end() ? QPixmap() : it->second;
+}
+
+void RegisterStringResource(UINT id, std::string text) {
+    table<UINT, std::string>()[id] = std::move(text);
+}
+
+std::string LoadStringResource(UINT id) {
+    const std::string* text = find<UINT, std::string>(id);
+    return text ? *text : std::string();
+}
+
+bool HasStringResource(UINT id) {
+    return find<UINT, std::string>(id) != nullptr;
+}
+
+void RegisterToolBarResource(int id, ToolBarTemplate toolbar) {
+    table<int, ToolBarTemplate>()[id] = std::move(toolbar);
+}
+
+const ToolBarTemplate* FindToolBarResource(int id) {
+    return find<int, ToolBarTemplate>(id);
 }

@@ -2,13 +2,15 @@
 // Resources by name. Dialogs and menus exist once per UI language under the
 // name "<id>+<language>*10000" (for example "304+1*10000"); each is built in
 // code, by the subsystem that owns it, when it is loaded. Accelerator
-// tables and icons are named by number alone.
+// tables, toolbars, strings and icons are named by number alone; some
+// bitmaps by a name of their own.
 
 #include "platform/win/wintypes.h"
 
 #include <QIcon>
 #include <QKeySequence>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -51,6 +53,9 @@ void RegisterMenuTemplate(const std::string& name, MenuTemplate menu);
 // command ids and update along the window's route as they open. False when
 // there is no such menu.
 bool LoadMenu(QMenuBar& bar, const std::string& name);
+// Fills the popup menu with the named menu's items (its popups become
+// submenus); false when there is no such menu.
+bool LoadMenu(QMenu& menu, const std::string& name);
 
 struct Accelerator {
     QKeySequence keys;
@@ -67,3 +72,25 @@ QIcon LoadIconResource(int id);
 void RegisterBitmapResource(int id, QPixmap bitmap);
 // A null bitmap when there is none.
 QPixmap LoadBitmapResource(int id);
+
+// Bitmaps named by text; names compare without regard to ASCII letter case.
+void RegisterNamedBitmap(const std::string& name, QPixmap bitmap);
+// A null bitmap when there is none.
+QPixmap LoadNamedBitmap(const std::string& name);
+
+// String resources: 8-bit texts (ANSI code page) by id.
+void RegisterStringResource(UINT id, std::string text);
+// Empty when there is none.
+std::string LoadStringResource(UINT id);
+bool HasStringResource(UINT id);
+
+// A toolbar resource: its buttons in order (command id 0: a separator) and
+// the pictures of the buttons, each of the toolbar's button size.
+struct ToolBarTemplate {
+    QSize buttonSize;
+    std::vector<UINT> buttons;
+    // By command id; a button without a picture shows none.
+    std::function<QPixmap(UINT id)> picture;
+};
+void RegisterToolBarResource(int id, ToolBarTemplate toolbar);
+const ToolBarTemplate* FindToolBarResource(int id);

@@ -1,5 +1,6 @@
 #include "platform/ui/uiapplication.h"
 
+#include "platform/ui/docmanager.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/windowmessage.h"
@@ -83,6 +84,11 @@ bool UiApplication::OnIdle(LONG count) {
 
 bool UiApplication::PumpMessage(QObject* receiver, QEvent* event) {
     return QApplication::notify(receiver, event);
+}
+
+Document* UiApplication::OpenDocumentFile(const std::string& path) {
+    DocManager* manager = DocManager::Current();
+    return manager ? manager->OpenDocumentFile(path) : nullptr;
 }
 
 int UiApplication::DoMessageBox(const std::string& text, UINT type, UINT) {

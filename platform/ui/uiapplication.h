@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+class Document;
+
 class UiApplication : public QApplication, public CommandTarget {
 public:
     UiApplication(int& argc, char** argv);
@@ -47,6 +49,9 @@ public:
     virtual bool OnIdle(LONG count);
     // Delivers one event; the place where a program catches what handlers throw.
     virtual bool PumpMessage(QObject* receiver, QEvent* event);
+    // Opens a file as a document through the document manager; null when
+    // there is none or the file was not opened.
+    virtual Document* OpenDocumentFile(const std::string& path);
     // Shows AfxMessageBox's box, captioned with the application's name; the
     // id of the button pressed. The help id is not used.
     virtual int DoMessageBox(const std::string& text, UINT type, UINT helpId);

@@ -43,6 +43,10 @@ public:
         (void)frame;
     }
 
+    // Its window is being destroyed (before the view leaves its document):
+    // what it made of the document goes now.
+    virtual void OnDestroy() {}
+
     // Its own commands, then its document's.
     bool OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) override;
 

@@ -28,6 +28,7 @@ public:
     size_t Read(char* destination, size_t count) override {
         return fetcher_->Read(destination, count);
     }
+    bool MayWait() override { return fetcher_->Available() == 0; }
 
 private:
     SimpleURLFetcher* fetcher_;
@@ -58,6 +59,14 @@ CharsetState::CharsetState(PageByteSource* source, CodePageNotifier* notifier)
 
 CharsetState::~CharsetState() = default;
 
+void CharsetState::TakeDeclaredCharset(const HTTPMessage& response) {
+    UINT codePage = 0;
+    if (DetectCharsetOfResponse(response, codePage)) {
+        SetCodePage(codePage);
+        UseDetectedCodePage();
+    }
+}
+
 void CharsetState::UseDetectedCodePage() {
     if (!canConvert(codePage_)) {
         codePage_ = kWindowsLatin;
@@ -82,6 +91,8 @@ bool CharsetState::HoldsInput() const {
 bool CharsetState::readBlock(std::string& into) {
     if (sourceEnded_)
         return false;
+    if (beforeWaiting_ && source_->MayWait())
+        beforeWaiting_();
     char block[kReadBlock];
     const size_t got = source_->Read(block, sizeof block);
     if (got == 0) {

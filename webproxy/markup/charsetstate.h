@@ -8,6 +8,7 @@
 
 #include "framework/charsetmapper2sjis.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,8 @@ public:
     virtual ~PageByteSource() = default;
     // Up to `count` bytes, waiting for them; 0 at the end of the body.
     virtual size_t Read(char* destination, size_t count) = 0;
+    // True when no byte is here yet, so that Read may wait.
+    virtual bool MayWait() { return false; }
 };
 
 // The code page the response's Content-Type names. With "charset=" and a
@@ -41,6 +44,11 @@ public:
     // converted here is not taken: the page's own bytes decide.
     void SetCodePage(UINT codePage) { codePage_ = codePage; }
     void UseDetectedCodePage();
+    // Takes the code page the response's Content-Type declares, if any.
+    void TakeDeclaredCharset(const HTTPMessage& response);
+    // Called before a read that may wait for the network, so that what is
+    // done can be sent on meanwhile; none to remove it.
+    void SetBeforeWaiting(std::function<void()> hook) { beforeWaiting_ = std::move(hook); }
 
     // The next block of page text; empty at the end of the body only.
     std::u16string ReadWideText();
@@ -61,6 +69,7 @@ private:
 
     std::unique_ptr<PageByteSource> ownSource_;
     PageByteSource* source_;
+    std::function<void()> beforeWaiting_;
     CodePageNotifier* notifier_;
     std::string pending_;
     std::unique_ptr<CharsetMapper2SJIS> converter_;

@@ -36,8 +36,9 @@ bool WildcardMatch(const std::string& pattern, const std::string& text) {
     return pi == p.size();
 }
 
-bool MatchesHostList(const std::string& list, const std::string& host) {
+std::vector<std::string> SplitHostList(const std::string& list) {
     static const char* const separators = " ;,\t\r\n";
+    std::vector<std::string> entries;
     size_t at = 0;
     while (at < list.size()) {
         size_t start = list.find_first_not_of(separators, at);
@@ -46,12 +47,27 @@ bool MatchesHostList(const std::string& list, const std::string& host) {
         size_t end = list.find_first_of(separators, start);
         if (end == std::string::npos)
             end = list.size();
-        std::string entry = list.substr(start, end - start);
-        if (entry.find('*') == std::string::npos)
-            entry = "*" + entry;
-        if (WildcardMatch(entry, host))
-            return true;
+        entries.push_back(list.substr(start, end - start));
         at = end;
     }
+    return entries;
+}
+
+bool MatchesHostEntry(const std::string& entry, const std::string& host) {
+    if (entry.find('*') != std::string::npos)
+        return WildcardMatch(entry, host);
+    const std::string bare = lowered(entry[0] == '.' ? entry.substr(1) : entry);
+    const std::string name = lowered(host);
+    if (bare.empty())
+        return false;
+    return name == bare || (name.size() > bare.size() &&
+                            name.compare(name.size() - bare.size(), bare.size(), bare) == 0 &&
+                            name[name.size() - bare.size() - 1] == '.');
+}
+
+bool MatchesHostList(const std::string& list, const std::string& host) {
+    for (const std::string& entry : SplitHostList(list))
+        if (MatchesHostEntry(entry, host))
+            return true;
     return false;
 }

@@ -32,7 +32,7 @@ TEST(WildcardMatch, MatchesRunsOfAnyCharactersWithoutLetterCase) {
         EXPECT_EQ(WildcardMatch(c.pattern, c.text), c.matches) << c.pattern << " / " << c.text;
 }
 
-TEST(MatchesHostList, EntriesWithoutAStarMatchHostsEndingInThem) {
+TEST(MatchesHostList, EntriesWithoutAStarMatchThatHostAndTheHostsUnderIt) {
     for (MatchCase c : std::initializer_list<MatchCase>{
              {"", "example.com", false},
              {" ; , \t\r\n", "example.com", false},
@@ -44,6 +44,15 @@ TEST(MatchesHostList, EntriesWithoutAStarMatchHostsEndingInThem) {
              {"www.*.org", "www.a.org", true},
              {"www.*.org", "ftp.a.org", false},
              {"LOCALHOST", "localhost", true},
+             // A bare host is that host and the hosts under it, at a dot.
+             {"example.com", "example.com", true},
+             {"example.com", "badexample.com", false},
+             {"alpha; *beta*", "XALPHA", false},
+             {"alpha; *beta*", "x.alpha", true},
+             {"alpha; *beta*", "alphax", false},
+             {"alpha; *beta*", "abetaz", true},
+             {".example.com", "www.example.com", true},
+             {"example.com", "example.com.evil.net", false},
          })
         EXPECT_EQ(MatchesHostList(c.pattern, c.text), c.matches) << c.pattern << " / " << c.text;
 }

@@ -11,6 +11,8 @@ HRESULT Progress::NoteBytesProcessed(INT) {
     return S_OK;
 }
 
-HRESULT Progress::Done(LONG) {
+HRESULT Progress::Done(LONG terminatedNormally) {
+    if (!terminatedNormally)
+        abnormal_ = true;
     return SetEvent(doneEvent_) ? S_OK : E_FAIL;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Hears when the engine is done with a page's translation job: Done sets
-// the event the connection waits on.
+// the event the connection waits on, and tells whether the job ended
+// normally.
 
 #include "platform/com/comobject.h"
 #include "platform/com/dispatchof.h"
 #include "platform/engine/translationprogress.h"
 #include "platform/win/sync.h"
+
+#include <atomic>
 
 class Progress : public ComObject<DispatchOf<ISimplrEzurelationProgress>> {
 public:
@@ -17,6 +20,10 @@ public:
     HRESULT NoteBytesProcessed(INT bytes) override;
     HRESULT Done(LONG terminatedNormally) override;
 
+    // Done came, saying the job had not ended normally.
+    bool EndedAbnormally() const { return abnormal_; }
+
 private:
     HANDLE doneEvent_;
+    std::atomic<bool> abnormal_{false};
 };

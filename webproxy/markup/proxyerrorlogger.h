@@ -1,6 +1,7 @@
 #pragma once
 // Collects the errors the engine reports while it translates a page, as
-// one text in the UI language.
+// one text in the UI language, one message a line. The engine may report
+// from any thread.
 
 #include "platform/com/comobject.h"
 #include "platform/com/dispatchof.h"

@@ -7,9 +7,12 @@
 namespace {
 
 // Token texts are converted in batches of about this many units, so that the
-// one-character tokens do not each cost a conversion.
-constexpr size_t kBatchUnits = 128;
-constexpr size_t kFlushThreshold = 128;
+// one-character tokens do not each cost a conversion, and sent in pieces of
+// about this many bytes: a send for every few hundred bytes would cost more
+// than rewriting them. The chains flush before they wait for more page, so
+// the browser never waits on a piece that is not full.
+constexpr size_t kBatchUnits = 4096;
+constexpr size_t kFlushThreshold = 16384;
 
 bool isHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit < 0xDC00;
@@ -59,6 +62,11 @@ void SocketTerminalConsumer::writeHeld(bool all) {
     held_.erase(0, count);
     if (!bytes.empty())
         writer_->Write(bytes.data(), bytes.size());
+}
+
+void SocketTerminalConsumer::Flush() {
+    writeHeld(false);
+    writer_->Flush();
 }
 
 bool SocketTerminalConsumer::Pump() {

@@ -22,6 +22,9 @@ public:
     void SetCodePage(UINT codePage) override;
     // One token; false at the end of the stream, when everything is written.
     bool Pump();
+    // Sends what it holds (but half a surrogate pair), as when the chain
+    // would wait for more of the page.
+    void Flush();
 
 private:
     // Converts the texts held so far (all, or up to a high surrogate whose
@@ -33,3 +36,17 @@ private:
     UINT codePage_ = 1252;
     std::u16string held_; // token texts waiting for conversion
 };
+
+// Pumps the consumer to the end of the stream. `waits`, the stage at the
+// start of its chain that may wait for more text (a page reader, the
+// engine's output), has the consumer flush first, so that the browser gets
+// what is rewritten while the rest is on its way.
+template <class Waits> void PumpToTheEnd(SocketTerminalConsumer& consumer, Waits& waits) {
+    struct Unhook {
+        Waits& waits;
+        ~Unhook() { waits.SetBeforeWaiting(nullptr); }
+    } unhook{waits};
+    waits.SetBeforeWaiting([&consumer] { consumer.Flush(); });
+    while (consumer.Pump()) {
+    }
+}

@@ -15,11 +15,7 @@ uint64_t RunUntranslatedChain(SimpleURLFetcher& fetcher, const HTTPMessage& resp
     TokenIdSource ids;
     TokenTextStore store;
     CharsetState reader(&fetcher);
-    UINT codePage = 0;
-    if (DetectCharsetOfResponse(response, codePage)) {
-        reader.SetCodePage(codePage);
-        reader.UseDetectedCodePage();
-    }
+    reader.TakeDeclaredCharset(response);
     const std::string length = response.GetHeader("content-length");
     const int64_t contentLength = length.empty() ? -1 : std::strtoll(length.c_str(), nullptr, 10);
     UNICODESimpleURLFetcherProducer source(&ids, &store, &reader, contentLength);

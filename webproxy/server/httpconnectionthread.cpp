@@ -6,12 +6,18 @@
 #include "webproxy/server/proxyexceptions.h"
 #include "webproxy/server/workerthreads.h"
 
+#include "webproxy/markup/markuptags.h"
+
 HTTPConnectionThread::HTTPConnectionThread(SOCKET socket, std::shared_ptr<ThreadManager> manager)
-    : zThreadBase(std::move(manager)), clientSocket(socket) {}
+    : zThreadBase(std::move(manager)), clientSocket(socket),
+      markupTags(std::make_unique<SGMLMarkupTags>()) {}
 
 HTTPConnectionThread::~HTTPConnectionThread() {
-    if (clientSocket != INVALID_SOCKET)
-        closesocket(clientSocket);
+    try {
+        CloseSocket();
+    } catch (const SocketException&) {
+        // Nothing more can be done for a connection that is going.
+    }
 }
 
 bool HTTPConnectionThread::Start(SOCKET socket, std::shared_ptr<ThreadManager> manager) {

@@ -11,9 +11,11 @@
 #include "webproxy/server/httpmessage.h"
 #include "webproxy/server/threadmanager.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 
+class SGMLMarkupTags;
 class SimpleURLFetcher;
 
 // Limits of what a browser may send and how long it may take.
@@ -98,6 +100,9 @@ public:
     // The client socket; -1 once closed.
     SOCKET clientSocket = INVALID_SOCKET;
     HTTPMessage request;
+    // The markup scheme of the pages this connection rewrites, loaded anew
+    // for each page; empty until then.
+    std::unique_ptr<SGMLMarkupTags> markupTags;
     // Set from the request's private fields (or the default pair).
     std::string enginePair;
     LONG engineNumber = 0;

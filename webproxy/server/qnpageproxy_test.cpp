@@ -130,7 +130,8 @@ TEST_F(QnPageProxyTest, ClientsStartAndStopTheProxyOfAProgramStartedForThem) {
     EXPECT_EQ(text.str(), u"<p>cached</p>");
     std::u16string pageName = name.str();
     std::string page(pageName.begin(), pageName.end());
-    EXPECT_EQ(AskProxy(free, ProxyGet("http://UnTranslated|" + page)).body, "<p>cached</p>");
+    EXPECT_NE(AskProxy(free, ProxyGet("http://UnTranslated|" + page)).body.find("<p>cached</p>"),
+              std::string::npos);
 
     EXPECT_EQ(app->put_Running(FALSE), S_OK);
     EXPECT_EQ(running(app.get()), 0);

@@ -67,12 +67,16 @@ void HTTPConnectionThread::RunEngine(IUnknown* engine, IDispatch* source, IDispa
         if (stop_.IsRequested())
             SetEvent(stopped.get());
         HANDLE handles[] = {doneHandle, stopped.get()};
+        bool done = true;
         if (WaitForHandlesWithMessages(2, handles) == WAIT_OBJECT_0 + 1) {
             NotifyStop();
-            WaitWithMessages(doneHandle, ConnectionLimits::kEngineStopGraceMilliseconds);
+            done = WaitWithMessages(doneHandle, ConnectionLimits::kEngineStopGraceMilliseconds);
         }
         translationEnded();
         interfaces.Release();
+        // A job that did not end normally did not translate the whole page.
+        if (!done || progress->EndedAbnormally())
+            throw ExceptionFromEngine(logger->GetText());
     } catch (...) {
         translationEnded();
         throw ExceptionFromEngine(logger->GetText());

@@ -95,7 +95,7 @@ TEST_F(RunEngineTest, TwoLoggedErrorsAreBothKept) {
     auto two = MakeComObject<RecordingCallbacks>(u"Good dog.");
     connection->RunEngine(makeEngine({{u"StandInErrors", u"3:1:text;3:1:text"}}), callbacksOf(two),
                           callbacksOf(two), twoErrors);
-    EXPECT_EQ(twoErrors, oneError + oneError);
+    EXPECT_EQ(twoErrors, oneError + u"\n" + oneError);
 }
 
 TEST_F(RunEngineTest, FailuresComeBackWithTheLoggedText) {
@@ -123,7 +123,8 @@ TEST_F(RunEngineTest, AStopReachesTheJobAndAnEngineThatNeverEndsCannotHoldTheCon
         });
         connection->Stop();
         EXPECT_EQ(run.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-        run.get();
+        // A stopped job did not translate the whole page.
+        EXPECT_THROW(run.get(), ExceptionFromEngine);
     }
 }
 

@@ -1,0 +1,6 @@
+#include "editor/document/filelanguagechoice.h"
+
+std::string& FileLanguageChoice() {
+    static std::string language;
+    return language;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Finding the word record at a place of a sentence: the first record that
+// has a range on the chosen side (source or translation) holding the offset
+// (relative to the sentence's start on that side).
+
+#include "editor/document/wordalignmentrecord.h"
+
+#include <cstddef>
+
+#include <vector>
+
+using WordRecords = std::vector<WordAlignmentRecord>;
+
+WordRecords::const_iterator FindWordRecordAtOffset(const WordRecords& records, size_t offset,
+                                                   bool source);
+// The same, and for a caret right after a word (nothing at the offset, an
+// offset above 0) the word before it.
+WordRecords::const_iterator FindWordRecordAtOrBefore(const WordRecords& records, size_t offset,
+                                                     bool source);

@@ -1,0 +1,39 @@
+#include "editor/ui/editorsentencedatabaseui.h"
+
+#include "editor/ui/tastyledwordwrappedinteractor.h"
+#include "framework/posteditedialog.h"
+#include "framework/reportstandardexception.h"
+
+EditorSentenceDatabaseUI& EditorSentenceDatabaseUI::Get() {
+    static EditorSentenceDatabaseUI ui;
+    return ui;
+}
+
+void EditorSentenceDatabaseUI::HoldTypingInAllViews() {
+    TAStyledWordWrappedInteractor::HoldTypingInAllViews();
+}
+
+void EditorSentenceDatabaseUI::ReplayQueuedCharsInAllViews() {
+    TAStyledWordWrappedInteractor::ReplayQueuedCharsInAllViews();
+}
+
+void EditorSentenceDatabaseUI::ReleaseTypingInAllViews() {
+    TAStyledWordWrappedInteractor::ReleaseTypingInAllViews();
+}
+
+bool EditorSentenceDatabaseUI::AskBeforeChangeSrcWhenTrgPrecious() {
+    return PostEditedDialog::AskIfEnabled(116, 1001, "AskBeforeChangeSrcWhenTrgPrecious", true, {},
+                                          {});
+}
+
+void EditorSentenceDatabaseUI::ReportException(std::exception_ptr failure) {
+    if (fReporter) {
+        fReporter(failure);
+        return;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (...) {
+        ReportStandardException();
+    }
+}

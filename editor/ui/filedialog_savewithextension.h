@@ -1,0 +1,14 @@
+#pragma once
+// The editor's save dialog: a file dialog that adds the workspace extension
+// while its first filter is chosen.
+
+#include <QFileDialog>
+
+class FileDialog_SaveWithExtension : public QFileDialog {
+public:
+    explicit FileDialog_SaveWithExtension(QWidget* parent);
+
+protected:
+    // The filter at `index` was chosen: the first one adds "twk".
+    void OnTypeChange(int index);
+};

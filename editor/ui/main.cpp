@@ -1,0 +1,11 @@
+// The bilingual editor.
+
+#include "editor/ui/translatorassistantapp.h"
+
+int main(int argc, char** argv) {
+    TAAppInfo info;
+    TranslatorAssistantApp app(argc, argv);
+    TranslatorAssistantApp::setApplicationName(QStringLiteral("QnTwinEdit"));
+    TranslatorAssistantApp::setApplicationVersion(QStringLiteral("1.0"));
+    return app.Run();
+}

@@ -1,0 +1,384 @@
+// The editor's main window with its document windows, as the program makes
+// them: placement and bar state kept in the preference file, the Window
+// menu's commands, the status panes and the engine chooser, the menus'
+// language wrappers, and a picture of it.
+
+#include "editor/document/translatorassistantdoc.h"
+#include "editor/ui/cmytoolbar.h"
+#include "editor/ui/documentplaceholderview.h"
+#include "editor/ui/editorcommandids.h"
+#include "editor/ui/editorresources.h"
+#include "editor/ui/mainframe.h"
+#include "editor/ui/mydoctemplate.h"
+#include "editor/ui/opendocumentlookup.h"
+#include "editor/ui/statusbar.h"
+#include "editor/ui/translatorassistantpreffile.h"
+#include "editor/ui/vrtadocmanager.h"
+#include "engine/enginechooserbutton.h"
+#include "engine/enginechoosermenu.h"
+#include "framework/apptesting.h"
+#include "framework/unicodemenu.h"
+#include "platform/engine/standin/standintesting.h"
+#include "platform/registry/registry.h"
+#include "platform/testing/dialogdriver.h"
+#include "platform/testing/tempdir.h"
+#include "platform/ui/commands.h"
+#include "platform/ui/dialogcontrols.h"
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/mdichildwnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+namespace {
+
+// The work area as the frame fits itself into it.
+QRect workArea() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+class TestFrame : public MainFrame {
+public:
+    using MainFrame::OnInitMenuPopup;
+};
+
+class MainFrameTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterEditorResources(); }
+
+    void SetUp() override {
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel");
+        server = std::make_unique<ScopedStandInServer>();
+        manager = std::make_unique<VrTADocManager>();
+        manager->AddDocTemplate(std::make_unique<TranslatorAssistantApp::MyDocTemplate>(
+            [] { return new DocumentPlaceholderView; }));
+        OpenFrame();
+    }
+
+    void TearDown() override {
+        CloseFrame();
+        manager.reset();
+        server.reset();
+        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel");
+        CoUninitialize();
+    }
+
+    void OpenFrame() {
+        frame = new TestFrame;
+        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+        App().SetMainWindow(frame);
+        SetEditorWindows(frame);
+        frame->show();
+    }
+
+    // Closes every document, then the window, keeping its placement as
+    // closing does.
+    void CloseFrame() {
+        if (!frame)
+            return;
+        manager->CloseAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frame->SaveWindowState();
+        SetEditorWindows(nullptr);
+        App().SetMainWindow(nullptr);
+        delete frame;
+        frame = nullptr;
+    }
+
+    TranslatorAssistantDoc* NewDocument() {
+        const size_t before = TranslatorAssistantDoc::AllDocuments().size();
+        manager->OnFileNew();
+        EXPECT_EQ(TranslatorAssistantDoc::AllDocuments().size(), before + 1);
+        return frame->GetActiveEditorDocument();
+    }
+
+    // Runs the update handler of `id` as a menu item would.
+    bool enabled(UINT id) {
+        CmdUI ui(id);
+        frame->OnCmdMsg(id, CommandCode::Update, &ui);
+        return ui.enabled().value_or(false);
+    }
+
+    std::unique_ptr<ScopedStandInServer> server;
+    std::unique_ptr<VrTADocManager> manager;
+    TestFrame* frame = nullptr;
+};
+
+TEST_F(MainFrameTest, PlacementComesFromThePreferencesFittedToTheWorkArea) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, LONG>> stored;
+        // Expected, relative to the work area's top left; -1: the work area's extent.
+        QRect expected;
+    };
+    const QRect area = workArea();
+    const int areaWidth = area.width();
+    const int areaHeight = area.height();
+    const Case cases[] = {
+        {"first start", {}, QRect(0, 0, 520, 400)},
+        {"stored",
+         {{"MainWindowLeft", area.left() + 30},
+          {"MainWindowTop", area.top() + 20},
+          {"MainWindowWidth", 400},
+          {"MainWindowHeight", 300}},
+         QRect(30, 20, 400, 300)},
+        {"wider than the screen",
+         {{"MainWindowLeft", area.left() + 10},
+          {"MainWindowTop", area.top()},
+          {"MainWindowWidth", areaWidth + 500},
+          {"MainWindowHeight", 300}},
+         QRect(0, 0, -1, 300)},
+        {"off the right edge",
+         {{"MainWindowLeft", area.left() + areaWidth + 100},
+          {"MainWindowTop", area.top() + 10},
+          {"MainWindowWidth", 400},
+          {"MainWindowHeight", 300}},
+         QRect(areaWidth - 400, 10, 400, 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseFrame();
+        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel");
+        TranslatorAssistantPrefFile prefs;
+        for (auto [name, value] : c.stored)
+            prefs.SetLong(name, value);
+        OpenFrame();
+        QRect expected = c.expected;
+        if (expected.width() < 0)
+            expected.setWidth(areaWidth);
+        expected.translate(area.topLeft());
+        EXPECT_EQ(frame->pos(), expected.topLeft());
+        EXPECT_EQ(frame->size(), expected.size());
+        EXPECT_LE(frame->height(), areaHeight);
+    }
+}
+
+TEST_F(MainFrameTest, ClosingKeepsPlacementAndBarsUnlessMinimised) {
+    const QRect area = workArea();
+    const QRect placed(area.left() + 40, area.top() + 30, 450, 320);
+    frame->move(placed.topLeft());
+    frame->resize(placed.size());
+    const std::vector<UINT> buttons = {ID_FILE_NEW, 0, ID_FILE_SAVE, ID_TRANSLATE_ALL};
+    frame->GetToolBar()->SetButtonCommands(buttons);
+    frame->GetToolBar()->SetShowText(true);
+    frame->GetToolBar()->hide();
+    CloseFrame();
+    OpenFrame();
+    EXPECT_EQ(QRect(frame->pos(), frame->size()), placed);
+    EXPECT_EQ(frame->GetToolBar()->GetButtonCommands(), buttons);
+    EXPECT_TRUE(frame->GetToolBar()->GetShowText());
+    EXPECT_TRUE(frame->GetToolBar()->isHidden());
+
+    // Closed while minimised: the last placement stays.
+    frame->move(placed.topLeft() + QPoint(10, 10));
+    frame->showMinimized();
+    CloseFrame();
+    OpenFrame();
+    EXPECT_EQ(QRect(frame->pos(), frame->size()), placed);
+}
+
+TEST_F(MainFrameTest, WindowCommandsFollowTheDocumentWindows) {
+    EXPECT_FALSE(enabled(ID_WINDOW_NEXT));
+    EXPECT_FALSE(enabled(ID_WINDOW_PREVIOUS));
+    TranslatorAssistantDoc* first = NewDocument();
+    ASSERT_NE(first, nullptr);
+    // The first document window fills the main window.
+    ASSERT_NE(frame->MDIGetActive(), nullptr);
+    EXPECT_TRUE(frame->MDIGetActive()->GetMdiSubWindow()->isMaximized());
+    EXPECT_FALSE(enabled(ID_WINDOW_NEXT));
+    EXPECT_FALSE(enabled(ID_WINDOW_PREVIOUS));
+
+    TranslatorAssistantDoc* second = NewDocument();
+    TranslatorAssistantDoc* third = NewDocument();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(enabled(ID_WINDOW_NEXT));
+    EXPECT_TRUE(enabled(ID_WINDOW_PREVIOUS));
+
+    // Next goes to the next window of the list, Previous back again.
+    QMdiArea* area = frame->GetMdiClient();
+    const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(order.size(), 3);
+    area->setActiveSubWindow(order[0]);
+    EXPECT_EQ(frame->GetActiveEditorDocument(), first);
+    frame->OnCmdMsg(ID_WINDOW_NEXT, CommandCode::Execute, nullptr);
+    EXPECT_EQ(frame->GetActiveEditorDocument(), second);
+    frame->OnCmdMsg(ID_WINDOW_PREVIOUS, CommandCode::Execute, nullptr);
+    EXPECT_EQ(frame->GetActiveEditorDocument(), first);
+
+    // Close All closes every unmodified document.
+    frame->OnCmdMsg(ID_WINDOW_CLOSE_ALL, CommandCode::Execute, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(TranslatorAssistantDoc::AllDocuments().empty());
+    EXPECT_FALSE(enabled(ID_WINDOW_NEXT));
+
+    // The next first window fills the main window again.
+    ASSERT_NE(NewDocument(), nullptr);
+    EXPECT_TRUE(frame->MDIGetActive()->GetMdiSubWindow()->isMaximized());
+}
+
+TEST_F(MainFrameTest, MenusFollowTheActiveDocument) {
+    auto topMenus = [this] {
+        QStringList titles;
+        for (QAction* action : frame->menuBar()->actions())
+            titles << action->text();
+        return titles;
+    };
+    EXPECT_EQ(topMenus(), QStringList({"&File", "&View", "&Options", "&Help"}));
+    ASSERT_NE(NewDocument(), nullptr);
+    EXPECT_EQ(topMenus(), QStringList({"&File", "&Edit", "&View", "&Translation", "&Bookmarks",
+                                       "&Options", "&Window", "&Help"}));
+    manager->CloseAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(topMenus(), QStringList({"&File", "&View", "&Options", "&Help"}));
+}
+
+TEST_F(MainFrameTest, AlternatesAndBookmarksMenusFollowTheActiveDocumentsLanguages) {
+    TranslatorAssistantDoc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    QMenu popup;
+    QMenu* alternates = popup.addMenu(QStringLiteral("Alternates"));
+    SetCommandId(alternates->addAction(QStringLiteral("word")), ID_ALTERNATE_WORD_FIRST);
+    QMenu* bookmarks = popup.addMenu(QStringLiteral("Bookmarks"));
+    SetCommandId(bookmarks->addAction(QStringLiteral("mark")), ID_BOOKMARK_FIRST);
+    struct Case {
+        std::u16string source;
+        std::u16string target;
+    };
+    const Case cases[] = {{u"English", u"Japanese"}, {u"Japanese", u"Chinese"}};
+    for (const Case& c : cases) {
+        document->SourceLanguageName() = c.source;
+        document->TargetLanguageName() = c.target;
+        frame->OnInitMenuPopup(&popup);
+        ASSERT_NE(frame->GetAlternatesMenu(), nullptr);
+        ASSERT_NE(frame->GetBookmarksMenu(), nullptr);
+        EXPECT_EQ(frame->GetAlternatesMenu()->GetLanguage(), c.target);
+        EXPECT_EQ(frame->GetBookmarksMenu()->GetLanguage(), c.source);
+        EXPECT_EQ(frame->GetAlternatesMenu()->actions().size(), 1);
+    }
+}
+
+TEST_F(MainFrameTest, StatusBarShowsTheChooserOfTheActiveDocument) {
+    ASSERT_NE(NewDocument(), nullptr);
+    ASSERT_TRUE(MainFrame::UpdateEngineChooserPane(true));
+    EngineChooserButton* button = frame->GetStatusBar()->GetChooserButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->GetPairList().empty());
+    EXPECT_FALSE(button->GetCurrentPair().empty());
+    EXPECT_GT(frame->GetStatusBar()->GetPaneWidth(StatusBar::kChooserPane), 0);
+
+    // Without a document the pane keeps a width, and a later document fills it again.
+    manager->CloseAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(MainFrame::UpdateEngineChooserPane(true));
+    ASSERT_NE(NewDocument(), nullptr);
+    ASSERT_TRUE(MainFrame::UpdateEngineChooserPane(true));
+    EXPECT_GT(frame->GetStatusBar()->GetPaneWidth(StatusBar::kChooserPane), 0);
+    EXPECT_FALSE(button->GetCurrentPair().empty());
+}
+
+TEST_F(MainFrameTest, ChooserMenusOfferTheInstalledPairsAndSwitchThem) {
+    TranslatorAssistantDoc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    EngineChooserMenu flat(frame);
+    flat.SetOwner(document, true);
+    const std::vector<std::string> pairs = flat.GetPairList();
+    const std::vector<std::string> installed = {"English to Japanese", "Japanese to English",
+                                                "Chinese to Japanese", "Japanese to Chinese",
+                                                "Korean to Arabic"};
+    EXPECT_EQ(pairs, installed);
+    std::vector<QAction*> items;
+    for (QAction* action : flat.actions())
+        if (PairCommandOf(action) != 0)
+            items.push_back(action);
+    ASSERT_EQ(items.size(), pairs.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(PairCommandOf(items[i]), EngineChooser_::kFirstPairCommand + i);
+
+    // The grouped menu: one submenu per source language, its targets inside.
+    EngineChooserMenuClass grouped(frame);
+    grouped.SetOwner(document, true);
+    std::map<QString, QStringList> targets;
+    for (QAction* action : grouped.actions())
+        if (QMenu* submenu = action->menu())
+            for (QAction* item : submenu->actions())
+                targets[action->text()] << item->text();
+    const std::map<QString, QStringList> expected = {
+        {"From &English", {"To &Japanese"}},
+        {"From &Japanese", {"To &English", "To &Chinese"}},
+        {"From &Chinese", {"To &Japanese"}},
+        {"From &Korean", {"To &Arabic"}}};
+    EXPECT_EQ(targets, expected);
+
+    // Choosing a pair makes it the document's and the status bar's.
+    ASSERT_TRUE(MainFrame::UpdateEngineChooserPane(true));
+    EngineChooserButton* button = frame->GetStatusBar()->GetChooserButton();
+    ASSERT_NE(button, nullptr);
+    for (const char* pair : {"Japanese to Chinese", "English to Japanese"}) {
+        flat.OnPairChosen(flat.IndexOfPair(pair));
+        EXPECT_EQ(document->GetCurrentLanguagePair(), pair);
+        ASSERT_TRUE(MainFrame::UpdateEngineChooserPane(true));
+        EXPECT_EQ(button->GetCurrentPair(), pair);
+    }
+}
+
+TEST_F(MainFrameTest, RefusesToEndTheSessionWithDocumentsOpen) {
+    EXPECT_TRUE(frame->OnQueryEndSession());
+    ASSERT_NE(NewDocument(), nullptr);
+    DialogDriver driver;
+    driver.Answer({IDOK});
+    EXPECT_FALSE(frame->OnQueryEndSession());
+    ASSERT_EQ(driver.Seen().size(), 1u);
+}
+
+TEST_F(MainFrameTest, AnOpenFileIsFoundUnderAnyOfItsPaths) {
+    TempDir folder;
+    std::filesystem::create_directory(folder / "sub");
+    const std::string real = (folder / "work.twk").string();
+    std::ofstream(real) << "x";
+    std::filesystem::create_symlink(real, folder / "link.twk");
+    std::ofstream((folder / "other.twk").string()) << "y";
+    TranslatorAssistantDoc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    document->SetPathName(real, false);
+    struct Case {
+        std::string path;
+        bool found;
+    };
+    const Case cases[] = {
+        {real, true},
+        {(folder / "link.twk").string(), true},
+        {(folder / "sub" / ".." / "work.twk").string(), true},
+        {"\"" + real + "\"", true},
+        {(folder / "other.twk").string(), false},
+        {(folder / "missing.twk").string(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindOpenDocument(c.path), c.found ? document : nullptr) << c.path;
+}
+
+TEST_F(MainFrameTest, LeavesAPicture) {
+    ASSERT_NE(NewDocument(), nullptr);
+    frame->resize(760, 480);
+    QCoreApplication::processEvents();
+    frame->Router().UpdateCommandUI();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->grab().save(QStringLiteral(SCREENSHOT_DIR "/editor_mainframe.png")));
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include "editor/ui/scbparitition.h"
+
+#include "editor/document/sentencedatabase.h"
+#include "editor/ui/teview.h"
+#include "platform/led/chunkedarraytextstore.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Characters a pass reads one after another, a block at a time.
+class SequentialText {
+public:
+    explicit SequentialText(const ChunkedArrayTextStore& store) : fStore(store) {}
+
+    char16_t At(size_t position) {
+        if (position < fStart || position >= fStart + fBlock.size()) {
+            fStart = position;
+            fBlock.resize(std::min(kBlock, fStore.GetLength() - position));
+            fStore.CopyOut(position, fBlock.size(), fBlock.data());
+        }
+        return fBlock[position - fStart];
+    }
+
+private:
+    static constexpr size_t kBlock = 1 << 16;
+    const ChunkedArrayTextStore& fStore;
+    size_t fStart = 0;
+    std::u16string fBlock;
+};
+
+bool IsBlank(char16_t c) {
+    return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
+}
+
+} // namespace
+
+void SCBParititionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
+    MultiRowPartitionMarker::DidUpdateText(updateInfo);
+    fPane.InvalidateSentenceRows(fPane.SentenceAt(GetStart()));
+}
+
+SCBParitition::SCBParitition(ChunkedArrayTextStore& store, TEView& pane, SentenceDatabase& database)
+    : LineBasedPartition(store), fPane(pane), fDatabase(database) {}
+
+PartitionMarker* SCBParitition::MakeElementMarker() {
+    return new SCBParititionMarker(fPane);
+}
+
+void SCBParitition::RebuildAllElements() {
+    if (fPane.GetDefaultUpdateMode() != TextImager::eNoUpdate && !fPane.HasPendingUpdate()) {
+        fPane.Refresh();
+    }
+    // Each sentence starts an element, and so does each line after a line
+    // feed that lies past the blanks the sentence starts with.
+    ChunkedArrayTextStore& store = GetTextStore();
+    const size_t length = store.GetLength();
+    SequentialText text(store);
+    std::vector<size_t> starts{0};
+    auto addStart = [&](size_t start) {
+        if (start > starts.back() && start <= length) {
+            starts.push_back(start);
+        }
+    };
+    for (int32_t index = 0; index < fDatabase.GetSentenceCount(); ++index) {
+        const size_t start = fPane.SentenceStart(index);
+        const size_t end = std::min(fPane.SentenceEnd(index), length + 1);
+        const size_t textEnd = std::min(end, length);
+        addStart(start);
+        size_t p = start;
+        while (p < textEnd && IsBlank(text.At(p))) {
+            ++p;
+        }
+        for (; p < textEnd; ++p) {
+            if (text.At(p) == u'\n' && p + 1 < end) {
+                addStart(p + 1);
+            }
+        }
+    }
+    ResetElements(starts);
+}
+
+void SCBParitition::UpdateElementAfterEdit(PartitionMarker* element, const UpdateInfo& edit) {
+    ChunkedArrayTextStore& store = GetTextStore();
+    // Line feeds that came in start new elements.
+    {
+        const size_t a = std::max(element->GetStart(), edit.from);
+        const size_t b = std::min(element->GetEnd(), edit.from + edit.length);
+        for (size_t p = b; p > a; --p) {
+            if (edit.text[p - 1 - edit.from] == u'\n' && p < element->GetEnd() &&
+                p > element->GetStart()) {
+                Split(element, p);
+            }
+        }
+    }
+    size_t start = element->GetStart();
+    size_t end = element->GetEnd();
+    if (start == end) {
+        Coalesce(element);
+        return;
+    }
+    const bool endsWithLineFeed = end <= store.GetLength() && store.GetCharAt(end - 1) == u'\n';
+    if (element->GetNext() != nullptr && !endsWithLineFeed &&
+        fPane.SentenceEnd(fPane.SentenceAt(end - 1)) != end) {
+        Coalesce(element);
+        return;
+    }
+    const int32_t sentence = fPane.SentenceAt(start);
+    const size_t sentenceEnd = fPane.SentenceEnd(sentence);
+    if (fPane.VisibleStart(sentence) < end) {
+        if (sentenceEnd <= start) {
+            // Past the last sentence's end: the text's end position.
+            return;
+        }
+        if (sentenceEnd < end) {
+            PartitionMarker* next = Split(element, sentenceEnd);
+            RefineElement(next, false);
+        } else if (sentenceEnd > end) {
+            if (endsWithLineFeed) {
+                return;
+            }
+            Coalesce(element);
+        } else {
+            return;
+        }
+    } else {
+        Coalesce(element);
+    }
+    RefreshSentence(sentence);
+}
+
+void SCBParitition::RefineElement(PartitionMarker* element, bool scan) {
+    ChunkedArrayTextStore& store = GetTextStore();
+    while (element != nullptr) {
+        const int32_t sentence = fPane.SentenceAt(element->GetStart());
+        if (scan) {
+            SplitAtInnerLineFeeds(element, sentence);
+        }
+        const size_t end = element->GetEnd();
+        const size_t sentenceEnd = fPane.SentenceEnd(sentence);
+        if (sentenceEnd <= element->GetStart()) {
+            // Past the last sentence's end: the text's end position.
+            return;
+        }
+        if (end <= fPane.VisibleStart(sentence)) {
+            // Only blanks the sentence starts with: they join the text after them.
+            Coalesce(element);
+        } else if (sentenceEnd < end) {
+            PartitionMarker* next = Split(element, sentenceEnd);
+            RefreshSentence(sentence);
+            element = next;
+            continue;
+        } else if (sentenceEnd > end && end <= store.GetLength() &&
+                   store.GetCharAt(end - 1) != u'\n') {
+            Coalesce(element);
+        } else {
+            return;
+        }
+        RefreshSentence(sentence);
+        return;
+    }
+}
+
+void SCBParitition::SplitAtInnerLineFeeds(PartitionMarker* element, int32_t sentence) {
+    const size_t a = std::max(element->GetStart(), fPane.VisibleStart(sentence));
+    const size_t m =
+        std::min({element->GetEnd(), fPane.SentenceEnd(sentence), GetTextStore().GetLength() + 1});
+    if (a + 1 >= m) {
+        return;
+    }
+    // The first position a and the last one m - 1 stay as they are.
+    std::u16string inner(m - 2 - a, u'\0');
+    GetTextStore().CopyOut(a + 1, inner.size(), inner.data());
+    bool split = false;
+    for (size_t i = inner.size(); i-- > 0;) {
+        if (inner[i] == u'\n') {
+            PartitionMarker* next = Split(element, a + 1 + i + 1);
+            RefineElement(next, true);
+            split = true;
+        }
+    }
+    if (split) {
+        RefreshSentence(sentence);
+    }
+}
+
+void SCBParitition::RefineRange(size_t from, size_t to) {
+    size_t position = from;
+    do {
+        PartitionMarker* element = GetPartitionElementContainingPosition(position);
+        const size_t next = element->GetEnd();
+        RefineElement(element, true);
+        if (next <= position) {
+            break;
+        }
+        position = next;
+    } while (position < to && position <= GetTextStore().GetLength());
+    DeleteCoalescedMarkers();
+}
+
+void SCBParitition::RefreshSentence(int32_t sentence) {
+    RefreshIfVisible(fPane.SentenceStart(sentence), fPane.SentenceEnd(sentence));
+}
+
+void SCBParitition::RefreshIfVisible(size_t from, size_t to) {
+    if (fRefreshing) {
+        if (fPane.GetDefaultUpdateMode() != TextImager::eNoUpdate) {
+            fPane.Refresh();
+        }
+        return;
+    }
+    fRefreshing = true;
+    try {
+        // 4000 characters stand for what the window shows.
+        std::optional<size_t> top = fPane.GetDrawnWindowStart();
+        if (!top || (to >= *top && from <= *top + 4000)) {
+            fPane.Refresh();
+        }
+    } catch (...) {
+        fRefreshing = false;
+        throw;
+    }
+    fRefreshing = false;
+}

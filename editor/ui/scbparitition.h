@@ -1,0 +1,52 @@
+#pragma once
+// The partition of a side-by-side pane: every element lies inside one
+// sentence and ends with a line feed or at the sentence's end (its
+// separator), and the blanks a sentence starts with share an element with
+// the text after them, so that each sentence starts a row of its own and
+// ends with the element that carries the gap below it.
+
+#include "platform/led/linebasedpartition.h"
+#include "platform/led/multirowpartitionmarker.h"
+
+#include <cstdint>
+
+class SentenceDatabase;
+class TEView;
+
+// An element of the partition: when its text changes, the rows of its
+// sentence are laid out again in both panes.
+class SCBParititionMarker : public MultiRowPartitionMarker {
+public:
+    explicit SCBParititionMarker(TEView& pane) : fPane(pane) {}
+    void DidUpdateText(const UpdateInfo& updateInfo) override;
+
+private:
+    TEView& fPane;
+};
+
+class SCBParitition : public LineBasedPartition {
+public:
+    // The pane tells which side of the sentences it shows.
+    SCBParitition(ChunkedArrayTextStore& store, TEView& pane, SentenceDatabase& database);
+
+    // Elements made from the sentences in one pass over the text.
+    void RebuildAllElements() override;
+    void UpdateElementAfterEdit(PartitionMarker* element, const UpdateInfo& edit) override;
+    PartitionMarker* MakeElementMarker() override;
+
+    // Brings an element (and the ones split off it) in line with its
+    // sentence; `scan` also splits it at the line feeds inside.
+    void RefineElement(PartitionMarker* element, bool scan);
+    // Refines the elements over [from, to).
+    void RefineRange(size_t from, size_t to);
+    // Refreshes the pane where [from, to) may show.
+    void RefreshIfVisible(size_t from, size_t to);
+
+private:
+    void SplitAtInnerLineFeeds(PartitionMarker* element, int32_t sentence);
+    void RefreshSentence(int32_t sentence);
+
+    TEView& fPane;
+    SentenceDatabase& fDatabase;
+    bool fRefreshing = false;
+};

@@ -1,0 +1,155 @@
+#pragma once
+// A text pane of the side-by-side layout: the source text or the translation
+// of a document, laid out in rows that are aligned sentence by sentence with
+// the other pane's. Each sentence's last row is followed by a gap that pads
+// it to the taller of the two panes plus a separator line; the blanks a
+// sentence starts with are hidden and the caret never rests among them. The
+// pane follows the sentence database, highlights the word that corresponds
+// to the selected one, and tells its layout of focus, scrolling and
+// selection.
+
+#include "editor/document/viewselection.h"
+#include "editor/ui/tahilightstylemarker.h"
+#include "editor/ui/tastyledwordwrappedinteractor.h"
+
+#include <cstdint>
+#include <optional>
+
+class SCBParitition;
+class SentenceDatabase;
+class TADocView_SideBySide;
+
+class TEView : public TAStyledWordWrappedInteractor {
+public:
+    // Every sentence is followed by this much space and its separator line.
+    static constexpr int kSentenceGap = 11;
+    // A sentence is measured no further than this.
+    static constexpr int kMeasuredSentenceHeight = 1499;
+
+    TEView(TADocView_SideBySide& layout, SentenceDatabase& database, bool isSource);
+    ~TEView() override;
+
+    // Shows the pane's side of the document at `place` in its layout.
+    void BindTextStore(const QRect& place);
+
+    bool IsSource() const { return fIsSource; }
+    TADocView_SideBySide& GetLayout() const { return fLayout; }
+    SentenceDatabase& GetSentenceDatabase() const { return fDatabase; }
+    SCBParitition* GetRows() const { return fRows; }
+    WordHilightStyleMarker& GetWordMarker() { return fWordMarker; }
+
+    // The pane's language's code page; 0 when it cannot be told.
+    UINT GetTextCodePage() override;
+    // The selection as sentences: within one ({side, i, from, to, 1}) or over
+    // whole sentences ({side, i, -1, -1, count}).
+    virtual ViewSelection GetSelectedSentenceRange();
+    // The character under the mouse pointer; the empty selection past the
+    // end of a sentence's text.
+    virtual ViewSelection GetSentenceAtCursor();
+    // The controller's font for the pane's side becomes the pane's default,
+    // in black; with the focus the input method follows the language.
+    virtual void ApplyPaneFont(UpdateMode mode);
+
+    // Sentence geometry on the pane's side: the sentence at an offset, its
+    // range (with its separator), and its first position after the blanks
+    // it starts with (TAB, LF, CR, space).
+    int32_t SentenceAt(size_t position) const;
+    size_t SentenceStart(int32_t index) const;
+    size_t SentenceEnd(int32_t index) const;
+    size_t VisibleStart(int32_t index) const;
+
+    // The height of a sentence's rows in this pane, laid out as needed,
+    // measured up to kMeasuredSentenceHeight.
+    int SentenceHeightInPane(int32_t index);
+    // The sentence's rows in this pane must be laid out again.
+    void InvalidateOwnSentenceRows(int32_t index);
+    // The same in both panes: a change on one side changes the gap below
+    // the sentence on the other.
+    void InvalidateSentenceRows(int32_t index);
+    // Every laid-out row of the pane must be laid out again: the gaps below
+    // its sentences follow the pane beside.
+    void InvalidateLaidOutRows();
+    // The sentences around `index` must be re-partitioned after the edit.
+    void WidenDirtyRange(int32_t index);
+    bool HasDirtySentences() const { return fDirtyFirst >= 0; }
+    // Repairs the separators the edit broke, re-partitions the dirty
+    // sentences and brings the layout up to date.
+    void ProcessDirtySentences();
+
+    // The highlighted word; false when it was already there.
+    bool SetWordHighlight(size_t start, size_t end);
+    // How far the pane's text is drawn above its window, so that the next
+    // sentence starts at the same height as in the other pane.
+    int GetDrawingOffset() const { return fDrawingOffset; }
+    void SetDrawingOffset(int offset);
+    // The text offset at the top of the window when the pane was last drawn.
+    std::optional<size_t> GetDrawnWindowStart() const { return fDrawnWindowStart; }
+
+    void SetSelection(size_t start, size_t end) override;
+    void UpdateScrollBars() override;
+    bool OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) override;
+    // The pane's own commands and the kit's, not passed on.
+    bool OnOwnCmdMsg(UINT id, CommandCode code, CmdUI* ui);
+
+    // Caret rules: the caret never rests among a sentence's hidden blanks or
+    // after the separator that ends a row.
+    size_t FindPreviousCharacter(size_t position) const override;
+    size_t FindNextCharacter(size_t position) const override;
+    size_t GetStartOfRowContainingPosition(size_t position) override;
+    size_t GetEndOfRowContainingPosition(size_t position) override;
+    size_t GetCharAtWindowLocation(const QPoint& point) override;
+    void DoSingleCharCursorEdit(CursorMovementDirection direction, CursorMovementUnit unit,
+                                CursorMovementAction action,
+                                UpdateMode mode = eDefaultUpdate) override;
+
+protected:
+    std::shared_ptr<Partition> MakeDefaultPartition() override;
+    int CalculateInterLineSpace(const PartitionMarker* element) override;
+    void DrawInterLineSpace(int interLineSpace, QPainter& painter, const QRect& rect,
+                            bool segmentHilighted, bool printing) override;
+    void PrepareTextForLayout(size_t elementStart, std::u16string& text) override;
+    int64_t EstimateElementHeight(PartitionMarker* element) override;
+    void InvalidateLayout() override;
+    void HookLosingTextStore() override;
+    void PlaceWindowRect() override;
+    void AfterInteractiveEdit() override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    // The window rectangle of a viewport of that size.
+    void PlaceWindowRect(const QSize& shown);
+    // A position among the hidden blanks of its sentence moves to where
+    // they end.
+    size_t PastHiddenBlanks(size_t position) const;
+    bool IsLastElementOfSentence(const PartitionMarker* element) const;
+    void WheelScroll(int delta);
+
+    TADocView_SideBySide& fLayout;
+    SentenceDatabase& fDatabase;
+    bool fIsSource;
+    WordHilightStyleMarker fWordMarker;
+    int32_t fDirtyFirst = -1;
+    int32_t fDirtyLast = -1;
+    SCBParitition* fRows = nullptr;
+    int fDrawingOffset = 0;
+    int fWheelRemainder = 0;
+    bool fRawCharacterMoves = false;
+    bool fProcessPosted = false;
+    std::optional<size_t> fDrawnWindowStart;
+};
+
+class SrcTEView : public TEView {
+public:
+    static constexpr int kWindowId = 666;
+    SrcTEView(TADocView_SideBySide& layout, SentenceDatabase& database);
+};
+
+class TrgTEView : public TEView {
+public:
+    static constexpr int kWindowId = 667;
+    TrgTEView(TADocView_SideBySide& layout, SentenceDatabase& database);
+};

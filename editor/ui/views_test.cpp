@@ -1,0 +1,350 @@
+// The document windows' views on the offscreen platform, with the stand-in
+// engine registered: documents made by their template with real frames and
+// panes, typed into, pasted into and dropped onto with Qt's events,
+// scrolled, highlighted and drawn.
+
+#include "editor/ui/viewstesting.h"
+
+#include "editor/document/textedittime.h"
+#include "editor/ui/scbparitition.h"
+#include "framework/apptesting.h"
+#include "platform/led/commandnames.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QScrollBar>
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+using Texts = std::vector<std::u16string>;
+
+TEST_F(SideBySideTest, TheTemplateMakesAViewWithBothPanesBoundToTheDocument) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    TADocView_SideBySide& layout = Layout(document);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    EXPECT_EQ(&Pane(document, true).GetTextStore(), &database.GetSrcTextStore());
+    EXPECT_EQ(&Pane(document, false).GetTextStore(), &database.GetTrgTextStore());
+    EXPECT_EQ(layout.GetActivePane(), layout.GetSrcPane());
+    EXPECT_EQ(layout.GetController(), ViewOf(document));
+    EXPECT_EQ(ViewOf(document)->GetLayoutName(), "DefaultView");
+    EXPECT_EQ(Pane(document, false).GetTextCodePage(), 932u);
+    // Attaching the same controller again makes no new panes.
+    TEView* source = layout.GetSrcPane();
+    layout.SetController(ViewOf(document), nullptr);
+    EXPECT_EQ(layout.GetSrcPane(), source);
+}
+
+TEST_F(SideBySideTest, TypingIntoTheSourceSplitsRescansAndRetranslates) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    ASSERT_EQ(TranslatedSentences(document), (Texts{u"良い犬。", u"悪い猫。"}));
+    TEView& source = Pane(document, true);
+    ClickAt(source, 9); // after "Good dog."
+    QTest::keyClicks(source.viewport()->parentWidget(), " Good bird.");
+    EXPECT_EQ(Text(source), u"Good dog. Good bird. \0Bad cat."s);
+    SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+    ASSERT_TRUE(ScanToTheEnd(document));
+    EXPECT_EQ(SourceSentences(document), (Texts{u"Good dog. ", u"Good bird. ", u"Bad cat."}));
+    Translate(document);
+    EXPECT_EQ(TranslatedSentences(document), (Texts{u"良い犬。", u"良い鳥。", u"悪い猫。"}));
+}
+
+TEST_F(SideBySideTest, TypingIntoTheTranslationMarksTheSentencePostEdited) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    TEView& translation = Pane(document, false);
+    Layout(document).OnTogglePane();
+    EXPECT_EQ(Layout(document).GetActivePane(), &translation);
+    const SentenceInfo& second = document->GetSentenceDatabase().GetSentence(1);
+    ClickAt(translation, second.GetTrgStart() + 2);
+    QTest::keyClicks(&translation, "!");
+    Settle();
+    EXPECT_EQ(second.GetTrgText(), u"悪い!猫。");
+    EXPECT_TRUE(second.IsPostEdited());
+    EXPECT_FALSE(document->GetSentenceDatabase().GetSentence(0).IsPostEdited());
+}
+
+TEST_F(SideBySideTest, PastingAndDroppingInsertText) {
+    TranslatorAssistantDoc* document = Open(u"Good dog.", false);
+    TEView& source = Pane(document, true);
+    source.SetSmartCutAndPasteMode(false);
+    source.SetSelection(0, 0);
+    QApplication::clipboard()->setText(u"Bad cat. "_qs);
+    EXPECT_TRUE(source.SendEditCommand(ID_EDIT_PASTE));
+    EXPECT_EQ(Text(source), u"Bad cat. Good dog.");
+
+    QMimeData data;
+    data.setText(u"Nice bird. "_qs);
+    const QRect at = source.GetCharWindowLocation(9);
+    const QPoint point(at.left() + 1, at.center().y());
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(source.viewport(), &enter);
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(source.viewport(), &drop);
+    EXPECT_EQ(Text(source), u"Bad cat. Nice bird. Good dog.");
+    SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+    ASSERT_TRUE(ScanToTheEnd(document));
+    EXPECT_EQ(SourceSentences(document), (Texts{u"Bad cat. ", u"Nice bird. ", u"Good dog."}));
+}
+
+TEST_F(SideBySideTest, UndoAndRedoGoToTheActivePane) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    TEView& source = Pane(document, true);
+    TEView& translation = Pane(document, false);
+    ClickAt(source, 14); // in "Bad"
+    QTest::keyClicks(&source, "X");
+    Layout(document).OnTogglePane();
+    ClickAt(translation, 2);
+    QTest::keyClicks(&translation, "Y");
+    Settle();
+    EXPECT_EQ(Text(source), u"Good dog. \0BadX cat."s);
+    EXPECT_EQ(Text(translation).substr(0, 5), u"良いY犬。");
+    // The commands go to the active pane, through the frame's view.
+    auto command = [&](UINT id) { ViewOf(document)->OnCmdMsg(id, CommandCode::Execute, nullptr); };
+    command(ID_EDIT_UNDO);
+    EXPECT_EQ(Text(translation).substr(0, 4), u"良い犬。");
+    EXPECT_EQ(Text(source), u"Good dog. \0BadX cat."s);
+    Layout(document).OnTogglePane();
+    command(ID_EDIT_UNDO);
+    EXPECT_EQ(Text(source), u"Good dog. \0Bad cat."s);
+    command(ID_EDIT_REDO);
+    EXPECT_EQ(Text(source), u"Good dog. \0BadX cat."s);
+    Layout(document).OnTogglePane();
+    command(ID_EDIT_REDO);
+    EXPECT_EQ(Text(translation).substr(0, 5), u"良いY犬。");
+}
+
+TEST_F(SideBySideTest, SentencesStartAtTheSameHeightInBothPanes) {
+    // A long source sentence facing a short translation and the other way
+    // round, and blank lines that belong to the next sentence.
+    TranslatorAssistantDoc* document =
+        Open(u"Good dog good dog good dog good dog good dog good dog good dog good dog. Bad "
+             u"cat.\n\nGood bird.",
+             true, "English to Japanese", QSize(400, 400));
+    TEView& source = Pane(document, true);
+    TEView& translation = Pane(document, false);
+    ASSERT_EQ(document->GetSentenceDatabase().GetSentenceCount(), 3);
+    for (int32_t sentence : {0, 1}) {
+        SCOPED_TRACE(sentence);
+        EXPECT_EQ(RowGroupHeight(source, sentence), RowGroupHeight(translation, sentence));
+        EXPECT_EQ(source.GetCharWindowLocation(source.VisibleStart(sentence + 1)).top(),
+                  translation.GetCharWindowLocation(translation.VisibleStart(sentence + 1)).top());
+    }
+    // The first sentence wraps in the source only: its gap there is the
+    // plain one, the translation's makes up the difference.
+    const int sourceRows = source.SentenceHeightInPane(0);
+    const int translationRows = translation.SentenceHeightInPane(0);
+    EXPECT_GT(sourceRows, translationRows);
+    EXPECT_EQ(RowGroupHeight(source, 0), sourceRows + TEView::kSentenceGap);
+    // No empty rows for the blank lines before the third sentence.
+    EXPECT_EQ(RowGroupHeight(source, 1), source.SentenceHeightInPane(1) + TEView::kSentenceGap);
+    // The separator line is drawn in the gap below each sentence.
+    const QImage image = source.viewport()->grab().toImage();
+    const QRect last = source.GetCharWindowLocation(source.VisibleStart(1) - 1);
+    const int line = source.GetCharWindowLocation(source.VisibleStart(1)).top() - 8;
+    EXPECT_EQ(image.pixelColor(source.viewport()->width() / 2, line), QColor(192, 192, 192))
+        << "below row ending at " << last.bottom();
+    SavePicture(&Layout(document), "views-rows.png");
+}
+
+TEST_F(SideBySideTest, EditingOneSideRepadsTheSentenceOnTheOther) {
+    TranslatorAssistantDoc* document =
+        Open(u"Good dog. Bad cat.", true, "English to Japanese", QSize(300, 400));
+    TEView& source = Pane(document, true);
+    TEView& translation = Pane(document, false);
+    const int before = RowGroupHeight(translation, 0);
+    ClickAt(source, 8);
+    QTest::keyClicks(&source, " and a very long tail that wraps over several rows");
+    Settle();
+    EXPECT_GT(RowGroupHeight(translation, 0), before);
+    EXPECT_EQ(RowGroupHeight(source, 0), RowGroupHeight(translation, 0));
+}
+
+TEST_F(SideBySideTest, ScrollingTheActivePaneMovesTheOtherAlong) {
+    std::u16string text;
+    for (int n = 0; n < 40; ++n) {
+        text += u"Good dog. Bad cat. ";
+    }
+    TranslatorAssistantDoc* document = Open(text, true, "English to Japanese", QSize(500, 200));
+    TEView& source = Pane(document, true);
+    TEView& translation = Pane(document, false);
+    TADocView_SideBySide& layout = Layout(document);
+    layout.GetScrollBar()->setValue(layout.GetScrollBar()->maximum() / 2);
+    QApplication::processEvents();
+    const int32_t top = source.SentenceAt(source.GetMarkerPositionOfStartOfWindow());
+    EXPECT_GT(top, 10);
+    EXPECT_EQ(translation.SentenceAt(translation.GetMarkerPositionOfStartOfWindow()), top);
+    // The wheel on the inactive pane moves only that pane.
+    const size_t sourceTop = source.GetMarkerPositionOfStartOfWindow();
+    QWheelEvent down(QPointF(10, 10), translation.viewport()->mapToGlobal(QPointF(10, 10)),
+                     QPoint(), QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(translation.viewport(), &down);
+    EXPECT_EQ(source.GetMarkerPositionOfStartOfWindow(), sourceTop);
+    // On the active pane it leads.
+    QApplication::sendEvent(source.viewport(), &down);
+    QApplication::processEvents();
+    EXPECT_NE(source.GetMarkerPositionOfStartOfWindow(), sourceTop);
+    EXPECT_EQ(translation.SentenceAt(translation.GetMarkerPositionOfStartOfWindow()),
+              source.SentenceAt(source.GetMarkerPositionOfStartOfWindow()));
+}
+
+TEST_F(SideBySideTest, TheCaretOnAWordHighlightsItsCounterpartsInBothPanes) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    TEView& source = Pane(document, true);
+    TEView& translation = Pane(document, false);
+    const SentenceInfo& second = document->GetSentenceDatabase().GetSentence(1);
+    ClickAt(source, second.GetSrcStart() + 5); // in "cat"
+    Settle();
+    document->ResetSelection();
+    ViewOf(document)->HighlightCorrespondingWords();
+    WordHilightStyleMarker& srcMarker = source.GetWordMarker();
+    WordHilightStyleMarker& trgMarker = translation.GetWordMarker();
+    EXPECT_EQ(Text(source).substr(srcMarker.GetStart(), srcMarker.GetEnd() - srcMarker.GetStart()),
+              u"cat");
+    EXPECT_EQ(
+        Text(translation).substr(trgMarker.GetStart(), trgMarker.GetEnd() - trgMarker.GetStart()),
+        u"猫");
+    // Drawn in red.
+    const QImage image = translation.viewport()->grab().toImage();
+    const QRect word =
+        translation.GetTextWindowRegion(trgMarker.GetStart(), trgMarker.GetEnd()).boundingRect();
+    int red = 0;
+    for (int x = word.left(); x <= word.right(); ++x) {
+        for (int y = word.top(); y <= word.bottom(); ++y) {
+            const QColor color = image.pixelColor(x, y);
+            red += color.red() > 200 && color.green() < 80 && color.blue() < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 5);
+    SavePicture(&Layout(document), "views-word-highlight.png");
+}
+
+TEST_F(SideBySideTest, PicturesOfBothDirections) {
+    struct Case {
+        const char* pair;
+        std::u16string source;
+        const char* file;
+    };
+    for (const Case& test :
+         {Case{"English to Japanese", u"Good dog. Bad cat. Good bird.", "views-en-ja.png"},
+          Case{"Japanese to English", u"良い犬。悪い猫。良い鳥。", "views-ja-en.png"}}) {
+        SCOPED_TRACE(test.pair);
+        TranslatorAssistantDoc* document = Open(test.source, true, test.pair);
+        for (const std::u16string& text : TranslatedSentences(document)) {
+            EXPECT_FALSE(text.empty());
+        }
+        SavePicture(&Layout(document), test.file);
+        CloseAll();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SideBySideTest, SelectionsAreToldAsSentences) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.\n\nNice bird. Bad bird.");
+    TEView& source = Pane(document, true);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    ASSERT_EQ(database.GetSentenceCount(), 4);
+    // The blank lines go to the start of the third sentence, hidden there.
+    database.SplitAtSource(database.GetSentence(1).GetSrcStart() + 8);
+    database.MergeWithNext(2);
+    Settle();
+    ASSERT_EQ(database.GetSentenceCount(), 4);
+    const size_t third = source.VisibleStart(2);
+    ASSERT_EQ(third, source.SentenceStart(2) + 2);
+    const size_t second = source.SentenceStart(1);
+    struct Case {
+        const char* name;
+        size_t from;
+        size_t to;
+        ViewSelection expected;
+    };
+    for (const Case& test : {
+             Case{"Caret", 2, 2, {ViewSelection::kSource, 0, 2, 2, 1}},
+             Case{"WithinOne", 2, 5, {ViewSelection::kSource, 0, 2, 5, 1}},
+             Case{"IntoTheBlanksTwoOn", 2, third - 1, {ViewSelection::kSource, 0, -1, -1, 2}},
+             Case{"PastTheBlanksTwoOn", 2, third + 1, {ViewSelection::kSource, 0, -1, -1, 3}},
+             Case{"IntoTheBlanksOfTheNext",
+                  second,
+                  third - 1,
+                  {ViewSelection::kSource, 1, -1, -1, 2}},
+         }) {
+        SCOPED_TRACE(test.name);
+        source.SetSelection(test.from, test.to);
+        const ViewSelection got = ViewOf(document)->GetSelection();
+        EXPECT_EQ(got.kind, test.expected.kind);
+        EXPECT_EQ(got.sentence, test.expected.sentence);
+        EXPECT_EQ(got.from, test.expected.from);
+        EXPECT_EQ(got.to, test.expected.to);
+        EXPECT_EQ(got.count, test.expected.count);
+    }
+}
+
+TEST_F(SideBySideTest, ReattachingRestoresTheSelectionTheUserHad) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    TADocView_SideBySide& layout = Layout(document);
+    const SentenceInfo& second = document->GetSentenceDatabase().GetSentence(1);
+    struct Case {
+        const char* name;
+        ViewSelection selection;
+        bool source;
+        size_t from;
+        size_t to;
+    };
+    for (const Case& test : {
+             Case{"SourceRange", {ViewSelection::kSource, 1, 1, 3, 1}, true, 1, 3},
+             Case{"TranslationRange", {ViewSelection::kTranslation, 1, 1, 2, 1}, false, 1, 2},
+             Case{"WholeSentences", {ViewSelection::kSource, 1, -1, -1, 1}, true, 0, 0},
+             Case{"PastTheEnd", {ViewSelection::kSource, 1, 2, 99, 1}, true, 2, 8},
+         }) {
+        SCOPED_TRACE(test.name);
+        layout.SetController(nullptr, nullptr);
+        layout.SetController(ViewOf(document), &test.selection);
+        TEView& pane = *layout.GetActivePane();
+        EXPECT_EQ(pane.IsSource(), test.source);
+        const size_t start = second.GetStart(test.source);
+        EXPECT_EQ(pane.GetSelectionStart(), start + test.from);
+        EXPECT_EQ(pane.GetSelectionEnd(), start + test.to);
+    }
+}
+
+TEST_F(SideBySideTest, TypingHeldWhileSentencesAreReorganisedComesAfterInOrder) {
+    TranslatorAssistantDoc* document = Open(u"Good dog.", false);
+    TEView& source = Pane(document, true);
+    source.SetSelection(4, 4);
+    TAStyledWordWrappedInteractor::HoldTypingInAllViews();
+    QTest::keyClicks(&source, "ab");
+    EXPECT_EQ(Text(source), u"Good dog.");
+    TAStyledWordWrappedInteractor::ReplayQueuedCharsInAllViews();
+    TAStyledWordWrappedInteractor::ReleaseTypingInAllViews();
+    QApplication::processEvents();
+    EXPECT_EQ(Text(source), u"Goodab dog.");
+    // Escape types nothing.
+    QTest::keyClick(&source, Qt::Key_Escape);
+    EXPECT_EQ(Text(source), u"Goodab dog.");
+}
+
+TEST_F(SideBySideTest, ARightClickKeepsTheSelectionItFallsIn) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.", false);
+    TEView& source = Pane(document, true);
+    auto rightClick = [&](size_t position) {
+        const QRect at = source.GetCharWindowLocation(position);
+        QTest::mousePress(source.viewport(), Qt::RightButton, {},
+                          QPoint(at.left() + 1, at.center().y()));
+        QTest::mouseRelease(source.viewport(), Qt::RightButton, {},
+                            QPoint(at.left() + 1, at.center().y()));
+    };
+    source.SetSelection(0, 8);
+    rightClick(2);
+    EXPECT_EQ(source.GetSelectionStart(), 0u);
+    EXPECT_EQ(source.GetSelectionEnd(), 8u);
+    rightClick(14);
+    EXPECT_EQ(source.GetSelectionStart(), 14u);
+    EXPECT_EQ(source.GetSelectionEnd(), 14u);
+}
+
+} // namespace

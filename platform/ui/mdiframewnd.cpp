@@ -1,0 +1,410 @@
+#include "platform/ui/mdiframewnd.h"
+
+#include "platform/ui/dialogcontrols.h"
+#include "platform/ui/docmanager.h"
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/document.h"
+#include "platform/ui/mdichildwnd.h"
+#include "platform/ui/qtext.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/uiapplication.h"
+#include "platform/ui/view.h"
+
+#include <QAction>
+#include <QActionEvent>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxWindowListItems = 9;
+constexpr int kRecentFileDisplayLength = 40;
+constexpr const char* kGeneratedItem = "frameGenerated";
+constexpr const char* kDescribed = "frameDescribesCommands";
+
+bool isWindowCommand(UINT id) {
+    return id >= ID_WINDOW_NEW && id <= ID_WINDOW_NEW + 15;
+}
+
+bool isRecentFileCommand(UINT id) {
+    return id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST;
+}
+
+bool holdsItem(const QMenu* popup, bool (*wanted)(UINT)) {
+    const QList<QAction*> actions = popup->actions();
+    return std::any_of(actions.begin(), actions.end(),
+                       [wanted](const QAction* action) { return wanted(GetCommandId(action)); });
+}
+
+void removeGenerated(QMenu* popup) {
+    for (QAction* action : popup->actions()) {
+        if (action->property(kGeneratedItem).toBool()) {
+            popup->removeAction(action);
+            delete action;
+        }
+    }
+}
+
+QAction* markGenerated(QAction* action) {
+    action->setProperty(kGeneratedItem, true);
+    return action;
+}
+
+// "&1 /path/to/file", long paths shortened in the middle, ampersands doubled.
+QString recentFileItemText(int index, const std::string& path) {
+    QString shown = QFile::decodeName(path.c_str());
+    if (shown.size() > kRecentFileDisplayLength) {
+        const int keep = (kRecentFileDisplayLength - 3) / 2;
+        shown = shown.left(keep) + QStringLiteral("...") + shown.right(keep);
+    }
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("&%1 %2").arg(index + 1).arg(shown);
+}
+
+} // namespace
+
+MDIChildWnd* DocumentWindowOf(QMdiSubWindow* window) {
+    return window ? dynamic_cast<MDIChildWnd*>(window->widget()) : nullptr;
+}
+
+MDIFrameWnd::MDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
+    setCentralWidget(mdiArea_);
+    router_ = std::make_unique<CommandRouter>(this, this);
+    QObject::connect(mdiArea_, &QMdiArea::subWindowActivated, this,
+                     [this](QMdiSubWindow* window) { onSubWindowActivated(window); });
+
+    CommandMap& commands = Commands();
+    commands.OnCommand(ID_WINDOW_CASCADE, [this] { MDICascade(); });
+    commands.OnCommand(ID_WINDOW_TILE_HORZ, [this] { MDITile(true); });
+    commands.OnCommand(ID_WINDOW_TILE_VERT, [this] { MDITile(false); });
+    commands.OnCommand(ID_WINDOW_ARRANGE, [this] { MDIIconArrange(); });
+    commands.OnCommand(ID_APP_EXIT, [this] { close(); });
+    commands.OnCommandRange(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
+                            [this](UINT id) { toggleBar(id); });
+    commands.OnUpdateRange(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
+                           [this](CmdUI& ui) { updateBar(ui); });
+    commands.OnCommandRange(AFX_IDM_FIRST_MDICHILD,
+                            AFX_IDM_FIRST_MDICHILD + kMaxWindowListItems - 1, [this](UINT id) {
+                                std::vector<MDIChildWnd*> windows = GetDocumentWindows();
+                                size_t index = id - AFX_IDM_FIRST_MDICHILD;
+                                if (index < windows.size())
+                                    MDIActivate(windows[index]);
+                            });
+    // The document windows' own keys.
+    auto* next = new QAction(this);
+    next->setShortcut(QKeySequence(QStringLiteral("Ctrl+F6")));
+    QObject::connect(next, &QAction::triggered, this, [this] { MDINext(); });
+    auto* previous = new QAction(this);
+    previous->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F6")));
+    QObject::connect(previous, &QAction::triggered, this, [this] { MDIPrev(); });
+    addActions({next, previous});
+    commands.OnUpdateRange(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + kMaxWindowListItems - 1,
+                           [](CmdUI& ui) { ui.Enable(); });
+}
+
+MDIFrameWnd::~MDIFrameWnd() = default;
+
+MDIChildWnd* MDIFrameWnd::MDIGetActive() const {
+    return DocumentWindowOf(mdiArea_->activeSubWindow());
+}
+
+std::vector<MDIChildWnd*> MDIFrameWnd::GetDocumentWindows() const {
+    std::vector<MDIChildWnd*> windows;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
+        MDIChildWnd* frame = DocumentWindowOf(window);
+        if (frame && !frame->IsBeingDestroyed())
+            windows.push_back(frame);
+    }
+    return windows;
+}
+
+void MDIFrameWnd::MDIActivate(MDIChildWnd* frame) {
+    if (frame)
+        frame->ActivateFrame();
+}
+
+void MDIFrameWnd::MDINext() {
+    mdiArea_->activateNextSubWindow();
+}
+
+void MDIFrameWnd::MDIPrev() {
+    mdiArea_->activatePreviousSubWindow();
+}
+
+void MDIFrameWnd::MDICascade() {
+    mdiArea_->cascadeSubWindows();
+}
+
+void MDIFrameWnd::MDITile(bool horizontally) {
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
+        if (window->isVisible() && !window->isMinimized())
+            windows.push_back(window);
+    }
+    if (windows.empty())
+        return;
+    const QRect area = mdiArea_->viewport()->rect();
+    const int count = int(windows.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* window = windows[size_t(i)];
+        if (window->isMaximized())
+            window->showNormal();
+        QRect place;
+        if (horizontally) {
+            const int top = area.height() * i / count;
+            place = QRect(0, top, area.width(), area.height() * (i + 1) / count - top);
+        } else {
+            const int left = area.width() * i / count;
+            place = QRect(left, 0, area.width() * (i + 1) / count - left, area.height());
+        }
+        window->setGeometry(place);
+    }
+}
+
+void MDIFrameWnd::MDIIconArrange() {
+    const QRect area = mdiArea_->viewport()->rect();
+    int x = 0;
+    int rowBottom = area.bottom() + 1;
+    int rowHeight = 0;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            rowBottom -= rowHeight;
+            rowHeight = 0;
+        }
+        window->move(x, rowBottom - size.height());
+        x += size.width();
+        rowHeight = std::max(rowHeight, size.height());
+    }
+}
+
+void MDIFrameWnd::SendSysCommandToActive(UINT command) {
+    QMdiSubWindow* window = mdiArea_->activeSubWindow();
+    if (!window)
+        return;
+    switch (command) {
+    case SC_CLOSE:
+        window->close();
+        break;
+    case SC_NEXTWINDOW:
+        MDINext();
+        break;
+    case SC_PREVWINDOW:
+        MDIPrev();
+        break;
+    default:
+        break;
+    }
+}
+
+bool MDIFrameWnd::SetDefaultMenu(const std::string& name) {
+    defaultMenu_ = name;
+    currentMenu_.clear();
+    OnUpdateFrameMenu();
+    return currentMenu_ == name;
+}
+
+void MDIFrameWnd::OnUpdateFrameMenu() {
+    std::string wanted = defaultMenu_;
+    if (MDIChildWnd* frame = MDIGetActive()) {
+        Document* document = frame->GetActiveDocument();
+        DocTemplate* docTemplate = document ? document->GetDocTemplate() : nullptr;
+        if (docTemplate && !docTemplate->GetSharedMenuName().empty())
+            wanted = docTemplate->GetSharedMenuName();
+    }
+    if (wanted == currentMenu_ || !LoadMenu(*menuBar(), wanted))
+        return;
+    currentMenu_ = wanted;
+    for (QAction* action : menuBar()->actions()) {
+        if (QMenu* popup = action->menu())
+            WatchPopup(popup);
+    }
+    DescribeCommands(menuBar());
+}
+
+void MDIFrameWnd::WatchPopup(QMenu* popup) {
+    QObject::connect(popup, &QMenu::aboutToShow, this, [this, popup] {
+        if (holdsItem(popup, isWindowCommand))
+            fillWindowList(popup);
+        if (holdsItem(popup, isRecentFileCommand))
+            fillRecentFiles(popup);
+        DescribeCommands(popup);
+        OnInitMenuPopup(popup);
+    });
+}
+
+QWidget* MDIFrameWnd::GetControlBar(UINT id) const {
+    return GetDlgItem(this, int(id));
+}
+
+void MDIFrameWnd::DragAcceptFiles(bool accept) {
+    setAcceptDrops(accept);
+}
+
+std::string MDIFrameWnd::GetMessageString(UINT) {
+    return {};
+}
+
+std::string MDIFrameWnd::GetToolTipText(UINT) {
+    return {};
+}
+
+void MDIFrameWnd::DescribeCommands(QWidget* widget) {
+    QList<QAction*> actions = widget->findChildren<QAction*>();
+    actions += widget->actions();
+    for (QAction* action : actions)
+        describe(action);
+    // Items added later are described as they come.
+    if (!widget->property(kDescribed).toBool()) {
+        widget->setProperty(kDescribed, true);
+        widget->installEventFilter(this);
+    }
+}
+
+void MDIFrameWnd::describe(QAction* action) {
+    const UINT id = GetCommandId(action);
+    if (id == 0)
+        return;
+    action->setStatusTip(QStringFromAnsi(GetMessageString(id)));
+    action->setToolTip(QStringFromAnsi(GetToolTipText(id)));
+}
+
+bool MDIFrameWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ActionAdded)
+        describe(static_cast<QActionEvent*>(event)->action());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MDIFrameWnd::OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) {
+    if (MDIChildWnd* frame = MDIGetActive(); frame && frame->OnCmdMsg(id, code, ui))
+        return true;
+    if (CommandTarget::OnCmdMsg(id, code, ui))
+        return true;
+    UiApplication* app = UiApplication::Instance();
+    return app && app->OnCmdMsg(id, code, ui);
+}
+
+void MDIFrameWnd::OnInitMenuPopup(QMenu*) {}
+
+void MDIFrameWnd::OnMDIActivate(MDIChildWnd* activated, MDIChildWnd* deactivated) {
+    if (deactivated)
+        deactivated->OnMDIActivate(false);
+    if (activated)
+        activated->OnMDIActivate(true);
+}
+
+void MDIFrameWnd::onSubWindowActivated(QMdiSubWindow* window) {
+    MDIChildWnd* activated = DocumentWindowOf(window);
+    MDIChildWnd* deactivated = active_;
+    if (activated == deactivated)
+        return;
+    active_ = activated;
+    OnMDIActivate(activated,
+                  deactivated && !deactivated->IsBeingDestroyed() ? deactivated : nullptr);
+    OnUpdateFrameMenu();
+}
+
+void MDIFrameWnd::OnClose() {
+    DocManager* manager = DocManager::Current();
+    if (manager && !manager->SaveAllModified())
+        return;
+    closing_ = true;
+    if (manager)
+        manager->CloseAllDocuments();
+    deleteLater();
+}
+
+void MDIFrameWnd::closeEvent(QCloseEvent* event) {
+    // The frame destroys itself, or stays.
+    event->ignore();
+    if (!closing_)
+        OnClose();
+}
+
+void MDIFrameWnd::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MDIFrameWnd::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    event->acceptProposedAction();
+    activateWindow();
+    UiApplication* app = UiApplication::Instance();
+    for (const std::string& path : paths) {
+        if (app)
+            app->OpenDocumentFile(path);
+    }
+}
+
+void MDIFrameWnd::fillWindowList(QMenu* popup) {
+    removeGenerated(popup);
+    std::vector<MDIChildWnd*> windows = GetDocumentWindows();
+    if (windows.empty())
+        return;
+    markGenerated(popup->addSeparator());
+    MDIChildWnd* active = MDIGetActive();
+    for (size_t i = 0; i < windows.size() && int(i) < kMaxWindowListItems; ++i) {
+        QString title = windows[i]->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item =
+            markGenerated(popup->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(title)));
+        SetCommandId(item, AFX_IDM_FIRST_MDICHILD + UINT(i));
+        item->setCheckable(true);
+        item->setChecked(windows[i] == active);
+    }
+}
+
+void MDIFrameWnd::fillRecentFiles(QMenu* popup) {
+    UiApplication* app = UiApplication::Instance();
+    RecentFileList* recent = app ? app->RecentFiles() : nullptr;
+    const std::vector<std::string> files = recent ? recent->Files() : std::vector<std::string>();
+    QAction* placeholder = nullptr;
+    for (QAction* action : popup->actions()) {
+        if (!isRecentFileCommand(GetCommandId(action)))
+            continue;
+        if (!placeholder && !action->property(kGeneratedItem).toBool())
+            placeholder = action;
+        else if (action != placeholder) {
+            popup->removeAction(action);
+            delete action;
+        }
+    }
+    if (!placeholder)
+        return;
+    placeholder->setVisible(files.empty());
+    placeholder->setEnabled(false);
+    for (size_t i = 0; i < files.size(); ++i) {
+        auto* item = markGenerated(new QAction(recentFileItemText(int(i), files[i]), popup));
+        SetCommandId(item, ID_FILE_MRU_FILE1 + UINT(i));
+        popup->insertAction(placeholder, item);
+    }
+}
+
+void MDIFrameWnd::toggleBar(UINT id) {
+    if (QWidget* bar = GetControlBar(id))
+        bar->setVisible(!bar->isVisible());
+}
+
+void MDIFrameWnd::updateBar(CmdUI& ui) {
+    QWidget* bar = GetControlBar(ui.id());
+    ui.Enable(bar != nullptr);
+    ui.SetCheck(bar && bar->isVisibleTo(this) ? 1 : 0);
+}

@@ -1,0 +1,160 @@
+// The objects a page's engine job calls: the source, the error logger, the
+// producer that takes the engine's output.
+
+#include "webproxy/markup/chaintesting.h"
+#include "webproxy/markup/mutexstringproducer.h"
+#include "webproxy/markup/proxyerrorlogger.h"
+#include "webproxy/markup/proxysinkwithfilterchain.h"
+#include "webproxy/markup/proxytranslationsource.h"
+
+#include "platform/com/combstr.h"
+#include "platform/com/comvariant.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+namespace {
+
+TEST(ProxyTranslationSource, HandsThePageOverInItsCharset) {
+    struct Case {
+        const char* name;
+        std::string head;
+        std::string body;
+        int options;
+        std::u16string read;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"declared", "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=iso-8859-1",
+              "<p>caf\xE9</p>", 0, u"<p>caf\u00E9</p>"},
+             {"found in the bytes", "HTTP/1.0 200 OK\r\nContent-Type: text/html",
+              "<p>\xE7\x8A\xAC</p>", 0, u"<p>\u72AC</p>"},
+             {"plain text as preformatted HTML", "HTTP/1.0 200 OK\r\nContent-Type: text/plain",
+              "a < b & c\r\nd\n", ProxyTranslationSource::kPlainText,
+              u"<PRE>a &lt; b &amp; c<BR>d<BR></PRE>"},
+             {"empty", "HTTP/1.0 200 OK\r\nContent-Length: 0", "", 0, u""},
+         }) {
+        StringBytes bytes(c.body);
+        ComPtr<ProxyTranslationSource> source =
+            MakeComObject<ProxyTranslationSource>(&bytes, ResponseHead(c.head), c.options);
+        EXPECT_EQ(ReadAllSource(*source), c.read) << c.name;
+    }
+}
+
+TEST(ProxyTranslationSource, ABodyShorterThanItsLengthFailsTheRead) {
+    StringBytes bytes("<p>only the start");
+    ComPtr<ProxyTranslationSource> source = MakeComObject<ProxyTranslationSource>(
+        &bytes, ResponseHead("HTTP/1.0 200 OK\r\nContent-Length: 1000"), 0);
+    HRESULT failure = S_OK;
+    ReadAllSource(*source, &failure);
+    EXPECT_EQ(failure, HRESULT(0x8003001E));
+    EXPECT_EQ(source->ReadCharacters(nullptr), HRESULT(0x80030009));
+}
+
+TEST(ProxyTranslationSource, TheSourceIsReadAgainOnlyWhenKept) {
+    const std::string page = "<p>" + std::string(100000, 'a') + "</p>";
+    for (bool keep : {true, false}) {
+        StringBytes bytes(page);
+        ComPtr<ProxyTranslationSource> source =
+            MakeComObject<ProxyTranslationSource>(&bytes, ResponseHead("HTTP/1.0 200 OK"),
+                                                  keep ? ProxyTranslationSource::kKeepMirror : 0);
+        // A reader that asks first waits until the engine has read.
+        auto reader = std::async(std::launch::async, [&] {
+            std::u16string again;
+            for (;;) {
+                ComBstr piece;
+                EXPECT_EQ(source->GetMoreSrcText(piece.put()), S_OK);
+                if (!piece.get())
+                    return again;
+                again += piece.view();
+            }
+        });
+        std::u16string read = ReadAllSource(*source);
+        EXPECT_EQ(read.size(), page.size());
+        EXPECT_EQ(reader.get(), keep ? read : u"") << keep;
+    }
+}
+
+TEST(ProxyTranslationSource, NoMoreEndsTheSourceAfterWhatIsLeft) {
+    StringBytes bytes("<p>x</p>");
+    ComPtr<ProxyTranslationSource> source = MakeComObject<ProxyTranslationSource>(
+        &bytes, ResponseHead("HTTP/1.0 200 OK"), ProxyTranslationSource::kKeepMirror);
+    ComBstr first;
+    ASSERT_EQ(source->ReadCharacters(first.put()), S_OK);
+    source->NoMore();
+    ComBstr left, end;
+    EXPECT_EQ(source->GetMoreSrcText(left.put()), S_OK);
+    EXPECT_EQ(left.view(), first.view());
+    EXPECT_EQ(source->GetMoreSrcText(end.put()), S_OK);
+    EXPECT_EQ(end.get(), nullptr);
+}
+
+TEST(ProxyErrorLogger, KeepsEachErrorOnALineOfItsOwnWithEveryCharacter) {
+    ComPtr<ProxyErrorLogger> logger = MakeComObject<ProxyErrorLogger>();
+    const std::u16string name = u"\uD55C\uAD6D\U0001F600.dic"; // not in code page 932
+    ComVariant none;
+    EXPECT_EQ(
+        logger->LogError(1, 1, ComVariant(std::u16string_view(u"n")), none, none, none, nullptr),
+        S_OK);
+    EXPECT_EQ(
+        logger->LogError(2, 1, ComVariant(std::u16string_view(u"w")), none, none, none, nullptr),
+        S_OK);
+    EXPECT_EQ(logger->GetText(), u"") << "notes and warnings are not kept";
+    logger->LogError(3, 1, ComVariant(std::u16string_view(name)), none, none, none, nullptr);
+    logger->LogError(3, 2, ComVariant(std::u16string_view(u"b.dic")), none, none, none, nullptr);
+    EXPECT_EQ(logger->GetText(),
+              u"Cannot find the dictionary '" + name + u"'\nCannot open the dictionary 'b.dic'");
+}
+
+TEST(ProxyErrorLogger, ErrorsFromManyThreadsAreAllKeptWhole) {
+    ComPtr<ProxyErrorLogger> logger = MakeComObject<ProxyErrorLogger>();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            ComVariant none;
+            for (int i = 0; i < 200; ++i)
+                logger->LogError(3, 1, ComVariant(std::u16string_view(u"x.dic")), none, none, none,
+                                 nullptr);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    const std::u16string text = logger->GetText();
+    const std::u16string line = u"Cannot find the dictionary 'x.dic'";
+    size_t lines = 0;
+    for (size_t at = 0; at < text.size(); at += line.size() + 1) {
+        ASSERT_EQ(text.compare(at, line.size(), line), 0) << "at " << at;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 1600u);
+}
+
+TEST(ErrorTrailer, ClosesWhatMayBeOpenAndWritesTheMessagesAsText) {
+    EXPECT_EQ(ErrorTrailerHTML(u"a <b> & c\nd"),
+              u"\n</title></head></a></address></blockquote></center></h1></h2></h3></h4></h5>"
+              u"</h6></dl></ol></ul></form></dir></menu></pre></table>a &lt;b&gt; &amp; c<BR>\nd");
+}
+
+TEST(MutexStringProducer, HandsOutWhatTheEngineWritesInOrderUntilTheEnd) {
+    TokenIdSource ids;
+    TokenTextStore store;
+    MutexStringProducer producer;
+    producer.SetTokenIdSource(&ids);
+    producer.SetTextStore(&store);
+    std::u16string written;
+    for (int i = 0; i < 5000; ++i)
+        written += u"piece " + std::u16string(1, char16_t(u'a' + i % 26)) + u"; ";
+    std::thread engine([&] {
+        for (size_t at = 0; at < written.size(); at += 13)
+            producer.Append(std::u16string_view(written).substr(at, 13));
+        producer.End();
+    });
+    std::u16string taken;
+    for (const ProducedToken& token : DrainTokens(producer, store))
+        taken += token.text;
+    engine.join();
+    EXPECT_EQ(taken, written);
+    EXPECT_EQ(KindOf(producer.Produce()), Kind::Eof);
+}
+
+} // namespace

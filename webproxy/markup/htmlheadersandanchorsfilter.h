@@ -1,0 +1,24 @@
+#pragma once
+// Marks the text of the elements A, DT, H1 to H6 and TITLE for translation:
+// a StartTranslating token after the element's start tag and a
+// StopTranslating token before the tag that ends it (its end tag, or a tag
+// it cannot contain). Marked elements do not nest.
+
+#include "webproxy/markup/markuptags.h"
+#include "webproxy/markup/tokenstream.h"
+
+class HTMLHeadersAndAnchorsFilter : public Filter {
+public:
+    HTMLHeadersAndAnchorsFilter(Producer* upstream, SGMLMarkupTags* scheme, TokenIdSource* ids,
+                                TokenTextStore* store);
+
+    Token Produce() override;
+
+private:
+    bool marked(std::u16string_view name) const;
+    bool endsOpenElement(Token token) const;
+
+    SGMLMarkupTags* scheme_;
+    Token pending_ = kEmptyTokenSlot;
+    Token open_ = kEmptyTokenSlot;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The start of the chain that rewrites the engine's output: the engine
+// appends text from its callbacks, the chain's thread takes it as Word
+// tokens, waiting while none is there, until the end is marked.
+
+#include "webproxy/markup/tokenstream.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+class MutexStringProducer : public Producer {
+public:
+    MutexStringProducer() = default;
+
+    void Append(std::u16string_view text);
+    void End();
+    // Called on the taking thread before it waits for text, so that what is
+    // done can be sent on meanwhile; none to remove it.
+    void SetBeforeWaiting(std::function<void()> hook) { beforeWaiting_ = std::move(hook); }
+
+    // The text that has come since the last token (up to a bounded piece),
+    // waiting for it; Eof tokens once the end is marked and all is taken.
+    Token Produce() override;
+
+private:
+    std::mutex lock_;
+    std::condition_variable arrived_;
+    // What waits, in the pieces it came in; the first is read from `read_`.
+    std::deque<std::u16string> pieces_;
+    size_t read_ = 0;
+    bool ended_ = false;
+    std::function<void()> beforeWaiting_;
+};

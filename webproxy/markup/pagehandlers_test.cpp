@@ -1,0 +1,304 @@
+// The page handlers through a running proxy: redirects, what the settings
+// and the browser change, and how a page that fails on the way ends.
+
+#include "webproxy/markup/pagehandlers.h"
+
+#include "webproxy/markup/memorybytesource.h"
+#include "webproxy/markup/pageformstesting.h"
+#include "webproxy/markup/standinpages.h"
+
+#include "editor/document/objectprefvalue.h"
+#include "engine/enginelookup.h"
+#include "engine/engineoptionsptr.h"
+#include "engine/translationengineobjectsuite.h"
+#include "framework/commonpreffiles.h"
+#include "framework/uilanguage.h"
+#include "platform/com/apartment.h"
+#include "webproxy/server/httpproxyprefs.h"
+#include "webproxy/server/proxyserver.h"
+#include "webproxy/server/proxytesting.h"
+#include "webproxy/server/recentfetches.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kPage = "<html><head><title>Dog</title></head><body><h1>The dog</h1>"
+                          "<iframe src=\"f.html\"></iframe><p>A good dog.</p></body></html>";
+
+class PageHandlersTest : public testing::Test {
+protected:
+    void SetUp() override {
+        RecentFetches::Instance().Clear();
+        LastPageMode = 0;
+        SetUILanguage(0);
+    }
+    void TearDown() override {
+        HTTPProxyMainPrefFile prefs;
+        prefs.SetLong("ProxyEnabled", 1);
+        prefs.SetLong("InitialPagrEzurelation", 'E');
+    }
+
+    std::string origin(const std::string& path = "/page.html") const {
+        return "127.0.0.1:" + std::to_string(server.port()) + path;
+    }
+    // A page in a form, asked at the proxy's own address.
+    ProxyAnswer inForm(const std::string& command, const std::string& path = "/page.html",
+                       const std::string& headers = "") {
+        return AskProxy(proxy.Port(), ProxyGet("http://127.0.0.1:" + std::to_string(proxy.Port()) +
+                                                   "/" + command + origin(path),
+                                               headers));
+    }
+    ProxyAnswer throughProxy(const std::string& path = "/page.html") {
+        return AskProxy(proxy.Port(), ProxyGet("http://" + origin(path)));
+    }
+
+    StandInForPages engine;
+    TestOrigin server{TestOrigin::Page(kPage)};
+    ProxyServer proxy{0};
+};
+
+TEST_F(PageHandlersTest, PagesFetchedWithoutACommandAreSentToTheFormShownLast) {
+    HTTPProxyMainPrefFile prefs;
+    prefs.SetLong("InitialPagrEzurelation", 0x4C415354);
+    EXPECT_EQ(throughProxy().status, 200) << "no form shown yet: no redirect";
+    // After an untranslated page the next one is not redirected either.
+    EXPECT_EQ(throughProxy().status, 200);
+    ASSERT_EQ(inForm("TranslatePage|").status, 200);
+    ProxyAnswer redirect = throughProxy();
+    EXPECT_EQ(redirect.status, 302);
+    EXPECT_EQ(redirect.headers["location"],
+              "http://127.0.0.1:" + std::to_string(proxy.Port()) + "/TranslatePage|" + origin());
+    EXPECT_EQ(redirect.body, "\r\n");
+    // The address is one a browser can follow: it ends at a translated page.
+    ProxyAnswer followed = AskProxy(proxy.Port(), ProxyGet(redirect.headers["location"]));
+    EXPECT_NE(followed.body.find("犬"), std::string::npos);
+
+    struct Case {
+        LONG setting;
+        const char* command;
+    };
+    for (Case c : {Case{'J', "TranslatePage|"}, Case{'B', "TranslatePageInterlinear|"},
+                   Case{0x486E41, "TranslatePageHAndA|"}}) {
+        prefs.SetLong("InitialPagrEzurelation", c.setting);
+        EXPECT_NE(throughProxy().headers["location"].find(c.command), std::string::npos)
+            << c.command;
+    }
+}
+
+TEST_F(PageHandlersTest, OnlyPlainHTMLIsRedirected) {
+    HTTPProxyMainPrefFile prefs;
+    prefs.SetLong("InitialPagrEzurelation", 'J');
+    TestOrigin withCharset(TestOrigin::Page(kPage, "text/html; charset=utf-8"));
+    ProxyAnswer answer =
+        AskProxy(proxy.Port(),
+                 ProxyGet("http://127.0.0.1:" + std::to_string(withCharset.port()) + "/page.html"));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(LastPageMode, 0) << "not plain HTML for the untranslated form either";
+    EXPECT_EQ(answer.headers["content-type"], "text/html; charset=utf-8");
+}
+
+TEST_F(PageHandlersTest, FramesGoThroughTheProxyOnlyForABrowserThatUsesIt) {
+    for (LONG enabled : {1, 0}) {
+        HTTPProxyMainPrefFile().SetLong("ProxyEnabled", enabled);
+        ProxyAnswer answer = inForm("TranslatePage|");
+        const std::string proxied = "src=\"http://127.0.0.1:" + std::to_string(proxy.Port()) +
+                                    "/f|TranslatePage|" + origin("/f.html") + "\"";
+        EXPECT_EQ(answer.body.find(proxied) != std::string::npos, enabled == 1) << answer.body;
+        EXPECT_EQ(answer.body.find("src=\"f.html\"") != std::string::npos, enabled == 0);
+    }
+}
+
+TEST_F(PageHandlersTest, InternetExplorerGetsNoCommandBar) {
+    const std::string self = "127.0.0.1:" + std::to_string(proxy.Port());
+    auto asInternetExplorer = [&](const std::string& command) {
+        return AskProxy(proxy.Port(), "GET http://" + self + "/" + command + origin() +
+                                          " HTTP/1.1\r\nHost: " + self +
+                                          "\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0)"
+                                          "\r\n\r\n");
+    };
+    for (const char* command :
+         {"TranslatePage|", "TranslatePageInterlinear|", "TranslatePageHAndA|"}) {
+        ProxyAnswer answer = asInternetExplorer(command);
+        EXPECT_EQ(answer.status, 200) << command;
+        EXPECT_EQ(answer.body.find("VrProxyCommands"), std::string::npos) << command;
+        EXPECT_NE(answer.body.find("<BASE href="), std::string::npos) << command;
+    }
+    EXPECT_EQ(asInternetExplorer("UnTranslated|").body, kPage);
+}
+
+TEST_F(PageHandlersTest, EngineErrorsOfAJobThatEndedComeAfterThePage) {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const TranslationEngineInfoPtr description = FindEngineInfoForPair("English to Japanese");
+    {
+        TranslationEngineObjectSuite suite(description);
+        ComPtr<IDispatch> options = suite.GetPreferences();
+        EngineOptionsPtr(options.get()).SetOption(u"StandInErrors", u"3:1:text;3:2:text");
+        VrPrefsFile_TranslationEnginePrefs prefs;
+        KeyInUse key(prefs);
+        PersistObjectToPrefValue(options.get(), key.get(), description.GetIDA());
+    }
+    for (const char* profile : {"", "synchronous"}) {
+        ScopedStandInProfile callbacks(profile);
+        for (const char* command : {"TranslatePage|", "TranslatePageInterlinear|"}) {
+            ProxyAnswer answer = inForm(command);
+            EXPECT_FALSE(answer.reset) << command;
+            const std::string trailer =
+                "</pre></table>Cannot find the dictionary &#39;StandIn.dic&#39;<BR>\n"
+                "Cannot open the dictionary &#39;StandIn.dic&#39;";
+            ASSERT_GE(answer.body.size(), trailer.size());
+            EXPECT_EQ(answer.body.substr(answer.body.size() - trailer.size()), trailer)
+                << command << profile;
+        }
+    }
+    VrPrefsFile_TranslationEnginePrefs().DeleteValue(description.GetIDA());
+    CoUninitialize();
+}
+
+TEST_F(PageHandlersTest, APageThatFailsAfterItsHeadEndsWithoutLookingWhole) {
+    TestOrigin cut([](const OriginRequest&, SOCKET client) {
+        SendText(client, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n"
+                         "Content-Length: 100000\r\n\r\n<html><body><p>The dog");
+    });
+    const std::string page = "127.0.0.1:" + std::to_string(cut.port()) + "/";
+    for (const char* profile : {"", "synchronous"}) {
+        ScopedStandInProfile callbacks(profile);
+        for (const char* command : {"TranslatePage|", "TranslatePageInterlinear|",
+                                    "TranslatePageHAndA|", "UnTranslated|"}) {
+            ProxyAnswer answer =
+                AskProxy(proxy.Port(), ProxyGet("http://127.0.0.1:" + std::to_string(proxy.Port()) +
+                                                "/" + command + page));
+            EXPECT_EQ(answer.status, 200) << command;
+            EXPECT_TRUE(answer.reset) << command << profile;
+            EXPECT_EQ(answer.body.find("Error"), std::string::npos) << command;
+        }
+    }
+}
+
+TEST_F(PageHandlersTest, AnEngineThatEndsAbnormallyEndsThePageTheSameWay) {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const TranslationEngineInfoPtr description = FindEngineInfoForPair("English to Japanese");
+    {
+        TranslationEngineObjectSuite suite(description);
+        ComPtr<IDispatch> options = suite.GetPreferences();
+        EngineOptionsPtr(options.get()).SetOption(u"StandInFaults", u"doneAbnormal");
+        VrPrefsFile_TranslationEnginePrefs prefs;
+        KeyInUse key(prefs);
+        PersistObjectToPrefValue(options.get(), key.get(), description.GetIDA());
+    }
+    for (const char* command : {"TranslatePage|", "TranslatePageInterlinear|"}) {
+        ProxyAnswer answer = inForm(command);
+        EXPECT_EQ(answer.status, 200) << command;
+        EXPECT_TRUE(answer.reset) << command;
+    }
+    VrPrefsFile_TranslationEnginePrefs().DeleteValue(description.GetIDA());
+    CoUninitialize();
+}
+
+TEST_F(PageHandlersTest, WithoutAnEngineTheBrowserGetsTheErrorPage) {
+    ScopedStandInProfile noPairs("noPairs");
+    for (const char* command :
+         {"TranslatePage|", "TranslatePageInterlinear|", "TranslatePageHAndA|"}) {
+        ProxyAnswer answer = inForm(command);
+        EXPECT_EQ(answer.status, 503) << command;
+        EXPECT_NE(answer.body.find("Failed to start the Translation Engine"), std::string::npos);
+    }
+    EXPECT_EQ(inForm("UnTranslated|").status, 200);
+}
+
+TEST_F(PageHandlersTest, ABrowserThatGoesAwayLeavesTheProxyServing) {
+    std::string big = "<html><body>";
+    for (int i = 0; i < 20000; ++i)
+        big += "<p>The good dog is big.</p>\n";
+    TestOrigin large(TestOrigin::Page(big + "</body></html>"));
+    const std::string page = "127.0.0.1:" + std::to_string(large.port()) + "/";
+    for (const char* command :
+         {"TranslatePage|", "TranslatePageInterlinear|", "TranslatePageHAndA|", "UnTranslated|"}) {
+        SOCKET browser = ConnectLoopback(proxy.Port());
+        SendText(browser, ProxyGet("http://127.0.0.1:" + std::to_string(proxy.Port()) + "/" +
+                                   command + page));
+        char head[64];
+        ASSERT_GT(recv(browser, head, sizeof head, 0), 0) << command;
+        SetAbortiveClose(browser);
+        closesocket(browser);
+    }
+    EXPECT_TRUE(proxy.Threads().WaitUntilFewer(1, 60000));
+    EXPECT_NE(inForm("TranslatePage|").body.find("犬"), std::string::npos);
+}
+
+// Reads what the browser gets until `wanted` has come; false when the
+// connection ends or stays silent for long first.
+bool receiveUntil(SOCKET browser, const std::string& wanted, std::string& received) {
+    timeval patience{30, 0};
+    setsockopt(browser, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    char block[4096];
+    while (received.find(wanted) == std::string::npos) {
+        const ssize_t got = recv(browser, block, sizeof block, 0);
+        if (got <= 0)
+            return false;
+        received.append(block, size_t(got));
+    }
+    return true;
+}
+
+TEST_F(PageHandlersTest, WhatIsRewrittenReachesTheBrowserWhileTheRestIsOnItsWay) {
+    const std::string firstPart = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
+                                  "<html><head><title>Dog</title></head><body>"
+                                  "<h1>The dog</h1><p>The first dog.</p>";
+    struct Case {
+        const char* command;
+        const char* shown; // a rewritten piece of the part that has come
+    };
+    const Case cases[] = {
+        {"UnTranslated|", "The first dog."},
+        {"TranslatePageHAndA|", "犬"},
+    };
+    for (const Case& c : cases) {
+        TestOrigin slow;
+        slow.setHandler(slow.Stall(firstPart));
+        SOCKET browser = ConnectLoopback(proxy.Port());
+        SendText(browser, ProxyGet("http://127.0.0.1:" + std::to_string(proxy.Port()) + "/" +
+                                   c.command + "127.0.0.1:" + std::to_string(slow.port()) + "/"));
+        std::string received;
+        EXPECT_TRUE(receiveUntil(browser, c.shown, received)) << c.command << "\n" << received;
+        slow.releaseStalled();
+        received += ReceiveAll(browser);
+        EXPECT_NE(received.find("</p>"), std::string::npos) << c.command;
+        closesocket(browser);
+    }
+}
+
+// The engine's text goes through the sink's chain to the browser as it
+// comes: the test plays an engine that waits for the browser to show its
+// first sentence before it writes the second.
+template <class Sink> void expectTheEnginesTextShownAsItComes() {
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    const std::string page = "<html><body><p>The first dog.</p><p>The second dog.</p>";
+    MemoryByteSource body(page);
+    HTTPMessage response;
+    response.firstLine = "HTTP/1.0 200 OK";
+    response.SetHeader("content-type", "text/html");
+    std::string received;
+    bool shown = false;
+    auto engine = [&](ProxyTranslationSource& source, Sink& sink) {
+        for (ComBstr piece; SUCCEEDED(source.ReadCharacters(piece.put())) && piece.length() > 0;) {
+        }
+        sink.WriteCharacters(ComBstr(std::u16string_view(u"<html><body><p>最初の犬。</p>")).get());
+        shown = receiveUntil(ends[1], "最初の犬", received);
+        sink.WriteCharacters(ComBstr(std::u16string_view(u"<p>二番目の犬。</p>")).get());
+    };
+    EXPECT_TRUE(RunPageThroughSink<Sink>(nullptr, &body, response, ends[0], engine));
+    closesocket(ends[0]);
+    received += ReceiveAll(ends[1]);
+    closesocket(ends[1]);
+    EXPECT_TRUE(shown) << received;
+    EXPECT_NE(received.find("二番目の犬"), std::string::npos) << received;
+}
+
+TEST(PageSinks, TheEnginesTextReachesTheBrowserBeforeTheEngineIsDone) {
+    expectTheEnginesTextShownAsItComes<ProxyTranslationSink>();
+    expectTheEnginesTextShownAsItComes<ProxyTransSinkShowBoth>();
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#include "webproxy/markup/pageresponsehead.h"
+
+#include "webproxy/markup/charsettable.h"
+
+#include "editor/ui/textconversions.h"
+#include "webproxy/server/bufferedwritesocketwrapper.h"
+#include "webproxy/server/proxystrings.h"
+
+std::string MediaTypeOf(const HTTPMessage& response) {
+    std::string type = response.GetHeader("content-type");
+    type = type.substr(0, type.find(';'));
+    return TrimRight(TrimLeft(type));
+}
+
+HTTPMessage StripBodyHeaders(const HTTPMessage& response) {
+    HTTPMessage copy = response;
+    copy.RemoveHeader("content-length");
+    copy.RemoveHeader("transfer-encoding");
+    std::string type = response.GetHeader("content-type");
+    if (type.find(';') != std::string::npos) {
+        copy.RemoveHeader("content-type");
+        copy.SetHeader("content-type", type.substr(0, type.find(';')));
+    }
+    return copy;
+}
+
+HTTPMessage MakeResponseHeaders(const HTTPMessage& response, UINT outputCodePage,
+                                const std::string& mediaType) {
+    HTTPMessage copy = StripBodyHeaders(response);
+    std::string type = mediaType.empty() ? MediaTypeOf(response) : mediaType;
+    std::u16string charset;
+    if (!type.empty() && CodePageToCharsetName(outputCodePage, charset)) {
+        copy.RemoveHeader("content-type");
+        copy.SetHeader("content-type",
+                       type + "; charset=" + WideToMultiByteInCodePage(charset, 1252));
+    }
+    return copy;
+}
+
+void WriteResponseHead(SOCKET client, const HTTPMessage& response, const std::string& mediaType) {
+    const HTTPMessage head = MakeResponseHeaders(response, 65001, mediaType);
+    BufferedWriteSocketWrapper writer(client);
+    writer.Write(response.GetFirstLine() + "\r\n");
+    head.WriteHeaders(writer);
+    writer.Write("\r\n");
+    writer.Flush();
+}

@@ -1,0 +1,267 @@
+#include "webproxy/markup/proxyshowbothformatter.h"
+
+#include "webproxy/markup/htmltagtranslator.h"
+#include "webproxy/markup/markupschemeloader.h"
+#include "webproxy/markup/tagtokens.h"
+#include "webproxy/markup/translationengineinlinefilter.h"
+
+#include <algorithm>
+
+namespace {
+
+bool whiteSpaceOnly(std::u16string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char16_t c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+    });
+}
+
+} // namespace
+
+ProxyShowBothFormatter::ProxyShowBothFormatter() : Filter(nullptr, nullptr, nullptr) {}
+
+ProxyShowBothFormatter::~ProxyShowBothFormatter() = default;
+
+void ProxyShowBothFormatter::SetTokenIdSource(TokenIdSource* ids) {
+    Producer::SetTokenIdSource(ids);
+    sourceProducer_.SetTokenIdSource(ids);
+}
+
+void ProxyShowBothFormatter::SetTextStore(TokenTextStore* store) {
+    Producer::SetTextStore(store);
+    sourceProducer_.SetTextStore(store);
+}
+
+void ProxyShowBothFormatter::ensureScheme() {
+    if (schemeLoaded_)
+        return;
+    MarkupSchemeLoader().Load(
+        scheme_, targetLanguage_ == u"Japanese" ? "builtin://HTMLMarkupJ" : "builtin://HTMLMarkup",
+        store_, nullptr);
+    sourceTokenizer_ = std::make_unique<SGMLTokenizer>(&sourceProducer_, &scheme_, ids_, store_);
+    schemeLoaded_ = true;
+}
+
+bool ProxyShowBothFormatter::isBreak(Token token) const {
+    std::u16string_view text;
+    return IsMarkupKind(token) && scheme_.TextOf(token, text) && scheme_.IsBreaking(text);
+}
+
+bool ProxyShowBothFormatter::isDontCopy(Token token) const {
+    std::u16string_view text;
+    if (!IsMarkupKind(token) || !scheme_.TextOf(token, text))
+        return false;
+    const TagProperties* properties = scheme_.FindTagProperties(text);
+    return properties && properties->dontCopy;
+}
+
+bool ProxyShowBothFormatter::sameBreak(Token a, Token b) const {
+    std::u16string_view textA, textB;
+    return KindOf(a) == KindOf(b) && IsMarkupKind(a) && scheme_.TextOf(a, textA) &&
+           scheme_.TextOf(b, textB) && scheme_.SameTag(textA, textB);
+}
+
+bool ProxyShowBothFormatter::isCharacterReference(Token token) const {
+    ParsedTag tag;
+    return ParseTagToken(scheme_, token, tag) && tag.form == TagForm::CharacterReference;
+}
+
+bool ProxyShowBothFormatter::namedTag(Token token, std::u16string_view upperName) const {
+    ParsedTag tag;
+    return ParseTagToken(scheme_, token, tag) && tag.form != TagForm::CharacterReference &&
+           SameNameNoCase(tag.name, upperName);
+}
+
+bool ProxyShowBothFormatter::hasVisibleText(const Run& run) const {
+    for (Token token : run) {
+        if (isCharacterReference(token))
+            return true;
+        const uint8_t kind = KindOf(token);
+        if (!IsSentenceTextKind(kind) || kind == Kind::Newline || kind == Kind::Space ||
+            kind == Kind::Tab)
+            continue;
+        std::u16string_view text;
+        if (kind == Kind::Word && store_->GetText(token, text) && whiteSpaceOnly(text))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+void ProxyShowBothFormatter::emit(Token token) {
+    ensureScheme();
+    if (!bodyStarted_ && !IsHeadContent(scheme_, token))
+        bodyStarted_ = true;
+    if (outsideSelect_) {
+        if (KindOf(token) == Kind::MarkupTag && namedTag(token, u"SELECT"))
+            outsideSelect_ = false;
+    } else if ((KindOf(token) == Kind::MarkupEndTag && namedTag(token, u"SELECT")) ||
+               !scheme_.CanContain(u"<SELECT>", token)) {
+        outsideSelect_ = true;
+    }
+    // Tokens that write nothing (the tokenizer's breaks) leave the last
+    // written one as it was.
+    std::u16string_view text;
+    if (store_->GetText(token, text))
+        needsBreak_ = !(IsMarkupKind(token) && (namedTag(token, u"P") || namedTag(token, u"BR")));
+    output_.push_back(token);
+}
+
+void ProxyShowBothFormatter::emitTranslationRun(Run& run) {
+    for (Token token : run)
+        if (isCharacterReference(token) || IsSentenceTextKind(KindOf(token)))
+            emit(token);
+    run.clear();
+}
+
+// The wrapper's own tags leave the page's SELECT list as it was.
+void ProxyShowBothFormatter::beginFontWrapper() {
+    if (!bodyStarted_)
+        return;
+    const bool outsideSelect = outsideSelect_;
+    if (outsideSelect && needsBreak_)
+        emit(MakeToken(Kind::MarkupTag, u"<BR>"));
+    emit(MakeToken(Kind::MarkupTag, kTranslationFontTag));
+    outsideSelect_ = outsideSelect;
+}
+
+void ProxyShowBothFormatter::endFontWrapper() {
+    if (!bodyStarted_)
+        return;
+    const bool outsideSelect = outsideSelect_;
+    emit(MakeToken(Kind::MarkupEndTag, u"</FONT>"));
+    outsideSelect_ = outsideSelect;
+}
+
+void ProxyShowBothFormatter::flushPending() {
+    bool opened = false;
+    auto flushRun = [&](Run& run) {
+        if (!opened && hasVisibleText(run)) {
+            beginFontWrapper();
+            opened = true;
+        }
+        emitTranslationRun(run);
+    };
+    for (HeldBlock& block : heldTranslated_)
+        flushRun(block.run);
+    heldTranslated_.clear();
+    flushRun(pendingTranslation_);
+    if (opened)
+        endFontWrapper();
+}
+
+void ProxyShowBothFormatter::emitSourceRun(Run& run) {
+    for (Token token : run) {
+        if (isDontCopy(token))
+            continue;
+        emit(HTMLTagTranslator::RemoveDontCopyAttributes(scheme_, *ids_, *store_, token));
+    }
+    run.clear();
+}
+
+void ProxyShowBothFormatter::flushSourceRuns() {
+    for (HeldBlock& block : heldSource_) {
+        emitSourceRun(block.run);
+        emit(block.end);
+    }
+    heldSource_.clear();
+    emitSourceRun(sourceRun_);
+}
+
+void ProxyShowBothFormatter::releaseHeldSourceUpTo(size_t i) {
+    for (size_t k = 0; k <= i; ++k) {
+        emitSourceRun(heldSource_[k].run);
+        if (k < i)
+            emit(heldSource_[k].end);
+    }
+    heldSource_.erase(heldSource_.begin(), heldSource_.begin() + ptrdiff_t(i + 1));
+    flushPending();
+}
+
+void ProxyShowBothFormatter::emitHeldTranslatedUpTo(size_t i) {
+    flushSourceRuns();
+    bool opened = false;
+    for (size_t k = 0; k <= i; ++k) {
+        if (!opened && hasVisibleText(heldTranslated_[k].run)) {
+            beginFontWrapper();
+            opened = true;
+        }
+        emitTranslationRun(heldTranslated_[k].run);
+    }
+    heldTranslated_.erase(heldTranslated_.begin(), heldTranslated_.begin() + ptrdiff_t(i + 1));
+    if (opened)
+        endFontWrapper();
+}
+
+Token ProxyShowBothFormatter::nextSourceToken() {
+    return sourceTokenizer_->Produce();
+}
+
+bool ProxyShowBothFormatter::syncSourceTo(Token translatedEnd) {
+    for (size_t i = 0; i < heldSource_.size(); ++i) {
+        if (sameBreak(heldSource_[i].end, translatedEnd)) {
+            releaseHeldSourceUpTo(i);
+            return true;
+        }
+    }
+    for (;;) {
+        const Token token = nextSourceToken();
+        if (KindOf(token) == Kind::Eof)
+            return false;
+        if (!isBreak(token) || isDontCopy(token)) {
+            sourceRun_.push_back(token);
+            continue;
+        }
+        if (sameBreak(token, translatedEnd)) {
+            emitSourceRun(sourceRun_);
+            return true;
+        }
+        auto held =
+            std::find_if(heldTranslated_.begin(), heldTranslated_.end(),
+                         [&](const HeldBlock& block) { return sameBreak(token, block.end); });
+        if (held != heldTranslated_.end()) {
+            emitHeldTranslatedUpTo(size_t(held - heldTranslated_.begin()));
+            emit(token);
+            continue;
+        }
+        heldTranslated_.push_back({translatedEnd, std::move(pendingTranslation_)});
+        pendingTranslation_.clear();
+        heldSource_.push_back({token, std::move(sourceRun_)});
+        sourceRun_.clear();
+        return false;
+    }
+}
+
+void ProxyShowBothFormatter::onBreak(Token token) {
+    if (syncSourceTo(token)) {
+        flushPending();
+        emit(token);
+    }
+}
+
+void ProxyShowBothFormatter::finishAll(Token end) {
+    for (Token token = nextSourceToken(); KindOf(token) != Kind::Eof; token = nextSourceToken())
+        sourceRun_.push_back(token);
+    flushSourceRuns();
+    flushPending();
+    emit(end);
+}
+
+Token ProxyShowBothFormatter::Produce() {
+    ensureScheme();
+    while (output_.empty()) {
+        const Token token = source_->Produce();
+        const uint8_t kind = KindOf(token);
+        if (kind == Kind::Eof)
+            finishAll(token);
+        else if (isBreak(token) || kind == Kind::NoTranslate)
+            onBreak(token);
+        else if ((IsMarkupKind(token) && !isCharacterReference(token)) ||
+                 kind == Kind::IgnoredEndOfSentence)
+            continue;
+        else
+            pendingTranslation_.push_back(token);
+    }
+    const Token token = output_.front();
+    output_.pop_front();
+    return token;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The both-languages page: merges the engine's translated page with the
+// page's own source, block by block. Each block of the source is written
+// with all its markup, then its translation in brown without the
+// translation's inline markup, then the tag that ends the block. Blocks
+// end at the sentence-breaking tags of the markup scheme, matched between
+// the two streams by tag name and kind; blocks that do not match in order
+// are held until a later match or the end of the page.
+
+#include "webproxy/markup/markuptags.h"
+#include "webproxy/markup/proxysourceproducer.h"
+#include "webproxy/markup/sgmltokenizer.h"
+#include "webproxy/markup/tokenstream.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ProxyShowBothFormatter : public Filter {
+public:
+    ProxyShowBothFormatter();
+    ~ProxyShowBothFormatter() override;
+
+    void SetTokenIdSource(TokenIdSource* ids) override;
+    void SetTextStore(TokenTextStore* store) override;
+    // "Japanese" loads the scheme made for Japanese pages.
+    void SetTargetLanguage(std::u16string language) { targetLanguage_ = std::move(language); }
+    ProxySourceProducer& SourceProducer() { return sourceProducer_; }
+
+    Token Produce() override;
+
+private:
+    using Run = std::vector<Token>;
+    struct HeldBlock {
+        Token end;
+        Run run;
+    };
+
+    void ensureScheme();
+    bool isBreak(Token token) const;
+    bool isDontCopy(Token token) const;
+    bool sameBreak(Token a, Token b) const;
+    bool isCharacterReference(Token token) const;
+    bool hasVisibleText(const Run& run) const;
+    bool namedTag(Token token, std::u16string_view upperName) const;
+    Token nextSourceToken();
+
+    void emit(Token token);
+    void emitTranslationRun(Run& run);
+    void beginFontWrapper();
+    void endFontWrapper();
+    void flushPending();
+    void emitSourceRun(Run& run);
+    void flushSourceRuns();
+    void releaseHeldSourceUpTo(size_t i);
+    void emitHeldTranslatedUpTo(size_t i);
+    bool syncSourceTo(Token translatedEnd);
+    void onBreak(Token token);
+    void finishAll(Token end);
+
+    SGMLMarkupTags scheme_;
+    bool schemeLoaded_ = false;
+    std::u16string targetLanguage_;
+    ProxySourceProducer sourceProducer_;
+    std::unique_ptr<SGMLTokenizer> sourceTokenizer_;
+    bool bodyStarted_ = false;
+    bool outsideSelect_ = true;
+    bool needsBreak_ = true;
+    std::deque<Token> output_;
+    Run pendingTranslation_;
+    Run sourceRun_;
+    std::vector<HeldBlock> heldSource_;
+    std::vector<HeldBlock> heldTranslated_;
+};

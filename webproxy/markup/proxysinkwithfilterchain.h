@@ -1,0 +1,84 @@
+#pragma once
+// The engine-facing half of a translated page: the engine's output is fed
+// into a chain that runs on a thread of its own (the filter thread), which
+// tokenizes it again, puts the proxy's BASE, header and links in, and
+// writes the page to the browser's socket. Engine errors of a job that
+// still ended come after the page as a trailer.
+
+#include "webproxy/markup/mutexstringproducer.h"
+#include "webproxy/markup/tokenidsource.h"
+#include "webproxy/markup/tokentextstore.h"
+
+#include "platform/com/comptr.h"
+#include "platform/net/winsock.h"
+
+#include <mutex>
+#include <string>
+#include <thread>
+
+class SGMLMarkupTags;
+class StopTranslationNotifier;
+
+class ProxySinkWithFilterChain {
+public:
+    // `connection` is asked to stop the engine when the page cannot be
+    // written; it may be null.
+    ProxySinkWithFilterChain(IUnknown* engine, StopTranslationNotifier* connection);
+    // Waits for the filter thread.
+    virtual ~ProxySinkWithFilterChain();
+    ProxySinkWithFilterChain(const ProxySinkWithFilterChain&) = delete;
+    ProxySinkWithFilterChain& operator=(const ProxySinkWithFilterChain&) = delete;
+
+    // Engine output; from any thread.
+    virtual void WriteText(std::u16string_view text);
+    // Starts the filter thread: the texts below are given before it.
+    virtual void SetClientSocket(SOCKET socket);
+    virtual void SetHeaderHTML(std::u16string text);
+    virtual void SetPageURL(std::u16string text);
+    virtual void SetProxyURL(std::u16string text);
+    virtual void SetLinkPrefix(std::u16string text);
+    virtual void SetCommandField(std::u16string text);
+    // No more engine output will come.
+    virtual void EndOfText();
+    virtual void WaitForFilterThread();
+    virtual void SetErrorTrailer(std::u16string text);
+
+    // The filter thread ended by a failure (the browser went away).
+    bool FilterThreadFailed() const { return filterFailed_; }
+
+protected:
+    // Takes the tokenizer of the engine's output and gives what the
+    // start-of-body filter reads; here the same. On the filter thread.
+    virtual Producer* ExtendChain(Producer* tokenizer);
+    // Starts the filter thread once a client socket is set.
+    virtual void StartFilterThread();
+    // Runs first on the filter thread.
+    virtual void OnFilterThreadStart() {}
+
+    TokenIdSource ids_;
+    TokenTextStore store_;
+    ComPtr<IUnknown> engine_;
+
+private:
+    void setText(std::u16string& field, std::u16string text);
+    void runFilterChain();
+    void pumpChain();
+    void writeTrailer();
+
+    std::mutex textsLock_;
+    std::u16string headerHTML_;
+    std::u16string pageURL_;
+    std::u16string proxyURL_;
+    std::u16string linkPrefix_;
+    std::u16string commandField_;
+    std::u16string trailer_;
+    SOCKET socket_ = INVALID_SOCKET;
+    std::thread filterThread_;
+    MutexStringProducer producer_;
+    StopTranslationNotifier* connection_;
+    bool filterFailed_ = false;
+};
+
+// What a page with engine errors ends with: markup that closes what may be
+// open, then the messages, one a line.
+std::u16string ErrorTrailerHTML(const std::u16string& messages);

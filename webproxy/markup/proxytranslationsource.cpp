@@ -1,0 +1,118 @@
+#include "webproxy/markup/proxytranslationsource.h"
+
+#include "webproxy/markup/callbackfailure.h"
+#include "webproxy/markup/pagebody.h"
+
+namespace {
+
+constexpr HRESULT kNullPointer = HRESULT(0x80030009);
+
+BSTR newText(const std::u16string& text) {
+    return SysAllocStringLen(text.data(), UINT(text.size()));
+}
+
+} // namespace
+
+ProxyTranslationSource::ProxyTranslationSource(SimpleURLFetcher* fetcher,
+                                               const HTTPMessage& response, int options)
+    : reader_(fetcher), contentLength_(ContentLengthOf(response)),
+      keepMirror_(options & kKeepMirror), plainText_(options & kPlainText) {
+    reader_.TakeDeclaredCharset(response);
+}
+
+ProxyTranslationSource::ProxyTranslationSource(PageByteSource* bytes, const HTTPMessage& response,
+                                               int options)
+    : reader_(bytes), contentLength_(ContentLengthOf(response)), keepMirror_(options & kKeepMirror),
+      plainText_(options & kPlainText) {
+    reader_.TakeDeclaredCharset(response);
+}
+
+std::u16string ProxyTranslationSource::nextBlock() {
+    if (ended_)
+        return {};
+    std::u16string block = reader_.ReadWideText();
+    if (block.empty())
+        CheckWholeBody(reader_, contentLength_);
+    if (!plainText_) {
+        ended_ = block.empty();
+        return block;
+    }
+    // Plain text as escaped preformatted text, its lines parted by BR tags.
+    std::u16string html = started_ ? u"" : u"<PRE>";
+    started_ = true;
+    for (char16_t c : block) {
+        switch (c) {
+        case u'&':
+            html += u"&amp;";
+            break;
+        case u'<':
+            html += u"&lt;";
+            break;
+        case u'>':
+            html += u"&gt;";
+            break;
+        case u'\r':
+            break;
+        case u'\n':
+            html += u"<BR>";
+            break;
+        default:
+            html += c;
+        }
+    }
+    if (block.empty()) {
+        html += u"</PRE>";
+        ended_ = true;
+    }
+    return html;
+}
+
+HRESULT ProxyTranslationSource::ReadCharacters(BSTR* text) {
+    if (!text)
+        return kNullPointer;
+    *text = nullptr;
+    try {
+        std::u16string block;
+        {
+            std::lock_guard lock(textLock_);
+            block = nextBlock();
+            if (keepMirror_)
+                mirror_ += block;
+        }
+        changed_.notify_all();
+        *text = newText(block);
+        if (!*text)
+            return E_OUTOFMEMORY;
+        return S_OK;
+    } catch (...) {
+        return CallbackFailure();
+    }
+}
+
+HRESULT ProxyTranslationSource::GetMoreSrcText(BSTR* text) {
+    if (!text)
+        return kNullPointer;
+    std::unique_lock lock(textLock_);
+    // The source side also ends once the engine has read the whole page.
+    changed_.wait(lock, [this] { return !mirror_.empty() || noMore_ || ended_; });
+    if (mirror_.empty()) {
+        *text = nullptr;
+        return S_OK;
+    }
+    *text = newText(mirror_);
+    mirror_.clear();
+    return *text ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT ProxyTranslationSource::NoMore() {
+    {
+        std::lock_guard lock(textLock_);
+        noMore_ = true;
+    }
+    changed_.notify_all();
+    return S_OK;
+}
+
+HRESULT ProxyTranslationSource::InterfaceSupportsErrorInfo(REFIID riid) {
+    return riid == IidOf<IProxyTranslationSource> ? S_OK : S_FALSE;
+}
