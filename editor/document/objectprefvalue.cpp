@@ -27,21 +27,53 @@ ComPtr<IPersistStream> persistOf(IUnknown* object) {
     return persist;
 }
 
+// A block's lock, let go on every path.
+class LockedBlock {
+public:
+    explicit LockedBlock(HGLOBAL block) : block_(block), data_(GlobalLock(block)) {
+        if (!data_)
+            throw HResultException(E_OUTOFMEMORY);
+    }
+    ~LockedBlock() { GlobalUnlock(block_); }
+    LockedBlock(const LockedBlock&) = delete;
+    LockedBlock& operator=(const LockedBlock&) = delete;
+    BYTE* data() const { return static_cast<BYTE*>(data_); }
+
+private:
+    HGLOBAL block_;
+    void* data_;
+};
+
 } // namespace
 
-void PersistObjectToPrefValue(IUnknown* object, HKEY key, const std::string& valueName) {
+void UsePersistedObject(IUnknown* object, const std::function<void(const BYTE*, size_t)>& use) {
     ComPtr<IPersistStream> persist = persistOf(object);
     ComPtr<IStream> stream;
     ThrowIfFailed(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()));
     ThrowIfFailed(persist->Save(stream.get(), FALSE));
     HGLOBAL block = nullptr;
     ThrowIfFailed(GetHGlobalFromStream(stream.get(), &block));
-    const void* data = GlobalLock(block);
-    if (!data)
+    const LockedBlock locked(block);
+    use(locked.data(), GlobalSize(block));
+}
+
+void LoadObjectFromBytes(IUnknown* object, const BYTE* data, size_t size) {
+    ComPtr<IPersistStream> persist = persistOf(object);
+    std::unique_ptr<GlobalBlock, HGLOBAL (*)(HGLOBAL)> block(
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size), &GlobalFree);
+    if (!block)
         throw HResultException(E_OUTOFMEMORY);
-    // The whole block, as allocated: the object's loader skips what follows its data.
-    BorrowedKey(key).SetBinary(valueName, DWORD(GlobalSize(block)), data);
-    GlobalUnlock(block);
+    if (size > 0)
+        std::memcpy(LockedBlock(block.get()).data(), data, size);
+    ComPtr<IStream> stream;
+    ThrowIfFailed(CreateStreamOnHGlobal(block.get(), FALSE, stream.put()));
+    ThrowIfFailed(persist->Load(stream.get()));
+}
+
+void PersistObjectToPrefValue(IUnknown* object, HKEY key, const std::string& valueName) {
+    UsePersistedObject(object, [&](const BYTE* data, size_t size) {
+        BorrowedKey(key).SetBinary(valueName, DWORD(size), data);
+    });
 }
 
 void LoadObjectFromPrefValue(IUnknown* object, HKEY key, const std::string& valueName) {
@@ -49,15 +81,7 @@ void LoadObjectFromPrefValue(IUnknown* object, HKEY key, const std::string& valu
         std::vector<BYTE> data;
         if (!BorrowedKey(key).GetBinary(valueName, data))
             return;
-        std::unique_ptr<GlobalBlock, HGLOBAL (*)(HGLOBAL)> block(
-            GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, data.size()), &GlobalFree);
-        if (!block)
-            return;
-        std::memcpy(GlobalLock(block.get()), data.data(), data.size());
-        GlobalUnlock(block.get());
-        ComPtr<IStream> stream;
-        if (SUCCEEDED(CreateStreamOnHGlobal(block.get(), FALSE, stream.put())))
-            persistOf(object)->Load(stream.get());
+        LoadObjectFromBytes(object, data.data(), data.size());
     } catch (...) {
         // The object keeps the state it had.
     }

@@ -15,6 +15,7 @@
 #include "editor/document/backgroundtranslator.h"
 #include "editor/document/dictionarynameidmapping.h"
 #include "editor/document/enginesentenceendscanner.h"
+#include "editor/document/layoutstream.h"
 #include "editor/document/registrykeywatcherhelper.h"
 #include "editor/document/sentencedatabase.h"
 #include "editor/document/sentencedatabasewatcher.h"
@@ -124,6 +125,31 @@ public:
     LOGFONTA& TranslationFont() { return fTranslationFont; }
     static bool IsSharedFontMarker(const LOGFONTA& font);
     static bool SameFont(const LOGFONTA& a, const LOGFONTA& b);
+
+    // The workspace file (.twk): the document's streams in its root storage.
+    // Emptied: one empty sentence, neither locked nor edited, without words.
+    void DeleteContents() override;
+    // Reads every stream in its order. A missing text or boundary stream
+    // throws WorkspaceFileCorrupted_NoSubStreamFound and any other failure of
+    // those passes on; an error in any other stream ends that stream only and
+    // is logged in the error window.
+    void LoadFromStorage() override;
+    // Writes every stream, then commits; failures are thrown.
+    void SaveToStorage() override;
+    // A path is used as given only when it ends in ".twk"; otherwise the
+    // user is asked. A failed save removes no file: the one it was to
+    // replace stays whole.
+    bool DoSave(const std::string& path, bool replace = true) override;
+    void ReportSaveLoadException(const std::string& path, std::exception_ptr failure, bool saving,
+                                 UINT defaultId) override;
+    void PreCloseFrame(MDIChildWnd* frame) override;
+    // The document's own stream routines (true: write); StreamEngineInfo's
+    // reading gives false after a logged error.
+    bool StreamEngineInfo(bool writing, Stream& stream);
+    void StreamEngineInfoOld(bool writing, Stream& stream);
+    void StreamLayout(bool writing, Stream& stream);
+    // A workspace opens at most this many windows of a document.
+    static constexpr size_t kMaxViewWindows = 16;
 
     // Status, selection and dictionary sources.
     // "Not Started", "Error", "Scanning", "Translating" or "Idle" in the UI language.
@@ -254,6 +280,10 @@ public:
     BackgroundTranslator* GetTranslator() const { return fTranslator.get(); }
     BackgroundContextBuilder* GetContextBuilder() const { return fContextBuilder.get(); }
 
+protected:
+    // The save prompt and the open and save failures in the UI language.
+    std::string FormatSaveLoadMessage(UINT id, const std::string& name) override;
+
 private:
     void AddDocumentCommands();
     void EmptyAfterFailedOpen();
@@ -276,6 +306,13 @@ private:
     void ChangePair(const std::string& pair, int recheckMode, bool storeAsLast);
     void CarryFontsOver(const std::string& oldSource, const std::string& oldTarget);
     void PruneUserDictionaries(IDispatch* options);
+    // A suite read from a workspace becomes the document's, its pair taken
+    // as it is (no question about sentence ends, the fonts left alone).
+    void TakeUpStoredSuite(const TranslationEngineObjectSuite& suite);
+    bool ReadEngineInfo(Stream& stream);
+    void ReadEngineInfoOld(Stream& stream);
+    void ApplyLayout(const WorkspaceLayout& layout);
+    void ResetLayout();
 
     std::u16string fSourceLanguage;
     std::u16string fTargetLanguage;

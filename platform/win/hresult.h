@@ -43,6 +43,9 @@ constexpr HRESULT DISP_E_ARRAYISLOCKED = MakeHResult(0x8002000D);
 constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeHResult(0x8002000E);
 constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = MakeHResult(0x8002000F);
 
+// A stream too short for what it should hold.
+constexpr HRESULT CONVERT10_E_STG_FMT = MakeHResult(0x800401C4);
+
 constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = MakeHResult(0x8002802B);
 constexpr HRESULT TYPE_E_LIBNOTREGISTERED = MakeHResult(0x8002801D);
 

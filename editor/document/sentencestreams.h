@@ -1,0 +1,24 @@
+#pragma once
+// The workspace streams of a document's text and sentences: "SrcText" and
+// "TrgText" (each side's text without the separators between sentences),
+// "SentenceBoundaries" (where every sentence ends on both sides),
+// "SentenceInfoState" and "SentenceInfoState2" (the sentences' flags).
+//
+// The routines take the direction (true: write). Writing throws every
+// failure; so does reading the texts. Reading the boundaries and the flags is
+// guarded: an error ends the stream, is logged once in the error window, and
+// what was applied before it stays.
+
+#include "editor/document/sentencedatabase.h"
+#include "platform/storage/stream.h"
+
+// Reading replaces the side's whole text; the document must hold one
+// sentence, which then covers it.
+void StreamTextStore(SentenceDatabase& database, bool source, bool writing, Stream& stream);
+// Reading splits the document's one sentence at every end but the last.
+// Ends must rise on both sides and lie within the text; the first that does
+// not ends the stream.
+void StreamSentenceBoundaries(SentenceDatabase& database, bool writing, Stream& stream);
+// Entries past the last sentence are ignored.
+void StreamSentenceState(SentenceDatabase& database, bool writing, Stream& stream);
+void StreamSentenceState2(SentenceDatabase& database, bool writing, Stream& stream);

@@ -1,0 +1,307 @@
+// The document's workspace file: the eleven streams written and read in
+// their order, the document emptied before a load, the save that asks for a
+// name unless it is given a workspace name, and the save and open failures
+// reported in the UI language.
+
+#include "editor/document/translatorassistantdoc.h"
+
+#include "editor/document/annotationstreams.h"
+#include "editor/document/checkedstream.h"
+#include "editor/document/editorexceptions.h"
+#include "editor/document/editorwindows.h"
+#include "editor/document/enginestreams.h"
+#include "editor/document/sentencestreams.h"
+#include "editor/document/translatorassistantviewinterface.h"
+#include "editor/document/workspacemessages.h"
+#include "editor/document/workspacestreamnames.h"
+#include "editor/ui/textconversions.h"
+#include "engine/enginelookup.h"
+#include "framework/hresultname.h"
+#include "framework/localizedtext.h"
+#include "platform/com/hresultexception.h"
+#include "platform/ui/docmanager.h"
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/documentexceptions.h"
+#include "platform/ui/mdichildwnd.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/qtext.h"
+#include "platform/ui/view.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr char kWorkspaceExtension[] = ".twk";
+
+// The streams every workspace has.
+std::shared_ptr<Stream> OpenEssentialStream(Storage& root, const char16_t* name) {
+    try {
+        return OpenWorkspaceStream(root, name);
+    } catch (const HResultException& e) {
+        if (e.hr() == STG_E_FILENOTFOUND)
+            throw WorkspaceFileCorrupted_NoSubStreamFound();
+        throw;
+    }
+}
+
+bool HasWorkspaceExtension(const std::string& path) {
+    const size_t length = sizeof kWorkspaceExtension - 1;
+    if (path.size() < length)
+        return false;
+    return std::equal(path.end() - length, path.end(), kWorkspaceExtension, [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
+    });
+}
+
+} // namespace
+
+void TranslatorAssistantDoc::DeleteContents() {
+    StopAllWorkers();
+    while (fDatabase.GetSentenceCount() > 1)
+        fDatabase.RemoveSentenceBoundary(fDatabase.GetSentenceCount() - 2);
+    SentenceInfo& sentence = fDatabase.GetSentence(0);
+    // Unlocked first, so that the texts may go; the edit marks the emptying
+    // leaves are cleared after it.
+    sentence.SetLocked(false);
+    sentence.SetPostEdited(false);
+    for (bool source : {true, false}) {
+        ChunkedArrayTextStore& store = fDatabase.GetTextStore(source);
+        store.Replace(0, store.GetLength(), u"");
+    }
+    sentence.SetPostEdited(false);
+    sentence.SetTranslatedByMachine(false);
+    sentence.SetUseSourceAsTranslation(false);
+    // The sentence that remains is the old last one: none of its words may
+    // outlive its text.
+    sentence.SetWordRecords({});
+    sentence.SetPOSSettings({});
+    fDatabase.CommitUndo();
+}
+
+void TranslatorAssistantDoc::SaveToStorage() {
+    Storage& root = *GetRootStorage();
+    StreamTextStore(fDatabase, true, true, *CreateWorkspaceStream(root, kSrcTextStream));
+    StreamTextStore(fDatabase, false, true, *CreateWorkspaceStream(root, kTrgTextStream));
+    StreamEngineInfo(true, *CreateWorkspaceStream(root, kEngineInfo3Stream));
+    StreamEngineInfoOld(true, *CreateWorkspaceStream(root, kEngineInfoStream));
+    StreamSentenceBoundaries(fDatabase, true,
+                             *CreateWorkspaceStream(root, kSentenceBoundariesStream));
+    StreamPOSSettings(fDatabase, true, *CreateWorkspaceStream(root, kPOSSettingsInfoStream));
+    StreamDictionarySources(fDatabase, true,
+                            *CreateWorkspaceStream(root, kDictionarySourceInfoStream));
+    StreamSentenceState(fDatabase, true, *CreateWorkspaceStream(root, kSentenceInfoStateStream));
+    StreamSentenceState2(fDatabase, true, *CreateWorkspaceStream(root, kSentenceInfoState2Stream));
+    StreamLayout(true, *CreateWorkspaceStream(root, kLayoutInfoStream));
+    StreamDictionaryNames(fDictionaryNames, true,
+                          *CreateWorkspaceStream(root, kDictionaryNamesStream));
+    ThrowIfFailed(root.Commit(STGC_ONLYIFCURRENT));
+}
+
+void TranslatorAssistantDoc::LoadFromStorage() {
+    Storage& root = *GetRootStorage();
+    StreamTextStore(fDatabase, true, false, *OpenEssentialStream(root, kSrcTextStream));
+    StreamTextStore(fDatabase, false, false, *OpenEssentialStream(root, kTrgTextStream));
+    // Filling the stores is no edit of the user's.
+    SentenceInfo& sentence = fDatabase.GetSentence(0);
+    sentence.SetPostEdited(false);
+    sentence.SetTranslatedByMachine(false);
+    sentence.SetUseSourceAsTranslation(false);
+    bool engineRead = false;
+    ReadOptionalStream(root, kEngineInfo3Stream,
+                       [&](Stream& stream) { engineRead = StreamEngineInfo(false, stream); });
+    if (!engineRead)
+        ReadOptionalStream(root, kEngineInfoStream,
+                           [&](Stream& stream) { StreamEngineInfoOld(false, stream); });
+    StreamSentenceBoundaries(fDatabase, false,
+                             *OpenEssentialStream(root, kSentenceBoundariesStream));
+    ReadOptionalStream(root, kPOSSettingsInfoStream,
+                       [&](Stream& stream) { StreamPOSSettings(fDatabase, false, stream); });
+    ReadOptionalStream(root, kDictionarySourceInfoStream,
+                       [&](Stream& stream) { StreamDictionarySources(fDatabase, false, stream); });
+    ReadOptionalStream(root, kSentenceInfoStateStream,
+                       [&](Stream& stream) { StreamSentenceState(fDatabase, false, stream); });
+    ReadOptionalStream(root, kSentenceInfoState2Stream,
+                       [&](Stream& stream) { StreamSentenceState2(fDatabase, false, stream); });
+    bool layoutRead = false;
+    ReadOptionalStream(root, kLayoutInfoStream, [&](Stream& stream) {
+        StreamLayout(false, stream);
+        layoutRead = true;
+    });
+    if (!layoutRead)
+        ResetLayout();
+    ReadOptionalStream(root, kDictionaryNamesStream, [&](Stream& stream) {
+        StreamDictionaryNames(fDictionaryNames, false, stream);
+    });
+}
+
+bool TranslatorAssistantDoc::StreamEngineInfo(bool writing, Stream& stream) {
+    if (writing) {
+        ComPtr<IDispatch> options = fSaveEnginePrefsInFile ? GetEnginePreferences() : nullptr;
+        WriteEngineInfoStream(stream, GetCurrentEngineInfoPtr().GetLanguagePairNameA(),
+                              options.get());
+        return true;
+    }
+    bool read = false;
+    ReadLoggingErrors(WorkspaceLine::EngineInfo, [&] { read = ReadEngineInfo(stream); });
+    return read;
+}
+
+void TranslatorAssistantDoc::StreamEngineInfoOld(bool writing, Stream& stream) {
+    if (writing) {
+        EnsureSuite();
+        WriteEngineInfoStreamOld(stream, fSuite);
+    } else {
+        ReadLoggingErrors(WorkspaceLine::EngineInfo, [&] { ReadEngineInfoOld(stream); });
+    }
+}
+
+void TranslatorAssistantDoc::TakeUpStoredSuite(const TranslationEngineObjectSuite& suite) {
+    StopBackgroundWork();
+    const TranslationEngineInfoPtr& description = suite.GetEngineInfo();
+    if (!description.IsNull())
+        fEngineOptionsWatcher.currentLanguagePair = description.GetLanguagePairNameA();
+    AdoptSuite(suite);
+    OnEngineChanged();
+}
+
+bool TranslatorAssistantDoc::ReadEngineInfo(Stream& stream) {
+    bool inFile = fSaveEnginePrefsInFile;
+    TakeUpStoredSuite(ReadEngineInfoStream(stream, inFile));
+    if (!inFile) {
+        const TranslationEngineInfoPtr description = GetCurrentEngineInfoPtr();
+        ComPtr<IDispatch> options = GetEnginePreferences();
+        if (fLoadStoredConfiguration)
+            LoadEngineConfiguration(GetStoreEngineConfigurationLocally(), description,
+                                    options.get());
+        AttachErrorAlerter(options.get());
+    }
+    SetSaveEnginePrefsInFile(inFile);
+    return true;
+}
+
+void TranslatorAssistantDoc::ReadEngineInfoOld(Stream& stream) {
+    const std::u16string id = ReadWideStringFromStream(stream);
+    TakeUpStoredSuite(TranslationEngineObjectSuite(ResolveEngineForPair({})));
+    // The record names the engine by its ID, so the ID is what must match.
+    if (MultiByteToWide(GetCurrentEngineInfoPtr().GetIDA()) == id)
+        LoadOptionsFromStream(stream, GetEnginePreferences().get());
+}
+
+void TranslatorAssistantDoc::StreamLayout(bool writing, Stream& stream) {
+    if (writing) {
+        WorkspaceLayout layout{fSourceFont, fTranslationFont, {}};
+        layout.viewLayouts.assign(DocumentViews().size(), kDefaultLayoutName);
+        WriteLayoutStream(stream, layout);
+        return;
+    }
+    try {
+        ApplyLayout(ReadLayoutStream(stream));
+    } catch (...) {
+        LogWorkspaceLine(WorkspaceLine::LayoutInfo);
+        ResetLayout();
+    }
+}
+
+void TranslatorAssistantDoc::ResetLayout() {
+    // The shared fonts of the languages; every window keeps the one layout.
+    fSourceFont = LOGFONTA{};
+    fTranslationFont = LOGFONTA{};
+    RefreshAllViews();
+}
+
+void TranslatorAssistantDoc::ApplyLayout(const WorkspaceLayout& layout) {
+    fSourceFont = layout.sourceFont;
+    fTranslationFont = layout.translationFont;
+    // Every view has the one layout there is. A view window is opened for
+    // each name beyond the views, within reason, and the windows beyond the
+    // names are closed, but for the document's first.
+    const std::vector<TranslatorAssistantViewInterface*> views = DocumentViews();
+    const size_t wanted = std::min(layout.viewLayouts.size(), kMaxViewWindows);
+    if (DocTemplate* docTemplate = GetDocTemplate()) {
+        for (size_t count = views.size(); count < wanted; ++count) {
+            MDIChildWnd* frame = docTemplate->CreateNewFrame(this);
+            if (!frame)
+                break;
+            docTemplate->InitialUpdateFrame(frame, this);
+        }
+    }
+    for (size_t index = std::max<size_t>(wanted, 1); index < views.size(); ++index) {
+        auto* view = dynamic_cast<View*>(views[index]);
+        if (MDIChildWnd* frame = view ? view->GetParentFrame() : nullptr)
+            frame->close();
+    }
+    RefreshAllViews();
+}
+
+bool TranslatorAssistantDoc::DoSave(const std::string& path, bool replace) {
+    std::string name = HasWorkspaceExtension(path) ? path : std::string();
+    if (name.empty()) {
+        name = GetPathName();
+        if (name.empty() && replace) {
+            // Unlike the class library, a space may stay in the proposal.
+            const std::string title = GetTitle().substr(0, GetTitle().find_first_of("#%;/\\"));
+            name = QFile::encodeName(QStringFromAnsi(title)).toStdString();
+            if (DocTemplate* docTemplate = GetDocTemplate()) {
+                const std::string extension = docTemplate->GetDocString(DocTemplate::filterExt);
+                if (!extension.empty() && extension[0] == '.')
+                    name += extension;
+            }
+        }
+        DocManager* manager = DocManager::Current();
+        if (!manager || !manager->DoPromptFileName(
+                            name, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                            OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, false, GetDocTemplate()))
+            return false;
+    }
+    // Given a path, the base removes nothing when the save fails; nor is
+    // there anything to remove, since a file is put in place whole or not at
+    // all.
+    return CompoundFileDocument::DoSave(name, replace);
+}
+
+void TranslatorAssistantDoc::ReportSaveLoadException(const std::string& path,
+                                                     std::exception_ptr failure, bool saving,
+                                                     UINT defaultId) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PlatformOleException& e) {
+        const std::string text =
+            e.sc == STG_E_LOCKVIOLATION
+                ? ByUILanguage("This document cannot be saved.\r\nProbably the document file has "
+                               "been already opened.",
+                               "ドキュメントを保存できません。\r\nドキュメントはすでに開かれている"
+                               "可能性があります。")
+                : HResultName(e.sc);
+        AfxMessageBox(text, MB_ICONEXCLAMATION, defaultId);
+        return;
+    } catch (...) {
+    }
+    CompoundFileDocument::ReportSaveLoadException(path, failure, saving, defaultId);
+}
+
+std::string TranslatorAssistantDoc::FormatSaveLoadMessage(UINT id, const std::string& name) {
+    switch (id) {
+    case AFX_IDP_ASK_TO_SAVE: {
+        // The class library's English text, else the Japanese.
+        const std::string japanese = ByUILanguage("", "%1 に変更内容を保存しますか？");
+        if (!japanese.empty())
+            return FillFormat(japanese, {name}, "%1");
+        break;
+    }
+    case AFX_IDP_FAILED_TO_OPEN_DOC:
+        return ByUILanguage("Failed to open document.", "ドキュメントのオープンの失敗しました。");
+    case AFX_IDP_FAILED_TO_SAVE_DOC:
+        return ByUILanguage("Failed to save document.", "ドキュメントの保存に失敗しました。");
+    default:
+        break;
+    }
+    return CompoundFileDocument::FormatSaveLoadMessage(id, name);
+}
+
+void TranslatorAssistantDoc::PreCloseFrame(MDIChildWnd* frame) {
+    if (EditorWindows* windows = GetEditorWindows())
+        windows->UpdateSentenceProperties(SentenceFlagCounts{}, 0);
+    CompoundFileDocument::PreCloseFrame(frame);
+}
