@@ -557,7 +557,11 @@ TEST_F(WorkspaceFileTest, AFileWithoutTextsOrSentenceEndsDoesNotOpen) {
         tree->children.erase(name);
         const std::filesystem::path path = dir / "missing.twk";
         ASSERT_EQ(SaveTree(*tree, path), S_OK);
-        EXPECT_THROW(Open(path), WorkspaceFileCorrupted_NoSubStreamFound);
+        windows.reports.clear();
+        EXPECT_EQ(Open(path), nullptr);
+        ASSERT_EQ(windows.reports.size(), 1u) << "the failure is reported";
+        EXPECT_THROW(std::rethrow_exception(windows.reports.front()),
+                     WorkspaceFileCorrupted_NoSubStreamFound);
         EXPECT_TRUE(docTemplate->GetDocuments().empty());
     }
 }
