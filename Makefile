@@ -4,8 +4,9 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_DRIVERS ?=
+CLANG_BUILD ?= build-clang
 
-.PHONY: all deps configure build test bench run fuzz clean
+.PHONY: all deps configure build test test-clang bench run fuzz clean
 
 all: build
 
@@ -21,6 +22,16 @@ build: configure
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen dbus-run-session -- \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The whole tree, tests included, built with clang (warnings are errors
+# there too) and tested as `make test` does; not part of `make test`.
+test-clang:
+	scripts/install-deps scripts/packages-clang.txt
+	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && QT_QPA_PLATFORM=offscreen dbus-run-session -- \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build

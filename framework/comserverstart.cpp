@@ -3,6 +3,8 @@
 #include "framework/apptemplatecommandline.h"
 #include "platform/com/apartment.h"
 #include "platform/com/classobjects.h"
+#include "platform/com/unclaimedserver.h"
+#include "platform/ui/windowmessage.h"
 #include "platform/win/sync.h"
 
 bool StartComServer(AppComModule& module, const ObjectMap& objectMap,
@@ -31,5 +33,10 @@ bool HandleCommandLine(AppComModule& module, const ObjectMap& objectMap, CComman
     ParseCommandLine(info, arguments);
     if (!StartComServer(module, objectMap, registration, arguments))
         return false;
-    return SUCCEEDED(module.RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE));
+    if (FAILED(module.RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE)))
+        return false;
+    // Started for a client that may never come, or that the bus no longer reaches.
+    if (info.m_bRunEmbedded || info.m_bRunAutomated)
+        QuitWhenUnclaimed([&module] { PostThreadMessage(module.mainThreadId, WM_QUIT, 0, 0); });
+    return true;
 }

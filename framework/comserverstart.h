@@ -2,7 +2,8 @@
 // The COM server side of a program's start: "RegServer" and "UnregServer"
 // register or remove the program and end the start; otherwise the program's
 // class objects are registered, and a program started with "Embedding" or
-// "Automation" runs without a window until its module's last lock goes.
+// "Automation" runs without a window until its module's last lock goes, or
+// until no client has come after a while, or its bus connection has ended.
 
 #include "framework/appcommodule.h"
 #include "platform/ui/commandlineinfo.h"

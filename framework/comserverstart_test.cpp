@@ -9,11 +9,14 @@
 #include "platform/com/dbustransport.h"
 #include "platform/com/testwidget.h"
 #include "platform/testing/childprocess.h"
+#include "platform/testing/privatebus.h"
 #include "platform/win/tickcount.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 
 namespace {
 
@@ -97,6 +100,31 @@ TEST_F(ComServerStartTest, ProgramStartedByComQuitsAfterItsLastLock) {
            TickDifference(GetTickCount(), start) < 10000)
         WaitServingCalls([] { return false; }, 20);
     EXPECT_TRUE(DBusTransport::NameOwner(server).isEmpty()) << "the program ended";
+}
+
+// A program started by COM whose bus goes away can serve nobody: it quits.
+TEST_F(ComServerStartTest, ProgramStartedByComQuitsWhenItsBusEnds) {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.running());
+    std::unique_ptr<ChildProcess> program;
+    {
+        BusEnvironment onPrivateBus(bus);
+        program = std::make_unique<ChildProcess>(COMSERVER_TEST_PROGRAM,
+                                                 std::vector<std::string>{"-Embedding"});
+    }
+    {
+        QDBusConnection watcher = QDBusConnection::connectToBus(
+            QString::fromStdString(bus.address()), QStringLiteral("program watcher"));
+        QString name = ClassBusName(CLSID_FrameworkTestWidget);
+        DWORD start = GetTickCount();
+        while (!watcher.interface()->isServiceRegistered(name) &&
+               TickDifference(GetTickCount(), start) < 10000)
+            WaitServingCalls([] { return false; }, 20);
+        ASSERT_TRUE(watcher.interface()->isServiceRegistered(name));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("program watcher"));
+    bus.end();
+    EXPECT_TRUE(program->waitFor(20000).has_value()) << "the program still runs";
 }
 
 } // namespace

@@ -13,16 +13,26 @@ QString xmlEscaped(const QString& text) {
     return text.toHtmlEscaped();
 }
 
-// A value of a .desktop file's Exec key: quoted, with the characters the
-// format reserves escaped.
+// An argument of a .desktop file's Exec key: quoted, with the characters
+// the quoting reserves escaped; then, as the key is a string, every
+// backslash doubled; a literal percent sign is "%%" (not a field code).
 QString execArgument(const QString& path) {
-    QString escaped;
+    QString quoted = QStringLiteral("\"");
     for (QChar c : path) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            escaped += u'\\';
-        escaped += c;
+            quoted += u'\\';
+        quoted += c;
     }
-    return u'"' + escaped + u'"';
+    quoted += u'"';
+    QString value;
+    for (QChar c : quoted) {
+        if (c == u'\\')
+            value += u'\\';
+        else if (c == u'%')
+            value += u'%';
+        value += c;
+    }
+    return value;
 }
 
 // Control characters would end a .desktop line early.

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 
 #include <chrono>
 #include <cstdlib>
@@ -91,6 +94,56 @@ TEST_F(DocumentTypeTest, AnExtensionOfAnotherProgramStaysWithItUnlessTaken) {
     // Already its own: rewritten without asking.
     RegisterDocumentType("FrameworkTest.Document", "Test document", ".ftd", 129, 1);
     EXPECT_EQ(ClassesRoot::ReadDefault(u".ftd"), u"FrameworkTest.Document");
+}
+
+// The desktop runs the program named in the entry, with the document as
+// its one argument, wherever the program lies: the Exec line is read by
+// GLib's own launcher.
+class DesktopEntryCommand : public DocumentTypeTest,
+                            public testing::WithParamInterface<const char*> {};
+
+TEST_P(DesktopEntryCommand, StartsTheProgramAtItsPath) {
+    std::filesystem::path folder = home / GetParam();
+    std::filesystem::create_directories(folder);
+    std::filesystem::path program = folder / "program";
+    {
+        QFile script(QString::fromStdString(program.string()));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments.tmp\"\n"
+                     "mv \"$(dirname \"$0\")/arguments.tmp\" \"$(dirname \"$0\")/arguments\"\n");
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    WriteDesktopAssociation("FrameworkTest.Document", "Test document", ".ftd", program.string(),
+                            false);
+
+    std::string document = (home / "a document.ftd").string();
+    QProcess launcher;
+    launcher.start(QStringLiteral("gio"),
+                   {QStringLiteral("launch"),
+                    QString::fromStdString(
+                        (home / "data/applications/FrameworkTest.Document.desktop").string()),
+                    QString::fromStdString(document)});
+    ASSERT_TRUE(launcher.waitForFinished(30000));
+    EXPECT_EQ(launcher.exitCode(), 0) << launcher.readAllStandardError().toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    while (!std::filesystem::exists(folder / "arguments") && waited.elapsed() < 30000)
+        QThread::msleep(10);
+    EXPECT_EQ(contentsOf(folder / "arguments"), document + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DesktopEntryCommand,
+                         testing::Values("plain", "with blank", "back\\slash", "dollar$HOME",
+                                         "quote\"d", "back`tick`", "all \\ $ \" ` of them"));
+
+// GLib looks for the program before it reads "%%" as '%', so a percent
+// sign is checked in the written line: doubled, as no field code.
+TEST_F(DocumentTypeTest, DesktopEntryCommandDoublesPercentSigns) {
+    WriteDesktopAssociation("FrameworkTest.Document", "Test document", ".ftd",
+                            "/opt/per%cent %f/a\\b", false);
+    std::string entry = contentsOf(home / "data/applications/FrameworkTest.Document.desktop");
+    EXPECT_NE(entry.find("\nExec=\"/opt/per%%cent %%f/a\\\\\\\\b\" %f\n"), std::string::npos)
+        << entry;
 }
 
 } // namespace

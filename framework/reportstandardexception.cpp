@@ -100,9 +100,6 @@ void report(ApplicationInfo& info) {
     try {
         throw;
     } catch (const SilentErrorException&) {
-    } catch (const char*) {
-        // Thrown after the failure's own alert (the engine that cannot be
-        // found): shown once already.
     } catch (const std::bad_alloc&) {
         info.ReportOutOfMemory();
     } catch (const ErrorCodeException& e) {

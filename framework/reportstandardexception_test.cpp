@@ -157,12 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"invalid_character_ja", 1, throwing(InvalidCharacterEnteredException(0xAB)),
                    "エラー：Twin Test", "不正な文字（0xab）が含まれています。入力できません。"},
         ReportCase{"anything_else", 0, throwing(std::runtime_error("disk")), "Twin Test Error",
-                   kGeneral}),
+                   kGeneral},
+        ReportCase{"thrown_text", 0, throwing("disk"), "Twin Test Error", kGeneral}),
     [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 // The engine suite owner shows its own alert when no engine can be found,
-// then throws an empty text: the user sees that alert once, not a second,
-// general one after it.
+// then throws SilentErrorException: the user sees that alert once, not a
+// second, general one after it.
 TEST(StandardReportMend, MissingEngineShowsOneAlert) {
     UILanguageScope english(kUILanguageEnglish);
     DialogDriver driver;
@@ -172,7 +173,7 @@ TEST(StandardReportMend, MissingEngineShowsOneAlert) {
         ShowAlert(304, "No translation engines could be found in the registry: a required "
                        "component is missing or damaged. Please re-install the translation "
                        "software.");
-        throw "";
+        throw SilentErrorException();
     });
     RunEventsFor(50);
     ASSERT_EQ(driver.Seen().size(), 1u);

@@ -3,31 +3,11 @@
 // with any dispatch id, flags and arguments (numbers, texts, references,
 // the engine's own objects and a caller's callbacks). Every call returns.
 
-#include "framework/appletinterface.h"
+#include "fuzz/engineobjects.h"
 #include "fuzz/fuzzcheck.h"
 #include "platform/com/combstr.h"
 #include "platform/com/dispatchinvoke.h"
-#include "platform/com/interfacetable.h"
-#include "platform/engine/alternatewordlist.h"
-#include "platform/engine/alternatewords.h"
-#include "platform/engine/contextbuilder.h"
-#include "platform/engine/dictionarybrowser.h"
-#include "platform/engine/dictionarylookup.h"
-#include "platform/engine/featuressupported.h"
-#include "platform/engine/partofspeechnames.h"
-#include "platform/engine/sentencescanner.h"
-#include "platform/engine/standin/alternatewordlistobject.h"
-#include "platform/engine/standin/catalog.h"
-#include "platform/engine/standin/dictionarybrowserobject.h"
-#include "platform/engine/standin/engineinfoobject.h"
-#include "platform/engine/standin/engineoptionsobject.h"
-#include "platform/engine/standin/locatorobject.h"
-#include "platform/engine/standin/lookupobjects.h"
-#include "platform/engine/standin/preferencesobject.h"
 #include "platform/engine/standin/recordingcallbacks.h"
-#include "platform/engine/translationengine.h"
-#include "platform/engine/translationenginelocator.h"
-#include "platform/engine/translationpreferences.h"
 
 #include <cstdlib>
 #include <functional>
@@ -65,58 +45,6 @@ private:
     size_t size_;
     size_t pos_ = 0;
 };
-
-// One interface of one object, called through the interface's table.
-struct Target {
-    const InterfaceDescriptor* descriptor;
-    void* pointer;
-    ComPtr<IUnknown> keep;
-};
-
-template <class Interface> void addTarget(std::vector<Target>& targets, IUnknown* object) {
-    ComPtr<Interface> as;
-    if (SUCCEEDED(object->QueryInterface(IidOf<Interface>, as.putVoid())))
-        targets.push_back({&DescriptorOf<Interface>(), static_cast<Interface*>(as.get()),
-                           ComPtr<IUnknown>(object)});
-}
-
-ComPtr<IUnknown> engineFor(std::u16string_view name) {
-    EngineInfoObject info(EngineVersions(name).front());
-    ComPtr<IDispatch> made;
-    info.CreateEngine(made.put());
-    return made.query<IUnknown>();
-}
-
-std::vector<Target> targetsFor(const std::vector<ComPtr<IUnknown>>& objects) {
-    std::vector<Target> targets;
-    for (const auto& object : objects) {
-        IUnknown* o = object.get();
-        addTarget<ITranslationEngine3>(targets, o);
-        addTarget<ITranslationEngine2>(targets, o);
-        addTarget<ITranslationEngine>(targets, o);
-        addTarget<IFeaturesSupported>(targets, o);
-        addTarget<IAlternateWords3>(targets, o);
-        addTarget<IAlternateWords2>(targets, o);
-        addTarget<IAlternateWords>(targets, o);
-        addTarget<IContextBuilder>(targets, o);
-        addTarget<ISentenceScanner3>(targets, o);
-        addTarget<ISentenceScanner>(targets, o);
-        addTarget<IPartOfSpeechNames>(targets, o);
-        addTarget<IDictionaryBrowsing>(targets, o);
-        addTarget<IEngineOptions2>(targets, o);
-        addTarget<ITranslationEngineLocator>(targets, o);
-        addTarget<ITranslationEngineInfo>(targets, o);
-        addTarget<ITranslationPreferences4>(targets, o);
-        addTarget<IDictionaryBrowserApp2>(targets, o);
-        addTarget<IDictionaryBrowserApp>(targets, o);
-        addTarget<IDravoAppletInterface>(targets, o);
-        addTarget<IDictionaryLookup>(targets, o);
-        addTarget<IDictionaryEntryMaker>(targets, o);
-        addTarget<IAlternateWordList2>(targets, o);
-        addTarget<IAlternateWordList>(targets, o);
-    }
-    return targets;
-}
 
 // The objects a call may be given, the caller's callbacks among them.
 struct Pool {
@@ -172,31 +100,14 @@ void fillArgument(Input& in, Pool& pool, VARIANT& v, std::vector<ComVariant>& re
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Translations call back before StartTranslation returns.
-    setenv("QN_STANDIN_PROFILE", "synchronous", 1);
     Input in(data, size);
     Pool pool;
     pool.callbacks = MakeComObject<RecordingCallbacks>(in.text(), 1 + in.byte() % 16);
-    auto options = MakeComObject<EngineOptionsObject>(u"builtin://EnglishJapanese.SD");
-    pool.objects = {
-        engineFor(u"EnglishJapanese Standard"),
-        engineFor(u"JapaneseEnglish Standard"),
-        ComPtr<IUnknown>(static_cast<IEngineOptions2*>(options.get())),
-        MakeComObject<LocatorObject>().query<IUnknown>(),
-        MakeComObject<EngineInfoObject>(EngineVersions(u"JapaneseEnglish Compact").back())
-            .query<IUnknown>(),
-        MakeComObject<PreferencesObject>().query<IUnknown>(),
-        MakeComObject<DictionaryBrowserObject>().query<IUnknown>(),
-        MakeComObject<DictionaryLookupObject>(
-            std::vector<std::u16string>{u"builtin://EnglishJapanese.SD"}, false)
-            .query<IUnknown>(),
-        MakeComObject<AlternateWordListObject>(
-            std::vector<AlternateWord>{{u"book", u"本", 1, 1, 0, 4, 1}})
-            .query<IUnknown>()};
-    std::vector<Target> targets = targetsFor(pool.objects);
+    pool.objects = MakeEngineObjects();
+    std::vector<EngineTarget> targets = EngineTargetsOf(pool.objects);
     FuzzCheck(!targets.empty(), "the objects answer their interfaces");
     for (int calls = 0; calls < 8 && !in.empty(); ++calls) {
-        const Target& target = targets[in.byte() % targets.size()];
+        const EngineTarget& target = targets[in.byte() % targets.size()];
         DISPID dispId = DISPID(int8_t(in.byte()));
         WORD flags = WORD(1u << (in.byte() % 4));
         UINT count = in.byte() % 7;

@@ -4,13 +4,13 @@
 
 #include "editor/document/documenttesting.h"
 
-#include "editor/document/workerthread.h"
 #include "framework/appcommodule.h"
 #include "framework/registrykeywatcher.h"
 #include "platform/com/liveobjects.h"
 #include "platform/engine/standin/standinobject.h"
 #include "platform/led/marker.h"
 #include "platform/ui/mdichildwnd.h"
+#include "platform/win/reusedthreads.h"
 
 #include <QCoreApplication>
 
@@ -43,7 +43,7 @@ Leftovers Count() {
     Leftovers counts;
     for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
         ++counts.threads;
-    counts.threads -= WorkerThreadCount();
+    counts.threads -= ReusedThreadCount();
     counts.markers = Marker::LiveCount();
     counts.watches = RegistryKeyWatcher::LiveWatchCount();
     counts.comObjects = LiveComObjectCount();

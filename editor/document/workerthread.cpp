@@ -7,87 +7,11 @@
 #include "platform/com/apartment.h"
 #include "platform/com/hresultexception.h"
 #include "platform/com/interthreadmarshal.h"
-
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include "platform/win/reusedthreads.h"
 
 namespace {
 
 std::atomic<HRESULT> takeOverFailure{S_OK};
-
-// The threads the workers run on. A thread that ends its work waits for the
-// next worker instead of ending: making a thread can cost more than
-// translating a sentence.
-class WorkerThreads {
-public:
-    // Runs `work` on a waiting thread, or a new one. Throws
-    // HResultException(E_FAIL) when no thread can be made.
-    void run(std::function<void()> work) {
-        std::unique_lock lock(mutex_);
-        work_.push_back(std::move(work));
-        if (waiting_ >= work_.size()) {
-            wake_.notify_one();
-            return;
-        }
-        try {
-            std::thread([this] { serve(); }).detach();
-            ++threads_;
-        } catch (const std::system_error&) {
-            work_.pop_back();
-            throw HResultException(E_FAIL);
-        }
-    }
-
-    size_t threads() {
-        std::lock_guard lock(mutex_);
-        return threads_;
-    }
-
-private:
-    static constexpr size_t kMostWaiting = 8;
-
-    void serve() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            ++waiting_;
-            wake_.wait(lock, [this] { return !work_.empty(); });
-            --waiting_;
-            std::function<void()> work = std::move(work_.front());
-            work_.pop_front();
-            lock.unlock();
-            work();
-            work = nullptr;
-            lock.lock();
-            if (waiting_ >= kMostWaiting) {
-                --threads_;
-                return;
-            }
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> work_;
-    size_t waiting_ = 0;
-    size_t threads_ = 0;
-};
-
-WorkerThreads& workerThreads() {
-    // Never destroyed: its threads wait in it until the process ends.
-    static auto* threads = new WorkerThreads;
-    return *threads;
-}
-
-} // namespace
-
-size_t WorkerThreadCount() {
-    return workerThreads().threads();
-}
-
-namespace {
 
 // Lets the last reference of a worker object go in its own apartment.
 void releaseAtHome(ComPtr<IUnknown> object, const std::shared_ptr<Apartment>& home) {
@@ -149,11 +73,13 @@ void BackgroundWorkerThread::StartThread(IUnknown* self, std::function<void()> r
     try {
         for (const Handed& handed : interfaces)
             streams_.emplace_back(handed.object, handed.iid);
-        workerThreads().run([held = ComPtr<IUnknown>(self), home = CurrentApartment(),
-                             run = std::move(run)]() mutable {
+        bool started = RunOnReusedThread([held = ComPtr<IUnknown>(self), home = CurrentApartment(),
+                                          run = std::move(run)]() mutable {
             run();
             releaseAtHome(std::move(held), home);
         });
+        if (!started)
+            throw HResultException(E_FAIL);
     } catch (...) {
         releaseStreams();
         throw;

@@ -7,8 +7,8 @@
 // before that, so a start never hangs on its worker and a worker never waits
 // for its start. The object holds the application lock while it lives; its
 // thread posts WM_KICKIDLE to the main window when it ends, so that the
-// document looks at once. Threads that end their work wait for the next
-// worker, since making a thread can cost more than translating a sentence.
+// document looks at once. The threads are reused ones (RunOnReusedThread),
+// since making a thread can cost more than translating a sentence.
 
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
@@ -120,9 +120,6 @@ private:
 // HResultException, `internal` for anything else.
 void LogWorkerFailure(std::exception_ptr failure, const std::function<std::string(HRESULT)>& failed,
                       const std::function<std::string()>& internal);
-
-// The threads the workers run on, working or waiting for the next worker.
-size_t WorkerThreadCount();
 
 // For tests: every worker's thread meets `failure` just before it takes its
 // interfaces over; S_OK for none.

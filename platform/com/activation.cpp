@@ -5,6 +5,7 @@
 #include "platform/com/combstr.h"
 #include "platform/com/inprocserver.h"
 #include "platform/com/localserver.h"
+#include "platform/com/objectproxy.h"
 
 namespace {
 
@@ -47,11 +48,19 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
     if (!object)
         return E_POINTER;
     *object = nullptr;
-    ComPtr<IClassFactory> factory;
-    HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, factory.putVoid());
-    if (FAILED(hr))
-        return hr;
-    return factory->CreateInstance(outer, riid, object);
+    for (int attempt = 0;; ++attempt) {
+        ComPtr<IClassFactory> factory;
+        HRESULT hr =
+            CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, factory.putVoid());
+        if (FAILED(hr))
+            return hr;
+        hr = factory->CreateInstance(outer, riid, object);
+        // A server that went away while it was asked is asked once more:
+        // activation then starts a fresh one.
+        bool serverGone = hr == RPC_E_DISCONNECTED || hr == RPC_E_SERVER_DIED;
+        if (attempt > 0 || !serverGone || !ObjectProxy::From(factory.get()))
+            return hr;
+    }
 }
 
 HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {

@@ -2,87 +2,13 @@
 // the test's own, registered, created by ProgID, called with strings, arrays
 // and a callback object, released and unregistered; a server that dies.
 
-#include "platform/com/activation.h"
+#include "platform/com/activationtesting.h"
 #include "platform/com/combstr.h"
-#include "platform/com/dbustransport.h"
 #include "platform/com/runningobjects.h"
-#include "platform/com/testclasses.h"
-#include "platform/com/widgetchecks.h"
-#include "platform/testing/childprocess.h"
-#include "platform/win/tickcount.h"
-
-#include <gtest/gtest.h>
-
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 
 #include <csignal>
-#include <dlfcn.h>
 
 namespace {
-
-int runServer(const char* switchName) {
-    ChildProcess server(TEST_SERVER, {switchName});
-    return server.wait();
-}
-
-HRESULT callLibrary(const char* entryPoint) {
-    void* library = dlopen(TEST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return CO_E_DLLNOTFOUND;
-    auto function = reinterpret_cast<DllRegisterServerFunction>(dlsym(library, entryPoint));
-    HRESULT hr = function ? function() : CO_E_ERRORINDLL;
-    dlclose(library);
-    return hr;
-}
-
-// Waits up to `timeout` ms for `done`.
-bool eventually(const std::function<bool()>& done, DWORD timeout = 10000) {
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (TickDifference(GetTickCount(), start) > timeout)
-            return false;
-        WaitServingCalls([] { return false; }, 10);
-    }
-    return true;
-}
-
-bool onBus(const QString& name) {
-    return !DBusTransport::NameOwner(name).isEmpty();
-}
-
-class ActivationTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        EnsureTestApplication();
-        ASSERT_TRUE(DBusTransport::IsConnected()) << "the tests run on a private session bus";
-    }
-    void SetUp() override {
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        ASSERT_EQ(runServer("-RegServer"), 0);
-        ASSERT_EQ(callLibrary("DllRegisterServer"), S_OK);
-    }
-    void TearDown() override {
-        widget = nullptr;
-        runServer("-UnregServer");
-        callLibrary("DllUnregisterServer");
-        CoUninitialize();
-    }
-
-    ComPtr<ITestWidget> create(const char16_t* progId, DWORD context) {
-        CLSID clsid{};
-        EXPECT_EQ(CLSIDFromProgID(progId, &clsid), S_OK);
-        ComPtr<ITestWidget> created;
-        EXPECT_EQ(CoCreateInstance(clsid, nullptr, context, IidOf<ITestWidget>, created.putVoid()),
-                  S_OK);
-        return created;
-    }
-
-    // The unique bus name of the running test server.
-    QString serverName() { return DBusTransport::NameOwner(ClassBusName(CLSID_TestServerWidget)); }
-
-    ComPtr<ITestWidget> widget;
-};
 
 TEST_F(ActivationTest, RegistrationWritesTheClassKeys) {
     CLSID clsid{};
@@ -94,7 +20,7 @@ TEST_F(ActivationTest, RegistrationWritesTheClassKeys) {
     EXPECT_EQ(ComBstr(progId).str(), u"ComTest.LibraryWidget.1");
     SysFreeString(progId);
 
-    ASSERT_EQ(runServer("-UnregServer"), 0);
+    ASSERT_EQ(RunTestServer("-UnregServer"), 0);
     EXPECT_EQ(CLSIDFromProgID(u"ComTest.ServerWidget", &clsid), CO_E_CLASSSTRING);
     EXPECT_EQ(CoCreateInstance(CLSID_TestServerWidget, nullptr, CLSCTX_LOCAL_SERVER,
                                IidOf<ITestWidget>, widget.putVoid()),
@@ -142,7 +68,7 @@ TEST_F(ActivationTest, LocalServerIsStartedCalledAndQuitsAfterItsLastClient) {
     widget = nullptr;
     made = nullptr;
     dispatch = nullptr;
-    EXPECT_TRUE(eventually([&] { return !onBus(server); })) << "the server ends";
+    EXPECT_TRUE(Eventually([&] { return !OnBus(server); })) << "the server ends";
 }
 
 TEST_F(ActivationTest, InProcessLibraryObjectsAreCalledDirectly) {
@@ -160,10 +86,10 @@ TEST_F(ActivationTest, KilledServerFailsTheNextCallInBoundedTime) {
     widget = create(u"ComTest.ServerWidget", CLSCTX_LOCAL_SERVER);
     ASSERT_TRUE(widget);
     QString server = serverName();
-    auto pid = QDBusConnection::sessionBus().interface()->servicePid(server);
-    ASSERT_TRUE(pid.isValid());
-    ::kill(pid_t(pid.value()), SIGKILL);
-    ASSERT_TRUE(eventually([&] { return !onBus(server); }));
+    pid_t pid = serverPid();
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(Eventually([&] { return !OnBus(server); }));
 
     DWORD start = GetTickCount();
     LONG sum = 0;
@@ -180,13 +106,13 @@ TEST_F(ActivationTest, SuspendedClassObjectsLeaveTheBusUntilResumed) {
                                     &cookie),
               S_OK);
     QString name = ClassBusName(clsid);
-    EXPECT_TRUE(onBus(name));
+    EXPECT_TRUE(OnBus(name));
     CoSuspendClassObjects();
-    EXPECT_FALSE(onBus(name));
+    EXPECT_FALSE(OnBus(name));
     CoResumeClassObjects();
-    EXPECT_TRUE(onBus(name));
+    EXPECT_TRUE(OnBus(name));
     EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
-    EXPECT_FALSE(onBus(name));
+    EXPECT_FALSE(OnBus(name));
     EXPECT_EQ(CoRevokeClassObject(cookie), CO_E_OBJNOTREG);
 }
 
@@ -220,9 +146,9 @@ private:
 TEST_F(ActivationTest, ServerDyingDuringACallFailsThatCall) {
     widget = create(u"ComTest.ServerWidget", CLSCTX_LOCAL_SERVER);
     ASSERT_TRUE(widget);
-    auto pid = QDBusConnection::sessionBus().interface()->servicePid(serverName());
-    ASSERT_TRUE(pid.isValid());
-    ComPtr<KillingCallback> killer = MakeComObject<KillingCallback>(pid_t(pid.value()));
+    pid_t pid = serverPid();
+    ASSERT_GT(pid, 0);
+    ComPtr<KillingCallback> killer = MakeComObject<KillingCallback>(pid);
     ComBstr answer;
     DWORD start = GetTickCount();
     HRESULT hr = widget->CallBack(killer.get(), ComBstr(u"x").get(), answer.put());

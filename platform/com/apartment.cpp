@@ -9,18 +9,27 @@
 #include <QObject>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <sched.h>
 
 namespace {
 
 class ThreadQueue;
 
+using Clock = std::chrono::steady_clock;
+
 // How often a waiting thread's message filter hears that the wait goes on.
 constexpr auto filterInterval = std::chrono::milliseconds(50);
+// How long a waiting thread watches for work before it sleeps: long enough
+// for a call to another thread, and its answer, to come without a wake-up
+// through the kernel on either side; the first moments of it spinning.
+constexpr auto watchBeforeSleep = std::chrono::microseconds(100);
+constexpr auto spinBeforeYielding = std::chrono::microseconds(5);
 
 // Lives on an STA thread that may run a Qt event loop: a posted event makes
 // the loop (a modal one too) run the apartment's calls.
@@ -43,26 +52,27 @@ private:
 // holds the calls handed to it.
 class ThreadQueue : public Waker {
 public:
+    enum class WaitResult { Done, TimedOut, Canceled };
+
     ~ThreadQueue() override { close(); }
 
-    void wake() override {
-        std::lock_guard lock(mutex_);
-        woken_ = true;
-        condition_.notify_all();
-    }
+    void wake() override { signal(); }
 
     bool post(ApartmentTask task) {
-        std::lock_guard lock(mutex_);
-        if (!accepting_)
-            return false;
-        tasks_.push_back(std::move(task));
-        condition_.notify_all();
-        // Posted under the lock: close() deletes the notifier only after
-        // taking it away here, and its deletion drops the posted event.
-        if (notifier_ && !eventPosted_) {
-            eventPosted_ = true;
-            QCoreApplication::postEvent(notifier_, new QEvent(QueueNotifier::eventType()));
+        {
+            std::lock_guard lock(mutex_);
+            if (!accepting_)
+                return false;
+            tasks_.push_back(std::move(task));
+            hasTasks_.store(true, std::memory_order_relaxed);
+            // Posted under the lock: close() deletes the notifier only after
+            // taking it away here, and its deletion drops the posted event.
+            if (notifier_ && !eventPosted_) {
+                eventPosted_ = true;
+                QCoreApplication::postEvent(notifier_, new QEvent(QueueNotifier::eventType()));
+            }
         }
+        signal();
         return true;
     }
 
@@ -81,6 +91,7 @@ public:
             std::lock_guard lock(mutex_);
             accepting_ = false;
             abandoned.swap(tasks_);
+            hasTasks_.store(false, std::memory_order_relaxed);
             notifier = std::exchange(notifier_, nullptr);
             eventPosted_ = false;
         }
@@ -100,57 +111,115 @@ public:
             task->run();
     }
 
-    bool wait(const std::function<bool()>& done, DWORD timeout) {
-        using Clock = std::chrono::steady_clock;
-        auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
-        DWORD started = GetTickCount();
+    WaitResult wait(const std::function<bool()>& done, DWORD timeout, bool cancelable,
+                    Clock::duration watch) {
+        const Clock::time_point started = Clock::now();
+        const Clock::time_point deadline =
+            timeout == INFINITE ? Clock::time_point::max() : started + milliseconds(timeout);
+        const DWORD startedTick = GetTickCount();
+        Clock::time_point nextFilterCall = started + filterInterval;
         for (;;) {
             if (done())
-                return true;
-            std::optional<ApartmentTask> task;
-            {
-                std::unique_lock lock(mutex_);
-                auto ready = [&] { return woken_ || !tasks_.empty(); };
-                IMessageFilter* filter = accepting_ ? CurrentMessageFilter() : nullptr;
-                auto until = filter ? Clock::now() + filterInterval : deadline;
-                if (timeout != INFINITE)
-                    until = std::min(until, deadline);
-                if (!filter && timeout == INFINITE) {
-                    condition_.wait(lock, ready);
-                } else if (!condition_.wait_until(lock, until, ready)) {
-                    if (timeout != INFINITE && Clock::now() >= deadline)
-                        return done();
-                    lock.unlock();
-                    if (filter)
-                        filter->MessagePending(nullptr, TickDifference(GetTickCount(), started),
-                                               PENDINGTYPE_TOPLEVEL);
-                    continue;
-                }
-                woken_ = false;
-                if (!tasks_.empty()) {
-                    task = std::move(tasks_.front());
-                    tasks_.pop_front();
-                }
-            }
-            if (task)
+                return WaitResult::Done;
+            if (std::optional<ApartmentTask> task = pop()) {
                 task->run();
+                continue;
+            }
+            if (signalled_.exchange(false) || watchFor(watch))
+                continue;
+            IMessageFilter* filter = CurrentMessageFilter();
+            Clock::time_point until = std::min(deadline, filter ? nextFilterCall : deadline);
+            bool signalled = sleepUntil(until);
+            Clock::time_point now = Clock::now();
+            if (!signalled && now >= deadline)
+                return done() ? WaitResult::Done : WaitResult::TimedOut;
+            if (filter && now >= nextFilterCall) {
+                nextFilterCall = now + filterInterval;
+                DWORD answer = filter->MessagePending(
+                    nullptr, TickDifference(GetTickCount(), startedTick), PENDINGTYPE_TOPLEVEL);
+                if (cancelable && answer == PENDINGMSG_CANCELCALL && !done())
+                    return WaitResult::Canceled;
+            }
         }
     }
 
 private:
+    static Clock::duration milliseconds(DWORD ms) { return std::chrono::milliseconds(ms); }
+
+    // The waker's side of a sleep: the flag first, then the lock taken and
+    // let go, so that a sleeper either sees the flag before it sleeps or is
+    // asleep and told; told after the lock is let go, so that it does not
+    // wake only to wait for the lock.
+    void signal() {
+        signalled_.store(true);
+        if (!sleeping_.load())
+            return;
+        { std::lock_guard lock(mutex_); }
+        condition_.notify_one();
+    }
+
+    // Watches for a signal or a task for `watch`; whether one came. It
+    // spins at first, then lets other threads of the machine run between
+    // its looks, as its caller or callee may wait for a processor.
+    bool watchFor(Clock::duration watch) {
+        if (watch == Clock::duration::zero())
+            return false;
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point spinUntil = start + spinBeforeYielding;
+        const Clock::time_point until = start + watch;
+        for (int turn = 1;; ++turn) {
+            if (signalled_.load(std::memory_order_relaxed) ||
+                hasTasks_.load(std::memory_order_relaxed))
+                return true;
+            if (turn % 64 != 0) {
+                relax();
+                continue;
+            }
+            Clock::time_point now = Clock::now();
+            if (now >= until)
+                return false;
+            if (now >= spinUntil)
+                sched_yield();
+        }
+    }
+
+    static void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
+    // Sleeps until signalled or `until`; whether signalled.
+    bool sleepUntil(Clock::time_point until) {
+        std::unique_lock lock(mutex_);
+        sleeping_.store(true);
+        auto ready = [&] { return signalled_.load() || !tasks_.empty(); };
+        bool signalled = until == Clock::time_point::max()
+                             ? (condition_.wait(lock, ready), true)
+                             : condition_.wait_until(lock, until, ready);
+        sleeping_.store(false);
+        signalled_.exchange(false);
+        return signalled;
+    }
+
     std::optional<ApartmentTask> pop() {
+        if (!hasTasks_.load(std::memory_order_relaxed))
+            return std::nullopt;
         std::lock_guard lock(mutex_);
         if (tasks_.empty())
             return std::nullopt;
         ApartmentTask task = std::move(tasks_.front());
         tasks_.pop_front();
+        hasTasks_.store(!tasks_.empty(), std::memory_order_relaxed);
         return task;
     }
 
     std::mutex mutex_;
     std::condition_variable condition_;
     std::deque<ApartmentTask> tasks_;
-    bool woken_ = false;
+    std::atomic<bool> signalled_{false};
+    std::atomic<bool> sleeping_{false};
+    std::atomic<bool> hasTasks_{false};
     bool accepting_ = false;
     bool eventPosted_ = false;
     QueueNotifier* notifier_ = nullptr;
@@ -262,5 +331,25 @@ std::shared_ptr<Waker> CurrentWaker() {
 }
 
 bool WaitServingCalls(const std::function<bool()>& done, DWORD timeout) {
-    return threadState().queue->wait(done, timeout);
+    return threadState().queue->wait(done, timeout, false, watchBeforeSleep) ==
+           ThreadQueue::WaitResult::Done;
+}
+
+namespace {
+
+thread_local int callsWaitedFor = 0;
+
+} // namespace
+
+HRESULT WaitForCall(const std::function<bool()>& done, CallReach reach) {
+    ++callsWaitedFor;
+    auto result = threadState().queue->wait(
+        done, INFINITE, true,
+        reach == CallReach::OtherThread ? watchBeforeSleep : Clock::duration::zero());
+    --callsWaitedFor;
+    return result == ThreadQueue::WaitResult::Canceled ? RPC_E_CALL_CANCELED : S_OK;
+}
+
+bool WaitingForCall() {
+    return callsWaitedFor > 0;
 }

@@ -64,3 +64,17 @@ std::shared_ptr<Waker> CurrentWaker();
 // STA meanwhile; `done` is checked again whenever the thread's Waker is
 // woken. False when `timeout` (ms) ran out first.
 bool WaitServingCalls(const std::function<bool()>& done, DWORD timeout = INFINITE);
+
+// Where an outgoing call goes. An answer from another thread of the process
+// usually comes within microseconds, so its caller watches for it a moment
+// before it sleeps; an answer from another process never comes that soon.
+enum class CallReach { OtherThread, OtherProcess };
+
+// Waits for the answer of an outgoing call (`done()`) as WaitServingCalls
+// does. The thread's message filter hears of the wait about every 50 ms;
+// when its MessagePending answers PENDINGMSG_CANCELCALL the caller gives up
+// the call: RPC_E_CALL_CANCELED. S_OK once done.
+HRESULT WaitForCall(const std::function<bool()>& done, CallReach reach);
+
+// Whether the calling thread waits for an outgoing call of its own.
+bool WaitingForCall();

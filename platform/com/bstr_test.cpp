@@ -100,7 +100,8 @@ TEST(ComBstr, CopiesAreDeepAndMovesTransfer) {
     EXPECT_TRUE(a.isNull());
     b = c;
     EXPECT_NE(b.get(), c.get());
-    b = b;
+    ComBstr& same = b;
+    b = same;
     EXPECT_EQ(b.view(), std::u16string_view(u"a\0b", 3));
 }
 

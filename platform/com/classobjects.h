@@ -4,6 +4,9 @@
 // through a well-known name on the session bus, ClassBusName(clsid), which
 // the process owns while the registration is active; suspending the class
 // objects gives the names up, so that new clients start a new server.
+// Another process answers a class object only while it holds the server
+// locked (IClassFactory::LockServer), so that the server does not quit
+// between handing it out and making the object asked for.
 
 #include "platform/com/apartment.h"
 #include "platform/com/comptr.h"
@@ -31,6 +34,8 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD conte
                               DWORD* cookie);
 HRESULT CoRevokeClassObject(DWORD cookie);
 HRESULT CoSuspendClassObjects();
+// CO_E_OBJISREG when another process took a class's name meanwhile: that
+// class is not served to other processes.
 HRESULT CoResumeClassObjects();
 
 // The session bus name of a class's running server.

@@ -1,6 +1,7 @@
 #include "platform/com/classregistration.h"
 
 #include "platform/com/classesroot.h"
+#include "platform/com/localservercommand.h"
 #include "platform/win/hresult.h"
 
 #include <initializer_list>
@@ -77,7 +78,7 @@ std::u16string ClassKeyName(REFCLSID clsid) {
 
 HRESULT RegisterLocalServerClass(const ServerClass& serverClass,
                                  const std::u16string& programPath) {
-    return registerClass(serverClass, u"LocalServer32", programPath);
+    return registerClass(serverClass, u"LocalServer32", LocalServerCommand(programPath));
 }
 
 HRESULT RegisterInprocServerClass(const ServerClass& serverClass,

@@ -5,7 +5,7 @@
 //   <ProgID>.1                CLSID = {clsid}
 //   <ProgID>                  CLSID = {clsid}, CurVer = <ProgID>.1
 //   CLSID\{clsid}             ProgID, VersionIndependentProgID, Programmable,
-//                             LocalServer32 = the program's path, or
+//                             LocalServer32 = the program's path, quoted, or
 //                             InprocServer32 = the library's path with the
 //                             value ThreadingModel; the value AppID; TypeLib
 //   AppID\{appid}             the program's name; AppID\<program file> AppID = {appid}

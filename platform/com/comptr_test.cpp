@@ -25,7 +25,8 @@ TEST(ComPtr, EveryPathGivesItsReferenceBack) {
         ComPtr<IDispatch> assigned;
         assigned = a;
         EXPECT_EQ(object.references, 4u);
-        assigned = assigned;
+        ComPtr<IDispatch>& same = assigned;
+        assigned = same;
         EXPECT_EQ(object.references, 4u);
         assigned = std::move(a);
         EXPECT_EQ(object.references, 3u);

@@ -2,6 +2,7 @@
 
 #include "platform/com/interfacedescriptor.h"
 #include "platform/com/interfacevisitor.h"
+#include "platform/com/messagefilter.h"
 #include "platform/com/objectproxy.h"
 
 #include <atomic>
@@ -21,17 +22,30 @@ public:
         HRESULT hr = FrameToApartment(frame, caller, *home_);
         if (FAILED(hr))
             return hr;
-        return RunInApartment(home_, [&] {
-            HRESULT result = CallInterfaceMethod(object_.get(), iid, method, frame);
-            HRESULT marshalled = FrameToApartment(frame, home_, *caller);
-            return FAILED(marshalled) && SUCCEEDED(result) ? marshalled : result;
+        // The call owns its frame: a caller that gives up leaves it to the
+        // object's thread. The object outlives the call, since its release
+        // is queued behind it at home.
+        auto shared = std::make_shared<CallFrame>(std::move(frame));
+        hr = RetryRejectedCalls([&] {
+            return RunInApartment(
+                home_, [object = object_.get(), iid, method, shared, home = home_, caller] {
+                    HRESULT admitted = AdmitIncomingCall(object, iid, method);
+                    if (FAILED(admitted))
+                        return admitted;
+                    HRESULT result = CallInterfaceMethod(object, iid, method, *shared);
+                    HRESULT marshalled = FrameToApartment(*shared, home, *caller);
+                    return FAILED(marshalled) && SUCCEEDED(result) ? marshalled : result;
+                });
         });
+        if (hr != RPC_E_CALL_CANCELED)
+            frame = std::move(*shared);
+        return hr;
     }
 
     HRESULT queryInterface(REFIID iid) override {
-        return RunInApartment(home_, [&] {
+        return RunInApartment(home_, [object = object_.get(), iid] {
             ComPtr<IUnknown> found;
-            return object_->QueryInterface(iid, found.putVoid());
+            return object->QueryInterface(iid, found.putVoid());
         });
     }
 
@@ -106,24 +120,57 @@ HRESULT FrameToApartment(CallFrame& frame, const std::shared_ptr<Apartment>& sou
     return S_OK;
 }
 
-HRESULT RunInApartment(const std::shared_ptr<Apartment>& apartment,
-                       const std::function<HRESULT()>& task) {
+namespace {
+
+// One call handed to another apartment, in one block: held by the caller
+// and by the task, which the apartment runs or abandons, until both let go.
+// The task holds it by a plain pointer, so that its closures need no memory
+// of their own.
+class PendingRun {
+public:
+    explicit PendingRun(std::function<HRESULT()> task) : task_(std::move(task)) {}
+
+    ApartmentTask task() {
+        return {[this] { finish(task_()); }, [this] { finish(RPC_E_DISCONNECTED); }};
+    }
+    bool done() const { return done_.load(std::memory_order_acquire); }
+    HRESULT result() const { return hr_; }
+
+    void release() {
+        if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+private:
+    // The caller's waker is not copied here: the caller's thread alone
+    // counts its references, which stay on its processor's cache.
+    void finish(HRESULT hr) {
+        hr_ = hr;
+        done_.store(true, std::memory_order_release);
+        waker_->wake();
+        release();
+    }
+
+    std::function<HRESULT()> task_;
+    std::shared_ptr<Waker> waker_ = CurrentWaker();
+    std::atomic<bool> done_{false};
+    HRESULT hr_ = S_OK;
+    std::atomic<int> references_{2};
+};
+
+} // namespace
+
+HRESULT RunInApartment(const std::shared_ptr<Apartment>& apartment, std::function<HRESULT()> task) {
     if (apartment->isCurrent())
         return task();
-    struct Outcome {
-        std::atomic<bool> done{false};
-        HRESULT hr = S_OK;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    std::shared_ptr<Waker> waker = CurrentWaker();
-    auto finish = [outcome, waker](HRESULT hr) {
-        outcome->hr = hr;
-        outcome->done = true;
-        waker->wake();
-    };
-    if (!apartment->post(
-            {[task, finish] { finish(task()); }, [finish] { finish(RPC_E_DISCONNECTED); }}))
+    auto* pending = new PendingRun(std::move(task));
+    if (!apartment->post(pending->task())) {
+        pending->release();
+        pending->release();
         return RPC_E_DISCONNECTED;
-    WaitServingCalls([&] { return outcome->done.load(); });
-    return outcome->hr;
+    }
+    HRESULT waited = WaitForCall([pending] { return pending->done(); }, CallReach::OtherThread);
+    HRESULT hr = FAILED(waited) ? waited : pending->result();
+    pending->release();
+    return hr;
 }

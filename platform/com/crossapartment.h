@@ -20,6 +20,7 @@ HRESULT FrameToApartment(CallFrame& frame, const std::shared_ptr<Apartment>& sou
 
 // Runs `task` in `apartment` and waits for it, serving the calling thread's
 // own apartment meanwhile; at once when the caller is in that apartment.
-// RPC_E_DISCONNECTED when the apartment has ended.
-HRESULT RunInApartment(const std::shared_ptr<Apartment>& apartment,
-                       const std::function<HRESULT()>& task);
+// RPC_E_DISCONNECTED when the apartment has ended; RPC_E_CALL_CANCELED when
+// the caller's message filter gave up waiting (the task, which owns what it
+// uses, may still run).
+HRESULT RunInApartment(const std::shared_ptr<Apartment>& apartment, std::function<HRESULT()> task);

@@ -39,6 +39,8 @@ struct InterfaceDescriptor {
 };
 
 // Makes `descriptor` known by its IID; it must live as long as the process.
+// A null IID, or an IID that another interface's table has, ends the
+// program with a message: one IID means one layout.
 void RegisterInterface(const InterfaceDescriptor& descriptor);
 // Null for an interface without a table.
 const InterfaceDescriptor* FindInterface(REFIID iid);

@@ -126,14 +126,16 @@ template <class Interface> struct Description {
     (std::make_index_sequence<count>{});
     using Base = typename Interface::InterfaceBase;
 
-    static const InterfaceDescriptor* base() {
+    static constexpr const InterfaceDescriptor* base() {
         if constexpr (HasInterfaceTable<Base>)
             return &Description<Base>::descriptor;
         else
             return nullptr;
     }
 
-    static inline const InterfaceDescriptor descriptor{
+    // A constant: registration, which runs in no fixed order among the
+    // static initialisers, always finds it filled in.
+    static constexpr InterfaceDescriptor descriptor{
         IidOf<Interface>,
         InterfaceTable<Interface>::name,
         methods.data(),
@@ -154,7 +156,7 @@ template <class Interface> struct Description {
 } // namespace interfacetable_detail
 
 // The descriptor of an interface with a table.
-template <HasInterfaceTable Interface> const InterfaceDescriptor& DescriptorOf() {
+template <HasInterfaceTable Interface> constexpr const InterfaceDescriptor& DescriptorOf() {
     return interfacetable_detail::Description<Interface>::descriptor;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/com/classfactory.h"
 #include "platform/com/combstr.h"
 #include "platform/com/objectproxy.h"
 #include "platform/com/widgetchecks.h"
@@ -245,6 +246,43 @@ TEST_F(ProxyTest, ScriptsReachTheObjectsOwnInvoke) {
     SysFreeString(excepInfo.bstrDescription);
     SysFreeString(excepInfo.bstrSource);
     SysFreeString(excepInfo.bstrHelpFile);
+}
+
+// A table's descriptor is a constant, so registering it never depends on
+// the order in which static initialisers run (a descriptor registered
+// before it was filled in went under the null IID).
+static_assert(DescriptorOf<ITestWidget>().iid == IidOf<ITestWidget>);
+
+TEST(InterfaceRegistry, EveryTableIsFoundByItsIid) {
+    EXPECT_EQ(FindInterface(IidOf<ITestWidget>), &DescriptorOf<ITestWidget>());
+    ASSERT_NE(FindInterface(IID_IDispatch), nullptr);
+    ASSERT_NE(FindInterface(IID_IClassFactory), nullptr);
+    EXPECT_EQ(FindInterface(GUID_NULL), nullptr);
+}
+
+// A copy of a table that another shared object holds, or another table,
+// under an IID that is taken.
+InterfaceDescriptor describedAs(const char* name, REFIID iid, size_t methodCount) {
+    InterfaceDescriptor descriptor = DescriptorOf<ITestWidget>();
+    descriptor.name = name;
+    descriptor.iid = iid;
+    descriptor.methodCount = methodCount;
+    return descriptor;
+}
+
+TEST(InterfaceRegistryDeathTest, ATakenOrNullIidEndsTheProgramLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const size_t count = DescriptorOf<ITestWidget>().methodCount;
+    static const InterfaceDescriptor copy = describedAs("ITestWidget", IidOf<ITestWidget>, count);
+    static const InterfaceDescriptor other = describedAs("IOther", IidOf<ITestWidget>, count);
+    static const InterfaceDescriptor longer = describedAs("ITestWidget", IidOf<ITestWidget>, 2);
+    static const InterfaceDescriptor unnamed = describedAs("INoIid", GUID_NULL, count);
+
+    RegisterInterface(copy);
+    EXPECT_EQ(FindInterface(IidOf<ITestWidget>), &DescriptorOf<ITestWidget>());
+    EXPECT_DEATH(RegisterInterface(other), "IOther .* has the IID of ITestWidget");
+    EXPECT_DEATH(RegisterInterface(longer), "has the IID of ITestWidget");
+    EXPECT_DEATH(RegisterInterface(unnamed), "INoIid .* has no IID");
 }
 
 } // namespace

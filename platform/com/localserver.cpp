@@ -5,6 +5,7 @@
 #include "platform/com/classesroot.h"
 #include "platform/com/classregistration.h"
 #include "platform/com/dbustransport.h"
+#include "platform/com/localservercommand.h"
 #include "platform/com/objectproxy.h"
 #include "platform/com/remoteobjects.h"
 #include "platform/win/tickcount.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr DWORD pollInterval = 10;
 // Attempts when a server stops while it is asked.
 constexpr int attempts = 3;
+// How long a server that stops may keep its name.
+constexpr DWORD stoppingServerPatience = 5000;
 
 bool processAlive(qint64 pid) {
     return ::kill(pid_t(pid), 0) == 0;
@@ -34,10 +37,10 @@ HRESULT startServer(REFCLSID clsid, QString& owner) {
     auto command = ClassesRoot::ReadDefault(ClassKeyName(clsid) + u"\\LocalServer32");
     if (!command)
         return REGDB_E_CLASSNOTREG;
-    QStringList arguments = QProcess::splitCommand(QString::fromStdU16String(*command));
-    if (arguments.isEmpty())
+    QString program;
+    QStringList arguments;
+    if (!ParseLocalServerCommand(*command, program, arguments))
         return CO_E_APPNOTFOUND;
-    QString program = arguments.takeFirst();
     arguments << QStringLiteral("-Embedding");
     qint64 pid = 0;
     if (!QProcess::startDetached(program, arguments, QString(), &pid))
@@ -60,15 +63,24 @@ bool serverStopping(HRESULT hr) {
     return hr == CO_E_SERVER_STOPPING || hr == RPC_E_DISCONNECTED || hr == RPC_E_SERVER_DIED;
 }
 
+// Waits (a bounded time) until `owner` no longer owns the class's name.
+void waitForNameGiven(const QString& name, const QString& owner) {
+    DWORD started = GetTickCount();
+    while (DBusTransport::NameOwner(name) == owner &&
+           TickDifference(GetTickCount(), started) < stoppingServerPatience)
+        pause(pollInterval);
+}
+
 } // namespace
 
 HRESULT GetLocalServerClassObject(REFCLSID clsid, REFIID riid, void** object) {
     *object = nullptr;
     if (!DBusTransport::IsConnected())
         return CO_E_SERVER_EXEC_FAILURE;
+    const QString name = ClassBusName(clsid);
     HRESULT hr = REGDB_E_CLASSNOTREG;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        QString owner = DBusTransport::NameOwner(ClassBusName(clsid));
+        QString owner = DBusTransport::NameOwner(name);
         if (owner.isEmpty()) {
             hr = startServer(clsid, owner);
             if (FAILED(hr))
@@ -84,8 +96,8 @@ HRESULT GetLocalServerClassObject(REFCLSID clsid, REFIID riid, void** object) {
         }
         if (!serverStopping(hr))
             return hr;
-        // The server is ending: let it give up its name, then start anew.
-        pause(pollInterval);
+        // The server is ending: once it has given up its name, start anew.
+        waitForNameGiven(name, owner);
     }
     return hr;
 }

@@ -3,6 +3,7 @@
 #include "platform/com/crossapartment.h"
 #include "platform/com/dbustransport.h"
 #include "platform/com/interfacedescriptor.h"
+#include "platform/com/messagefilter.h"
 #include "platform/com/objectproxy.h"
 
 #include <atomic>
@@ -10,15 +11,23 @@
 #include <mutex>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
 // --- objects this process exports ---
 
+// What one peer holds of an exported object: its references, and what is
+// kept for it until it lets them all go (a server lock).
+struct Holding {
+    uint32_t references = 0;
+    std::vector<std::shared_ptr<void>> kept;
+};
+
 struct Export {
     ComPtr<IUnknown> identity;
     std::shared_ptr<Apartment> home;
-    std::map<QString, uint32_t> holders;
+    std::map<QString, Holding> holders;
 };
 
 // Lets an object go on its own thread.
@@ -28,9 +37,12 @@ void releaseAtHome(ComPtr<IUnknown> object, const std::shared_ptr<Apartment>& ho
         *held = nullptr;
 }
 
+// The objects this process exports, each reachable only by the peers it
+// was handed to: an id guessed by another peer finds nothing.
 class ExportTable {
 public:
-    uint64_t add(IUnknown* identity, std::shared_ptr<Apartment> home, const QString& holder) {
+    uint64_t add(IUnknown* identity, std::shared_ptr<Apartment> home, const QString& holder,
+                 std::shared_ptr<void> keep) {
         bool newHolder = false;
         uint64_t id = 0;
         {
@@ -43,7 +55,10 @@ public:
                 ids_[identity] = id;
                 exports_[id] = Export{identity, std::move(home), {}};
             }
-            ++exports_[id].holders[holder];
+            Holding& holding = exports_[id].holders[holder];
+            ++holding.references;
+            if (keep)
+                holding.kept.push_back(std::move(keep));
             newHolder = watched_.insert(holder).second;
         }
         if (newHolder)
@@ -51,10 +66,12 @@ public:
         return id;
     }
 
-    bool find(uint64_t id, ComPtr<IUnknown>& object, std::shared_ptr<Apartment>& home) {
+    // The object `id`, when it was handed to `holder`.
+    bool find(uint64_t id, const QString& holder, ComPtr<IUnknown>& object,
+              std::shared_ptr<Apartment>& home) {
         std::lock_guard lock(mutex_);
         auto found = exports_.find(id);
-        if (found == exports_.end())
+        if (found == exports_.end() || !found->second.holders.contains(holder))
             return false;
         object = found->second.identity;
         home = found->second.home;
@@ -63,6 +80,7 @@ public:
 
     void release(uint64_t id, const QString& holder, uint32_t count) {
         Export gone;
+        Holding letGo;
         {
             std::lock_guard lock(mutex_);
             auto found = exports_.find(id);
@@ -71,25 +89,33 @@ public:
             auto held = found->second.holders.find(holder);
             if (held == found->second.holders.end())
                 return;
-            held->second -= std::min(held->second, count);
-            if (held->second == 0)
-                found->second.holders.erase(held);
+            held->second.references -= std::min(held->second.references, count);
+            if (held->second.references > 0)
+                return;
+            letGo = std::move(held->second);
+            found->second.holders.erase(held);
             if (!found->second.holders.empty())
                 return;
             gone = std::move(found->second);
             ids_.erase(gone.identity.get());
             exports_.erase(found);
         }
-        releaseAtHome(std::move(gone.identity), gone.home);
+        if (gone.identity)
+            releaseAtHome(std::move(gone.identity), gone.home);
     }
 
     void holderGone(const QString& holder) {
         std::vector<Export> gone;
+        std::vector<Holding> letGo;
         {
             std::lock_guard lock(mutex_);
             watched_.erase(holder);
             for (auto it = exports_.begin(); it != exports_.end();) {
-                it->second.holders.erase(holder);
+                auto held = it->second.holders.find(holder);
+                if (held != it->second.holders.end()) {
+                    letGo.push_back(std::move(held->second));
+                    it->second.holders.erase(held);
+                }
                 if (!it->second.holders.empty()) {
                     ++it;
                     continue;
@@ -135,14 +161,24 @@ public:
         HRESULT hr = request.putFrame(frame);
         if (FAILED(hr))
             return hr;
-        QByteArray answer;
-        hr = DBusTransport::Call(peer_, QStringLiteral("Call"), request.bytes(), answer);
+        ReceivedPayload answer;
+        int32_t result = S_OK;
+        hr = RetryRejectedCalls([&]() -> HRESULT {
+            HRESULT sent =
+                DBusTransport::Call(peer_, QStringLiteral("Call"), request.bytes(), answer);
+            if (FAILED(sent))
+                return sent;
+            WireReader header(answer.bytes());
+            if (!header.getInt32(result))
+                return RPC_E_INVALID_DATA;
+            // A call turned away, or whose results could not be written,
+            // is answered with its code alone.
+            return FAILED(result) && header.atEnd() ? result : S_OK;
+        });
         if (FAILED(hr))
             return hr;
-        WireReader reader(answer, RemoteObjects::ImporterFrom(peer_));
-        int32_t result = S_OK;
-        if (!reader.getInt32(result))
-            return RPC_E_INVALID_DATA;
+        WireReader reader(answer.bytes(), RemoteObjects::ImporterFrom(peer_));
+        reader.getInt32(result);
         HRESULT read = reader.getFrame(frame);
         return FAILED(read) ? read : result;
     }
@@ -151,13 +187,13 @@ public:
         WireWriter request;
         request.putUint64(id_);
         request.putGuid(iid);
-        QByteArray answer;
+        ReceivedPayload answer;
         HRESULT hr =
             DBusTransport::Call(peer_, QStringLiteral("QueryInterface"), request.bytes(), answer);
         if (FAILED(hr))
             return hr;
         int32_t result = E_NOINTERFACE;
-        WireReader reader(answer);
+        WireReader reader(answer.bytes());
         return reader.getInt32(result) ? result : RPC_E_INVALID_DATA;
     }
 
@@ -189,28 +225,27 @@ RemoteProxies& remoteProxies() {
 
 // --- requests of other processes ---
 
-void reply(IncomingRequest& request, HRESULT hr, const WireWriter* frame = nullptr) {
+// An answer with nothing but its code.
+void replyCode(IncomingRequest& request, HRESULT hr) {
     WireWriter answer;
     answer.putInt32(hr);
-    QByteArray bytes = answer.bytes();
-    if (frame)
-        bytes += frame->bytes();
-    request.reply(bytes);
+    request.reply(answer.bytes());
 }
 
-// Runs a request's work in the apartment of the object it names.
+// Runs a request's work in the apartment of the object it names, when the
+// object was handed to the request's sender.
 void runAtObject(const std::shared_ptr<IncomingRequest>& request, uint64_t id,
                  std::function<void(IUnknown* object)> work) {
     ComPtr<IUnknown> object;
     std::shared_ptr<Apartment> home;
-    if (!exports().find(id, object, home)) {
-        reply(*request, RPC_E_DISCONNECTED);
+    if (!exports().find(id, request->sender(), object, home)) {
+        replyCode(*request, RPC_E_DISCONNECTED);
         return;
     }
     bool posted = home->post({[request, object, work] { work(object.get()); },
-                              [request] { reply(*request, RPC_E_DISCONNECTED); }});
+                              [request] { replyCode(*request, RPC_E_DISCONNECTED); }});
     if (!posted)
-        reply(*request, RPC_E_DISCONNECTED);
+        replyCode(*request, RPC_E_DISCONNECTED);
 }
 
 void handleCall(std::shared_ptr<IncomingRequest> request) {
@@ -220,22 +255,28 @@ void handleCall(std::shared_ptr<IncomingRequest> request) {
     IID iid{};
     uint32_t method = 0;
     if (!reader->getUint64(id) || !reader->getGuid(iid) || !reader->getUint32(method)) {
-        reply(*request, RPC_E_INVALID_DATA);
+        replyCode(*request, RPC_E_INVALID_DATA);
         return;
     }
     // The arguments are read on the object's thread, as its apartment uses them.
     runAtObject(request, id, [request, reader, iid, method](IUnknown* object) {
+        HRESULT hr = AdmitIncomingCall(object, iid, method);
+        if (FAILED(hr)) {
+            replyCode(*request, hr);
+            return;
+        }
         CallFrame frame;
-        HRESULT hr = reader->getFrame(frame);
+        hr = reader->getFrame(frame);
+        request->releasePayload();
         if (SUCCEEDED(hr))
             hr = CallInterfaceMethod(object, iid, method, frame);
         WireWriter results(RemoteObjects::ExporterFor(request->sender()));
+        results.putInt32(hr);
         HRESULT written = results.putFrame(frame);
-        if (FAILED(written)) {
-            reply(*request, SUCCEEDED(hr) ? written : hr);
-            return;
-        }
-        reply(*request, hr, &results);
+        if (FAILED(written))
+            replyCode(*request, SUCCEEDED(hr) ? written : hr);
+        else
+            request->reply(results.bytes());
     });
 }
 
@@ -244,7 +285,7 @@ void handleQueryInterface(std::shared_ptr<IncomingRequest> request) {
     uint64_t id = 0;
     IID iid{};
     if (!reader.getUint64(id) || !reader.getGuid(iid)) {
-        reply(*request, RPC_E_INVALID_DATA);
+        replyCode(*request, RPC_E_INVALID_DATA);
         return;
     }
     runAtObject(request, id, [request, iid](IUnknown* object) {
@@ -253,7 +294,7 @@ void handleQueryInterface(std::shared_ptr<IncomingRequest> request) {
         // Only interfaces with a table can be called from another process.
         if (SUCCEEDED(hr) && !FindInterface(iid))
             hr = E_NOINTERFACE;
-        reply(*request, hr);
+        replyCode(*request, hr);
     });
 }
 
@@ -280,9 +321,10 @@ void ensureServing() {
 
 namespace RemoteObjects {
 
-WireWriter::Exporter ExporterFor(const QString& peer, std::shared_ptr<Apartment> home) {
+WireWriter::Exporter ExporterFor(const QString& peer, std::shared_ptr<Apartment> home,
+                                 std::shared_ptr<void> keep) {
     ensureServing();
-    return [peer, home](IUnknown* object, ObjectReference& reference) -> HRESULT {
+    return [peer, home, keep](IUnknown* object, ObjectReference& reference) -> HRESULT {
         ObjectProxy* proxy = ObjectProxy::From(object);
         if (proxy) {
             auto* remote = dynamic_cast<RemoteChannel*>(&proxy->channel());
@@ -298,7 +340,8 @@ WireWriter::Exporter ExporterFor(const QString& peer, std::shared_ptr<Apartment>
         // A proxy may be called from any thread; an object runs where it lives.
         std::shared_ptr<Apartment> where =
             proxy ? MultithreadedApartment() : (home ? home : CurrentApartment());
-        reference = {ObjectReference::SenderObject, exports().add(identity.get(), where, peer)};
+        reference = {ObjectReference::SenderObject,
+                     exports().add(identity.get(), where, peer, keep)};
         return S_OK;
     };
 }
@@ -320,7 +363,7 @@ WireReader::Importer ImporterFrom(const QString& peer) {
         }
         ComPtr<IUnknown> local;
         std::shared_ptr<Apartment> home;
-        if (!exports().find(reference.id, local, home))
+        if (!exports().find(reference.id, peer, local, home))
             return CO_E_OBJNOTCONNECTED;
         *object = ToApartment(local.get(), home, *CurrentApartment()).detach();
         return S_OK;
@@ -336,11 +379,11 @@ HRESULT RequestObject(const QString& owner, const QString& member, REFCLSID clsi
     *object = nullptr;
     WireWriter request;
     request.putGuid(clsid);
-    QByteArray answer;
+    ReceivedPayload answer;
     HRESULT hr = DBusTransport::Call(owner, member, request.bytes(), answer);
     if (FAILED(hr))
         return hr;
-    WireReader reader(answer, ImporterFrom(owner));
+    WireReader reader(answer.bytes(), ImporterFrom(owner));
     int32_t result = E_FAIL;
     if (!reader.getInt32(result))
         return RPC_E_INVALID_DATA;
@@ -349,25 +392,46 @@ HRESULT RequestObject(const QString& owner, const QString& member, REFCLSID clsi
     return reader.getInterface(object);
 }
 
-void ServeObjectRequests(const QString& member, ObjectFinder find) {
+void ServeObjectRequests(const QString& member, ObjectFinder locate, ObjectTaker take) {
     ensureServing();
-    DBusTransport::SetHandler(member, [find](std::shared_ptr<IncomingRequest> request) {
+    auto serve = [locate, take](const std::shared_ptr<IncomingRequest>& request) {
         WireReader reader(request->payload());
         CLSID clsid{};
         if (!reader.getGuid(clsid)) {
-            reply(*request, RPC_E_INVALID_DATA);
+            replyCode(*request, RPC_E_INVALID_DATA);
             return;
         }
-        ComPtr<IUnknown> object;
         std::shared_ptr<Apartment> home;
-        HRESULT hr = find(clsid, object, home);
+        HRESULT hr = locate(clsid, home);
         if (FAILED(hr)) {
-            reply(*request, hr);
+            replyCode(*request, hr);
             return;
         }
-        WireWriter reference(ExporterFor(request->sender(), home));
-        hr = reference.putInterface(object.get());
-        reply(*request, hr, SUCCEEDED(hr) ? &reference : nullptr);
+        // Taken and handed out where the object lives, in turn with what
+        // else happens there (a server that suspends its classes to quit).
+        auto answer = [request, take, clsid, home] {
+            ComPtr<IUnknown> object;
+            std::shared_ptr<void> keep;
+            HRESULT taken = take(clsid, object, keep);
+            if (FAILED(taken)) {
+                replyCode(*request, taken);
+                return;
+            }
+            WireWriter reference(ExporterFor(request->sender(), home, std::move(keep)));
+            reference.putInt32(S_OK);
+            taken = reference.putInterface(object.get());
+            if (FAILED(taken))
+                replyCode(*request, taken);
+            else
+                request->reply(reference.bytes());
+        };
+        if (!home->post({answer, [request] { replyCode(*request, CO_E_SERVER_STOPPING); }}))
+            replyCode(*request, CO_E_SERVER_STOPPING);
+    };
+    // Located off the bus library's thread: the tables it looks in may be
+    // held while their owner waits for the bus.
+    DBusTransport::SetHandler(member, [serve](std::shared_ptr<IncomingRequest> request) {
+        MultithreadedApartment()->post({[serve, request] { serve(request); }, {}});
     });
 }
 

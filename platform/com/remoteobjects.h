@@ -18,7 +18,10 @@ namespace RemoteObjects {
 // Writes interface pointers into a message for `peer`. Objects of this
 // process are exported as living in `home`, by default the apartment of the
 // thread that writes; proxies of `peer`'s own objects go back as its own.
-WireWriter::Exporter ExporterFor(const QString& peer, std::shared_ptr<Apartment> home = nullptr);
+// An exported object answers only the peers it was handed to. `keep` is
+// held until `peer` has let go of the objects written.
+WireWriter::Exporter ExporterFor(const QString& peer, std::shared_ptr<Apartment> home = nullptr,
+                                 std::shared_ptr<void> keep = nullptr);
 
 // Reads interface pointers from a message of `peer`, as the calling thread's
 // apartment may use them.
@@ -36,10 +39,14 @@ namespace RemoteObjects {
 HRESULT RequestObject(const QString& owner, const QString& member, REFCLSID clsid,
                       IUnknown** object);
 
-// What this process keeps for a CLSID: the object and its apartment, or a failure.
-using ObjectFinder = std::function<HRESULT(REFCLSID clsid, ComPtr<IUnknown>& object,
-                                           std::shared_ptr<Apartment>& home)>;
-// Answers RequestObject(…, member, …) of other processes through `find`.
-void ServeObjectRequests(const QString& member, ObjectFinder find);
+// Where the object this process keeps for a CLSID lives, or a failure.
+using ObjectFinder = std::function<HRESULT(REFCLSID clsid, std::shared_ptr<Apartment>& home)>;
+// Takes that object for another process, in its apartment; `keep` (which
+// may stay null) is held until that process lets go of the object.
+using ObjectTaker =
+    std::function<HRESULT(REFCLSID clsid, ComPtr<IUnknown>& object, std::shared_ptr<void>& keep)>;
+// Answers RequestObject(…, member, …) of other processes: `locate` on a
+// worker thread, `take` in the apartment it names.
+void ServeObjectRequests(const QString& member, ObjectFinder locate, ObjectTaker take);
 
 } // namespace RemoteObjects

@@ -67,7 +67,12 @@ private:
         static const bool serving = [this] {
             RemoteObjects::ServeObjectRequests(
                 QStringLiteral("GetActiveObject"),
-                [this](REFCLSID clsid, ComPtr<IUnknown>& object, std::shared_ptr<Apartment>& home) {
+                [this](REFCLSID clsid, std::shared_ptr<Apartment>& home) {
+                    ComPtr<IUnknown> object;
+                    return find(clsid, object, home);
+                },
+                [this](REFCLSID clsid, ComPtr<IUnknown>& object, std::shared_ptr<void>&) {
+                    std::shared_ptr<Apartment> home;
                     return find(clsid, object, home);
                 });
             return true;
@@ -112,5 +117,5 @@ HRESULT GetActiveObject(REFCLSID clsid, void*, IUnknown** object) {
         return MK_E_UNAVAILABLE;
     HRESULT hr =
         RemoteObjects::RequestObject(owner, QStringLiteral("GetActiveObject"), clsid, object);
-    return hr == RPC_E_DISCONNECTED ? MK_E_UNAVAILABLE : hr;
+    return hr == RPC_E_DISCONNECTED || hr == CO_E_SERVER_STOPPING ? MK_E_UNAVAILABLE : hr;
 }

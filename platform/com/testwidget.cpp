@@ -2,12 +2,35 @@
 
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
+#include "platform/com/messagefilter.h"
 #include "platform/com/safearray.h"
 #include "platform/win/sync.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
+
+// Answers a number of incoming calls with a set answer, then lets calls in.
+class RejectingFilter : public ComObject<IMessageFilter> {
+public:
+    RejectingFilter(LONG count, DWORD answer) : left_(count), answer_(answer) {}
+
+    DWORD HandleInComingCall(DWORD, HTASK, DWORD, INTERFACEINFO*) override {
+        if (left_ <= 0)
+            return SERVERCALL_ISHANDLED;
+        --left_;
+        return answer_;
+    }
+    DWORD RetryRejectedCall(HTASK, DWORD, DWORD) override { return DWORD(-1); }
+    DWORD MessagePending(HTASK, DWORD, DWORD) override { return PENDINGMSG_WAITDEFPROCESS; }
+
+private:
+    LONG left_;
+    DWORD answer_;
+};
 
 std::u16string ascii(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -31,7 +54,15 @@ HRESULT TestWidget::Add(LONG a, LONG b, LONG* sum) {
 HRESULT TestWidget::Echo(BSTR text, BSTR* echoed) {
     if (!echoed)
         return E_POINTER;
-    *echoed = ComBstr(name_ + u":" + textOf(text)).detach();
+    // Made in place: large texts are echoed without further copies.
+    std::u16string_view given = text ? std::u16string_view(text, SysStringLen(text)) : u"(null)";
+    size_t prefix = name_.size() + 1;
+    *echoed = SysAllocStringLen(nullptr, UINT(prefix + given.size()));
+    if (!*echoed)
+        return E_OUTOFMEMORY;
+    std::copy(name_.begin(), name_.end(), *echoed);
+    (*echoed)[name_.size()] = u':';
+    std::copy(given.begin(), given.end(), *echoed + prefix);
     return S_OK;
 }
 
@@ -111,6 +142,24 @@ HRESULT TestWidget::MakeWidget(BSTR name, ITestWidget** widget) {
     *widget = new TestWidget(textOf(name));
     (*widget)->AddRef();
     return S_OK;
+}
+
+HRESULT TestWidget::Block(LONG milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return S_OK;
+}
+
+HRESULT TestWidget::RejectCalls(LONG count, LONG answer) {
+    return CoRegisterMessageFilter(MakeComObject<RejectingFilter>(count, DWORD(answer)).get(),
+                                   nullptr);
+}
+
+HRESULT TestWidget::FailLeavingValue(LONG code, VARIANT* value) {
+    static LONG target = 0;
+    VariantInit(value);
+    value->vt = VT_BYREF | VT_I4;
+    value->plVal = &target;
+    return code;
 }
 
 HRESULT TestWidget::InterfaceSupportsErrorInfo(REFIID riid) {

@@ -30,6 +30,13 @@ public:
     virtual HRESULT ThreadId(ULONG* id) = 0;
     // Gives a new widget named `name`.
     virtual HRESULT MakeWidget(BSTR name, ITestWidget** widget) = 0;
+    // Keeps its thread busy for `milliseconds`, as a hung server does.
+    virtual HRESULT Block(LONG milliseconds) = 0;
+    // The next `count` calls from other apartments or processes that reach
+    // the thread are answered `answer` (a SERVERCALL_ value) by its filter.
+    virtual HRESULT RejectCalls(LONG count, LONG answer) = 0;
+    // Fails with `code`, leaving in `value` what no call can carry back.
+    virtual HRESULT FailLeavingValue(LONG code, VARIANT* value) = 0;
 };
 
 COM_INTERFACE_TABLE(ITestWidget, COM_METHOD(1, Add, 3), COM_METHOD(2, Echo, 2),
@@ -37,7 +44,8 @@ COM_INTERFACE_TABLE(ITestWidget, COM_METHOD(1, Add, 3), COM_METHOD(2, Echo, 2),
                     COM_METHOD(6, CallBack, 3), COM_METHOD_INOUT(7, Twice, 1, InOutParameters(0)),
                     COM_PROPERTY_GET(8, Name, get_Name, 1), COM_PROPERTY_PUT(8, Name, put_Name, 1),
                     COM_METHOD(9, Fail, 2), COM_METHOD(10, ThreadId, 1),
-                    COM_METHOD(11, MakeWidget, 2));
+                    COM_METHOD(11, MakeWidget, 2), COM_METHOD(12, Block, 1),
+                    COM_METHOD(13, RejectCalls, 2), COM_METHOD(14, FailLeavingValue, 2));
 
 class TestWidget : public ComObject<DispatchOf<ITestWidget>, ISupportErrorInfo> {
 public:
@@ -56,6 +64,9 @@ public:
     HRESULT Fail(LONG code, BSTR text) override;
     HRESULT ThreadId(ULONG* id) override;
     HRESULT MakeWidget(BSTR name, ITestWidget** widget) override;
+    HRESULT Block(LONG milliseconds) override;
+    HRESULT RejectCalls(LONG count, LONG answer) override;
+    HRESULT FailLeavingValue(LONG code, VARIANT* value) override;
     HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
 
 private:

@@ -188,6 +188,9 @@ Token HTMLStartOfBodyFilter::rewriteInPageAnchor(Token token) {
 Token HTMLStartOfBodyFilter::Produce() {
     while (output_.empty()) {
         Token token = source_->Produce();
+        // Text in the head's leading part or in the body goes on as it is.
+        if (!IsMarkupKind(token) && (headScan_ || bodyStarted_))
+            return token;
         ParsedTag tag;
         const bool isTag = ParseTagToken(*scheme_, token, tag);
         if (isTag && (tag.IsStart(u"FRAME") || tag.IsStart(u"IFRAME"))) {

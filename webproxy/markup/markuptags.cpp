@@ -3,11 +3,92 @@
 #include "webproxy/markup/tokentextstore.h"
 #include "webproxy/server/proxystrings.h"
 
+#include <vector>
+
+namespace {
+
+char16_t foldAscii(char16_t c) {
+    return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+}
+
+bool equalNoCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (foldAscii(a[i]) != foldAscii(b[i]))
+            return false;
+    return true;
+}
+
+// A hash of a tag name in any ASCII case, from what tells names apart cheaply.
+size_t foldedHash(std::u16string_view name) {
+    if (name.empty())
+        return 0;
+    const size_t n = name.size();
+    return n * 0x9E3779B1u ^ size_t(foldAscii(name[0])) * 0x85EBCA77u ^
+           size_t(foldAscii(name[n - 1])) * 0xC2B2AE3Du ^
+           size_t(foldAscii(name[n / 2])) * 0x27D4EB2Fu;
+}
+
+} // namespace
+
 struct MarkupTags::Tables {
     std::map<std::u16string, TagProperties, std::less<>> tags;
     std::map<char16_t, std::u16string> charRefs;
     NameSet preservedCharRefs;
     NameSet globalTranslateAttributes;
+    // The tags by name in any ASCII case, for the lookups of every tag of a
+    // page: an open-addressed table of at least twice as many slots as tags,
+    // pointing into `tags`.
+    struct Slot {
+        std::u16string_view name;
+        const TagProperties* properties = nullptr;
+    };
+    std::vector<Slot> byName;
+
+    Tables() = default;
+    Tables(const Tables& other)
+        : tags(other.tags), charRefs(other.charRefs), preservedCharRefs(other.preservedCharRefs),
+          globalTranslateAttributes(other.globalTranslateAttributes) {
+        reindex();
+    }
+    Tables& operator=(const Tables&) = delete;
+
+    void addTag(std::u16string_view upperName, const TagProperties& properties) {
+        const auto [it, added] = tags.emplace(std::u16string(upperName), properties);
+        if (!added)
+            return;
+        if (4 * tags.size() > 2 * byName.size())
+            reindex();
+        else
+            index(it->first, &it->second);
+    }
+    void index(std::u16string_view name, const TagProperties* properties) {
+        const size_t mask = byName.size() - 1;
+        size_t at = foldedHash(name) & mask;
+        while (byName[at].properties)
+            at = (at + 1) & mask;
+        byName[at] = {name, properties};
+    }
+    void reindex() {
+        size_t size = 16;
+        while (size < 4 * tags.size())
+            size *= 2;
+        byName.assign(size, Slot{});
+        for (const auto& [name, properties] : tags)
+            index(name, &properties);
+    }
+    // Names that ASCII case alone tells apart go to the same entry: only
+    // upper-case names are ever added.
+    const TagProperties* find(std::u16string_view name) const {
+        if (byName.empty())
+            return nullptr;
+        const size_t mask = byName.size() - 1;
+        for (size_t at = foldedHash(name) & mask; byName[at].properties; at = (at + 1) & mask)
+            if (equalNoCase(byName[at].name, name))
+                return byName[at].properties;
+        return nullptr;
+    }
 };
 
 namespace {
@@ -33,19 +114,6 @@ size_t nameEnd(std::u16string_view text, size_t from) {
     while (from < text.size() && isNameCharacter(text[from]))
         ++from;
     return from;
-}
-
-char16_t foldAscii(char16_t c) {
-    return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
-}
-
-bool equalNoCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (foldAscii(a[i]) != foldAscii(b[i]))
-            return false;
-    return true;
 }
 
 // Upper-cased into a buffer of the thread's, so that looking a tag up costs
@@ -188,7 +256,8 @@ const TagProperties* MarkupTags::FindTagProperties(std::u16string_view text) con
     TagForm form;
     if (!ParseTag(text, &name, &form) || form == TagForm::CharacterReference)
         return nullptr;
-    return FindTagPropertiesByName(upperCased(name));
+    // Names are ASCII name characters: folding their case is upper-casing them.
+    return tables_->find(name);
 }
 
 bool MarkupTags::IsBreaking(std::u16string_view text) const {
@@ -241,7 +310,7 @@ bool MarkupTags::MatchesEndTag(std::u16string_view startTag, std::u16string_view
 }
 
 void MarkupTags::AddTag(std::u16string_view upperName, const TagProperties& properties) {
-    writable().tags.emplace(std::u16string(upperName), properties);
+    writable().addTag(upperName, properties);
 }
 
 void MarkupTags::AddCharRef(char16_t codeUnit, std::u16string_view name, bool preserve) {

@@ -5,6 +5,7 @@
 #include "framework/japanesedecoding.h"
 #include "framework/scanjapanesecodetype.h"
 #include "platform/win/codepage.h"
+#include "webproxy/markup/utf8direct.h"
 
 namespace {
 
@@ -89,6 +90,10 @@ size_t utf8CutLength(std::string_view bytes) {
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
+        if (byteAt(bytes, i) < 0x80) {
+            ++i;
+            continue;
+        }
         bool cut = false;
         if (const size_t length = utf8Sequence(bytes, i, cut)) {
             i += length;
@@ -232,6 +237,11 @@ size_t CompleteCharactersLength(std::string_view bytes, UINT codePage) {
 }
 
 std::u16string DecodePageBytes(std::string_view bytes, UINT codePage) {
+    if (codePage == CP_UTF8) {
+        std::u16string text;
+        if (AppendWellFormedUtf8(bytes, text))
+            return text;
+    }
     if (codePage != kUtf16LittleEndian && codePage != kUtf16BigEndian)
         return MultiByteToWideInCodePage(bytes, codePage);
     std::u16string text(bytes.size() / 2, u'\0');

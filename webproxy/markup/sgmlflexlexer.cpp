@@ -148,7 +148,10 @@ bool SGMLFlexLexer::ensure(uint64_t absolute) {
         if (!readPiece_)
             readPiece_ = std::make_unique<char16_t[]>(kReadSize);
         const size_t got = ReadInput(readPiece_.get(), kReadSize);
-        buffer_.append(readPiece_.get(), got);
+        if (got == 1) // most reads: a token of one character
+            buffer_.push_back(readPiece_[0]);
+        else
+            buffer_.append(readPiece_.get(), got);
         if (got == 0)
             inputEnded_ = true;
     }

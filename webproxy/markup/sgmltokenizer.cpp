@@ -41,7 +41,7 @@ size_t SGMLTokenizer::ReadInput(char16_t* buffer, size_t maximum) {
                     inputPosition_ += text.size();
                     return text.size();
                 }
-                pending_.assign(text);
+                pending_ = text; // token texts stay where they are while the store lives
                 pendingAt_ = 0;
                 break;
             }
@@ -156,12 +156,17 @@ bool SGMLTokenizer::releasePassThrough() {
     return moved;
 }
 
-void SGMLTokenizer::queue(Item& item) {
+Token SGMLTokenizer::itemToken(const Item& item) {
     const Token token = ids_->NewToken(item.kind);
     if (item.kind != Kind::Eof) {
         store_->SetText(token, item.text);
         outputPosition_ += item.text.size();
     }
+    return token;
+}
+
+void SGMLTokenizer::queue(Item& item) {
+    const Token token = itemToken(item);
     output_.push_back(token);
     if (IsMarkupKind(token) && scheme_ && scheme_->IsBreaking(item.text))
         output_.push_back(ids_->NewToken(Kind::TokenBreak));
@@ -174,6 +179,10 @@ Token SGMLTokenizer::Produce() {
         Items items = nextItem();
         absorbLoneLessThan(items);
         releasePassThrough();
+        if (output_.empty() && !items.second && items.first.kind == Kind::Word) {
+            // Most items: one character of text, handed out without queueing.
+            return itemToken(items.first);
+        }
         queue(items.first);
         if (items.second) {
             // Tokens that came inside an atomic element follow it, before

@@ -14,6 +14,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,13 +47,14 @@ private:
     void absorbLoneLessThan(Items& items);
     void emitHeld(std::vector<Item>& held);
     bool releasePassThrough();
+    Token itemToken(const Item& item);
     void queue(Item& item);
 
     SGMLMarkupTags* scheme_;
     std::deque<Token> output_;
     uint64_t outputPosition_ = 0;
     uint64_t inputPosition_ = 0;
-    std::u16string pending_;
+    std::u16string_view pending_; // the rest of a long token's text
     size_t pendingAt_ = 0;
     std::deque<std::pair<uint64_t, Token>> passThrough_;
     bool upstreamEnded_ = false;

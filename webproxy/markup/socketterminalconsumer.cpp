@@ -3,6 +3,7 @@
 #include "webproxy/server/bufferedwritesocketwrapper.h"
 
 #include "platform/win/codepage.h"
+#include "webproxy/markup/utf8direct.h"
 
 namespace {
 
@@ -46,6 +47,13 @@ void SocketTerminalConsumer::writeHeld(bool all) {
         --count;
     if (count == 0)
         return;
+    const std::u16string_view text(held_.data(), count);
+    if (codePage_ == CP_UTF8 && AppendUtf8OfWellFormed(text, bytes_)) {
+        held_.erase(0, count);
+        writer_->Write(bytes_.data(), bytes_.size());
+        bytes_.clear();
+        return;
+    }
     // A code page that cannot be written here falls back to UTF-8: no text is dropped.
     UINT codePage = codePage_;
     int needed =

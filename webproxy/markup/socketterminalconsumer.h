@@ -35,6 +35,7 @@ private:
     TokenTextStore* store_;
     UINT codePage_ = 1252;
     std::u16string held_; // token texts waiting for conversion
+    std::string bytes_;   // their conversion, kept for its room
 };
 
 // Pumps the consumer to the end of the stream. `waits`, the stage at the

@@ -36,7 +36,7 @@ TokenTextStore::Entry& TokenTextStore::slot(uint64_t serial) {
     return entries_.Make(size_t(serial));
 }
 
-void TokenTextStore::SetText(Token token, const char16_t* text, size_t length) {
+void TokenTextStore::setText(Token token, const char16_t* text, size_t length) {
     const uint64_t serial = SerialOf(token);
     if (length == 1 && text[0] != u'\0') {
         Entry* entry = serial < kDenseSerials ? entries_.Find(size_t(serial)) : nullptr;
@@ -83,7 +83,7 @@ bool TokenTextStore::GetTextAndLength(Token token, const char16_t*& text, size_t
     return read(find(SerialOf(token)), text, length);
 }
 
-bool TokenTextStore::GetText(Token token, std::u16string_view& text) const {
+bool TokenTextStore::getText(Token token, std::u16string_view& text) const {
     const char16_t* start = nullptr;
     size_t length = 0;
     if (!GetTextAndLength(token, start, &length)) {

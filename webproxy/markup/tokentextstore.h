@@ -26,7 +26,15 @@ public:
 
     // Stores a zero-terminated copy under the token's serial, in place of
     // any text stored there before.
-    void SetText(Token token, const char16_t* text, size_t length);
+    void SetText(Token token, const char16_t* text, size_t length) {
+        // Most tokens hold one character: those are set here, in the caller.
+        if (length == 1 && text[0] != u'\0' && SerialOf(token) < kDenseSerials)
+            if (Entry* entry = entries_.Find(size_t(SerialOf(token)))) {
+                *entry = {text[0], 0};
+                return;
+            }
+        setText(token, text, length);
+    }
     void SetText(Token token, std::u16string_view text) {
         SetText(token, text.data(), text.size());
     }
@@ -35,7 +43,16 @@ public:
     bool GetText(Token token, const char16_t*& text) const;
     // The length counts every stored character, zero characters included.
     bool GetTextAndLength(Token token, const char16_t*& text, size_t* length) const;
-    bool GetText(Token token, std::u16string_view& text) const;
+    bool GetText(Token token, std::u16string_view& text) const {
+        const uint64_t serial = SerialOf(token);
+        if (serial < kDenseSerials)
+            if (const Entry* entry = entries_.Find(size_t(serial)); entry && entry->tag == 0) {
+                const bool has = entry->unit != 0;
+                text = has ? std::u16string_view(&entry->unit, 1) : std::u16string_view();
+                return has;
+            }
+        return getText(token, text);
+    }
     // False and `copy` untouched when the token has no text.
     bool GetTextCopy(Token token, std::u16string& copy) const;
 
@@ -54,6 +71,8 @@ private:
     // Serials past this go to the overflow map instead of the table.
     static constexpr uint64_t kDenseSerials = uint64_t(1) << 32;
 
+    void setText(Token token, const char16_t* text, size_t length);
+    bool getText(Token token, std::u16string_view& text) const;
     Entry* find(uint64_t serial) const;
     Entry& slot(uint64_t serial);
     bool read(const Entry* entry, const char16_t*& text, size_t* length) const;

@@ -181,10 +181,13 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
     bool synchronous = current.synchronous;
     auto run = std::make_shared<TranslationRun>(std::move(current), std::move(callbacks),
                                                 std::move(jobObject));
-    if (synchronous)
+    if (synchronous) {
         run->Run();
-    else
-        TranslationRun::Start(std::move(run));
+    } else if (!TranslationRun::Start(std::move(run))) {
+        (*job)->Release();
+        *job = nullptr;
+        return E_FAIL;
+    }
     return S_OK;
 }
 

@@ -8,11 +8,11 @@
 #include "platform/engine/standin/errorreport.h"
 #include "platform/engine/standin/sentenceends.h"
 #include "platform/engine/standin/wordarrays.h"
+#include "platform/win/reusedthreads.h"
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
-#include <thread>
 #include <type_traits>
 
 namespace {
@@ -74,7 +74,8 @@ template <class Visit> void TranslationCallbacks::forEach(Visit visit) {
 
 // The callbacks go to the engine's thread through streams, so that it calls
 // those of a single-threaded apartment through proxies, on their own thread.
-void TranslationRun::Start(std::shared_ptr<TranslationRun> run) {
+// The thread is a reused one: making one costs more than most sentences.
+bool TranslationRun::Start(std::shared_ptr<TranslationRun> run) {
     std::vector<ComPtr<IStream>> streams;
     run->callbacks_.forEach([&](auto& callback) {
         using Interface = std::remove_reference_t<decltype(*callback.get())>;
@@ -84,7 +85,9 @@ void TranslationRun::Start(std::shared_ptr<TranslationRun> run) {
         streams.push_back(std::move(stream));
         callback = nullptr;
     });
-    std::thread([run = std::move(run), streams = std::move(streams)]() mutable {
+    auto handed = std::make_shared<std::vector<ComPtr<IStream>>>(std::move(streams));
+    bool started = RunOnReusedThread([run, handed] {
+        std::vector<ComPtr<IStream>>& streams = *handed;
         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         size_t next = 0;
         run->callbacks_.forEach([&](auto& callback) {
@@ -96,7 +99,12 @@ void TranslationRun::Start(std::shared_ptr<TranslationRun> run) {
         run->Run();
         run->callbacks_ = {};
         CoUninitialize();
-    }).detach();
+    });
+    if (!started)
+        for (ComPtr<IStream>& stream : *handed)
+            if (stream)
+                CoReleaseMarshalData(stream.get());
+    return started;
 }
 
 void TranslationRun::reportScriptedErrors() {

@@ -44,8 +44,8 @@ public:
 
     // Runs to the end, on the caller's thread.
     void Run();
-    // Runs on a thread of its own.
-    static void Start(std::shared_ptr<TranslationRun> run);
+    // Runs on an engine thread; false when no thread can be made.
+    static bool Start(std::shared_ptr<TranslationRun> run);
 
 private:
     HRESULT readSource(std::u16string& text);

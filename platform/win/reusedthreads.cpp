@@ -1,0 +1,79 @@
+#include "platform/win/reusedthreads.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+class ReusedThreads {
+public:
+    bool run(std::function<void()> work) {
+        std::unique_lock lock(mutex_);
+        work_.push_back(std::move(work));
+        if (waiting_ >= work_.size()) {
+            wake_.notify_one();
+            return true;
+        }
+        try {
+            std::thread([this] { serve(); }).detach();
+            ++threads_;
+        } catch (const std::system_error&) {
+            work_.pop_back();
+            return false;
+        }
+        return true;
+    }
+
+    size_t threads() {
+        std::lock_guard lock(mutex_);
+        return threads_;
+    }
+
+private:
+    // More than this many idle threads end instead of waiting.
+    static constexpr size_t kMostWaiting = 8;
+
+    void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++waiting_;
+            wake_.wait(lock, [this] { return !work_.empty(); });
+            --waiting_;
+            std::function<void()> work = std::move(work_.front());
+            work_.pop_front();
+            lock.unlock();
+            work();
+            work = nullptr;
+            lock.lock();
+            if (waiting_ >= kMostWaiting) {
+                --threads_;
+                return;
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> work_;
+    size_t waiting_ = 0;
+    size_t threads_ = 0;
+};
+
+ReusedThreads& reusedThreads() {
+    // Never destroyed: its threads wait in it until the process ends.
+    static auto* threads = new ReusedThreads;
+    return *threads;
+}
+
+} // namespace
+
+bool RunOnReusedThread(std::function<void()> work) {
+    return reusedThreads().run(std::move(work));
+}
+
+size_t ReusedThreadCount() {
+    return reusedThreads().threads();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Threads for short jobs that, once a job is done, wait for the next one
+// instead of ending: making a thread can cost more than the job. One set
+// for the whole process, the in-process servers it loads included.
+
+#include <cstddef>
+#include <functional>
+
+// Runs `work` on a waiting thread, or on a new one; false when no thread
+// can be made, and `work` is then dropped without running.
+bool RunOnReusedThread(std::function<void()> work);
+
+// The threads of the set, working or waiting.
+size_t ReusedThreadCount();
