@@ -15,10 +15,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -46,38 +49,45 @@ std::string quoted(const std::string& text) {
     return result + "'";
 }
 
-// A virtual X server on the first free display number.
+// A virtual X server on a display number it picks itself and tells through
+// a pipe once it takes connections: two tests that picked the same free
+// number would otherwise share one display and type into each other's windows.
 class VirtualDisplay {
 public:
     VirtualDisplay() {
-        for (int number = 90; number < 190 && !server_; ++number) {
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-                continue;
-            const std::string name = ":" + std::to_string(number);
-            auto server = std::make_unique<ChildProcess>(
-                "/usr/bin/Xvfb",
-                std::vector<std::string>{name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            if (waitUntil([&] { return std::filesystem::exists(socket); }, *server)) {
-                server_ = std::move(server);
-                name_ = name;
-            }
-        }
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        // The server writes to its end.
+        fcntl(ends[1], F_SETFD, 0);
+        server_ = std::make_unique<ChildProcess>(
+            "/usr/bin/Xvfb",
+            std::vector<std::string>{"-displayfd", std::to_string(ends[1]), "-screen", "0",
+                                     "1024x768x24", "-nolisten", "tcp"});
+        close(ends[1]);
+        const std::string number = readLine(ends[0]);
+        close(ends[0]);
+        if (!server_->started() || number.empty())
+            server_.reset();
+        else
+            name_ = ":" + number;
     }
 
     bool ready() const { return server_ != nullptr; }
     const std::string& name() const { return name_; }
 
 private:
-    // False when the server ended first (its display was taken) or took too long.
-    template <class Done> static bool waitUntil(Done done, ChildProcess& server) {
-        for (int waited = 0; waited < kTimeoutMs; waited += 20) {
-            if (done())
-                return true;
-            if (server.waitFor(20).has_value())
-                return false;
+    // The first line written to `fd`, or empty when it closes first or takes too long.
+    static std::string readLine(int fd) {
+        std::string line;
+        pollfd wait{fd, POLLIN, 0};
+        char c;
+        while (poll(&wait, 1, kTimeoutMs) > 0 && read(fd, &c, 1) == 1) {
+            if (c == '\n')
+                return line;
+            line += c;
         }
-        return false;
+        return {};
     }
 
     std::unique_ptr<ChildProcess> server_;

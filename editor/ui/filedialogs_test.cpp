@@ -20,16 +20,19 @@
 namespace {
 
 // Types `name` into the file dialog's name field.
-std::function<void(QDialog&)> type(const std::string& name) {
-    return [name](QDialog& dialog) {
-        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(field, nullptr);
-        field->setText(QString::fromStdString(name));
-    };
+void typeName(QDialog& dialog, const std::string& name) {
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    field->setText(QString::fromStdString(name));
 }
 
-// Picks `path` in the open dialog, first choosing the language at `index`
-// (none: -1); `shown` receives the language the list shows.
+std::function<void(QDialog&)> type(const std::string& name) {
+    return [name](QDialog& dialog) { typeName(dialog, name); };
+}
+
+// Types `path` into the open dialog, first choosing the language at `index`
+// (none: -1); `shown` receives the language the list shows. Typed, not
+// selected: the dialog leaves its name field alone while that has the focus.
 std::function<void(QDialog&)> choose(const std::string& path, int index, std::u16string& shown) {
     return [path, index, &shown](QDialog& dialog) {
         auto& open = dynamic_cast<FileDialog_SetCodePage&>(dialog);
@@ -38,7 +41,7 @@ std::function<void(QDialog&)> choose(const std::string& path, int index, std::u1
         if (index >= 0)
             box->SetCurSelAndNotify(index);
         shown = box->GetLBText(box->GetCurSel());
-        open.selectFile(QString::fromStdString(path));
+        typeName(open, path);
     };
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/ui/dialogcontrols.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -11,6 +13,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+
+#include <exception>
 
 namespace {
 
@@ -35,7 +39,7 @@ QImage pictureWithCaption(QDialog& dialog) {
 
 } // namespace
 
-DialogDriver::DialogDriver() {
+DialogDriver::DialogDriver(int patienceMs) : patienceMs_(patienceMs) {
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
     timer_.start();
@@ -52,6 +56,9 @@ void DialogDriver::poll() {
     if (!dialog || !dialog->isVisible() || dialog->property(kSeenProperty).toBool())
         return;
     dialog->setProperty(kSeenProperty, true);
+    // Shown again, it is a dialog to answer again.
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog] { dialog->setProperty(kSeenProperty, false); });
     SeenDialog seen;
     seen.caption = dialog->windowTitle();
     for (QWidget* control : dialog->findChildren<QWidget*>()) {
@@ -69,18 +76,59 @@ void DialogDriver::poll() {
     }
     DialogAnswer answer = std::move(answers_.front());
     answers_.pop_front();
-    if (answer.before)
-        answer.before(*dialog);
-    for (auto [id, on] : answer.checks)
-        CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
-    if (!answer.screenshot.empty())
-        pictureWithCaption(*dialog).save(QString::fromStdString(answer.screenshot), "PNG");
     seen.answered = true;
     seen_.push_back(seen);
-    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(dialog, answer.button)))
-        button->click();
-    else
-        dialog->reject();
+    QMetaObject::invokeMethod(
+        &context_,
+        [dialog = QPointer<QDialog>(dialog), answer, patience = patienceMs_] {
+            respond(dialog, answer, patience);
+        },
+        Qt::QueuedConnection);
+}
+
+void DialogDriver::respond(QDialog* dialog, const DialogAnswer& answer, int patienceMs) {
+    QPointer<QDialog> open(dialog);
+    if (!open)
+        return;
+    const QString caption = open->windowTitle();
+    auto cancel = [&](const std::string& why) {
+        ADD_FAILURE() << "dialog \"" << caption.toStdString() << "\": " << why;
+        if (open)
+            open->reject();
+    };
+    if (answer.before) {
+        try {
+            answer.before(*open);
+        } catch (const std::exception& failure) {
+            return cancel(std::string("the answer failed: ") + failure.what());
+        }
+        if (testing::Test::HasFatalFailure())
+            return cancel("the answer failed");
+    }
+    if (!open || !open->isVisible())
+        return;
+    for (auto [id, on] : answer.checks)
+        CheckDlgButton(open, id, on ? BST_CHECKED : BST_UNCHECKED);
+    if (!answer.screenshot.empty())
+        pictureWithCaption(*open).save(QString::fromStdString(answer.screenshot), "PNG");
+    QPointer<QAbstractButton> button =
+        qobject_cast<QAbstractButton*>(GetDlgItem(open, answer.button));
+    // Escape answers IDCANCEL in a dialog without a Cancel button too.
+    if (!button && answer.button == IDCANCEL)
+        return open->reject();
+    if (!button)
+        return cancel("no button " + std::to_string(answer.button));
+    // A dialog may enable its button only once it has looked at what was
+    // entered, as a file dialog looks the typed file up.
+    if (!RunEventsUntil(
+            [&] { return !open || !open->isVisible() || !button || button->isEnabled(); },
+            patienceMs))
+        return cancel("button " + std::to_string(answer.button) + " stays disabled");
+    if (!open || !open->isVisible() || !button)
+        return;
+    button->click();
+    if (open && open->isVisible())
+        cancel("button " + std::to_string(answer.button) + " left the dialog open");
 }
 
 bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {

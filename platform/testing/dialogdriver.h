@@ -2,8 +2,10 @@
 // Answers the modal dialogs that the code under test shows, as a user
 // would: each dialog that opens is recorded (caption, the texts and check
 // states of its controls by id) and answered with the next scripted answer,
-// by pressing the button with that id. A dialog without an answer is
-// cancelled, so that a test fails instead of hanging.
+// by pressing the button with that id once the dialog enables it (IDCANCEL
+// without such a button: by Escape). A dialog
+// without an answer is cancelled, and an answer that leaves its dialog open
+// fails the test and cancels it, so that a test fails instead of hanging.
 
 #include <QPointer>
 #include <QString>
@@ -37,7 +39,8 @@ struct SeenDialog {
 
 class DialogDriver {
 public:
-    DialogDriver();
+    // `patienceMs`: how long an answer waits for its button to be enabled.
+    explicit DialogDriver(int patienceMs = 30000);
     ~DialogDriver();
     DialogDriver(const DialogDriver&) = delete;
     DialogDriver& operator=(const DialogDriver&) = delete;
@@ -48,10 +51,16 @@ public:
 
 private:
     void poll();
+    // Runs outside the timer's call, so that the dialogs the answer opens are
+    // answered too.
+    static void respond(QDialog* dialog, const DialogAnswer& answer, int patienceMs);
 
+    int patienceMs_;
     QTimer timer_;
     std::deque<DialogAnswer> answers_;
     std::vector<SeenDialog> seen_;
+    // Drops the answers still queued when the driver goes.
+    QObject context_;
 };
 
 // Runs the event loop until `done` holds or `timeoutMs` passes; whether it holds.

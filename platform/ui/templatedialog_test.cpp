@@ -5,14 +5,18 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/uitestapp.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -91,6 +95,55 @@ TEST_F(DialogTest, EscapeCancels) {
     NameDialog dialog(ResourceName(500, 0));
     driver.Answer({0, {}, {}, [](QDialog& d) { d.reject(); }});
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST(DialogDriverTest, PressesAButtonOnceTheDialogEnablesIt) {
+    registerTemplates();
+    DialogDriver driver;
+    NameDialog dialog(ResourceName(500, 0));
+    driver.Answer({IDOK, {}, {}, [](QDialog& d) {
+                       QWidget* ok = GetDlgItem(&d, IDOK);
+                       ok->setEnabled(false);
+                       QTimer::singleShot(50, ok, [ok] { ok->setEnabled(true); });
+                   }});
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.log.back(), "ok initial");
+}
+
+TEST(DialogDriverTest, AnAnswerThatLeavesItsDialogOpenFailsAndClosesIt) {
+    struct Case {
+        const char* name;
+        DialogAnswer answer;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"button that stays disabled",
+         {IDOK, {}, {}, [](QDialog& d) { GetDlgItem(&d, IDOK)->setEnabled(false); }},
+         "button 1 stays disabled"},
+        {"button that does not close", {IDC_MORE}, "button 1002 left the dialog open"},
+        {"no such button", {4242}, "no button 4242"},
+        {"answer that throws",
+         {IDOK, {}, {}, [](QDialog&) { throw std::runtime_error("no field"); }},
+         "the answer failed: no field"},
+    };
+    registerTemplates();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogDriver driver(200);
+        driver.Answer(c.answer);
+        NameDialog dialog(ResourceName(500, 0));
+        int result = 0;
+        testing::TestPartResultArray failures;
+        {
+            testing::ScopedFakeTestPartResultReporter reporter(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                &failures);
+            result = dialog.DoModal();
+        }
+        EXPECT_EQ(result, IDCANCEL);
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_THAT(failures.GetTestPartResult(0).message(), testing::HasSubstr(c.failure));
+    }
 }
 
 TEST_F(DialogTest, ControlsByIdWithTextsAndChecks) {
