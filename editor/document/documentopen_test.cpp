@@ -318,8 +318,9 @@ std::vector<RoadCase> RoadCases() {
 
 class TheImportRoad : public DocumentOpen, public testing::WithParamInterface<RoadCase> {};
 
-// A Japanese file opened, split into sentences, translated whole, and
-// exported as an HTML table and as tab-separated text.
+// A Japanese file opened, split into sentences, translated whole, saved as
+// a workspace, opened again, and exported as an HTML table and as
+// tab-separated text.
 TEST_P(TheImportRoad, LeadsFromAFileToItsExportedTranslation) {
     const std::string path = Write(std::string("road") + GetParam().extension, GetParam().file());
     FileLanguageChoice() = "Japanese";
@@ -342,10 +343,23 @@ TEST_P(TheImportRoad, LeadsFromAFileToItsExportedTranslation) {
     }
     EXPECT_TRUE(translated);
 
+    // Saved as a workspace and opened again, it is the same document.
+    const std::vector<std::u16string> sources = SourceSentences(document);
+    const std::vector<std::u16string> translations = TranslatedSentences(document);
+    const std::string workspace = (folder / "road.twk").string();
+    ASSERT_TRUE(document->DoSave(workspace));
+    CloseAll();
+    document = Open(workspace);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(SourceSentences(document), sources);
+    EXPECT_EQ(TranslatedSentences(document), translations);
+    Activate(document);
+    SentenceDatabase& reopened = document->GetSentenceDatabase();
+
     std::vector<std::vector<std::string>> rows;
     std::string tabbed;
-    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
-        const SentenceInfo& sentence = database.GetSentence(index);
+    for (int32_t index = 0; index < reopened.GetSentenceCount(); ++index) {
+        const SentenceInfo& sentence = reopened.GetSentence(index);
         rows.push_back({AsExported(sentence.GetSrcText()), AsExported(sentence.GetTrgText())});
         tabbed += rows.back()[0] + "\t" + rows.back()[1] + "\r\n";
     }
