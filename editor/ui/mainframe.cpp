@@ -5,6 +5,7 @@
 #include "editor/ui/editorcommandids.h"
 #include "editor/ui/editorcommandprompts.h"
 #include "editor/ui/editorexceptionreport.h"
+#include "editor/ui/sentencepropertieswindow.h"
 #include "editor/ui/statusbar.h"
 #include "editor/ui/translatorassistantpreffile.h"
 #include "framework/alerts.h"
@@ -106,6 +107,18 @@ MainFrame::MainFrame() {
     commands.OnCommand(ID_WINDOW_CLOSE_ALL, [this] { closeAll(); });
     commands.OnCommand(ID_WINDOW_NEXT, [this] { SendSysCommandToActive(SC_NEXTWINDOW); });
     commands.OnCommand(ID_WINDOW_PREVIOUS, [this] { SendSysCommandToActive(SC_PREVWINDOW); });
+    commands.OnCommand(ID_SENTENCE_PROPERTIES, [] {
+        SentencePropertiesWindow& window = SentencePropertiesWindow::Get();
+        if (window.isVisible())
+            window.Hide();
+        else
+            window.Show();
+    });
+    commands.OnUpdate(ID_SENTENCE_PROPERTIES, [](CmdUI& ui) {
+        ui.Enable();
+        ui.SetCheck(SentencePropertiesWindow::Exists() &&
+                    SentencePropertiesWindow::Get().isVisible());
+    });
     for (UINT id : {ID_WINDOW_NEXT, ID_WINDOW_PREVIOUS, SC_NEXTWINDOW})
         commands.OnUpdate(id, [this](CmdUI& ui) { updateWindowCycling(ui); });
     commands.OnUpdate(ID_WINDOW_ARRANGE, [this](CmdUI& ui) {
@@ -228,7 +241,9 @@ bool MainFrame::UpdateEngineChooserPane(bool force) {
     return true;
 }
 
-void MainFrame::UpdateSentenceProperties(const SentenceFlagCounts&, int32_t) {}
+void MainFrame::UpdateSentenceProperties(const SentenceFlagCounts& counts, int32_t) {
+    SentencePropertiesWindow::Get().Update(counts);
+}
 
 void MainFrame::ReportException() {
     ReportEditorException();

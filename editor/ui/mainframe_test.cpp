@@ -3,7 +3,10 @@
 // menu's commands, the status panes and the engine chooser, the menus'
 // language wrappers, and a picture of it.
 
+#include "editor/document/sentencedatabase.h"
+#include "editor/document/textedittime.h"
 #include "editor/document/translatorassistantdoc.h"
+#include "editor/document/workerstesting.h"
 #include "editor/ui/cmytoolbar.h"
 #include "editor/ui/documentplaceholderview.h"
 #include "editor/ui/editorcommandids.h"
@@ -11,14 +14,17 @@
 #include "editor/ui/mainframe.h"
 #include "editor/ui/mydoctemplate.h"
 #include "editor/ui/opendocumentlookup.h"
+#include "editor/ui/sentencepropertieswindow.h"
 #include "editor/ui/statusbar.h"
 #include "editor/ui/translatorassistantpreffile.h"
+#include "editor/ui/translatorassistantview.h"
 #include "editor/ui/vrtadocmanager.h"
 #include "engine/enginechooserbutton.h"
 #include "engine/enginechoosermenu.h"
 #include "framework/apptesting.h"
 #include "framework/unicodemenu.h"
 #include "platform/engine/standin/standintesting.h"
+#include "platform/led/chunkedarraytextstore.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/dialogdriver.h"
 #include "platform/testing/tempdir.h"
@@ -26,6 +32,7 @@
 #include "platform/ui/dialogcontrols.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/mdichildwnd.h"
+#include "platform/win/tickcount.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +72,7 @@ protected:
         RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel");
         server = std::make_unique<ScopedStandInServer>();
         manager = std::make_unique<VrTADocManager>();
-        manager->AddDocTemplate(std::make_unique<TranslatorAssistantApp::MyDocTemplate>(
-            [] { return new DocumentPlaceholderView; }));
+        manager->AddDocTemplate(std::make_unique<TranslatorAssistantApp::MyDocTemplate>(makeView));
         OpenFrame();
     }
 
@@ -95,6 +101,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frame->SaveWindowState();
         SetEditorWindows(nullptr);
+        SentencePropertiesWindow::Destroy();
         App().SetMainWindow(nullptr);
         delete frame;
         frame = nullptr;
@@ -114,6 +121,7 @@ protected:
         return ui.enabled().value_or(false);
     }
 
+    std::function<View*()> makeView = [] { return new DocumentPlaceholderView; };
     std::unique_ptr<ScopedStandInServer> server;
     std::unique_ptr<VrTADocManager> manager;
     TestFrame* frame = nullptr;
@@ -379,6 +387,52 @@ TEST_F(MainFrameTest, LeavesAPicture) {
     frame->Router().UpdateCommandUI();
     QCoreApplication::processEvents();
     EXPECT_TRUE(frame->grab().save(QStringLiteral(SCREENSHOT_DIR "/editor_mainframe.png")));
+}
+
+// The program's own view in a document window of the main frame: English
+// typed into its source pane is scanned into sentences and translated.
+class MainFrameDocumentTest : public MainFrameTest {
+protected:
+    void SetUp() override {
+        makeView = [] { return new TranslatorAssistantView; };
+        MainFrameTest::SetUp();
+    }
+
+    static bool IdleUntil(TranslatorAssistantDoc* document, const std::function<bool()>& done) {
+        return WorkersTest::WaitFor([&] {
+            document->DoIdleWork();
+            return done();
+        });
+    }
+};
+
+TEST_F(MainFrameDocumentTest, ANewDocumentScansAndTranslatesItsSource) {
+    frame->resize(900, 600);
+    TranslatorAssistantDoc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(dynamic_cast<TranslatorAssistantView*>(document->GetViews().front()), nullptr);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    ChunkedArrayTextStore& store = database.GetSrcTextStore();
+    store.Replace(0, store.GetLength(), u"Good dog. Bad cat.");
+    SetLastTextEditTime(GetTickCount() - 10 * TranslatorAssistantDoc::kTypingPauseMs);
+    ASSERT_TRUE(IdleUntil(document, [&] {
+        return !document->GetScanner() &&
+               database.FirstSentenceNeedingEndCheck() == database.GetSentenceCount();
+    }));
+    ASSERT_EQ(database.GetSentenceCount(), 2);
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+        database.GetSentence(index).SetNeedsTranslation(true);
+    document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
+    ASSERT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
+    EXPECT_EQ(database.GetSentence(0).GetTrgText(), u"良い犬。");
+    EXPECT_EQ(database.GetSentence(1).GetTrgText(), u"悪い猫。");
+    QCoreApplication::processEvents();
+    frame->grab().save(QString::fromUtf8(SCREENSHOT_DIR) + "/editor_mainframe_document.png");
+    // The Sentence Properties command shows its window, then hides it.
+    for (const bool shown : {true, false}) {
+        ASSERT_TRUE(frame->OnCmdMsg(ID_SENTENCE_PROPERTIES, CommandCode::Execute, nullptr));
+        EXPECT_EQ(SentencePropertiesWindow::Get().isVisible(), shown);
+    }
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "editor/ui/appprefsdlg.h"
 #include "editor/ui/caboutdlg.h"
 #include "editor/ui/cpdfimporter.h"
-#include "editor/ui/documentplaceholderview.h"
 #include "editor/ui/editorcommandids.h"
 #include "editor/ui/editorexceptionreport.h"
 #include "editor/ui/editornames.h"
@@ -14,8 +13,10 @@
 #include "editor/ui/mainframe.h"
 #include "editor/ui/mydoctemplate.h"
 #include "editor/ui/opendocumentlookup.h"
+#include "editor/ui/sentencepropertieswindow.h"
 #include "editor/ui/standinenginesetup.h"
 #include "editor/ui/translationassistantapplication.h"
+#include "editor/ui/translatorassistantview.h"
 #include "editor/ui/vrtadocmanager.h"
 #include "framework/comserverstart.h"
 #include "framework/documenttype.h"
@@ -80,7 +81,7 @@ bool TranslatorAssistantApp::InitApplicationInstance() {
         docManager_ = std::make_unique<VrTADocManager>();
         std::function<View*()> makeView = makeView_;
         if (!makeView)
-            makeView = [] { return new DocumentPlaceholderView; };
+            makeView = [] { return new TranslatorAssistantView; };
         docManager_->AddDocTemplate(std::make_unique<MyDocTemplate>(std::move(makeView)));
         SetCommandNames(GetUILanguage() == kUILanguageJapanese ? JapaneseCommandNames()
                                                                : EnglishCommandNames());
@@ -96,6 +97,10 @@ bool TranslatorAssistantApp::InitApplicationInstance() {
         SetMainWindow(frame);
         frame->DragAcceptFiles();
         SetEditorWindows(frame);
+        TranslatorAssistantView::SetContextMenuHandler([](int x, int y) {
+            if (MainFrame* main = MainFrame::Get())
+                main->ShowContextMenu(x, y);
+        });
         GetErrorLoggingWindow();
         StartPdfImporter();
     } catch (...) {
@@ -133,6 +138,8 @@ bool TranslatorAssistantApp::processShellCommand() {
 
 int TranslatorAssistantApp::ExitApplicationInstance() {
     SetEditorWindows(nullptr);
+    TranslatorAssistantView::SetContextMenuHandler(nullptr);
+    SentencePropertiesWindow::Destroy();
     EndPdfImporter();
     return 0;
 }
