@@ -101,15 +101,15 @@ LOGFONTA EditText_Led::MakeLogFontForLanguage(const std::u16string& name) {
     return font;
 }
 
-FontSpecification EditText_Led::MakeFontForLanguage(const std::u16string& name) {
-    return FontSpecificationFromLogFont(MakeLogFontForLanguage(name));
+FontSpec EditText_Led::MakeFontForLanguage(const std::u16string& name) {
+    return FontSpecFromLogFont(MakeLogFontForLanguage(name));
 }
 
 void EditText_Led::SetLanguage(const std::u16string& name) {
     language = name;
-    const FontSpecification font = MakeFontForLanguage(name);
+    const FontSpec font = MakeFontForLanguage(name);
     if (fTextStore.GetLength() > 0) {
-        fStyles.SetStyleInfo(0, fTextStore.GetLength(), IncrementalFontSpecification::From(font));
+        fStyles.SetStyleInfo(0, fTextStore.GetLength(), IncrementalFontSpec::From(font));
     }
     SetDefaultFont(font);
 }

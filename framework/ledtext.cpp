@@ -6,8 +6,8 @@
 
 namespace {
 
-FontSpecification PainterFont(const QPainter& painter) {
-    return FontSpecificationFromQFont(painter.font(), painter.pen().color());
+FontSpec PainterFont(const QPainter& painter) {
+    return FontSpecFromQFont(painter.font(), painter.pen().color());
 }
 
 // The rectangle is filled with the painter's background colour, as the
@@ -20,7 +20,7 @@ QColor PainterBackground(const QPainter& painter) {
 
 QSize MeasureLedText(const QFont& font, QPaintDevice* device, std::u16string_view text,
                      const QRect& rect, bool wordWrap) {
-    const FontSpecification spec = FontSpecificationFromQFont(font);
+    const FontSpec spec = FontSpecFromQFont(font);
     if (wordWrap) {
         if (rect.width() <= 0) {
             return QSize(0, 0);

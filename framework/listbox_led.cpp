@@ -2,7 +2,7 @@
 
 #include "framework/controlnotification.h"
 #include "framework/ledtext.h"
-#include "platform/led/fontspecification.h"
+#include "platform/led/fontspec.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -62,7 +62,7 @@ ListBox_Led::ListBox_Led(bool fixedHeightItems, QWidget* parent)
 ListBox_Led::~ListBox_Led() = default;
 
 void ListBox_Led::SetFont(const LOGFONTA& font, bool refill) {
-    fFont = MakeQFont(FontSpecificationFromLogFont(font));
+    fFont = MakeQFont(FontSpecFromLogFont(font));
     if (refill) {
         Refill();
     }

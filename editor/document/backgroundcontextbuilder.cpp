@@ -1,6 +1,6 @@
 #include "editor/document/backgroundcontextbuilder.h"
 
-#include "editor/document/piecewisetranslationsource.h"
+#include "editor/document/chunkedtranslationsource.h"
 #include "editor/document/textoffsetadjuster.h"
 #include "editor/document/workermessages.h"
 #include "editor/document/workerthread.h"
@@ -14,11 +14,11 @@ constexpr size_t kPiece = 200;
 
 } // namespace
 
-class BackgroundContextBuilder::BackgroundContextBuilderThread : public PiecewiseTranslationSource,
+class BackgroundContextBuilder::BackgroundContextBuilderThread : public ChunkedTranslationSource,
                                                                  public BackgroundWorkerThread {
 public:
     explicit BackgroundContextBuilderThread(std::u16string text)
-        : PiecewiseTranslationSource(std::move(text), kPiece) {}
+        : ChunkedTranslationSource(std::move(text), kPiece) {}
 
     // On the starting thread.
     void Start(IDispatch* engine) {

@@ -3,7 +3,7 @@
 
 #include "editor/document/backgroundcontextbuilder.h"
 
-#include "editor/document/piecewisetranslationsource.h"
+#include "editor/document/chunkedtranslationsource.h"
 #include "editor/document/workerstesting.h"
 #include "editor/document/workerthread.h"
 #include "framework/apptesting.h"
@@ -69,7 +69,7 @@ TEST_F(BackgroundContextBuilderFaultTest, FailuresEndInTheFailedStateWithOneLine
     }
 }
 
-TEST(PiecewiseTranslationSource, HandsOutPiecesThenTheEnd) {
+TEST(ChunkedTranslationSource, HandsOutPiecesThenTheEnd) {
     struct Case {
         const char* name;
         size_t length;
@@ -84,7 +84,7 @@ TEST(PiecewiseTranslationSource, HandsOutPiecesThenTheEnd) {
     };
     for (const Case& c : cases) {
         auto source =
-            MakeComObject<PiecewiseTranslationSource>(std::u16string(c.length, u'x'), c.limit);
+            MakeComObject<ChunkedTranslationSource>(std::u16string(c.length, u'x'), c.limit);
         std::vector<size_t> pieces;
         do {
             EXPECT_FALSE(source->EndReached()) << c.name;
@@ -95,7 +95,7 @@ TEST(PiecewiseTranslationSource, HandsOutPiecesThenTheEnd) {
         EXPECT_EQ(pieces, c.pieces) << c.name;
         EXPECT_TRUE(source->EndReached()) << c.name;
     }
-    auto source = MakeComObject<PiecewiseTranslationSource>(u"abc", 200);
+    auto source = MakeComObject<ChunkedTranslationSource>(u"abc", 200);
     EXPECT_EQ(source->ReadCharacters(nullptr), STG_E_INVALIDPOINTER);
     source->SetReadPosition(1);
     ComBstr rest;

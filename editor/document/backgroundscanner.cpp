@@ -1,7 +1,7 @@
 #include "editor/document/backgroundscanner.h"
 
+#include "editor/document/chunkedtranslationsource.h"
 #include "editor/document/errorloggingalerter.h"
-#include "editor/document/piecewisetranslationsource.h"
 #include "editor/document/sentencescannergenerations.h"
 #include "editor/document/textoffsetadjusterkinds.h"
 #include "editor/document/workermessages.h"
@@ -25,11 +25,11 @@ struct EmptySentence {};
 
 } // namespace
 
-class BackgroundScanner::BackgroundScanningThread : public PiecewiseTranslationSource,
+class BackgroundScanner::BackgroundScanningThread : public ChunkedTranslationSource,
                                                     public BackgroundWorkerThread {
 public:
     BackgroundScanningThread(std::u16string text, bool moreTextFollows)
-        : PiecewiseTranslationSource(std::move(text), kLargePiece),
+        : ChunkedTranslationSource(std::move(text), kLargePiece),
           moreTextFollows_(moreTextFollows) {}
 
     // On the starting thread.

@@ -8,8 +8,8 @@
 class TAHilightStyleMarker : public StyleMarker {
 public:
     int GetPriority() const override { return 1; }
-    IncrementalFontSpecification GetStyle() const override {
-        IncrementalFontSpecification red;
+    IncrementalFontSpec GetStyle() const override {
+        IncrementalFontSpec red;
         red.textColor = QColor(255, 0, 0);
         return red;
     }

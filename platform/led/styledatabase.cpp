@@ -25,7 +25,7 @@ StyleDatabase::~StyleDatabase() {
 }
 
 TrivialFontSpecStyleMarker* StyleDatabase::AddRun(size_t from, size_t to,
-                                                  const IncrementalFontSpecification& style) {
+                                                  const IncrementalFontSpec& style) {
     fRuns.push_back(std::make_unique<StyleRun>(style));
     fStore.AddMarker(fRuns.back().get(), from, to - from, this);
     return fRuns.back().get();
@@ -42,8 +42,7 @@ void StyleDatabase::SplitRunAt(TrivialFontSpecStyleMarker* run, size_t at) {
     AddRun(at, end, run->GetStyle());
 }
 
-void StyleDatabase::SetStyleInfo(size_t from, size_t to,
-                                 const IncrementalFontSpecification& style) {
+void StyleDatabase::SetStyleInfo(size_t from, size_t to, const IncrementalFontSpec& style) {
     const size_t length = fStore.GetLength();
     to = std::min(to, length);
     from = std::min(from, to);
@@ -74,7 +73,7 @@ void StyleDatabase::SetStyleInfo(size_t from, size_t to,
         if (start > covered) {
             AddRun(covered, start, style);
         }
-        IncrementalFontSpecification merged = run->GetStyle();
+        IncrementalFontSpec merged = run->GetStyle();
         merged.MergeIn(style);
         run->SetStyle(merged);
         covered = std::max(covered, run->GetEnd());
@@ -84,9 +83,9 @@ void StyleDatabase::SetStyleInfo(size_t from, size_t to,
     }
 }
 
-IncrementalFontSpecification StyleDatabase::GetStyleInfo(size_t position) const {
+IncrementalFontSpec StyleDatabase::GetStyleInfo(size_t position) const {
     std::vector<Marker*> found;
     fStore.CollectAllMarkersInRange(position, position, found, this);
-    return found.empty() ? IncrementalFontSpecification{}
+    return found.empty() ? IncrementalFontSpec{}
                          : static_cast<TrivialFontSpecStyleMarker*>(found.front())->GetStyle();
 }

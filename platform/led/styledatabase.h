@@ -1,9 +1,9 @@
 #pragma once
 // The runs of style of one text store: each a style marker of the lowest
-// priority with the font specification set on its range. Text no run covers
+// priority with the font spec set on its range. Text no run covers
 // shows in the imager's default font; text typed inside a run takes its style.
 
-#include "platform/led/fontspecification.h"
+#include "platform/led/fontspec.h"
 #include "platform/led/markerowner.h"
 
 #include <memory>
@@ -23,14 +23,13 @@ public:
 
     // Lays `style` over [from, to); a range that reaches the end of the text
     // also covers text typed at its end.
-    void SetStyleInfo(size_t from, size_t to, const IncrementalFontSpecification& style);
+    void SetStyleInfo(size_t from, size_t to, const IncrementalFontSpec& style);
     // The style set at `position` (nothing named where no run lies).
-    IncrementalFontSpecification GetStyleInfo(size_t position) const;
+    IncrementalFontSpec GetStyleInfo(size_t position) const;
     size_t GetRunCount() const { return fRuns.size(); }
 
 private:
-    TrivialFontSpecStyleMarker* AddRun(size_t from, size_t to,
-                                       const IncrementalFontSpecification& style);
+    TrivialFontSpecStyleMarker* AddRun(size_t from, size_t to, const IncrementalFontSpec& style);
     void SplitRunAt(TrivialFontSpecStyleMarker* run, size_t at);
 
     ChunkedArrayTextStore& fStore;

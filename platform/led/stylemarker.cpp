@@ -8,7 +8,7 @@ StyleMarker::~StyleMarker() {
     }
 }
 
-void TrivialFontSpecStyleMarker::SetStyle(const IncrementalFontSpecification& style) {
+void TrivialFontSpecStyleMarker::SetStyle(const IncrementalFontSpec& style) {
     if (style == fStyle) {
         return;
     }

@@ -4,7 +4,7 @@
 // the highest priority decides what it names; what none names comes from the
 // imager's default font.
 
-#include "platform/led/fontspecification.h"
+#include "platform/led/fontspec.h"
 #include "platform/led/marker.h"
 
 class StyleMarker : public Marker {
@@ -17,21 +17,20 @@ public:
     ~StyleMarker() override;
 
     virtual int GetPriority() const { return 0; }
-    virtual IncrementalFontSpecification GetStyle() const = 0;
+    virtual IncrementalFontSpec GetStyle() const = 0;
     bool ChangesLook() const override { return true; }
 };
 
-// A style marker drawn by an incremental font specification it holds.
+// A style marker drawn by an incremental font spec it holds.
 class TrivialFontSpecStyleMarker : public StyleMarker {
 public:
     TrivialFontSpecStyleMarker() = default;
-    explicit TrivialFontSpecStyleMarker(const IncrementalFontSpecification& style)
-        : fStyle(style) {}
+    explicit TrivialFontSpecStyleMarker(const IncrementalFontSpec& style) : fStyle(style) {}
 
-    IncrementalFontSpecification GetStyle() const override { return fStyle; }
+    IncrementalFontSpec GetStyle() const override { return fStyle; }
     // Shows at once wherever the marker lies.
-    void SetStyle(const IncrementalFontSpecification& style);
+    void SetStyle(const IncrementalFontSpec& style);
 
 private:
-    IncrementalFontSpecification fStyle;
+    IncrementalFontSpec fStyle;
 };

@@ -22,7 +22,7 @@ TextInteractorWidget::TextInteractorWidget(QWidget* parent) : QAbstractScrollAre
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetMetricsDevice(this);
-    SetDefaultFont(FontSpecificationFromQFont(font()));
+    SetDefaultFont(FontSpecFromQFont(font()));
     fAutoScroll.setInterval(20);
     QObject::connect(&fAutoScroll, &QTimer::timeout, this, [this] { AutoScroll(); });
     QObject::connect(&fCaretBlink, &QTimer::timeout, this, [this] { BlinkCaret(); });

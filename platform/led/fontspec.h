@@ -1,6 +1,6 @@
 #pragma once
 // How text looks: a font (face, size, weight and slant, underline, strike-out)
-// and its colour. An incremental specification names only some of these and
+// and its colour. An incremental spec names only some of these and
 // is laid over what lies below it (the default font, lower style markers).
 
 #include "platform/win/wintypes.h"
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-struct FontSpecification {
+struct FontSpec {
     std::u16string fontName = u"DejaVu Sans";
     double pointSize = 10;
     bool bold = false;
@@ -21,10 +21,10 @@ struct FontSpecification {
     bool strikeOut = false;
     QColor textColor = Qt::black;
 
-    bool operator==(const FontSpecification&) const = default;
+    bool operator==(const FontSpec&) const = default;
 };
 
-struct IncrementalFontSpecification {
+struct IncrementalFontSpec {
     std::optional<std::u16string> fontName;
     std::optional<double> pointSize;
     std::optional<bool> bold;
@@ -33,23 +33,22 @@ struct IncrementalFontSpecification {
     std::optional<bool> strikeOut;
     std::optional<QColor> textColor;
 
-    bool operator==(const IncrementalFontSpecification&) const = default;
+    bool operator==(const IncrementalFontSpec&) const = default;
 
     // Every part named.
-    static IncrementalFontSpecification From(const FontSpecification& whole);
-    // This specification laid over `below`.
-    FontSpecification Over(FontSpecification below) const;
+    static IncrementalFontSpec From(const FontSpec& whole);
+    // This spec laid over `below`.
+    FontSpec Over(FontSpec below) const;
     // `above` laid over this one.
-    void MergeIn(const IncrementalFontSpecification& above);
+    void MergeIn(const IncrementalFontSpec& above);
     // The parts named, as a text format of Qt's text layout.
     QTextCharFormat AsCharFormat() const;
 };
 
-QFont MakeQFont(const FontSpecification& spec);
-FontSpecification FontSpecificationFromQFont(const QFont& font, QColor textColor = Qt::black);
+QFont MakeQFont(const FontSpec& spec);
+FontSpec FontSpecFromQFont(const QFont& font, QColor textColor = Qt::black);
 
 // A font record of the platform: a negative height is the character height
 // in pixels of the screen, a positive one the cell height.
-FontSpecification FontSpecificationFromLogFont(const LOGFONTA& logFont,
-                                               QColor textColor = Qt::black);
-LOGFONTA LogFontFromFontSpecification(const FontSpecification& spec);
+FontSpec FontSpecFromLogFont(const LOGFONTA& logFont, QColor textColor = Qt::black);
+LOGFONTA LogFontFromFontSpec(const FontSpec& spec);

@@ -10,9 +10,9 @@
 #include <mutex>
 #include <string>
 
-class PiecewiseTranslationSource : public DispatchObject<ITranslationSource> {
+class ChunkedTranslationSource : public DispatchObject<ITranslationSource> {
 public:
-    PiecewiseTranslationSource(std::u16string text, size_t pieceLimit);
+    ChunkedTranslationSource(std::u16string text, size_t pieceLimit);
 
     // STG_E_INVALIDPOINTER for a null `text`.
     HRESULT ReadCharacters(BSTR* text) override;

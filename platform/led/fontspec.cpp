@@ -1,4 +1,4 @@
-#include "platform/led/fontspecification.h"
+#include "platform/led/fontspec.h"
 
 #include "platform/win/gdifonts.h"
 
@@ -6,12 +6,12 @@
 
 #include <cmath>
 
-IncrementalFontSpecification IncrementalFontSpecification::From(const FontSpecification& whole) {
+IncrementalFontSpec IncrementalFontSpec::From(const FontSpec& whole) {
     return {whole.fontName,  whole.pointSize, whole.bold,     whole.italic,
             whole.underline, whole.strikeOut, whole.textColor};
 }
 
-FontSpecification IncrementalFontSpecification::Over(FontSpecification below) const {
+FontSpec IncrementalFontSpec::Over(FontSpec below) const {
     below.fontName = fontName.value_or(below.fontName);
     below.pointSize = pointSize.value_or(below.pointSize);
     below.bold = bold.value_or(below.bold);
@@ -22,7 +22,7 @@ FontSpecification IncrementalFontSpecification::Over(FontSpecification below) co
     return below;
 }
 
-void IncrementalFontSpecification::MergeIn(const IncrementalFontSpecification& above) {
+void IncrementalFontSpec::MergeIn(const IncrementalFontSpec& above) {
     auto take = [](auto& mine, const auto& theirs) {
         if (theirs) {
             mine = theirs;
@@ -37,7 +37,7 @@ void IncrementalFontSpecification::MergeIn(const IncrementalFontSpecification& a
     take(textColor, above.textColor);
 }
 
-QTextCharFormat IncrementalFontSpecification::AsCharFormat() const {
+QTextCharFormat IncrementalFontSpec::AsCharFormat() const {
     QTextCharFormat format;
     if (fontName) {
         format.setFontFamilies({QString::fromStdU16String(*fontName)});
@@ -63,7 +63,7 @@ QTextCharFormat IncrementalFontSpecification::AsCharFormat() const {
     return format;
 }
 
-QFont MakeQFont(const FontSpecification& spec) {
+QFont MakeQFont(const FontSpec& spec) {
     QFont font(QString::fromStdU16String(spec.fontName));
     font.setPointSizeF(spec.pointSize);
     font.setBold(spec.bold);
@@ -73,8 +73,8 @@ QFont MakeQFont(const FontSpecification& spec) {
     return font;
 }
 
-FontSpecification FontSpecificationFromQFont(const QFont& font, QColor textColor) {
-    FontSpecification spec;
+FontSpec FontSpecFromQFont(const QFont& font, QColor textColor) {
+    FontSpec spec;
     spec.fontName = font.family().toStdU16String();
     spec.pointSize = font.pointSizeF() > 0
                          ? font.pointSizeF()
@@ -87,8 +87,8 @@ FontSpecification FontSpecificationFromQFont(const QFont& font, QColor textColor
     return spec;
 }
 
-FontSpecification FontSpecificationFromLogFont(const LOGFONTA& logFont, QColor textColor) {
-    FontSpecification spec;
+FontSpec FontSpecFromLogFont(const LOGFONTA& logFont, QColor textColor) {
+    FontSpec spec;
     spec.fontName = FaceNameFromLogFont(logFont.lfFaceName).toStdU16String();
     const double pixelsPerInch = GetScreenDeviceCaps(LOGPIXELSY);
     LONG pixels = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
@@ -113,7 +113,7 @@ FontSpecification FontSpecificationFromLogFont(const LOGFONTA& logFont, QColor t
     return spec;
 }
 
-LOGFONTA LogFontFromFontSpecification(const FontSpecification& spec) {
+LOGFONTA LogFontFromFontSpec(const FontSpec& spec) {
     LOGFONTA logFont{};
     const double pixelsPerInch = GetScreenDeviceCaps(LOGPIXELSY);
     logFont.lfHeight = -LONG(std::lround(spec.pointSize * pixelsPerInch / 72.0));

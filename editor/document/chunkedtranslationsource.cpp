@@ -1,14 +1,14 @@
-#include "editor/document/piecewisetranslationsource.h"
+#include "editor/document/chunkedtranslationsource.h"
 
 #include "platform/com/combstr.h"
 #include "platform/com/hresultexception.h"
 
 #include <algorithm>
 
-PiecewiseTranslationSource::PiecewiseTranslationSource(std::u16string text, size_t pieceLimit)
+ChunkedTranslationSource::ChunkedTranslationSource(std::u16string text, size_t pieceLimit)
     : text_(std::move(text)), pieceLimit_(pieceLimit) {}
 
-HRESULT PiecewiseTranslationSource::ReadCharacters(BSTR* text) {
+HRESULT ChunkedTranslationSource::ReadCharacters(BSTR* text) {
     if (!text)
         return STG_E_INVALIDPOINTER;
     *text = nullptr;
@@ -24,27 +24,27 @@ HRESULT PiecewiseTranslationSource::ReadCharacters(BSTR* text) {
     });
 }
 
-size_t PiecewiseTranslationSource::ReadPosition() const {
+size_t ChunkedTranslationSource::ReadPosition() const {
     std::lock_guard guard(mutex_);
     return position_;
 }
 
-void PiecewiseTranslationSource::SetReadPosition(size_t position) {
+void ChunkedTranslationSource::SetReadPosition(size_t position) {
     std::lock_guard guard(mutex_);
     position_ = position;
 }
 
-void PiecewiseTranslationSource::SetPieceLimit(size_t limit) {
+void ChunkedTranslationSource::SetPieceLimit(size_t limit) {
     std::lock_guard guard(mutex_);
     pieceLimit_ = limit;
 }
 
-bool PiecewiseTranslationSource::EndReached() const {
+bool ChunkedTranslationSource::EndReached() const {
     std::lock_guard guard(mutex_);
     return endReached_;
 }
 
-void PiecewiseTranslationSource::ClearEndReached() {
+void ChunkedTranslationSource::ClearEndReached() {
     std::lock_guard guard(mutex_);
     endReached_ = false;
 }
