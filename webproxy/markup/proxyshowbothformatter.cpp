@@ -38,6 +38,7 @@ void ProxyShowBothFormatter::ensureScheme() {
         scheme_, targetLanguage_ == u"Japanese" ? "builtin://HTMLMarkupJ" : "builtin://HTMLMarkup",
         store_, nullptr);
     sourceTokenizer_ = std::make_unique<SGMLTokenizer>(&sourceProducer_, &scheme_, ids_, store_);
+    sourceTokenizer_->HandOutTextRuns(true);
     schemeLoaded_ = true;
 }
 

@@ -272,6 +272,28 @@ int SGMLFlexLexer::Scan(std::u16string_view& text) {
     return kind;
 }
 
+std::u16string_view SGMLFlexLexer::ScanTextRun(size_t limit) {
+    if (state_ != Initial)
+        return {};
+    compact();
+    const size_t start = size_t(position_ - base_);
+    const size_t held = buffer_.size();
+    const size_t end = start + std::min(limit, held - std::min(start, held));
+    size_t i = start;
+    for (; i < end; ++i) {
+        const char16_t c = buffer_[i];
+        if (c > u'<')
+            continue;
+        if (c == u'<' || c == u'&')
+            break;
+        // A line feed starts an end tag when "</" follows.
+        if (c == u'\n' && (i + 2 >= held || (buffer_[i + 1] == u'<' && buffer_[i + 2] == u'/')))
+            break;
+    }
+    position_ += i - start;
+    return std::u16string_view(buffer_).substr(start, i - start);
+}
+
 int SGMLFlexLexer::scanInitial(uint64_t p, size_t& length, size_t& consumed) {
     Choice choice;
     const char16_t c = at(p);

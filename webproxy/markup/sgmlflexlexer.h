@@ -47,6 +47,13 @@ public:
     // The kind of the next item and its text (valid until the next call);
     // 0 at the end of the input.
     int Scan(std::u16string_view& text);
+    // The characters from the next item on, up to `limit`, that no rule but
+    // the one of single characters can take, as far as the input read so
+    // far tells (no more is read for it): the Word items that Scan would
+    // give one by one. Empty when the next item may be anything else.
+    std::u16string_view ScanTextRun(size_t limit);
+    // Reads input for the next item, as Scan would first; false at the end.
+    bool HasInput() { return ensure(position_); }
 
     StartState State() const { return state_; }
 

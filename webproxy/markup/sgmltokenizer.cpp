@@ -14,6 +14,9 @@ SGMLTokenizer::SGMLTokenizer(Producer* upstream, SGMLMarkupTags* scheme, TokenId
     : Filter(upstream, ids, store), SGMLFlexLexer(scheme), scheme_(scheme) {
     if (scheme_)
         scheme_->SetTextStore(store);
+    // Its text comes in pieces of any length.
+    if (upstream)
+        upstream->HandOutTextRuns(true);
 }
 
 void SGMLTokenizer::SetTextStore(TokenTextStore* store) {
@@ -176,6 +179,22 @@ Token SGMLTokenizer::Produce() {
     while (output_.empty()) {
         if (releasePassThrough())
             break;
+        if (textRuns_ && HasInput()) {
+            // Tokens that came with the input go first; a run reaches up to
+            // the next of them.
+            if (releasePassThrough())
+                break;
+            const uint64_t limit =
+                passThrough_.empty() ? UINT64_MAX : passThrough_.front().first - outputPosition_;
+            const std::u16string_view run =
+                ScanTextRun(size_t(std::min<uint64_t>(limit, SIZE_MAX)));
+            if (!run.empty()) {
+                const Token token = ids_->NewToken(Kind::Word);
+                store_->SetText(token, run);
+                outputPosition_ += run.size();
+                return token;
+            }
+        }
         Items items = nextItem();
         absorbLoneLessThan(items);
         releasePassThrough();
