@@ -141,7 +141,7 @@ SGMLFlexLexer::SGMLFlexLexer(const MarkupTags* scheme) : scheme_(scheme) {}
 
 SGMLFlexLexer::~SGMLFlexLexer() = default;
 
-bool SGMLFlexLexer::ensure(uint64_t absolute) {
+bool SGMLFlexLexer::fill(uint64_t absolute) {
     while (absolute - base_ >= buffer_.size()) {
         if (inputEnded_)
             return false;

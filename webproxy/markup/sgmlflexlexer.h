@@ -79,7 +79,10 @@ private:
         uint64_t lastX;
     };
 
-    bool ensure(uint64_t absolute);
+    // The character at `absolute` is in the buffer, read for it if need be;
+    // false past the end of the input.
+    bool ensure(uint64_t absolute) { return absolute - base_ < buffer_.size() || fill(absolute); }
+    bool fill(uint64_t absolute);
     char16_t at(uint64_t absolute) const { return buffer_[size_t(absolute - base_)]; }
     bool lineFeedAt(uint64_t absolute);
     void compact();
