@@ -7,8 +7,10 @@
 namespace {
 
 constexpr size_t kReadSize = 8192;
-// Consumed input is dropped once this much lies before the next item.
-constexpr size_t kCompactAfter = 65536;
+// Consumed input is dropped once this much lies before the next item (and
+// it is at least half the input held), so that what is held stays a few
+// reads long and is seldom moved or grown.
+constexpr size_t kCompactAfter = 2 * kReadSize;
 // Long scans remember what they find from this far on, every kMemoStride.
 constexpr uint64_t kMemoFrom = 64;
 constexpr uint64_t kMemoStride = 16;
@@ -145,8 +147,10 @@ bool SGMLFlexLexer::fill(uint64_t absolute) {
     while (absolute - base_ >= buffer_.size()) {
         if (inputEnded_)
             return false;
-        if (!readPiece_)
+        if (!readPiece_) {
             readPiece_ = std::make_unique<char16_t[]>(kReadSize);
+            buffer_.reserve(4 * kReadSize);
+        }
         const size_t got = ReadInput(readPiece_.get(), kReadSize);
         if (got == 1) // most reads: a token of one character
             buffer_.push_back(readPiece_[0]);
