@@ -264,6 +264,7 @@ uint64_t SGMLFlexLexer::xAt(const Accepts& accepts, uint64_t i) const {
 
 int SGMLFlexLexer::Scan(std::u16string_view& text) {
     compact();
+    lookedUp_ = nullptr;
     text = {};
     if (!ensure(position_))
         return 0;
@@ -384,6 +385,8 @@ int SGMLFlexLexer::startTagAction(std::u16string_view tag) {
         return Kind::MarkupTag;
     }
     const TagProperties* properties = scheme_->FindTagProperties(tag);
+    lookedUp_ = tag.data();
+    lookedUpProperties_ = properties;
     if (!properties || !properties->treatAsEmpty || scheme_->IsEmpty(tag))
         return Kind::MarkupTag;
     tracked_ = tag;

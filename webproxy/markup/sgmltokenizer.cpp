@@ -196,7 +196,12 @@ Token SGMLTokenizer::plainItemToken(int kind, std::u16string_view text) {
     const Token token = ids_->NewToken(uint8_t(kind));
     store_->SetText(token, text);
     outputPosition_ += text.size();
-    if (kind != Kind::Word && scheme_ && scheme_->IsBreaking(text))
+    // The scanner looked most start tags up already.
+    const TagProperties* properties = nullptr;
+    const bool breaking = kind == Kind::MarkupTag && LookedUp(text, properties)
+                              ? properties && properties->breaking
+                              : kind != Kind::Word && scheme_ && scheme_->IsBreaking(text);
+    if (breaking)
         output_.push_back(ids_->NewToken(Kind::TokenBreak));
     return token;
 }
