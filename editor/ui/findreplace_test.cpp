@@ -524,6 +524,23 @@ TEST_P(FindReplaceDialogTest, FindDialogSearchesForWhatIsTyped) {
     EXPECT_FALSE(remembered.wrapAtEnd) << "Stop at End of Document was checked";
 }
 
+TEST_P(FindReplaceDialogTest, EnterFindsUnlessTheFieldIsEmpty) {
+    UILanguageScope language(GetParam().language);
+    TranslatorAssistantDoc* document = OpenAnimals();
+    TEView& source = Pane(document, true);
+    driver.Answer({IDOK, {}, {}, [](QDialog& dialog) {
+                       QWidget* field = GetDlgItem(&dialog, IDC_FIND_TEXT);
+                       TypeInto(dialog, IDC_FIND_TEXT, u"");
+                       QTest::keyClick(field, Qt::Key_Return);
+                       EXPECT_TRUE(dialog.isVisible()) << "nothing to find: the dialog stays";
+                       TypeInto(dialog, IDC_FIND_TEXT, u"cat");
+                       QTest::keyClick(field, Qt::Key_Return);
+                       EXPECT_FALSE(dialog.isVisible());
+                   }});
+    ASSERT_TRUE(source.SendEditCommand(ID_FIND));
+    EXPECT_EQ(Selection(source), RangeOf(source, {u"cat", 0}));
+}
+
 TEST_P(FindReplaceDialogTest, CancelledFindDialogChangesNothing) {
     UILanguageScope language(GetParam().language);
     TranslatorAssistantDoc* document = OpenAnimals();
