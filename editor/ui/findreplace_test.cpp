@@ -400,6 +400,21 @@ TEST_F(FindReplaceTest, ReplaceAllIsOneUndoStepAndReplaceOneEach) {
     }
 }
 
+TEST_F(FindReplaceTest, AReadOnlyPaneKeepsItsText) {
+    TranslatorAssistantDoc* document = OpenAnimals();
+    TEView& source = Pane(document, true);
+    source.SetReadOnly(true);
+    FindReplaceCommands& commands = source.GetFindReplaceCommands();
+    EXPECT_EQ(commands.ReplaceAll({u"cat"}, u"a much longer cow"), 0);
+    Select(source, {u"dog", 0});
+    commands.Replace({u"dog"}, u"a much longer pig");
+    EXPECT_EQ(Selection(source), RangeOf(source, {u"dog", 0}));
+    Settle();
+    EXPECT_EQ(SourceSentences(document), (Texts{u"Good dog. ", u"Bad cat. ", u"Good cat."}));
+    EXPECT_EQ(beeps, (std::vector<UINT>{0, 0}));
+    EXPECT_TRUE(driver.Seen().empty());
+}
+
 TEST_F(FindReplaceTest, NotFoundOnlyBeepsWhenTheAlertIsSwitchedOff) {
     TranslatorAssistantDoc* document = OpenAnimals();
     prefs->SetLong(kFindNotFoundAlertValue, 0);

@@ -103,8 +103,11 @@ bool FindReplaceCommands::SelectionIsOccurrence(const SearchParameters& paramete
            fTarget.FindText(here, start) == start;
 }
 
-size_t FindReplaceCommands::ReplaceSelection(const std::u16string& replacement, bool newUndoStep) {
-    fTarget.ReplaceSelectionByUser(replacement, newUndoStep);
+std::optional<size_t> FindReplaceCommands::ReplaceSelection(const std::u16string& replacement,
+                                                            bool newUndoStep) {
+    if (!fTarget.ReplaceSelectionByUser(replacement, newUndoStep)) {
+        return std::nullopt;
+    }
     // The caret follows the replacement, wherever the text put it.
     const size_t end = fTarget.GetFindSelectionEnd();
     fTarget.SelectFound(end - std::min(end, replacement.size()), end);
@@ -118,7 +121,11 @@ void FindReplaceCommands::Replace(const FindSettings& settings, const std::u16st
     const SearchParameters parameters = settings.AsSearchParameters();
     size_t from = fTarget.GetFindSelectionStart();
     if (SelectionIsOccurrence(parameters)) {
-        from = ReplaceSelection(replacement, true);
+        const std::optional<size_t> end = ReplaceSelection(replacement, true);
+        if (!end) {
+            return;
+        }
+        from = *end;
     }
     if (!SelectNext(parameters, from)) {
         ReportStringNotFound();
@@ -140,12 +147,12 @@ int FindReplaceCommands::ReplaceAll(const FindSettings& settings,
     int replaced = 0;
     while (found != FindReplaceTarget::kNotFound) {
         fTarget.SelectFound(found, found + settings.text.size());
-        const size_t end = ReplaceSelection(replacement, replaced == 0);
-        if (fTarget.GetFindTextRange(end - std::min(end, replacement.size()), end) != replacement) {
-            break; // the pane refused the edit
+        const std::optional<size_t> end = ReplaceSelection(replacement, replaced == 0);
+        if (!end) {
+            break;
         }
         ++replaced;
-        found = fTarget.FindText(parameters, end);
+        found = fTarget.FindText(parameters, *end);
     }
     fTarget.ScrollFoundIntoView();
     return replaced;

@@ -6,6 +6,7 @@
 
 #include "editor/ui/findreplacesettings.h"
 
+#include <optional>
 #include <string>
 
 class FindReplaceTarget;
@@ -56,8 +57,9 @@ private:
     // false when there is none.
     bool SelectNext(const SearchParameters& parameters, size_t from);
     bool SelectionIsOccurrence(const SearchParameters& parameters) const;
-    // The selection replaced; the replacement selected. Its end.
-    size_t ReplaceSelection(const std::u16string& replacement, bool newUndoStep);
+    // The selection replaced and the replacement selected: its end; none
+    // when the pane takes no edits.
+    std::optional<size_t> ReplaceSelection(const std::u16string& replacement, bool newUndoStep);
 
     FindReplaceTarget& fTarget;
 };

@@ -27,8 +27,8 @@ public:
     virtual size_t FindText(const SearchParameters& parameters, size_t from) const = 0;
     // Puts the text in place of the selection as the user's own edit; the
     // caret ends after it. Without `newUndoStep` Undo takes it back together
-    // with the replacement before.
-    virtual void ReplaceSelectionByUser(std::u16string_view text, bool newUndoStep) = 0;
+    // with the replacement before. False when the pane takes no edits.
+    virtual bool ReplaceSelectionByUser(std::u16string_view text, bool newUndoStep) = 0;
     // The font of the pane, which the dialogs' text fields take.
     virtual FontSpec GetFindFont() const = 0;
     // The window the dialogs and alerts belong to.

@@ -259,17 +259,18 @@ size_t TAStyledWordWrappedInteractor::FindText(const SearchParameters& parameter
     return found == ChunkedArrayTextStore::kBadIndex ? kNotFound : found;
 }
 
-void TAStyledWordWrappedInteractor::ReplaceSelectionByUser(std::u16string_view text,
+bool TAStyledWordWrappedInteractor::ReplaceSelectionByUser(std::u16string_view text,
                                                            bool newUndoStep) {
     if (!IsEditable()) {
         OnBadUserInput();
-        return;
+        return false;
     }
     if (newUndoStep) {
         BreakInGroupedCommands();
     }
     const std::u16string name = ByUILanguageW("Replace", "置換");
     UserEdit([&] { RetryingEdit([&] { InteractiveReplace(text, name); }, true); });
+    return true;
 }
 
 void TAStyledWordWrappedInteractor::paintEvent(QPaintEvent* event) {

@@ -60,7 +60,7 @@ public:
     void ScrollFoundIntoView() override { ScrollToSelection(); }
     std::u16string GetFindTextRange(size_t from, size_t to) const override;
     size_t FindText(const SearchParameters& parameters, size_t from) const override;
-    void ReplaceSelectionByUser(std::u16string_view text, bool newUndoStep) override;
+    bool ReplaceSelectionByUser(std::u16string_view text, bool newUndoStep) override;
     FontSpec GetFindFont() const override { return GetDefaultFont(); }
     QWidget* GetFindWindow() override { return window(); }
     FindReplaceCommands& GetFindReplaceCommands() { return fFindReplace; }
