@@ -400,6 +400,24 @@ TEST_F(FindReplaceTest, ReplaceAllIsOneUndoStepAndReplaceOneEach) {
     }
 }
 
+// The document window's commands reach the pane that has the focus.
+TEST_F(FindReplaceTest, TheViewSendsTheCommandsToTheActivePane) {
+    TranslatorAssistantDoc* document = OpenAnimals();
+    TEView& source = Pane(document, true);
+    TEView& translation = Pane(document, false);
+    SaveFindSettings({u"良い"});
+    Layout(document).OnTogglePane();
+    ASSERT_EQ(Layout(document).GetActivePane(), &translation);
+    translation.SetSelection(0, 0);
+    ASSERT_TRUE(ViewOf(document)->OnCmdMsg(ID_FIND_AGAIN, CommandCode::Execute, nullptr));
+    EXPECT_EQ(Selection(translation), RangeOf(translation, {u"良い", 0}));
+    Layout(document).OnTogglePane();
+    ASSERT_EQ(Layout(document).GetActivePane(), &source);
+    Select(source, {u"Bad", 0});
+    ASSERT_TRUE(ViewOf(document)->OnCmdMsg(ID_ENTER_FIND_STRING, CommandCode::Execute, nullptr));
+    EXPECT_EQ(LoadFindSettings().text, u"Bad");
+}
+
 TEST_F(FindReplaceTest, AReadOnlyPaneKeepsItsText) {
     TranslatorAssistantDoc* document = OpenAnimals();
     TEView& source = Pane(document, true);
