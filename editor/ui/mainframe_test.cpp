@@ -43,6 +43,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QToolButton>
 
@@ -254,6 +255,26 @@ TEST_F(MainFrameTest, MenusFollowTheActiveDocument) {
     manager->CloseAllDocuments();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(topMenus(), QStringList({"&File", "&View", "&Options", "&Help"}));
+}
+
+// The program losing the activation (the user turns to another program while
+// Save As, chosen from the File menu, shows its dialog) keeps the document
+// window active and its menus: the File menu that runs the command must not
+// go while the command runs.
+TEST_F(MainFrameTest, LosingTheActivationKeepsTheActiveDocumentAndItsMenus) {
+    TranslatorAssistantDoc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    const QPointer<QMenu> fileMenu = frame->menuBar()->actions().front()->menu();
+    for (Qt::ApplicationState state : {Qt::ApplicationInactive, Qt::ApplicationActive}) {
+        QApplicationStateChangeEvent change(state);
+        QCoreApplication::sendEvent(qApp, &change);
+        QEvent legacy(state == Qt::ApplicationActive ? QEvent::ApplicationActivate
+                                                     : QEvent::ApplicationDeactivate);
+        QCoreApplication::sendEvent(qApp, &legacy);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(fileMenu.isNull());
+        EXPECT_EQ(frame->GetActiveEditorDocument(), document);
+    }
 }
 
 TEST_F(MainFrameTest, AlternatesAndBookmarksMenusFollowTheActiveDocumentsLanguages) {
