@@ -20,8 +20,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -81,6 +84,15 @@ void RegisterTemplates() {
 
 constexpr std::string_view kFileUrlPrefix = "file:///";
 
+// The fitting keeps the first and last parts of a path between backslashes;
+// our paths part at slashes.
+std::string FitPathToWindow(const QWidget* window, std::string path, int width) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    std::string fitted = FitTextToWindow(window, path, width);
+    std::replace(fitted.begin(), fitted.end(), '\\', '/');
+    return fitted;
+}
+
 } // namespace
 
 AltWordDialog::AltWordDialog(TranslatorAssistantDoc& document, const ViewSelection& selection)
@@ -97,6 +109,10 @@ void AltWordDialog::SetQuery(const AltWordEntry& query, AlternatesList list) {
 }
 
 bool AltWordDialog::OnInitDialog() {
+    // The list has its width before its lines are fitted to it.
+    adjustSize();
+    if (layout())
+        layout()->activate();
     fList = dynamic_cast<ListBox_Led*>(GetDlgItem(IDC_ALTERNATES));
     const std::u16string target = fDocument.GetTrgLanguage();
     if (fList) {
@@ -157,7 +173,7 @@ void AltWordDialog::FillList() {
     if (fList) {
         const int remembered = fList->GetCurSel();
         fList->ResetContent();
-        const int clientWidth = fList->viewport()->width();
+        const int clientWidth = fList->contentsRect().width();
         for (const AltWordEntry& entry : fEntries) {
             std::u16string text = entry.translation;
             if (entry.sourceWord != fQuery.sourceWord)
@@ -172,7 +188,7 @@ void AltWordDialog::FillList() {
             if (!name.empty() && lineWidth > clientWidth) {
                 const int room = GetTextWidth(fList, name) - (lineWidth - clientWidth);
                 if (room > 0)
-                    line = lineWith(FitTextToWindow(fList, name, room));
+                    line = lineWith(FitPathToWindow(fList, name, room));
             }
             fList->InsertString(-1, line);
         }

@@ -12,9 +12,12 @@
 #include "editor/ui/textconversions.h"
 #include "engine/alternatewordsptr.h"
 #include "engine/dictionarylist.h"
+#include "framework/fontprefs.h"
 #include "framework/listbox_led.h"
+#include "framework/textwidth.h"
 #include "framework/unicodemenu.h"
 #include "platform/engine/standin/standintesting.h"
+#include "platform/registry/registry.h"
 #include "platform/testing/dialogdriver.h"
 #include "platform/testing/tempdir.h"
 #include "platform/ui/beep.h"
@@ -25,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -380,6 +384,111 @@ TEST_F(WordFeaturesTest, TheDialogReplacesTheWordWithTheChosenLine) {
     // Repeated translations stay in the dialog's list.
     EXPECT_EQ(lines, (Texts{u"本", u"帳簿", u"予約する", u"本"}));
     EXPECT_EQ(Translation(document, 0), Replaced(translation, u"本", u"帳簿"));
+}
+
+// The list shows the translation language's shared font, never taller than
+// 17 pixels.
+TEST_F(WordFeaturesTest, TheDialogsListFontIsKeptSmall) {
+    TranslatorAssistantDoc* document = Open(u"I read a book.");
+    for (const auto& [stored, shown] : {std::pair<LONG, LONG>{-20, -17}, {-12, -12}}) {
+        SCOPED_TRACE(stored);
+        LOGFONTA font = GetFontPrefW(u"Japanese", true);
+        font.lfHeight = stored;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER,
+                                  "Software\\Varnel\\Quorin\\CommonPreferences\\Fonts", 0, nullptr,
+                                  0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, "Japanese", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&font),
+                       sizeof font);
+        RegCloseKey(key);
+        font.lfHeight = shown;
+        ListBox_Led expected;
+        expected.SetFont(font, false);
+        ViewOf(document)->SelectSrcRange(0, 10, 10, false);
+        DialogDriver driver;
+        QFont used;
+        driver.Answer({IDCANCEL, {}, {}, [&used](QDialog& dialog) {
+                           used = dynamic_cast<ListBox_Led*>(
+                                      GetDlgItem(&dialog, AltWordDialog::IDC_ALTERNATES))
+                                      ->GetItemFont();
+                       }});
+        Execute(document, kAlternateWordDialog);
+        EXPECT_EQ(used, expected.GetItemFont());
+    }
+}
+
+// A user dictionary's name follows the line in braces, shortened in the
+// middle when the line would not fit; the translation stays whole.
+TEST_F(WordFeaturesTest, DialogLinesNameTheUserDictionary) {
+    TranslatorAssistantDoc* document = Open(u"I read a book.", false);
+    const std::string deep = std::string(120, 'd');
+    std::filesystem::create_directories(folder / deep);
+    const std::filesystem::path path = folder / deep / "user.UD";
+    std::ofstream(path) << "book\t書籍\tNoun\n";
+    ComPtr<IDispatch> options = document->GetEnginePreferences();
+    const std::string system = DictionaryListFromEngine(options.get()).at(0);
+    DictionaryListToEngine(options.get(), {system, "file://" + path.string()});
+    Translate(document);
+    ViewOf(document)->SelectSrcRange(0, 10, 10, false);
+    DialogDriver driver;
+    std::u16string line;
+    int room = 0;
+    int width = 0;
+    driver.Answer({IDCANCEL, {}, {}, [&](QDialog& dialog) {
+                       auto* list = dynamic_cast<ListBox_Led*>(
+                           GetDlgItem(&dialog, AltWordDialog::IDC_ALTERNATES));
+                       ASSERT_NE(list, nullptr);
+                       ASSERT_EQ(list->GetCount(), 1);
+                       line = list->GetItemText(0);
+                       room = list->viewport()->width();
+                       width = GetTextWidth(list, line);
+                   }});
+    Execute(document, kAlternateWordDialog);
+    ASSERT_EQ(driver.Seen().size(), 1u);
+    EXPECT_TRUE(line.starts_with(u"書籍 {")) << QString::fromStdU16String(line).toStdString();
+    EXPECT_TRUE(line.ends_with(u"/user.UD}")) << QString::fromStdU16String(line).toStdString();
+    EXPECT_NE(line.find(u"..."), std::u16string::npos)
+        << QString::fromStdU16String(line).toStdString();
+    EXPECT_EQ(line.find(u"file://"), std::u16string::npos);
+    EXPECT_LE(width, room) << QString::fromStdU16String(line).toStdString();
+}
+
+// What the look-up shows of the word at the selection, from either pane.
+TEST_F(WordFeaturesTest, TheLookUpTakesTheWordAtTheSelection) {
+    TranslatorAssistantDoc* document = Open(u"I read a book.");
+    struct Case {
+        const char* name;
+        bool source;
+        int32_t from;
+        int32_t to;
+        int32_t kind;
+        std::u16string word;
+        std::u16string translation;
+        std::u16string partOfSpeech;
+    };
+    const Case cases[] = {
+        {"CaretInTheSourceWord", true, 10, 10, 1, u"book", u"本", u"Noun"},
+        {"WholeSourceWord", true, 9, 13, 1, u"book", u"本", u"Noun"},
+        {"PartOfTheSourceWord", true, 9, 11, 1, u"bo", u"", u"Noun"},
+        {"TranslationOfTheWord", false, 3, 3, 1, u"book", u"本", u"Noun"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.source)
+            ViewOf(document)->SelectSrcRange(0, c.from, c.to, false);
+        else
+            ClickIntoTranslation(document, 0, size_t(c.from));
+        std::u16string word, translation, dictionary, partOfSpeech;
+        EXPECT_EQ(document->LookUpSelectedWord({&word, &translation, &dictionary, &partOfSpeech}),
+                  c.kind);
+        EXPECT_EQ(word, c.word);
+        EXPECT_EQ(translation, c.translation);
+        EXPECT_EQ(partOfSpeech, c.partOfSpeech);
+        EXPECT_EQ(dictionary,
+                  MultiByteToWide(
+                      DictionaryListFromEngine(document->GetEnginePreferences().get()).at(0)));
+    }
 }
 
 TEST_F(WordFeaturesTest, WithoutAWordAtTheCaretNoDialogOpens) {
