@@ -6,6 +6,7 @@
 #include "editor/ui/viewstesting.h"
 
 #include "editor/document/documentcommands.h"
+#include "editor/document/translatorassistantviewinterface.h"
 #include "editor/document/wordsubmenus.h"
 #include "editor/ui/altworddialog.h"
 #include "editor/ui/altwordfindreplacedialog.h"
@@ -37,6 +38,37 @@ namespace {
 
 using namespace DocumentCommand;
 using Texts = std::vector<std::u16string>;
+
+// A document window's view that notes the words the search selects.
+class WatchedView : public TranslatorAssistantViewInterface {
+public:
+    explicit WatchedView(TranslatorAssistantViewInterface& view) : view_(view) {}
+
+    ViewSelection GetSelection() override { return view_.GetSelection(); }
+    std::u16string GetSelectedText(int32_t side, bool wholeWord) override {
+        return view_.GetSelectedText(side, wholeWord);
+    }
+    void SelectSentence(int32_t index) override { view_.SelectSentence(index); }
+    void SelectSrcRange(int32_t index, int32_t from, int32_t to, bool scroll) override {
+        found.emplace_back(index, from);
+        view_.SelectSrcRange(index, from, to, scroll);
+    }
+    void SelectTrgRange(int32_t index, int32_t from, int32_t to, bool scroll) override {
+        view_.SelectTrgRange(index, from, to, scroll);
+    }
+    void HighlightCorrespondingWords() override { view_.HighlightCorrespondingWords(); }
+    void RefreshPaneFonts() override { view_.RefreshPaneFonts(); }
+    void ExportSentencePairs(const std::string& path, bool asHTML, const std::string& srcFontFace,
+                             const std::string& trgFontFace) override {
+        view_.ExportSentencePairs(path, asHTML, srcFontFace, trgFontFace);
+    }
+
+    // Sentence and start of each word selected.
+    std::vector<std::pair<int32_t, int32_t>> found;
+
+private:
+    TranslatorAssistantViewInterface& view_;
+};
 
 class WordFeaturesTest : public SideBySideTest {
 protected:
@@ -548,6 +580,25 @@ TEST_F(WordFeaturesTest, ReplaceAllReplacesEveryOccurrenceOnce) {
             EXPECT_EQ(after[i], c.answer == IDOK ? Replaced(before[i], u"本", u"帳簿") : before[i]);
         CloseAll();
     }
+}
+
+// Replacing all with any translation meets each occurrence once, though
+// the words it replaced still match.
+TEST_F(WordFeaturesTest, ReplaceAllVisitsEachOccurrenceOnce) {
+    TranslatorAssistantDoc* document = Open(u"I read a book. The book is here. Book.");
+    const SentenceInfo& first = document->GetSentenceDatabase().GetSentence(0);
+    AltWordEntry query;
+    query.sourceWord = u"book";
+    query.translation = u"本";
+    WatchedView view(*ViewOf(document));
+    AltWordFindReplaceDialog dialog(
+        *document, &view,
+        AlternateWordsPtr(document->GetEngine().get()).Query(first.GetSrcText(), query), query, 1,
+        -1);
+    dialog.ReplaceAll(u"");
+    EXPECT_EQ(view.found, (std::vector<std::pair<int32_t, int32_t>>{{0, 9}, {1, 4}, {2, 0}}));
+    for (const std::u16string& translation : TranslatedSentences(document))
+        EXPECT_NE(translation.find(u"帳簿"), std::u16string::npos);
 }
 
 TEST_F(WordFeaturesTest, FindNextGoesOnFromTheSelectionAndWrapsUnlessTold) {
