@@ -64,7 +64,6 @@ bool FillAlternatesSubmenu(QMenu* menu, const std::vector<AltWordEntry>& entries
         listed = true;
     }
     if (!listed) {
-        menu->clear();
         AppendMenuUnicode(menu, MF_STRING, kFirstAlternateItem,
                           ByUILanguageW("No alternates available", "別訳語候補はありません"));
     }
