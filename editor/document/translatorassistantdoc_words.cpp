@@ -210,7 +210,12 @@ int32_t TranslatorAssistantDoc::EngineDictionaryID(int32_t documentID) {
     std::string name;
     if (!fDictionaryNames.FindByID(documentID, &name))
         return int32_t(kNoDictionaryID);
-    const std::vector<std::string> names = DictionaryListFromEngine(GetEnginePreferences().get());
+    std::vector<std::string> names;
+    try {
+        names = DictionaryListFromEngine(GetEnginePreferences().get());
+    } catch (...) {
+        // Without the engine's list no dictionary is known to it.
+    }
     const auto found = std::find(names.begin(), names.end(), name);
     return found == names.end() ? int32_t(kNoDictionaryID) : int32_t(found - names.begin());
 }
