@@ -302,6 +302,29 @@ TEST_F(MainFrameTest, AlternatesAndBookmarksMenusFollowTheActiveDocumentsLanguag
     }
 }
 
+TEST_F(MainFrameTest, TheBookmarksSubmenuListsTheActiveDocumentsBookmarks) {
+    TranslatorAssistantDoc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    QMenu popup;
+    QMenu* bookmarks = popup.addMenu(QStringLiteral("Bookmarks"));
+    SetCommandId(bookmarks->addAction(QStringLiteral("1stbookmark")), ID_BOOKMARK_FIRST);
+    frame->OnInitMenuPopup(&popup);
+    UnicodeMenu* wrapper = frame->GetBookmarksMenu();
+    ASSERT_NE(wrapper, nullptr);
+    auto texts = [wrapper] {
+        QStringList shown;
+        for (QAction* action : wrapper->actions())
+            shown << action->text();
+        return shown;
+    };
+    frame->OnInitMenuPopup(wrapper);
+    EXPECT_EQ(texts(), QStringList({"No bookmarks"}));
+    document->GetSentenceDatabase().GetSentence(0).SetBookmarked(true);
+    frame->OnInitMenuPopup(wrapper);
+    EXPECT_EQ(texts(), QStringList({" 1 of 1 ()"}));
+    EXPECT_EQ(GetCommandId(wrapper->actions().front()), ID_BOOKMARK_FIRST);
+}
+
 TEST_F(MainFrameTest, StatusBarShowsTheChooserOfTheActiveDocument) {
     ASSERT_NE(NewDocument(), nullptr);
     ASSERT_TRUE(MainFrame::UpdateEngineChooserPane(true));
