@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -49,20 +50,23 @@ void MyPrintingDialog::RegisterTemplates() {
     }
 }
 
-void MyPrintingDialog::Create(const QString& title, const QString& printer,
-                              const QString& portLine) {
+void MyPrintingDialog::Create(const QString& title, const QString& printer, const QString& portLine,
+                              QWidget* over) {
     BuildFromTemplate(*this, TemplateName(), [this](int id) { OnCommand(id); });
     setWindowTitle(QCoreApplication::applicationName());
     SetWindowText(GetDlgItem(IDC_DOCUMENT), title);
     SetWindowText(GetDlgItem(IDC_PRINTER), printer);
     SetWindowText(GetDlgItem(IDC_PORT), portLine);
     adjustSize();
-    const QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     const QRect area = over != nullptr       ? over->geometry()
                        : screen() != nullptr ? screen()->availableGeometry()
                                              : QRect();
     if (area.isValid()) {
         move(area.center() - rect().center());
+    }
+    if (over != nullptr && over->windowHandle() != nullptr) {
+        winId();
+        windowHandle()->setTransientParent(over->windowHandle());
     }
     show();
 }

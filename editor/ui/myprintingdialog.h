@@ -18,9 +18,10 @@ public:
 
     explicit MyPrintingDialog(QWidget* parent);
 
-    // Shows the dialog without waiting, centred, captioned with the
-    // application's name.
-    void Create(const QString& title, const QString& printer, const QString& portLine);
+    // Shows the dialog without waiting, centred over `over` (the screen
+    // when null) and kept above it, captioned with the application's name.
+    void Create(const QString& title, const QString& printer, const QString& portLine,
+                QWidget* over = nullptr);
     void SetPage(unsigned page);
     bool IsAborted() const { return fAborted; }
 

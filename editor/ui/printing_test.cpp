@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,51 @@ TEST_F(PrintingTest, AJapaneseEnglishDocumentPrintsInTwoColumnsPageByPage) {
     }
 }
 
+TEST_F(PrintingTest, APageRangePrintsThosePagesAsTheyAreInTheWholeDocument) {
+    SetHeader(true);
+    TranslatorAssistantDoc* document =
+        Open(JapaneseSentences(40), true, "Japanese to English", QSize(640, 300));
+    const PrintedDocument whole = PrintDirect(document, "whole.pdf");
+    ASSERT_GE(whole.pages.size(), 3u);
+    AppPrinter().setPrintRange(QPrinter::PageRange);
+    AppPrinter().setFromTo(2, 3);
+    const PrintedDocument part = PrintDirect(document, "part.pdf");
+    ASSERT_EQ(part.pages.size(), 2u);
+    for (size_t page = 0; page < 2; ++page) {
+        EXPECT_EQ(WithoutSpace(part.pages[page].left), WithoutSpace(whole.pages[page + 1].left));
+        EXPECT_EQ(WithoutSpace(part.pages[page].right), WithoutSpace(whole.pages[page + 1].right));
+    }
+}
+
+TEST_F(PrintingTest, CancelInTheProgressDialogStopsTheJobAndLeavesNoFile) {
+    TranslatorAssistantDoc* document =
+        Open(JapaneseSentences(24), true, "Japanese to English", QSize(640, 300));
+    AppPrinter().setOutputFileName(PdfPath("cancelled.pdf"));
+    QWidget* window = Layout(document).window();
+    bool windowWaited = false;
+    bool cancelled = false;
+    // Runs once the job shows its dialog and lets events through.
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = dynamic_cast<MyPrintingDialog*>(top);
+            if (dialog == nullptr || !dialog->isVisible()) {
+                continue;
+            }
+            windowWaited = !window->isEnabled();
+            auto* cancel = qobject_cast<QAbstractButton*>(dialog->GetDlgItem(IDCANCEL));
+            if (cancel != nullptr && cancel->isEnabled()) {
+                cancel->click();
+                cancelled = true;
+            }
+        }
+    });
+    EXPECT_TRUE(Send(document, ID_FILE_PRINT_DIRECT));
+    EXPECT_TRUE(windowWaited);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(QFile::exists(PdfPath("cancelled.pdf")));
+}
+
 TEST_F(PrintingTest, PagesHoldWhatFitsAndASentenceTooTallForAPageStandsAlone) {
     SetHeader(true);
     std::u16string tall = u"This sentence goes on";
@@ -205,6 +251,14 @@ TEST_F(PrintingTest, PagesHoldWhatFitsAndASentenceTooTallForAPageStandsAlone) {
         EXPECT_EQ(PagesOfSentences(document, printed), test.pages);
         CloseAll();
     }
+}
+
+TEST_F(PrintingTest, APageWithoutRoomUnderItsHeaderStillTakesOneSentence) {
+    SetHeader(true);
+    AppPrinter().setPageSize(QPageSize(QSizeF(30, 30), QPageSize::Millimeter));
+    TranslatorAssistantDoc* document =
+        Open(u"Good dog. Bad cat. Good bird.", true, "English to Japanese");
+    EXPECT_EQ(PrintDirect(document, "tiny.pdf").pages.size(), 3u);
 }
 
 // Rows of a page picture that are grey across most of a width, and columns

@@ -9,6 +9,7 @@
 #include "platform/ui/viewprinting.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -77,21 +78,27 @@ unsigned RunPrintJob(PrintingView& view, QWidget* owner, bool direct, const QStr
         return 0;
     }
     QWidget* window = owner != nullptr ? owner->window() : nullptr;
+    // Not the window's child: a disabled window disables its children.
+    MyPrintingDialog dialog(nullptr);
     DisabledWhile waiting(window);
-    MyPrintingDialog dialog(window);
     const QString printerName = printer.outputFormat() == QPrinter::PdfFormat
                                     ? QStringLiteral("PDF")
                                     : printer.printerName();
     const QString location = QPrinterInfo::printerInfo(printer.printerName()).location();
     dialog.Create(title, printerName,
                   MyPrintingDialog::PortLine(location.isEmpty() ? printerName : location,
-                                             printer.outputFileName()));
+                                             printer.outputFileName()),
+                  window);
     DialogProgress progress(dialog);
     const unsigned printed = PrintPages(view, dc, info, &progress);
     if (dialog.IsAborted()) {
         printer.abort();
     }
     dc.end();
+    // A cancelled job leaves no part of the document behind.
+    if (dialog.IsAborted() && !printer.outputFileName().isEmpty()) {
+        QFile::remove(printer.outputFileName());
+    }
     dialog.close();
     return dialog.IsAborted() ? 0 : printed;
 }
