@@ -459,6 +459,23 @@ TEST_F(PrintingTest, ThePreviewOpensPagesAndCloses) {
         QTest::keyClick(preview, Qt::Key_Escape);
         EXPECT_TRUE(RunEventsUntil([&] { return preview.isNull(); }));
     }
+    // Closing the document closes its preview.
+    ASSERT_TRUE(Send(document, ID_FILE_PRINT_PREVIEW));
+    QPointer<QWidget> preview;
+    for (QWidget* child : Layout(document).findChildren<QWidget*>()) {
+        if (dynamic_cast<MyLocalizedPreviewView*>(child) != nullptr) {
+            preview = child;
+        }
+    }
+    ASSERT_TRUE(preview);
+    CloseAll();
+    EXPECT_TRUE(preview.isNull());
+}
+
+TEST_F(PrintingTest, PrintSetupShowsThePageSetUpOfTheApplicationsPrinter) {
+    DialogDriver dialogs;
+    EXPECT_FALSE(OnFilePrintSetup(nullptr));
+    EXPECT_EQ(dialogs.Seen().size(), 1u);
 }
 
 } // namespace
