@@ -253,6 +253,41 @@ TEST_F(PrintingTest, PagesHoldWhatFitsAndASentenceTooTallForAPageStandsAlone) {
     }
 }
 
+// The top of the highest word on the first page (of the highest `only`
+// when given), in points from the top of the page.
+double TopOfText(const QString& pdf, const QString& only = {}) {
+    const QString boxes =
+        RunTool(QStringLiteral("pdftotext"),
+                {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                 QStringLiteral("1"), QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    double top = 1e9;
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto match = word.globalMatch(boxes); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        if (only.isEmpty() || found.captured(2) == only) {
+            top = std::min(top, found.captured(1).toDouble());
+        }
+    }
+    return top;
+}
+
+TEST_F(PrintingTest, TheTextStartsHalfAnInchBelowThePrintableAreaOrBelowTheHeader) {
+    TranslatorAssistantDoc* document =
+        Open(u"Good dog. Bad cat. Good bird.", true, "English to Japanese");
+    const double printable = AppPrinter().pageLayout().paintRectPoints().top();
+    SetHeader(false);
+    PrintDirect(document, "plain.pdf");
+    const double plain = TopOfText(PdfPath("plain.pdf"));
+    EXPECT_NEAR(plain, printable + 36, 3);
+    EXPECT_NEAR(TopOfText(PdfPath("plain.pdf"), QStringLiteral("Good")), plain, 0.5);
+    SetHeader(true);
+    PrintDirect(document, "header.pdf");
+    EXPECT_NEAR(TopOfText(PdfPath("header.pdf")), printable, 3) << "the header's words";
+    EXPECT_GT(TopOfText(PdfPath("header.pdf"), QStringLiteral("Good")), plain + 12)
+        << "the sentences come below the header";
+}
+
 TEST_F(PrintingTest, APageWithoutRoomUnderItsHeaderStillTakesOneSentence) {
     SetHeader(true);
     AppPrinter().setPageSize(QPageSize(QSizeF(30, 30), QPageSize::Millimeter));

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -57,7 +58,7 @@ public:
     DisabledWhile& operator=(const DisabledWhile&) = delete;
 
 private:
-    QWidget* fWindow;
+    QPointer<QWidget> fWindow;
 };
 
 } // namespace
