@@ -45,12 +45,15 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             ++waiting_;
-            if (work_.empty()) {
-                // Jobs often come one after the other, a moment apart.
+            if (work_.empty() && !watching_) {
+                // Jobs often come one after the other, a moment apart; one
+                // idle thread watching for them is enough.
+                watching_ = true;
                 lock.unlock();
                 WatchBriefly([this] { return queued_.load(std::memory_order_relaxed) > 0; },
                              kWatchBeforeSleep);
                 lock.lock();
+                watching_ = false;
             }
             wake_.wait(lock, [this] { return !work_.empty(); });
             --waiting_;
@@ -74,6 +77,7 @@ private:
     // The size of work_, for watching without the lock.
     std::atomic<size_t> queued_{0};
     size_t waiting_ = 0;
+    bool watching_ = false;
     size_t threads_ = 0;
 };
 
