@@ -6,6 +6,7 @@
 #include "platform/win/tickcount.h"
 #include "platform/win/watchbriefly.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -79,8 +80,13 @@ public:
     void open() {
         std::lock_guard lock(mutex_);
         accepting_ = true;
-        if (QCoreApplication::instance() && !notifier_)
+        if (QCoreApplication::instance() && !notifier_) {
             notifier_ = new QueueNotifier(*this);
+            if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+                QObject::connect(
+                    loop, &QAbstractEventDispatcher::aboutToBlock, notifier_,
+                    [this] { watchBeforeLoopSleeps(); }, Qt::DirectConnection);
+        }
     }
 
     // Ends the apartment: later posts fail and waiting calls are abandoned.
@@ -144,6 +150,12 @@ public:
             timeout == INFINITE ? Clock::time_point::max() : started + milliseconds(timeout);
         const DWORD startedTick = GetTickCount();
         Clock::time_point nextFilterCall = started + filterInterval;
+        // Whatever ended the wait came from another thread, which often
+        // goes on with a call to this one.
+        struct ExpectCalls {
+            Clock::time_point& until;
+            ~ExpectCalls() { until = Clock::now() + watchBeforeSleep; }
+        } expect{expectCallsUntil_};
         for (;;) {
             if (done())
                 return WaitResult::Done;
@@ -182,6 +194,18 @@ private:
             return;
         { std::lock_guard lock(mutex_); }
         condition_.notify_one();
+    }
+
+    // On the thread, when its event loop is about to sleep: shortly after a
+    // wait for another thread ended, watches a moment for that thread's
+    // next call before the loop sleeps, unless a window message waits.
+    void watchBeforeLoopSleeps() {
+        const Clock::duration left = expectCallsUntil_ - Clock::now();
+        expectCallsUntil_ = Clock::time_point{};
+        if (left <= Clock::duration::zero() || MessagesWaiting())
+            return;
+        WatchBriefly([&] { return hasTasks_.load(std::memory_order_relaxed) || MessagesWaiting(); },
+                     left);
     }
 
     // Marks the calls as seen to while it watches; false when one came
@@ -238,6 +262,8 @@ private:
     bool accepting_ = false;
     bool eventPosted_ = false;
     QueueNotifier* notifier_ = nullptr;
+    // The thread's own: until when a call from another thread is likely.
+    Clock::time_point expectCallsUntil_ = Clock::time_point{};
 };
 
 bool QueueNotifier::event(QEvent* e) {
