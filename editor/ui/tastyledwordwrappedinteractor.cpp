@@ -2,7 +2,9 @@
 
 #include "editor/document/sentenceexceptions.h"
 #include "editor/document/textedittime.h"
+#include "editor/ui/editorcommandids.h"
 #include "editor/ui/taflavorpackageinternalizer.h"
+#include "framework/localizedtext.h"
 #include "framework/undoredoitem.h"
 #include "platform/led/chunkedarraytextstore.h"
 #include "platform/led/inputmethod.h"
@@ -64,6 +66,15 @@ TAStyledWordWrappedInteractor::TAStyledWordWrappedInteractor(QWidget* parent)
     Commands().OnUpdate(ID_EDIT_REDO, [this](CmdUI& ui) {
         UpdateUndoRedoItem(ui, GetCommandHandler(), true, false);
     });
+    Commands().OnCommand(ID_FIND, [this] { fFindReplace.OnFind(); });
+    Commands().OnUpdate(ID_FIND, [](CmdUI& ui) { ui.Enable(true); });
+    Commands().OnCommand(ID_FIND_AGAIN, [this] { fFindReplace.FindAgain(); });
+    Commands().OnUpdate(ID_FIND_AGAIN,
+                        [this](CmdUI& ui) { ui.Enable(fFindReplace.CanFindAgain()); });
+    Commands().OnCommand(ID_ENTER_FIND_STRING, [this] { fFindReplace.OnEnterFindString(); });
+    Commands().OnUpdate(ID_ENTER_FIND_STRING, [=](CmdUI& ui) { ui.Enable(selected()); });
+    Commands().OnCommand(ID_REPLACE, [this] { fFindReplace.OnReplace(); });
+    Commands().OnUpdate(ID_REPLACE, [](CmdUI& ui) { ui.Enable(true); });
 }
 
 TAStyledWordWrappedInteractor::~TAStyledWordWrappedInteractor() {
@@ -236,6 +247,30 @@ std::u16string TAStyledWordWrappedInteractor::GetSelectedText(bool wholeWord) {
         }
     }
     return start < end ? GetTextStore().GetText(start, end) : std::u16string();
+}
+
+std::u16string TAStyledWordWrappedInteractor::GetFindTextRange(size_t from, size_t to) const {
+    return from < to ? GetTextStore().GetText(from, to) : std::u16string();
+}
+
+size_t TAStyledWordWrappedInteractor::FindText(const SearchParameters& parameters,
+                                               size_t from) const {
+    const size_t found = GetTextStore().Find(parameters, from);
+    return found == ChunkedArrayTextStore::kBadIndex ? kNotFound : found;
+}
+
+bool TAStyledWordWrappedInteractor::ReplaceSelectionByUser(std::u16string_view text,
+                                                           bool newUndoStep) {
+    if (!IsEditable()) {
+        OnBadUserInput();
+        return false;
+    }
+    if (newUndoStep) {
+        BreakInGroupedCommands();
+    }
+    const std::u16string name = ByUILanguageW("Replace", "置換");
+    UserEdit([&] { RetryingEdit([&] { InteractiveReplace(text, name); }, true); });
+    return true;
 }
 
 void TAStyledWordWrappedInteractor::paintEvent(QPaintEvent* event) {

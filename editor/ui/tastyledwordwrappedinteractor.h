@@ -3,15 +3,18 @@
 // edit menu's commands, typing held while the document reorganises its
 // sentences (and replayed after), the outline of a selection the pane does
 // not show, typing and pasting redone once when the document moved the
-// sentences under them, and pasting of 8-bit text in the pane's code page.
+// sentences under them, pasting of 8-bit text in the pane's code page, and
+// Find and Replace in the pane.
 
+#include "editor/ui/findreplacecommands.h"
+#include "editor/ui/findreplacetarget.h"
 #include "platform/led/textinteractorwidget.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class TAStyledWordWrappedInteractor : public TextInteractorWidget {
+class TAStyledWordWrappedInteractor : public TextInteractorWidget, public FindReplaceTarget {
 public:
     explicit TAStyledWordWrappedInteractor(QWidget* parent = nullptr);
     ~TAStyledWordWrappedInteractor() override;
@@ -50,6 +53,18 @@ public:
     // selection's start instead, when the text has one there.
     std::u16string GetSelectedText(bool wholeWord);
 
+    // What Find and Replace work on.
+    size_t GetFindSelectionStart() const override { return GetSelectionStart(); }
+    size_t GetFindSelectionEnd() const override { return GetSelectionEnd(); }
+    void SelectFound(size_t start, size_t end) override { SetSelection(start, end); }
+    void ScrollFoundIntoView() override { ScrollToSelection(); }
+    std::u16string GetFindTextRange(size_t from, size_t to) const override;
+    size_t FindText(const SearchParameters& parameters, size_t from) const override;
+    bool ReplaceSelectionByUser(std::u16string_view text, bool newUndoStep) override;
+    FontSpec GetFindFont() const override { return GetDefaultFont(); }
+    QWidget* GetFindWindow() override { return window(); }
+    FindReplaceCommands& GetFindReplaceCommands() { return fFindReplace; }
+
 protected:
     // Called when an edit the user made through the pane is complete.
     virtual void AfterInteractiveEdit() {}
@@ -79,4 +94,5 @@ private:
 
     std::vector<QueuedChar> fQueued;
     bool fHold = false;
+    FindReplaceCommands fFindReplace{*this};
 };
