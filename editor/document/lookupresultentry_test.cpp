@@ -102,16 +102,21 @@ float learningValue(IDispatch* learning, const char16_t* name) {
     return call.result.fltVal;
 }
 
-// Waits for the program that owns `name` on the bus to leave it.
+// Waits for the program that owns `name` on the bus to leave it. A signal
+// can tell of an earlier owner that left: the owner is asked again.
 bool waitUntilGone(const QString& name) {
     QDBusServiceWatcher watcher(name, QDBusConnection::sessionBus(),
                                 QDBusServiceWatcher::WatchForUnregistration);
     QEventLoop loop;
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    if (!DBusTransport::NameOwner(name).isEmpty())
+    bool timedOut = false;
+    QTimer::singleShot(30000, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    while (!DBusTransport::NameOwner(name).isEmpty() && !timedOut)
         loop.exec();
-    return DBusTransport::NameOwner(name).isEmpty();
+    return !timedOut;
 }
 
 enum class Where { ThisProcess, OtherProcess };
