@@ -13,6 +13,10 @@ constexpr UINT kTranslateAll = 5006;
 constexpr UINT kStopTranslation = 5007;
 constexpr UINT kShowBackTrans = 5009;
 constexpr UINT kLookUp = 33001;
+constexpr UINT kAlternateWordDialog = 33101;
+// The alternates submenu: item 33102 + i chooses alternative i.
+constexpr UINT kFirstAlternateItem = 33102;
+constexpr UINT kLastAlternateItem = 33199;
 constexpr UINT kAddBookmark = 35001;
 constexpr UINT kRemoveBookmark = 35002;
 constexpr UINT kRemoveAllBookmarks = 35003;

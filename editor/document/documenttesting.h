@@ -23,6 +23,12 @@ public:
     ViewSelection GetSelection() override { return selection; }
     std::u16string GetSelectedText(int32_t side, bool wholeWord) override;
     void SelectSentence(int32_t index) override { shownSentences.push_back(index); }
+    void SelectSrcRange(int32_t index, int32_t from, int32_t to, bool) override {
+        selectedRanges.push_back({true, index, from, to});
+    }
+    void SelectTrgRange(int32_t index, int32_t from, int32_t to, bool) override {
+        selectedRanges.push_back({false, index, from, to});
+    }
     void HighlightCorrespondingWords() override { ++highlights; }
     void RefreshPaneFonts() override { ++fontRefreshes; }
     // Writes the pairs of its document's sentences.
@@ -33,6 +39,14 @@ public:
     std::u16string selectedText;
     std::vector<std::pair<int32_t, bool>> textRequests;
     std::vector<int32_t> shownSentences;
+    struct SelectedRange {
+        bool source;
+        int32_t sentence;
+        int32_t from;
+        int32_t to;
+        bool operator==(const SelectedRange&) const = default;
+    };
+    std::vector<SelectedRange> selectedRanges;
     int highlights = 0;
     int fontRefreshes = 0;
 };

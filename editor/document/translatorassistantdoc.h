@@ -22,6 +22,7 @@
 #include "editor/document/sentenceflagcounts.h"
 #include "editor/document/taenginesuiteowner.h"
 #include "editor/document/viewselection.h"
+#include "engine/altwordentry.h"
 #include "framework/idleowner.h"
 #include "platform/ui/compoundfiledocument.h"
 #include "platform/win/wintypes.h"
@@ -31,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+class QMenu;
 class TranslatorAssistantViewInterface;
 
 class TranslatorAssistantDoc : public CompoundFileDocument,
@@ -240,6 +242,55 @@ public:
     bool CanSetEndOfSentence();
     bool CanRemoveEndOfSentence();
 
+    // Word-level features: the aligned word at the selection, its
+    // alternatives from the engine and their submenu, the bookmarks submenu.
+    // Classification of the selection for them.
+    enum WordSelection : int32_t {
+        kNoWord = 0,
+        kAlignedWord = 1,
+        kNotOneSentence = 2,
+        kPlainText = 3,
+    };
+    // The classification, with the selected text (the word around the caret
+    // for an empty selection without an aligned word).
+    int32_t ClassifyWordSelection(std::u16string* selectedText);
+    // What the look-up shows of the selected word; each output may be null.
+    struct WordInfo {
+        std::u16string* word = nullptr;
+        std::u16string* translation = nullptr;
+        std::u16string* dictionaryName = nullptr;
+        std::u16string* partOfSpeechName = nullptr;
+    };
+    int32_t GetWordInfo(const WordInfo& out);
+    int32_t LookUpSelectedWord(const WordInfo& out);
+    // The distinct alternatives of the word at the selection, with their
+    // indexes in the engine's list; both empty when there are none or the
+    // engine fails.
+    void GetAlternatesForSelection(std::vector<AltWordEntry>& entries,
+                                   std::vector<int32_t>& indices);
+    // Puts alternative `index` in place of the translation of the word at
+    // `selection`; the new word keeps the document's dictionary numbering.
+    void ReplaceWithAlternate(int32_t index, const ViewSelection& selection);
+    // Sentence `index` takes a translation in which the engine replaced the
+    // word at `sourceStart`: that word's record is brought into the
+    // document's dictionary numbering first.
+    void TakeReplacedTranslation(int32_t index, std::u16string_view translation,
+                                 std::vector<WordAlignmentRecord> records, uint32_t sourceStart);
+    // The engine's number of a dictionary the document numbers so; 99999
+    // when either does not know it.
+    int32_t EngineDictionaryID(int32_t documentID);
+    // Rebuilds the alternates or the bookmarks submenu as it opens.
+    void UpdateWordSubmenu(QMenu* popup);
+    // Command 33101: the alternate-word dialog for the word at the caret.
+    void OnAlternateWord();
+    bool CanAlternateWord();
+    // Commands 33102 + index: the alternative chosen from the submenu.
+    void OnAlternateChosen(UINT id);
+    // The selection the alternates submenu was built for.
+    const ViewSelection& GetMenuSelection() const { return fMenuSelection; }
+    // The sentence-properties window shows the selection again.
+    void RequestPropertiesRefresh() { fPropertiesRefresh = true; }
+
     // What the views show: the fonts (the shared font of the language for
     // the all-zero marker), the engine's languages (asked once, "English"
     // while the engine cannot tell), and for the selection the word that
@@ -292,6 +343,9 @@ protected:
 
 private:
     void AddDocumentCommands();
+    void AddWordCommands();
+    // The record's part of speech and dictionary as the look-up shows them.
+    void FillRecordNames(const WordAlignmentRecord& record, const WordInfo& out);
     void EmptyAfterFailedOpen();
     // Sets or clears the bookmarked flag of the sentences first to end.
     void SetBookmarks(int32_t first, int32_t end, bool on);
@@ -341,4 +395,5 @@ private:
     LOGFONTA fSourceFont{};
     LOGFONTA fTranslationFont{};
     SharedFontSettingsRegistryKeyWatcher fFontWatcher;
+    ViewSelection fMenuSelection;
 };

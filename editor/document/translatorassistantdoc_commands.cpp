@@ -151,6 +151,7 @@ void TranslatorAssistantDoc::AddDocumentCommands() {
     map.OnCommandRange(kFirstBookmarkItem, kLastBookmarkItem,
                        [this](UINT id) { OnGoToBookmark(id); });
     map.OnUpdateRange(kFirstBookmarkItem, kLastBookmarkItem, [](CmdUI& ui) { ui.Enable(); });
+    AddWordCommands();
 }
 
 // Enabling rules.

@@ -19,6 +19,10 @@ public:
     // the selection's start when there is one. Empty without a layout.
     virtual std::u16string GetSelectedText(int32_t side, bool wholeWord) = 0;
     virtual void SelectSentence(int32_t index) = 0;
+    // Selects [from, to) of sentence `index` (relative to its start) in the
+    // source or the translation pane, scrolled into view when asked.
+    virtual void SelectSrcRange(int32_t index, int32_t from, int32_t to, bool scroll) = 0;
+    virtual void SelectTrgRange(int32_t index, int32_t from, int32_t to, bool scroll) = 0;
     // The words that correspond to the one under the selection.
     virtual void HighlightCorrespondingWords() = 0;
     // Both panes take the document's fonts again.

@@ -21,3 +21,10 @@ WordRecords::const_iterator FindWordRecordAtOrBefore(const WordRecords& records,
     }
     return found;
 }
+
+WordRecords::const_iterator FindSingleRangeRecordFrom(const WordRecords& records, size_t offset) {
+    return std::find_if(
+        records.begin(), records.end(), [offset](const WordAlignmentRecord& record) {
+            return record.srcRanges.size() == 1 && record.srcRanges.front().Start >= offset;
+        });
+}

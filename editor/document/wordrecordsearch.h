@@ -17,3 +17,6 @@ WordRecords::const_iterator FindWordRecordAtOffset(const WordRecords& records, s
 // offset above 0) the word before it.
 WordRecords::const_iterator FindWordRecordAtOrBefore(const WordRecords& records, size_t offset,
                                                      bool source);
+// The first record with exactly one source range that starts at `offset`
+// or later.
+WordRecords::const_iterator FindSingleRangeRecordFrom(const WordRecords& records, size_t offset);

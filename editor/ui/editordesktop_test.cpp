@@ -1,9 +1,12 @@
 // The editor as a user meets it on an X desktop: a virtual X server without
-// a window manager, the editor started on it, keys typed through XTest,
-// a workspace saved through the Save dialog, the editor quit through its
-// menu and started again on that file. Pictures of the screen go to the
-// build folder.
+// a window manager, the editor started on it, English typed into a new
+// document through XTest and translated, the workspace saved through the
+// Save dialog, the editor quit through its menu and started again on that
+// file, which still holds the text and its translation. Pictures of the
+// screen go to the build folder.
 
+#include "editor/document/workspacecontent.h"
+#include "platform/storage/teststorage.h"
 #include "platform/testing/childprocess.h"
 #include "platform/testing/tempdir.h"
 
@@ -13,15 +16,20 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <poll.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -40,6 +48,18 @@ std::string output(const std::string& command) {
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;
+}
+
+// Looks again every 50 ms until `holds`; false when it still does not after
+// the time-out.
+bool eventually(const std::function<bool()>& holds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 std::string quoted(const std::string& text) {
@@ -94,6 +114,43 @@ private:
     std::string name_;
 };
 
+struct Sentences {
+    std::u16string source;
+    std::vector<std::u16string> translations;
+    bool operator==(const Sentences&) const = default;
+};
+
+void PrintTo(const Sentences& sentences, std::ostream* out) {
+    const auto utf8 = [](const std::u16string& text) {
+        return QString::fromStdU16String(text).toStdString();
+    };
+    *out << '"' << utf8(sentences.source) << "\" translated as";
+    for (const std::u16string& translation : sentences.translations)
+        *out << " \"" << utf8(translation) << '"';
+}
+
+// What our own workspace code reads from a saved workspace: the whole source
+// text and each sentence's translation; nothing when the file does not read.
+// It reads a copy, so that the editor may save over the file meanwhile.
+std::optional<Sentences> saved(const std::filesystem::path& workspace) {
+    const std::filesystem::path copy = workspace.string() + ".read";
+    std::error_code error;
+    if (!std::filesystem::copy_file(workspace, copy,
+                                    std::filesystem::copy_options::overwrite_existing, error))
+        return std::nullopt;
+    std::shared_ptr<Storage> root;
+    WorkspaceContent content;
+    if (FAILED(StgOpenStorage(copy, kReadRootMode, &root)) || !ReadWorkspaceContent(*root, content))
+        return std::nullopt;
+    Sentences sentences;
+    for (int32_t i = 0; i < content.db.GetSentenceCount(); ++i) {
+        const SentenceInfo& sentence = content.db.GetSentence(i);
+        sentences.source += sentence.GetSrcText();
+        sentences.translations.push_back(sentence.GetTrgText());
+    }
+    return sentences;
+}
+
 class EditorDesktopTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -117,18 +174,35 @@ protected:
         display.reset();
     }
 
-    // The first visible window of the editor whose name holds `name`; empty
-    // when none shows in time.
+    // The editor, started in the home folder as the desktop starts it.
+    std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments) {
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(home.path());
+        auto editor = std::make_unique<ChildProcess>(EDITOR_PROGRAM, arguments);
+        std::filesystem::current_path(here);
+        return editor;
+    }
+
+    // The first visible window of the editor whose name matches `name`;
+    // empty when none shows in time. Without --all a search takes any window
+    // of the process, whatever its name.
     static std::string window(const ChildProcess& editor, const std::string& name) {
         return output("timeout " + std::to_string(kTimeoutMs / 1000) +
-                      " xdotool search --sync --onlyvisible --pid " + std::to_string(editor.pid()) +
-                      " --name " + quoted(name) + " 2>/dev/null | head -n 1");
+                      " xdotool search --sync --all --onlyvisible --pid " +
+                      std::to_string(editor.pid()) + " --name " + quoted(name) +
+                      " 2>/dev/null | head -n 1");
     }
 
     // Gives the window the keyboard focus, as a click into it would.
     static void focus(const std::string& window) { output("xdotool windowfocus --sync " + window); }
 
-    // To the window that has the focus: a dialog has it as it opens.
+    // Whether `window` has the keyboard focus by now: a window shows before
+    // it takes the focus.
+    static bool focused(const std::string& window) {
+        return eventually([&] { return output("xdotool getwindowfocus") == window; });
+    }
+
+    // To the window that has the focus.
     static void keys(const std::string& sequence) { output("xdotool key --delay 50 " + sequence); }
 
     static void type(const std::string& text) { output("xdotool type --delay 20 " + quoted(text)); }
@@ -137,6 +211,20 @@ protected:
         QCoreApplication::processEvents();
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
         EXPECT_TRUE(shot.save(QString::fromStdString(std::string(SCREENSHOT_DIR "/") + file)));
+    }
+
+    // The Save dialog that `command` opens takes the name typed into it, and
+    // the workspace is saved under it in the folder the dialog shows.
+    static void saveThroughDialog(const ChildProcess& editor, const std::string& command,
+                                  const std::string& name) {
+        keys(command);
+        const std::string save = window(editor, "保存|Save As");
+        ASSERT_FALSE(save.empty()) << "the Save dialog shows";
+        ASSERT_TRUE(focused(save)) << "the Save dialog takes the focus";
+        // The extension comes by itself.
+        type(name);
+        keys("Return");
+        EXPECT_FALSE(window(editor, name + ".twk").empty()) << "the window shows the new name";
     }
 
     // Quits through File, Exit: the mnemonics are the same in both languages.
@@ -151,40 +239,52 @@ protected:
     std::unique_ptr<QGuiApplication> screen;
 };
 
-TEST_F(EditorDesktopTest, SavesAWorkspaceAndOpensItAgain) {
-    const std::string workspace = (home / "smoke.twk").string();
+TEST_F(EditorDesktopTest, TranslatesTypedTextSavesItAndOpensItAgain) {
+    const Sentences typed{u"Good dog. Bad cat.", {u"良い犬。", u"悪い猫。"}};
+    const std::filesystem::path workspace = home / "smoke.twk";
     {
-        ChildProcess editor(EDITOR_PROGRAM, {});
-        ASSERT_TRUE(editor.started());
+        std::unique_ptr<ChildProcess> editor = start({});
+        ASSERT_TRUE(editor->started());
         // Started with nothing to open, the editor shows a new document.
-        const std::string main = window(editor, "1]");
+        const std::string main = window(*editor, "1]");
         ASSERT_FALSE(main.empty()) << "the main window shows a new document";
         picture("editor_desktop_new.png");
 
-        // Ctrl+N: a second document, the active one.
+        // Ctrl+N: a second document, the active one, its source pane ready
+        // for typing.
         focus(main);
         keys("ctrl+n");
-        EXPECT_FALSE(window(editor, "2]").empty());
+        ASSERT_FALSE(window(*editor, "2]").empty());
+        type("Good dog. Bad cat.");
+        picture("editor_desktop_typed.png");
+        // Ctrl+T: Translate All.
+        keys("ctrl+t");
 
-        // Ctrl+S asks for a name; the extension comes by itself.
-        keys("ctrl+s");
-        const std::string save = window(editor, "保存");
-        ASSERT_FALSE(save.empty()) << "the Save dialog shows";
-        type((home / "smoke").string());
-        picture("editor_desktop_save.png");
-        keys("Return");
-        EXPECT_FALSE(window(editor, "smoke.twk").empty());
-        EXPECT_TRUE(std::filesystem::exists(workspace));
+        saveThroughDialog(*editor, "ctrl+s", "smoke");
+        picture("editor_desktop_saved.png");
+        ASSERT_TRUE(std::filesystem::exists(workspace));
+        // The translation comes in the background: saved again until the
+        // workspace holds it.
+        EXPECT_TRUE(eventually([&] {
+            focus(main);
+            keys("ctrl+s");
+            return saved(workspace) == typed;
+        })) << testing::PrintToString(saved(workspace));
+        picture("editor_desktop_translated.png");
         // Nothing is left unsaved: the editor ends without a question.
-        quit(main, editor);
+        quit(main, *editor);
     }
     {
-        ChildProcess editor(EDITOR_PROGRAM, {workspace});
-        ASSERT_TRUE(editor.started());
-        const std::string main = window(editor, "smoke.twk");
+        std::unique_ptr<ChildProcess> editor = start({workspace.string()});
+        ASSERT_TRUE(editor->started());
+        const std::string main = window(*editor, "smoke.twk");
         ASSERT_FALSE(main.empty()) << "the editor opens the workspace named on its command line";
         picture("editor_desktop_reopened.png");
-        quit(main, editor);
+        // What the reopened window holds, saved under another name.
+        focus(main);
+        saveThroughDialog(*editor, "alt+f a", "again");
+        EXPECT_EQ(saved(home / "again.twk"), typed);
+        quit(main, *editor);
     }
 }
 

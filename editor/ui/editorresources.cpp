@@ -200,6 +200,14 @@ MenuTemplate contextMenu(int language) {
     items.push_back(item(language, ID_BOOKMARK_ADD, {"Add &BookMark", "ブックマーク追加(&B)"}));
     items.push_back(
         item(language, ID_BOOKMARK_REMOVE, {"&Remove BookMark", "ブックマーク削除(&R)"}));
+    // The word at the caret: its alternatives, which the document lists as
+    // the submenu opens, and the dialog with more of them.
+    items.push_back(Item::Separator());
+    items.push_back(popup(language, {"Alternate &Words", "別訳語(&W)"},
+                          {item(language, ID_ALTERNATE_WORD_FIRST,
+                                {"No alternates available", "別訳語候補はありません"})}));
+    items.push_back(item(language, ID_ALTERNATE_WORD_DIALOG,
+                         {"Alternate Word &Dialog...", "別訳語ダイアログ(&D)..."}));
     return {Item::Popup(QString(), std::move(items))};
 }
 

@@ -295,6 +295,13 @@ void MainFrame::OnInitMenuPopup(QMenu* popup) {
     TranslatorAssistantDoc* document = GetActiveEditorDocument();
     const std::u16string target = document ? document->TargetLanguageName() : std::u16string();
     const std::u16string source = document ? document->SourceLanguageName() : std::u16string();
+    if (document) {
+        try {
+            document->UpdateWordSubmenu(popup);
+        } catch (...) {
+            // The menu opens as it is.
+        }
+    }
     // The alternates follow the active document's target language, the
     // bookmarks its source language.
     if (UnicodeMenu* alternates = wrapSubmenu(popup, ID_ALTERNATE_WORD_FIRST, target)) {

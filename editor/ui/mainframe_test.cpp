@@ -43,6 +43,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QToolButton>
 
@@ -256,6 +257,26 @@ TEST_F(MainFrameTest, MenusFollowTheActiveDocument) {
     EXPECT_EQ(topMenus(), QStringList({"&File", "&View", "&Options", "&Help"}));
 }
 
+// The program losing the activation (the user turns to another program while
+// Save As, chosen from the File menu, shows its dialog) keeps the document
+// window active and its menus: the File menu that runs the command must not
+// go while the command runs.
+TEST_F(MainFrameTest, LosingTheActivationKeepsTheActiveDocumentAndItsMenus) {
+    TranslatorAssistantDoc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    const QPointer<QMenu> fileMenu = frame->menuBar()->actions().front()->menu();
+    for (Qt::ApplicationState state : {Qt::ApplicationInactive, Qt::ApplicationActive}) {
+        QApplicationStateChangeEvent change(state);
+        QCoreApplication::sendEvent(qApp, &change);
+        QEvent legacy(state == Qt::ApplicationActive ? QEvent::ApplicationActivate
+                                                     : QEvent::ApplicationDeactivate);
+        QCoreApplication::sendEvent(qApp, &legacy);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(fileMenu.isNull());
+        EXPECT_EQ(frame->GetActiveEditorDocument(), document);
+    }
+}
+
 TEST_F(MainFrameTest, AlternatesAndBookmarksMenusFollowTheActiveDocumentsLanguages) {
     TranslatorAssistantDoc* document = NewDocument();
     ASSERT_NE(document, nullptr);
@@ -279,6 +300,29 @@ TEST_F(MainFrameTest, AlternatesAndBookmarksMenusFollowTheActiveDocumentsLanguag
         EXPECT_EQ(frame->GetBookmarksMenu()->GetLanguage(), c.source);
         EXPECT_EQ(frame->GetAlternatesMenu()->actions().size(), 1);
     }
+}
+
+TEST_F(MainFrameTest, TheBookmarksSubmenuListsTheActiveDocumentsBookmarks) {
+    TranslatorAssistantDoc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    QMenu popup;
+    QMenu* bookmarks = popup.addMenu(QStringLiteral("Bookmarks"));
+    SetCommandId(bookmarks->addAction(QStringLiteral("1stbookmark")), ID_BOOKMARK_FIRST);
+    frame->OnInitMenuPopup(&popup);
+    UnicodeMenu* wrapper = frame->GetBookmarksMenu();
+    ASSERT_NE(wrapper, nullptr);
+    auto texts = [wrapper] {
+        QStringList shown;
+        for (QAction* action : wrapper->actions())
+            shown << action->text();
+        return shown;
+    };
+    frame->OnInitMenuPopup(wrapper);
+    EXPECT_EQ(texts(), QStringList({"No bookmarks"}));
+    document->GetSentenceDatabase().GetSentence(0).SetBookmarked(true);
+    frame->OnInitMenuPopup(wrapper);
+    EXPECT_EQ(texts(), QStringList({" 1 of 1 ()"}));
+    EXPECT_EQ(GetCommandId(wrapper->actions().front()), ID_BOOKMARK_FIRST);
 }
 
 TEST_F(MainFrameTest, StatusBarShowsTheChooserOfTheActiveDocument) {

@@ -41,8 +41,8 @@ public:
     void RefreshPaneFonts() override;
     void ExportSentencePairs(const std::string& path, bool asHTML, const std::string& srcFontFace,
                              const std::string& trgFontFace) override;
-    void SelectSrcRange(int32_t index, int32_t from, int32_t to, bool scroll);
-    void SelectTrgRange(int32_t index, int32_t from, int32_t to, bool scroll);
+    void SelectSrcRange(int32_t index, int32_t from, int32_t to, bool scroll) override;
+    void SelectTrgRange(int32_t index, int32_t from, int32_t to, bool scroll) override;
 
     // TADocViewController: from the document.
     SentenceDatabase& GetSentenceDatabase() override;

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 
 #include <vector>
@@ -137,7 +139,13 @@ TEST_F(CommandTest, AcceleratorsCarryCommandIds) {
 }
 
 TEST_F(CommandTest, MenuOfTheOtherLanguageReplacesTheOldOne) {
+    const QPointer<QMenu> old = menu(0);
     ASSERT_TRUE(LoadMenu(*window.menuBar(), ResourceName(128, 1)));
+    // The old menu may be the one running the command that changed the menus:
+    // it goes once control is back in the event loop.
+    EXPECT_FALSE(old.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
     ASSERT_EQ(window.menuBar()->actions().size(), 2);
     EXPECT_EQ(menu(0)->title(), "ファイル(&F)");
     EXPECT_EQ(item(ID_NOBODY), nullptr) << "no item of the old menu is left";

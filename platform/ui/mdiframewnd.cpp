@@ -115,7 +115,9 @@ MDIFrameWnd::MDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
 MDIFrameWnd::~MDIFrameWnd() = default;
 
 MDIChildWnd* MDIFrameWnd::MDIGetActive() const {
-    return DocumentWindowOf(mdiArea_->activeSubWindow());
+    // The current window stays the active one while another program, or a
+    // dialog, has the activation.
+    return DocumentWindowOf(mdiArea_->currentSubWindow());
 }
 
 std::vector<MDIChildWnd*> MDIFrameWnd::GetDocumentWindows() const {
@@ -192,7 +194,7 @@ void MDIFrameWnd::MDIIconArrange() {
 }
 
 void MDIFrameWnd::SendSysCommandToActive(UINT command) {
-    QMdiSubWindow* window = mdiArea_->activeSubWindow();
+    QMdiSubWindow* window = mdiArea_->currentSubWindow();
     if (!window)
         return;
     switch (command) {
@@ -307,7 +309,13 @@ void MDIFrameWnd::OnMDIActivate(MDIChildWnd* activated, MDIChildWnd* deactivated
 }
 
 void MDIFrameWnd::onSubWindowActivated(QMdiSubWindow* window) {
+    // The area reports no window when the program loses the activation; its
+    // current window is still the one the menus and commands are for.
+    if (!window && mdiArea_->currentSubWindow() && mdiArea_->currentSubWindow()->isVisible())
+        window = mdiArea_->currentSubWindow();
     MDIChildWnd* activated = DocumentWindowOf(window);
+    if (activated && activated->IsBeingDestroyed())
+        activated = nullptr;
     MDIChildWnd* deactivated = active_;
     if (activated == deactivated)
         return;

@@ -64,10 +64,12 @@ bool LoadMenu(QMenuBar& bar, const std::string& name) {
     const MenuTemplate* menu = find<std::string, MenuTemplate>(name);
     if (!menu)
         return false;
-    // The old menus go with their items, so that no stale id is left.
+    // The old menus go with their items, so that no stale id is left; once
+    // back in the event loop, as the command that changed the menus may run
+    // from one of them.
     for (QAction* action : bar.actions()) {
         if (QMenu* old = action->menu<QMenu*>())
-            delete old;
+            old->deleteLater();
         else if (action->parent() == &bar)
             delete action;
     }

@@ -25,6 +25,10 @@ UiApplication::UiApplication(int& argc, char** argv) : QApplication(argc, argv) 
     mainThreadId = GetCurrentThreadId();
     // The main window ends the program, not the last window.
     setQuitOnLastWindowClosed(false);
+    // Taking the handle of a window owned by the main window (a tool window,
+    // a dialog) would otherwise give every bar and the client area of the
+    // main window an X window of its own.
+    setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     idlePass_.setSingleShot(true);
     idlePass_.setInterval(0);
     QObject::connect(&idlePass_, &QTimer::timeout, this, [this] { runIdlePass(); });

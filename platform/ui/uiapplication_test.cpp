@@ -158,6 +158,16 @@ TEST(UiApplication, FailedStartDestroysTheMainWindowAndStillEnds) {
     EXPECT_EQ(App().exec(), 0) << "the destroyed main window posted the end of the loop";
 }
 
+TEST(UiApplication, TheHandleOfAnOwnedWindowLeavesTheOwnersChildrenWithoutWindows) {
+    QWidget main;
+    auto* child = new QLabel("client area", &main);
+    auto* owned = new QWidget(&main, Qt::Tool);
+    main.show();
+    EXPECT_NE(HwndOf(owned), nullptr);
+    EXPECT_EQ(child->internalWinId(), WId(0));
+    EXPECT_FALSE(child->testAttribute(Qt::WA_NativeWindow));
+}
+
 TEST(UiApplication, PostedCommandReachesTheWindowAsAMessage) {
     QLabel window("target");
     std::vector<UINT> messages;
