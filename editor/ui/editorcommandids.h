@@ -9,6 +9,7 @@
 // Standard commands.
 constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 constexpr UINT ID_FILE_PRINT = 57607;
+constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
 constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
 constexpr UINT ID_APP_ABOUT = 57664;
 constexpr UINT ID_HELP = 57670;

@@ -1,7 +1,10 @@
 #include "editor/ui/tadocview_sidebyside.h"
 
 #include "editor/document/sentencedatabase.h"
+#include "editor/ui/editorcommandids.h"
 #include "editor/ui/editorsentencedatabaseui.h"
+#include "editor/ui/printjob.h"
+#include "editor/ui/sidebysideprinting.h"
 #include "editor/ui/tadocviewcontroller.h"
 #include "editor/ui/teview.h"
 #include "framework/imecontrol.h"
@@ -35,6 +38,21 @@ TADocView_SideBySide::TADocView_SideBySide() : fScrollBar(new QScrollBar(Qt::Ver
     });
     Commands().OnCommand(ID_TOGGLE_PANE, [this] { OnTogglePane(); });
     Commands().OnUpdate(ID_TOGGLE_PANE, [this](CmdUI& ui) { ui.Enable(fSrcPane != nullptr); });
+    Commands().OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(false); });
+    Commands().OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(true); });
+    Commands().OnCommand(ID_FILE_PRINT_PREVIEW, [this] {
+        QPointer<TADocView_SideBySide> layout(this);
+        RunPrintPreview(std::make_unique<SideBySidePrinting>(*this), this, [layout] {
+            if (layout) {
+                layout->OnFilePrint(false);
+            }
+        });
+    });
+}
+
+void TADocView_SideBySide::OnFilePrint(bool direct) {
+    SideBySidePrinting printing(*this);
+    RunPrintJob(printing, this, direct, printing.DocumentTitle());
 }
 
 TADocView_SideBySide::~TADocView_SideBySide() {

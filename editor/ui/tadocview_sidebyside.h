@@ -70,6 +70,9 @@ public:
     bool OnCmdMsgFromPane(UINT id, CommandCode code, CmdUI* ui);
     // The other pane becomes the active one and takes the focus.
     void OnTogglePane();
+    // Prints both columns (sidebysideprinting.h), after the print dialog
+    // unless `direct`.
+    void OnFilePrint(bool direct);
 
     // The active pane's commands, the layout's own, then the controller's.
     bool OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) override;

@@ -28,6 +28,7 @@
 #include "platform/ui/mdichildwnd.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/view.h"
+#include "platform/ui/viewprinting.h"
 #include "platform/win/module.h"
 
 namespace {
@@ -46,6 +47,7 @@ TranslatorAssistantApp::TranslatorAssistantApp(int& argc, char** argv) : AppBase
     commands.OnCommand(ID_APP_OPTIONS, [this] { OnAppOptions(); });
     commands.OnCommand(ID_SHARED_OPTIONS, [this] { OnSharedOptions(); });
     commands.OnCommand(ID_HELP, [this] { WinHelp(); });
+    commands.OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(MainWindow()); });
     commands.OnCommand(ID_FILE_NEW, [this] {
         if (docManager_)
             docManager_->OnFileNew();

@@ -30,6 +30,7 @@ public:
     void SetText(const QString& text) { text_ = text; }
 
     std::optional<bool> enabled() const { return enabled_; }
+    const std::optional<QString>& text() const { return text_; }
     void ApplyTo(QAction& action) const;
 
 private:

@@ -170,15 +170,17 @@ int EnumFontFamiliesExA(const LOGFONTA& filter, const FONTENUMPROCA& proc) {
 }
 
 int GetScreenDeviceCaps(int index) {
-    if (index != LOGPIXELSY)
+    if (index != LOGPIXELSX && index != LOGPIXELSY)
         return 0;
     if (!haveGui() || !QGuiApplication::primaryScreen())
         return kDefaultPixelsPerInch;
-    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return qRound(index == LOGPIXELSX ? screen->logicalDotsPerInchX()
+                                      : screen->logicalDotsPerInchY());
 }
 
 bool GetStockFontA(int object, LOGFONTA& logFont) {
-    if (object != ANSI_VAR_FONT || !haveGui())
+    if ((object != ANSI_VAR_FONT && object != DEFAULT_GUI_FONT) || !haveGui())
         return false;
     const QFont font = QGuiApplication::font();
     logFont = {};

@@ -12,8 +12,10 @@
 #include <functional>
 #include <vector>
 
+constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
 constexpr int ANSI_VAR_FONT = 12;
+constexpr int DEFAULT_GUI_FONT = 17;
 
 constexpr DWORD RASTER_FONTTYPE = 0x1;
 constexpr DWORD DEVICE_FONTTYPE = 0x2;
@@ -109,11 +111,11 @@ int EnumFontFamiliesExA(const LOGFONTA& filter, const FONTENUMPROCA& proc);
 bool FaceNameToLogFont(const QString& family, char (&face)[LF_FACESIZE]);
 QString FaceNameFromLogFont(const char (&face)[LF_FACESIZE]);
 
-// LOGPIXELSY of the screen; 0 for any other index.
+// LOGPIXELSX or LOGPIXELSY of the screen; 0 for any other index.
 int GetScreenDeviceCaps(int index);
 
-// The record of a stock font (ANSI_VAR_FONT: the desktop's own font, with a
-// negative character height); false for other objects or without fonts.
+// The record of a stock font (ANSI_VAR_FONT and DEFAULT_GUI_FONT: the
+// desktop's own font, with a negative character height); false for other objects or without fonts.
 bool GetStockFontA(int object, LOGFONTA& logFont);
 
 // The text-metric height (ascent plus descent) of the font the record
