@@ -70,9 +70,15 @@ template <class Sink> void echoPage(const std::string& bytes) {
 }
 
 // A page of the size pages have, and a megabyte, for each form, so that
-// the engine's share shows at the same size.
+// the engine's share shows at the same size. The rates are of real time;
+// the CPU column counts every thread (the filter thread's, the engine's and
+// the browser's reading), which a busy machine disturbs less.
 void pageSizes(benchmark::internal::Benchmark* bench) {
-    bench->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    bench->Arg(100'000)
+        ->Arg(1'000'000)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
 }
 
 void report(benchmark::State& state, size_t bytes) {

@@ -10,7 +10,8 @@
 // less that of the direct call. The editor's path with an engine that calls
 // back at once shows what the workers themselves cost. The editor's path also reports the longest
 // time the user-interface thread spent on one event, that is, the longest
-// gap between two turns of its loop, and how much of it the thread itself ran.
+// gap between two turns of its loop, how much of it the thread itself ran,
+// and how often per sentence that thread slept or was made to give way.
 
 #include "bench/englishmegabyte.h"
 #include "editor/document/backgroundtranslator.h"
@@ -35,6 +36,7 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -204,10 +206,19 @@ void StandInPerSentenceThroughApartments(benchmark::State& state) {
     translateEachDirectly(state, makeEngine(false).get());
 }
 
+// The times the calling thread slept (waited for something) and was made
+// to give its processor to another thread, so far.
+std::pair<double, double> threadSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {double(usage.ru_nvcsw), double(usage.ru_nivcsw)};
+}
+
 void translateEachThroughWorkers(benchmark::State& state, IDispatch* engine) {
     sentences();
     double longest = 0;
     double busy = 0;
+    const auto [sleptBefore, preemptedBefore] = threadSwitches();
     for (auto _ : state) {
         if (!app().TranslateAll(engine)) {
             state.SkipWithError("a sentence failed");
@@ -216,7 +227,13 @@ void translateEachThroughWorkers(benchmark::State& state, IDispatch* engine) {
         longest = std::max(longest, app().LongestEventMilliseconds());
         busy = std::max(busy, app().LongestBusyMilliseconds());
     }
+    const auto [slept, preempted] = threadSwitches();
+    const double translated = double(sentences().size()) * double(state.iterations());
     reportPerSentence(state);
+    // Each sleep of the user-interface thread costs a wake-up through the
+    // kernel; they do not depend on the machine's load as times do.
+    state.counters["ui_sleeps_per_sentence"] = (slept - sleptBefore) / translated;
+    state.counters["ui_preempted_per_sentence"] = (preempted - preemptedBefore) / translated;
     state.counters["longest_loop_gap_ms"] = longest;
     state.counters["longest_busy_ms"] = busy;
 }

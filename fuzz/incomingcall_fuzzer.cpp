@@ -8,6 +8,7 @@
 #include "fuzz/fuzzcheck.h"
 #include "platform/com/comobject.h"
 #include "platform/com/dbustransport.h"
+#include "platform/com/dispatchobject.h"
 #include "platform/com/remoteobjects.h"
 
 #include <algorithm>
@@ -83,7 +84,9 @@ void release(uint64_t id) {
 // Reads an answer as the caller does; the ids of the objects it hands over,
 // once per reference.
 std::vector<uint64_t> readAnswer(const QByteArray& answer) {
-    class Handed : public ComObject<IUnknown> {};
+    // As the caller's proxies do, it answers IDispatch, which a VT_DISPATCH
+    // value holds.
+    class Handed : public DispatchObject<IDispatch> {};
     std::vector<uint64_t> handed;
     WireReader reader(answer, [&](const ObjectReference& reference, IUnknown** object) {
         if (reference.kind == ObjectReference::SenderObject)

@@ -2,7 +2,8 @@
 // character (bytes 0xF8 to 0xFF stand for characters beyond Latin-1:
 // surrogates, CJK, a lone surrogate). The tokens' texts put together are the
 // text, fed whole or in pieces the same tokens come out, and control tokens
-// from upstream come out in order.
+// from upstream come out in order; text handed out in runs is the same
+// stream with its Word tokens joined.
 
 #include "fuzz/fuzzcheck.h"
 #include "webproxy/markup/schemetesting.h"
@@ -28,7 +29,8 @@ struct Run {
     size_t controls = 0;
 };
 
-Run tokenize(const std::u16string& text, std::vector<size_t> sizes, bool withControls) {
+Run tokenize(const std::u16string& text, std::vector<size_t> sizes, bool withControls,
+             bool runs = false) {
     TokenIdSource ids;
     TokenTextStore store;
     SGMLMarkupTags scheme;
@@ -38,6 +40,7 @@ Run tokenize(const std::u16string& text, std::vector<size_t> sizes, bool withCon
         for (size_t at = 0; at <= text.size(); at += 7)
             source.InsertControl(at, Kind::StopTranslating);
     SGMLTokenizer tokenizer(&source, &scheme, &ids, &store);
+    tokenizer.HandOutTextRuns(runs);
     Run run;
     run.tokens = DrainTokens(tokenizer, store);
     for (const ProducedToken& token : run.tokens) {
@@ -66,5 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Run controlled = tokenize(text, {size_t(data[0] % 5) + 1}, true);
     FuzzCheck(controlled.text == text, "control tokens take no text");
     FuzzCheck(controlled.controls == text.size() / 7 + 1, "every control token comes out");
+    const Run runs = tokenize(text, {size_t(data[0] % 5) + 1}, true, true);
+    FuzzCheck(JoinWords(runs.tokens) == JoinWords(controlled.tokens), "runs change no token");
     return 0;
 }

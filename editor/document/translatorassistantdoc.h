@@ -207,6 +207,12 @@ public:
     void OnStopTranslation();
     void OnShowBackTrans();
     void OnLookUp();
+    // Builds the look-up result entry of a word and lets it go again: no
+    // component takes it yet.
+    static void NewLookupResultEntry(const std::u16string& sourceWord,
+                                     const std::u16string& translation,
+                                     const std::u16string& dictionaryName,
+                                     const std::u16string& partOfSpeechName);
     void OnRevert();
     // Asks for the file, then ExportTo.
     void OnExport();

@@ -289,10 +289,9 @@ void TranslatorAssistantDoc::OnShowBackTrans() {
 }
 
 void TranslatorAssistantDoc::OnLookUp() {
-    const ViewSelection selection = GetSelection();
-    const std::u16string word = selection.kind == ViewSelection::kNone
-                                    ? std::u16string()
-                                    : GetSelectedText(selection.kind, true);
+    std::u16string word, translation, dictionaryName, partOfSpeechName;
+    LookUpSelectedWord({&word, &translation, &dictionaryName, &partOfSpeechName});
+    NewLookupResultEntry(word, translation, dictionaryName, partOfSpeechName);
     const TranslationEngineInfoPtr description = GetCurrentEngineInfoPtr();
     const std::u16string progId = MultiByteToWide(description.GetDictionaryBrowserProgID());
     const std::u16string pair = description.GetLanguagePairName();

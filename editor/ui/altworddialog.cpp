@@ -253,6 +253,9 @@ void AltWordDialog::OnLookUpEntry() {
                     IsLineSelected() ? SelectedTranslation() : fQuery.translation,
                     MultiByteToWide(dictionary),
                     GetEnginePartOfSpeechName(fDocument.GetEngine().get(), fQuery.srcPartOfSpeech)};
+    TranslatorAssistantDoc::NewLookupResultEntry(fLookUpEntry.word, fLookUpEntry.translation,
+                                                 fLookUpEntry.dictionary,
+                                                 fLookUpEntry.partOfSpeech);
 }
 
 void AltWordDialog::OnFindReplace() {

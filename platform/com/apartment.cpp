@@ -2,8 +2,11 @@
 
 #include "platform/com/messagefilter.h"
 #include "platform/com/workerpool.h"
+#include "platform/win/postedmessages.h"
 #include "platform/win/tickcount.h"
+#include "platform/win/watchbriefly.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -15,7 +18,6 @@
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <sched.h>
 
 namespace {
 
@@ -27,9 +29,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto filterInterval = std::chrono::milliseconds(50);
 // How long a waiting thread watches for work before it sleeps: long enough
 // for a call to another thread, and its answer, to come without a wake-up
-// through the kernel on either side; the first moments of it spinning.
-constexpr auto watchBeforeSleep = std::chrono::microseconds(100);
-constexpr auto spinBeforeYielding = std::chrono::microseconds(5);
+// through the kernel on either side.
+constexpr Clock::duration watchBeforeSleep = kWatchBeforeSleep;
 
 // Lives on an STA thread that may run a Qt event loop: a posted event makes
 // the loop (a modal one too) run the apartment's calls.
@@ -79,8 +80,13 @@ public:
     void open() {
         std::lock_guard lock(mutex_);
         accepting_ = true;
-        if (QCoreApplication::instance() && !notifier_)
+        if (QCoreApplication::instance() && !notifier_) {
             notifier_ = new QueueNotifier(*this);
+            if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+                QObject::connect(
+                    loop, &QAbstractEventDispatcher::aboutToBlock, notifier_,
+                    [this] { watchBeforeLoopSleeps(); }, Qt::DirectConnection);
+        }
     }
 
     // Ends the apartment: later posts fail and waiting calls are abandoned.
@@ -101,14 +107,40 @@ public:
         delete notifier;
     }
 
-    // Runs the calls waiting now and those that come while they run.
+    // Runs the calls waiting now and those that come while they run. Calls
+    // from another thread come in bursts (a worker's calls one after the
+    // other, an engine's callbacks), so once it ran one it watches a moment
+    // for the next before the event loop sleeps, unless a window message
+    // comes first. While it watches, a call needs no event of its own.
     void runPending() {
-        {
+        bool ran = false;
+        for (;;) {
+            {
+                // Cleared before the calls run: one of them may run a modal
+                // loop, which needs an event for the calls that come meanwhile.
+                std::lock_guard lock(mutex_);
+                eventPosted_ = false;
+            }
+            while (std::optional<ApartmentTask> task = pop()) {
+                task->run();
+                ran = true;
+            }
+            if (!ran || MessagesWaiting())
+                return;
+            if (!watchingForCalls()) {
+                if (!hasTasks_.load(std::memory_order_relaxed))
+                    return;
+                continue;
+            }
+            WatchBriefly(
+                [&] { return hasTasks_.load(std::memory_order_relaxed) || MessagesWaiting(); },
+                watchBeforeSleep);
             std::lock_guard lock(mutex_);
-            eventPosted_ = false;
+            if (tasks_.empty()) {
+                eventPosted_ = false;
+                return;
+            }
         }
-        while (std::optional<ApartmentTask> task = pop())
-            task->run();
     }
 
     WaitResult wait(const std::function<bool()>& done, DWORD timeout, bool cancelable,
@@ -118,6 +150,12 @@ public:
             timeout == INFINITE ? Clock::time_point::max() : started + milliseconds(timeout);
         const DWORD startedTick = GetTickCount();
         Clock::time_point nextFilterCall = started + filterInterval;
+        // Whatever ended the wait came from another thread, which often
+        // goes on with a call to this one.
+        struct ExpectCalls {
+            Clock::time_point& until;
+            ~ExpectCalls() { until = Clock::now() + watchBeforeSleep; }
+        } expect{expectCallsUntil_};
         for (;;) {
             if (done())
                 return WaitResult::Done;
@@ -158,35 +196,36 @@ private:
         condition_.notify_one();
     }
 
-    // Watches for a signal or a task for `watch`; whether one came. It
-    // spins at first, then lets other threads of the machine run between
-    // its looks, as its caller or callee may wait for a processor.
-    bool watchFor(Clock::duration watch) {
-        if (watch == Clock::duration::zero())
-            return false;
-        const Clock::time_point start = Clock::now();
-        const Clock::time_point spinUntil = start + spinBeforeYielding;
-        const Clock::time_point until = start + watch;
-        for (int turn = 1;; ++turn) {
-            if (signalled_.load(std::memory_order_relaxed) ||
-                hasTasks_.load(std::memory_order_relaxed))
-                return true;
-            if (turn % 64 != 0) {
-                relax();
-                continue;
-            }
-            Clock::time_point now = Clock::now();
-            if (now >= until)
-                return false;
-            if (now >= spinUntil)
-                sched_yield();
-        }
+    // On the thread, when its event loop is about to sleep: shortly after a
+    // wait for another thread ended, watches a moment for that thread's
+    // next call before the loop sleeps, unless a window message waits.
+    void watchBeforeLoopSleeps() {
+        const Clock::duration left = expectCallsUntil_ - Clock::now();
+        expectCallsUntil_ = Clock::time_point{};
+        if (left <= Clock::duration::zero() || MessagesWaiting())
+            return;
+        WatchBriefly([&] { return hasTasks_.load(std::memory_order_relaxed) || MessagesWaiting(); },
+                     left);
     }
 
-    static void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
+    // Marks the calls as seen to while it watches; false when one came
+    // meanwhile or the apartment has ended.
+    bool watchingForCalls() {
+        std::lock_guard lock(mutex_);
+        if (!tasks_.empty() || !accepting_)
+            return false;
+        eventPosted_ = true;
+        return true;
+    }
+
+    // Watches for a signal or a task for `watch`; whether one came.
+    bool watchFor(Clock::duration watch) {
+        return WatchBriefly(
+            [this] {
+                return signalled_.load(std::memory_order_relaxed) ||
+                       hasTasks_.load(std::memory_order_relaxed);
+            },
+            watch);
     }
 
     // Sleeps until signalled or `until`; whether signalled.
@@ -223,6 +262,8 @@ private:
     bool accepting_ = false;
     bool eventPosted_ = false;
     QueueNotifier* notifier_ = nullptr;
+    // The thread's own: until when a call from another thread is likely.
+    Clock::time_point expectCallsUntil_ = Clock::time_point{};
 };
 
 bool QueueNotifier::event(QEvent* e) {

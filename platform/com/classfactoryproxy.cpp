@@ -85,6 +85,7 @@ const InterfaceDescriptor factoryDescriptor{
     [](ObjectProxy& owner) -> InterfaceProxyRoot* {
         return new InterfaceProxy<IClassFactory>(owner);
     },
+    nullptr,
 };
 
 const bool factoryRegistered = (RegisterInterface(factoryDescriptor), true);

@@ -1,7 +1,9 @@
 // IDispatch across apartments and processes: a proxy's GetIDsOfNames and
 // Invoke travel as calls of the object's own IDispatch, with frames built
 // here, so that objects whose interfaces have no table here (a script's
-// view of an object) are still reached.
+// view of an object) are still reached. Each frame names the interface the
+// proxy was called on: an object that serves several interfaces derived
+// from IDispatch answers each by that interface's own IDispatch.
 
 #include "platform/com/combstr.h"
 #include "platform/com/dispatchinvoke.h"
@@ -14,6 +16,14 @@
 namespace {
 
 enum DispatchMethod : UINT { GetIdsMethod = 0, InvokeMethod = 1 };
+
+// Places in the GetIDsOfNames frame.
+enum GetIdsSlot : size_t {
+    SlotNames, // VT_ARRAY | VT_BSTR
+    SlotIds,   // back: VT_ARRAY | VT_I4
+    SlotIdsOn, // the interface's IID as text
+    GetIdsSlotCount
+};
 
 // Places in the Invoke frame.
 enum InvokeSlot : size_t {
@@ -29,6 +39,7 @@ enum InvokeSlot : size_t {
     SlotHelpFile,
     SlotHelpContext,
     SlotCode,
+    SlotInvokeOn, // the interface's IID as text
     InvokeSlotCount
 };
 
@@ -86,14 +97,40 @@ BSTR takeText(ComVariant& value) {
 
 // --- the object's side ---
 
-HRESULT callGetIds(IDispatch* object, CallFrame& frame) {
-    if (frame.values.size() != 2 || frame.values[0].vt != (VT_ARRAY | VT_BSTR))
+// The IDispatch of the interface named by `on` (its IID as text), held by
+// `held`: E_NOINTERFACE for an interface that is not known here to derive
+// from IDispatch, or that the object does not serve.
+HRESULT dispatchOn(IDispatch* object, const ComVariant& on, ComPtr<IUnknown>& held,
+                   IDispatch*& dispatch) {
+    IID iid{};
+    if (on.vt != VT_BSTR || !GuidFromString(on.text(), &iid))
         return E_INVALIDARG;
-    ArrayData<BSTR> names(frame.values[0].parray);
+    const InterfaceDescriptor* descriptor = FindInterface(iid);
+    if (!descriptor || !descriptor->toDispatch)
+        return E_NOINTERFACE;
+    void* typed = nullptr;
+    HRESULT hr = object->QueryInterface(iid, &typed);
+    if (FAILED(hr))
+        return hr;
+    held.attach(static_cast<IUnknown*>(typed));
+    dispatch = descriptor->toDispatch(typed);
+    return S_OK;
+}
+
+HRESULT callGetIds(IDispatch* object, CallFrame& frame) {
+    if (frame.values.size() != GetIdsSlotCount ||
+        frame.values[SlotNames].vt != (VT_ARRAY | VT_BSTR))
+        return E_INVALIDARG;
+    ComPtr<IUnknown> held;
+    HRESULT hr = dispatchOn(object, frame.values[SlotIdsOn], held, object);
+    if (FAILED(hr))
+        return hr;
+    ArrayData<BSTR> names(frame.values[SlotNames].parray);
     std::vector<DISPID> ids(names.size(), DISPID_UNKNOWN);
-    HRESULT hr = object->GetIDsOfNames(GUID_NULL, names.data(), names.size(), LOCALE_USER_DEFAULT,
-                                       ids.data());
-    putArray(frame.values[1], VT_I4, longArray(ids.data(), UINT(ids.size())));
+    hr = object->GetIDsOfNames(GUID_NULL, names.data(), names.size(), LOCALE_USER_DEFAULT,
+                               ids.data());
+    putArray(frame.values[SlotIds], VT_I4, longArray(ids.data(), UINT(ids.size())));
+    frame.values[SlotIdsOn].put();
     return hr;
 }
 
@@ -101,6 +138,9 @@ HRESULT callInvoke(IDispatch* object, CallFrame& frame) {
     if (frame.values.size() != InvokeSlotCount || frame.values[SlotDispId].vt != VT_I4 ||
         frame.values[SlotFlags].vt != VT_I4)
         return E_INVALIDARG;
+    ComPtr<IUnknown> held;
+    if (HRESULT hr = dispatchOn(object, frame.values[SlotInvokeOn], held, object); FAILED(hr))
+        return hr;
     ComVariant& argumentsValue = frame.values[SlotArguments];
     ArrayData<VARIANT> arguments(
         argumentsValue.vt == (VT_ARRAY | VT_VARIANT) ? argumentsValue.parray : nullptr);
@@ -151,6 +191,7 @@ HRESULT callInvoke(IDispatch* object, CallFrame& frame) {
     frame.values[SlotFlags].put();
     frame.values[SlotByReference].put();
     frame.values[SlotNamedIds].put();
+    frame.values[SlotInvokeOn].put();
     return hr;
 }
 
@@ -164,7 +205,7 @@ HRESULT callDispatch(void* object, UINT method, CallFrame& frame) {
 }
 
 constexpr TableMethodInfo dispatchMethods[] = {
-    {DISPATCH_METHOD, DISPID_UNKNOWN, "GetIDsOfNames", 2, 0b10, 0,
+    {DISPATCH_METHOD, DISPID_UNKNOWN, "GetIDsOfNames", GetIdsSlotCount, 0b10, 0,
      [](void* object, CallFrame& frame) { return callDispatch(object, GetIdsMethod, frame); }},
     {DISPATCH_METHOD, DISPID_UNKNOWN, "Invoke", InvokeSlotCount, 0, 0,
      [](void* object, CallFrame& frame) { return callDispatch(object, InvokeMethod, frame); }},
@@ -178,6 +219,7 @@ const InterfaceDescriptor dispatchDescriptor{
     nullptr,
     [](void* object) { return object; },
     [](ObjectProxy& owner) -> InterfaceProxyRoot* { return new InterfaceProxy<IDispatch>(owner); },
+    [](void* object) { return static_cast<IDispatch*>(object); },
 };
 
 const bool dispatchRegistered = (RegisterInterface(dispatchDescriptor), true);
@@ -186,15 +228,16 @@ const bool dispatchRegistered = (RegisterInterface(dispatchDescriptor), true);
 
 // --- the proxy's side ---
 
-HRESULT ForwardGetIDsOfNames(InterfaceProxyRoot& proxy, LPOLESTR* names, UINT count,
+HRESULT ForwardGetIDsOfNames(InterfaceProxyRoot& proxy, REFIID on, LPOLESTR* names, UINT count,
                              DISPID* dispIds) {
     if (!names || !dispIds)
         return E_POINTER;
     SAFEARRAY* nameArray = SafeArrayCreateVector(VT_BSTR, 0, count);
     if (!nameArray)
         return E_OUTOFMEMORY;
-    CallFrame frame(2);
-    putArray(frame.values[0], VT_BSTR, nameArray);
+    CallFrame frame(GetIdsSlotCount);
+    putArray(frame.values[SlotNames], VT_BSTR, nameArray);
+    frame.values[SlotIdsOn] = ComVariant(GuidToString(on));
     for (LONG i = 0; i < LONG(count); ++i) {
         ComBstr name(names[i]);
         SafeArrayPutElement(nameArray, &i, name.get());
@@ -202,22 +245,23 @@ HRESULT ForwardGetIDsOfNames(InterfaceProxyRoot& proxy, LPOLESTR* names, UINT co
     HRESULT hr = proxy.callObject(IID_IDispatch, GetIdsMethod, frame);
     for (UINT i = 0; i < count; ++i)
         dispIds[i] = DISPID_UNKNOWN;
-    if (frame.values[1].vt == (VT_ARRAY | VT_I4)) {
-        ArrayData<LONG> ids(frame.values[1].parray);
+    if (frame.values[SlotIds].vt == (VT_ARRAY | VT_I4)) {
+        ArrayData<LONG> ids(frame.values[SlotIds].parray);
         for (UINT i = 0; i < count && i < ids.size(); ++i)
             dispIds[i] = ids.data()[i];
     }
     return hr;
 }
 
-HRESULT ForwardInvoke(InterfaceProxyRoot& proxy, DISPID dispId, WORD flags, DISPPARAMS* params,
-                      VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) {
+HRESULT ForwardInvoke(InterfaceProxyRoot& proxy, REFIID on, DISPID dispId, WORD flags,
+                      DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) {
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     if (!params)
         params = &none;
     CallFrame frame(InvokeSlotCount);
     putLong(frame.values[SlotDispId], dispId);
     putLong(frame.values[SlotFlags], flags);
+    frame.values[SlotInvokeOn] = ComVariant(GuidToString(on));
     SAFEARRAY* arguments = SafeArrayCreateVector(VT_VARIANT, 0, params->cArgs);
     std::vector<LONG> byReference(params->cArgs);
     putArray(frame.values[SlotArguments], VT_VARIANT, arguments);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class IDispatch;
 class ObjectProxy;
 class InterfaceProxyRoot;
 
@@ -36,6 +37,8 @@ struct InterfaceDescriptor {
     void* (*toBase)(void* object);
     // A proxy of the interface for `owner`; null when the interface has none.
     InterfaceProxyRoot* (*makeProxy)(ObjectProxy& owner);
+    // The interface's own IDispatch; null when it does not derive from IDispatch.
+    IDispatch* (*toDispatch)(void* object);
 };
 
 // Makes `descriptor` known by its IID; it must live as long as the process.

@@ -77,11 +77,12 @@ inline HRESULT NoTypeInformation(UINT* count) {
     return S_OK;
 }
 
-// IDispatch's calls go to the object's own IDispatch (dispatchforwarding.h).
-HRESULT ForwardGetIDsOfNames(InterfaceProxyRoot& proxy, LPOLESTR* names, UINT count,
+// IDispatch's calls go to the object's IDispatch of the interface `on`
+// (dispatchforwarding.cpp).
+HRESULT ForwardGetIDsOfNames(InterfaceProxyRoot& proxy, REFIID on, LPOLESTR* names, UINT count,
                              DISPID* dispIds);
-HRESULT ForwardInvoke(InterfaceProxyRoot& proxy, DISPID dispId, WORD flags, DISPPARAMS* params,
-                      VARIANT* result, EXCEPINFO* excepInfo, UINT* argError);
+HRESULT ForwardInvoke(InterfaceProxyRoot& proxy, REFIID on, DISPID dispId, WORD flags,
+                      DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argError);
 
 template <class Top> class ProxyLayer<IDispatch, Top> : public ProxyLayer<IUnknown, Top> {
 public:
@@ -90,11 +91,11 @@ public:
     HRESULT GetTypeInfoCount(UINT* count) override { return NoTypeInformation(count); }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* dispIds) override {
-        return ForwardGetIDsOfNames(*this, names, count, dispIds);
+        return ForwardGetIDsOfNames(*this, IidOf<Top>, names, count, dispIds);
     }
     HRESULT Invoke(DISPID dispId, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* excepInfo, UINT* argError) override {
-        return ForwardInvoke(*this, dispId, flags, params, result, excepInfo, argError);
+        return ForwardInvoke(*this, IidOf<Top>, dispId, flags, params, result, excepInfo, argError);
     }
 };
 

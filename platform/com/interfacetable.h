@@ -133,6 +133,13 @@ template <class Interface> struct Description {
             return nullptr;
     }
 
+    static constexpr auto toDispatch() {
+        IDispatch* (*convert)(void*) = nullptr;
+        if constexpr (std::is_base_of_v<IDispatch, Interface>)
+            convert = [](void* object) -> IDispatch* { return static_cast<Interface*>(object); };
+        return convert;
+    }
+
     // A constant: registration, which runs in no fixed order among the
     // static initialisers, always finds it filled in.
     static constexpr InterfaceDescriptor descriptor{
@@ -150,6 +157,7 @@ template <class Interface> struct Description {
         [](ObjectProxy& owner) -> InterfaceProxyRoot* {
             return new InterfaceProxy<Interface>(owner);
         },
+        toDispatch(),
     };
 };
 

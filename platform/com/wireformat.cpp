@@ -1,6 +1,7 @@
 #include "platform/com/wireformat.h"
 
 #include "platform/com/combstr.h"
+#include "platform/com/objectproxy.h"
 #include "platform/com/safearray.h"
 
 #include <cstring>
@@ -204,6 +205,19 @@ HRESULT WireReader::getInterface(IUnknown** object) {
     return importer_ ? importer_(reference, object) : E_NOINTERFACE;
 }
 
+HRESULT WireReader::getDispatch(IUnknown** object) {
+    HRESULT hr = getInterface(object);
+    if (FAILED(hr) || !*object)
+        return hr;
+    ComPtr<IUnknown> identity;
+    identity.attach(std::exchange(*object, nullptr));
+    // The sender sent it as an IDispatch: no need to ask its owner again.
+    // One that is not answers no call of it.
+    if (ObjectProxy* proxy = ObjectProxy::From(identity.get()))
+        proxy->addKnownInterface(IID_IDispatch);
+    return identity->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(object));
+}
+
 HRESULT WireReader::getVariant(VARIANT& value) {
     VARTYPE vt = VT_EMPTY;
     if (!getRaw(&vt, sizeof vt) || (vt & VT_BYREF) || !IsValidVariantType(vt))
@@ -217,8 +231,10 @@ HRESULT WireReader::getVariant(VARIANT& value) {
         hr = getRaw(&value.lVal, size) ? S_OK : RPC_E_INVALID_DATA;
     } else if (vt == VT_BSTR) {
         hr = getBstr(value.bstrVal);
-    } else if (vt == VT_UNKNOWN || vt == VT_DISPATCH) {
+    } else if (vt == VT_UNKNOWN) {
         hr = getInterface(&value.punkVal);
+    } else if (vt == VT_DISPATCH) {
+        hr = getDispatch(&value.punkVal);
     } else if (vt == VT_VARIANT) {
         hr = RPC_E_INVALID_DATA;
     }
@@ -266,6 +282,8 @@ HRESULT WireReader::getArray(VARTYPE elements, SAFEARRAY** array) {
                     hr = getBstr(reinterpret_cast<BSTR*>(access.data())[i]);
                 else if (elements == VT_VARIANT)
                     hr = getVariant(reinterpret_cast<VARIANT*>(access.data())[i]);
+                else if (elements == VT_DISPATCH)
+                    hr = getDispatch(&reinterpret_cast<IUnknown**>(access.data())[i]);
                 else
                     hr = getInterface(&reinterpret_cast<IUnknown**>(access.data())[i]);
             }

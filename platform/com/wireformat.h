@@ -74,6 +74,8 @@ public:
     // `value` must be empty; it is left empty on failure.
     HRESULT getVariant(VARIANT& value);
     HRESULT getInterface(IUnknown** object);
+    // The object's IDispatch, as a VT_DISPATCH value holds it.
+    HRESULT getDispatch(IUnknown** object);
     HRESULT getFrame(CallFrame& frame);
     bool atEnd() const { return position_ == size_t(bytes_.size()); }
 

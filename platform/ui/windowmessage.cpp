@@ -1,6 +1,7 @@
 #include "platform/ui/windowmessage.h"
 
 #include "platform/ui/uiapplication.h"
+#include "platform/win/postedmessages.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -20,6 +21,7 @@ BOOL post(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!app)
         return FALSE;
     QCoreApplication::postEvent(app, new WindowMessageEvent(target, message, wParam, lParam));
+    CountPostedMessage();
     return TRUE;
 }
 
@@ -42,6 +44,7 @@ void PostQuitMessage(int exitCode) {
 }
 
 void DeliverWindowMessage(const WindowMessageEvent& message) {
+    CountDeliveredMessage();
     if (!message.target()) {
         if (message.message() == WM_QUIT)
             QCoreApplication::exit(int(message.wParam()));

@@ -1,5 +1,8 @@
 #include "platform/win/reusedthreads.h"
 
+#include "platform/win/watchbriefly.h"
+
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,6 +16,7 @@ public:
     bool run(std::function<void()> work) {
         std::unique_lock lock(mutex_);
         work_.push_back(std::move(work));
+        queued_.store(work_.size(), std::memory_order_relaxed);
         if (waiting_ >= work_.size()) {
             wake_.notify_one();
             return true;
@@ -22,6 +26,7 @@ public:
             ++threads_;
         } catch (const std::system_error&) {
             work_.pop_back();
+            queued_.store(work_.size(), std::memory_order_relaxed);
             return false;
         }
         return true;
@@ -40,10 +45,21 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             ++waiting_;
+            if (work_.empty() && !watching_) {
+                // Jobs often come one after the other, a moment apart; one
+                // idle thread watching for them is enough.
+                watching_ = true;
+                lock.unlock();
+                WatchBriefly([this] { return queued_.load(std::memory_order_relaxed) > 0; },
+                             kWatchBeforeSleep);
+                lock.lock();
+                watching_ = false;
+            }
             wake_.wait(lock, [this] { return !work_.empty(); });
             --waiting_;
             std::function<void()> work = std::move(work_.front());
             work_.pop_front();
+            queued_.store(work_.size(), std::memory_order_relaxed);
             lock.unlock();
             work();
             work = nullptr;
@@ -58,7 +74,10 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> work_;
+    // The size of work_, for watching without the lock.
+    std::atomic<size_t> queued_{0};
     size_t waiting_ = 0;
+    bool watching_ = false;
     size_t threads_ = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/win/sync.h"
 
+#include "platform/win/watchbriefly.h"
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -29,7 +32,9 @@ struct KernelObject {
 
     Kind kind;
     std::atomic<int> references{1};
-    bool signalled = false; // guarded by stateLock()
+    // Changed under stateLock(); read without it by a waiter that watches
+    // before it sleeps.
+    std::atomic<bool> signalled{false};
     bool manualReset = true;
 
     void addRef() { references.fetch_add(1); }
@@ -196,6 +201,20 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
             }
         return -1;
     };
+
+    // Events are often set a moment after the wait starts.
+    if (milliseconds != 0)
+        WatchBriefly(
+            [&] {
+                for (DWORD i = 0; i < count; ++i) {
+                    bool set = objects[i]->signalled.load(std::memory_order_relaxed);
+                    if (set != bool(waitAll))
+                        return set;
+                }
+                return bool(waitAll);
+            },
+            std::min<std::chrono::nanoseconds>(kWatchBeforeSleep,
+                                               std::chrono::milliseconds(milliseconds)));
 
     std::unique_lock lock(stateLock());
     long index = -1;

@@ -12,6 +12,7 @@ HTMLInserterChain::HTMLInserterChain(Producer* upstream, SGMLMarkupTags* scheme,
         store_ = ownStore_.get();
     }
     tokenizer_ = std::make_unique<SGMLTokenizer>(upstream, scheme_, ids_, store_);
+    tokenizer_->HandOutTextRuns(true);
     startOfBody_ = std::make_unique<HTMLStartOfBodyFilter>(tokenizer_.get(), scheme_, ids_, store_);
 }
 

@@ -207,6 +207,9 @@ Token HTMLStartOfBodyFilter::Produce() {
         }
         if (isTag && anchorFix_ && tag.IsStart(u"A"))
             token = rewriteInPageAnchor(token);
+        // In the body nothing is held back.
+        if (bodyStarted_ && !headScan_ && output_.empty())
+            return token;
         emitToken(token);
     }
     const Token token = output_.front();

@@ -53,15 +53,15 @@ HTMLTagTranslator::HTMLTagTranslator(Producer* upstream, SGMLMarkupTags* scheme,
                                      TokenTextStore* store, std::u16string outputCharset)
     : Filter(upstream, ids, store), scheme_(scheme), outputCharset_(std::move(outputCharset)) {}
 
-Token HTMLTagTranslator::RemoveDontCopyAttributes(const SGMLMarkupTags& scheme, TokenIdSource& ids,
-                                                  TokenTextStore& store, Token token) {
-    ParsedTag tag;
-    if (!attributeBearing(scheme, token, tag))
-        return token;
-    const TagProperties* properties = scheme.FindTagProperties(tag.text);
+namespace {
+
+// The start tag without the attributes its element must not copy: a new
+// token with the shorter text, or the token itself when none was there.
+Token dropAttributes(TokenIdSource& ids, TokenTextStore& store, Token token,
+                     std::u16string_view tagText, const TagProperties* properties) {
     if (!properties || properties->dontCopyAttributes.empty())
         return token;
-    std::u16string text(tag.text);
+    std::u16string text(tagText);
     bool changed = false;
     for (const std::u16string& name : properties->dontCopyAttributes) {
         // Each removal moves what follows: the attributes are found again.
@@ -77,24 +77,33 @@ Token HTMLTagTranslator::RemoveDontCopyAttributes(const SGMLMarkupTags& scheme, 
     return rebuilt;
 }
 
-Token HTMLTagTranslator::translateAttributes(Token token) {
+} // namespace
+
+Token HTMLTagTranslator::RemoveDontCopyAttributes(const SGMLMarkupTags& scheme, TokenIdSource& ids,
+                                                  TokenTextStore& store, Token token) {
     ParsedTag tag;
-    if (!attributeBearing(*scheme_, token, tag))
+    if (!attributeBearing(scheme, token, tag))
         return token;
-    const TagProperties* properties = scheme_->FindTagProperties(tag.text);
+    return dropAttributes(ids, store, token, tag.text, scheme.FindTagProperties(tag.text));
+}
+
+Token HTMLTagTranslator::translateAttributes(Token token, const ParsedTag& tag,
+                                             const TagProperties* properties) {
     const NameSet& global = scheme_->GlobalTranslateAttributes();
     const bool isMeta = !outputCharset_.empty() && tag.IsStart(u"META");
     if (global.empty() && (!properties || properties->translateAttributes.empty()) && !isMeta)
         return token;
-    std::u16string text(tag.text);
+    // The tag is copied once something in it changes.
+    std::u16string text;
     bool changed = false;
     auto translateNamed = [&](const std::u16string& name) {
-        auto found = FindTagAttribute(text, name);
+        const std::u16string_view now = changed ? std::u16string_view(text) : tag.text;
+        auto found = FindTagAttribute(now, name);
         if (!found || !found->hasValue || !found->equalsAfterName)
             return;
-        std::u16string value = TranslateAttributeValue(found->Value(text));
-        text = std::u16string(text.substr(0, found->valueStart)) + value +
-               text.substr(found->valueEnd);
+        std::u16string value = TranslateAttributeValue(found->Value(now));
+        text = std::u16string(now.substr(0, found->valueStart)) + value +
+               std::u16string(now.substr(found->valueEnd));
         changed = true;
     };
     for (const std::u16string& name : global)
@@ -103,13 +112,22 @@ Token HTMLTagTranslator::translateAttributes(Token token) {
         for (const std::u16string& name : properties->translateAttributes)
             if (!global.contains(name))
                 translateNamed(name);
-    if (isMeta)
+    if (isMeta) {
+        if (!changed)
+            text = tag.text;
         changed = RewriteMetaCharset(text, outputCharset_) || changed;
+    }
     return changed ? MakeToken(KindOf(token), text) : token;
 }
 
 Token HTMLTagTranslator::Produce() {
-    Token token = source_->Produce();
-    token = RemoveDontCopyAttributes(*scheme_, *ids_, *store_, token);
-    return translateAttributes(token);
+    const Token token = source_->Produce();
+    ParsedTag tag;
+    if (!attributeBearing(*scheme_, token, tag))
+        return token;
+    const TagProperties* properties = scheme_->FindTagProperties(tag.text);
+    const Token kept = dropAttributes(*ids_, *store_, token, tag.text, properties);
+    if (kept != token && !attributeBearing(*scheme_, kept, tag))
+        return kept;
+    return translateAttributes(kept, tag, properties);
 }

@@ -6,6 +6,7 @@
 // META elements declare that charset. Other tokens pass unchanged.
 
 #include "webproxy/markup/markuptags.h"
+#include "webproxy/markup/tagtokens.h"
 #include "webproxy/markup/tokenstream.h"
 
 #include <string>
@@ -31,7 +32,7 @@ protected:
     }
 
 private:
-    Token translateAttributes(Token token);
+    Token translateAttributes(Token token, const ParsedTag& tag, const TagProperties* properties);
 
     SGMLMarkupTags* scheme_;
     std::u16string outputCharset_;

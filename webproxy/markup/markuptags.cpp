@@ -230,10 +230,6 @@ std::u16string MarkupTags::StartTagFor(Token endTag) const {
     return StartTagFor(text);
 }
 
-bool MarkupTags::TextOf(Token token, std::u16string_view& text) const {
-    return IsMarkupToken(token) && store_ && store_->GetText(token, text);
-}
-
 bool MarkupTags::IsDeclaration(std::u16string_view text) const {
     std::u16string_view name;
     TagForm form;

@@ -7,13 +7,12 @@
 
 #include "webproxy/markup/tagproperties.h"
 #include "webproxy/markup/token.h"
+#include "webproxy/markup/tokentextstore.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-
-class TokenTextStore;
 
 // What a tag text is, by its first characters.
 enum class TagForm { CharacterReference = 0, StartTag = 1, EndTag = 2 };
@@ -56,7 +55,9 @@ public:
     bool MatchesEndTag(std::u16string_view startTag, std::u16string_view endTag) const;
 
     // The text of a markup token, false without one.
-    bool TextOf(Token token, std::u16string_view& text) const;
+    bool TextOf(Token token, std::u16string_view& text) const {
+        return IsMarkupToken(token) && store_ && store_->GetText(token, text);
+    }
     void SetTextStore(TokenTextStore* store) { store_ = store; }
     TokenTextStore* TextStore() const { return store_; }
 

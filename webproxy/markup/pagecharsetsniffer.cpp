@@ -88,7 +88,13 @@ bool isValidUtf8(std::string_view bytes, bool complete) {
 // broken sequence as its first byte and up to three continuation bytes).
 size_t utf8CutLength(std::string_view bytes) {
     const size_t n = bytes.size();
-    size_t i = 0;
+    // No sequence holds a 7-bit byte, so the walk from the start passes
+    // every one: it may as well start at the last.
+    size_t i = n;
+    while (i > 0 && byteAt(bytes, i - 1) >= 0x80)
+        --i;
+    if (i > 0)
+        --i;
     while (i < n) {
         if (byteAt(bytes, i) < 0x80) {
             ++i;

@@ -28,6 +28,7 @@ void ProxyShowBothFormatter::SetTokenIdSource(TokenIdSource* ids) {
 
 void ProxyShowBothFormatter::SetTextStore(TokenTextStore* store) {
     Producer::SetTextStore(store);
+    facts_.fill(TagFacts{});
     sourceProducer_.SetTextStore(store);
 }
 
@@ -38,37 +39,50 @@ void ProxyShowBothFormatter::ensureScheme() {
         scheme_, targetLanguage_ == u"Japanese" ? "builtin://HTMLMarkupJ" : "builtin://HTMLMarkup",
         store_, nullptr);
     sourceTokenizer_ = std::make_unique<SGMLTokenizer>(&sourceProducer_, &scheme_, ids_, store_);
+    sourceTokenizer_->HandOutTextRuns(true);
     schemeLoaded_ = true;
 }
 
+const ProxyShowBothFormatter::TagFacts& ProxyShowBothFormatter::factsOf(Token token) const {
+    TagFacts& facts = facts_[size_t(SerialOf(token)) % facts_.size()];
+    if (facts.token != token) {
+        facts = TagFacts{token};
+        facts.parsed = ParseTagToken(scheme_, token, facts.tag);
+        if (facts.parsed)
+            facts.properties = scheme_.FindTagProperties(facts.tag.text);
+    }
+    return facts;
+}
+
 bool ProxyShowBothFormatter::isBreak(Token token) const {
-    std::u16string_view text;
-    return IsMarkupKind(token) && scheme_.TextOf(token, text) && scheme_.IsBreaking(text);
+    const TagProperties* properties = factsOf(token).properties;
+    return properties && properties->breaking;
 }
 
 bool ProxyShowBothFormatter::isDontCopy(Token token) const {
-    std::u16string_view text;
-    if (!IsMarkupKind(token) || !scheme_.TextOf(token, text))
-        return false;
-    const TagProperties* properties = scheme_.FindTagProperties(text);
+    const TagProperties* properties = factsOf(token).properties;
     return properties && properties->dontCopy;
 }
 
 bool ProxyShowBothFormatter::sameBreak(Token a, Token b) const {
-    std::u16string_view textA, textB;
-    return KindOf(a) == KindOf(b) && IsMarkupKind(a) && scheme_.TextOf(a, textA) &&
-           scheme_.TextOf(b, textB) && scheme_.SameTag(textA, textB);
+    if (KindOf(a) != KindOf(b) || !IsMarkupKind(a))
+        return false;
+    // Copied: both may want the same place of the table.
+    const TagFacts factsA = factsOf(a);
+    const TagFacts& factsB = factsOf(b);
+    return factsA.parsed && factsB.parsed && factsA.tag.form == factsB.tag.form &&
+           SameNameNoCase(factsA.tag.name, factsB.tag.name);
 }
 
 bool ProxyShowBothFormatter::isCharacterReference(Token token) const {
-    ParsedTag tag;
-    return ParseTagToken(scheme_, token, tag) && tag.form == TagForm::CharacterReference;
+    const TagFacts& facts = factsOf(token);
+    return facts.parsed && facts.tag.form == TagForm::CharacterReference;
 }
 
 bool ProxyShowBothFormatter::namedTag(Token token, std::u16string_view upperName) const {
-    ParsedTag tag;
-    return ParseTagToken(scheme_, token, tag) && tag.form != TagForm::CharacterReference &&
-           SameNameNoCase(tag.name, upperName);
+    const TagFacts& facts = factsOf(token);
+    return facts.parsed && facts.tag.form != TagForm::CharacterReference &&
+           facts.tag.name.size() == upperName.size() && SameNameNoCase(facts.tag.name, upperName);
 }
 
 bool ProxyShowBothFormatter::hasVisibleText(const Run& run) const {

@@ -10,8 +10,10 @@
 #include "webproxy/markup/markuptags.h"
 #include "webproxy/markup/proxysourceproducer.h"
 #include "webproxy/markup/sgmltokenizer.h"
+#include "webproxy/markup/tagtokens.h"
 #include "webproxy/markup/tokenstream.h"
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <string>
@@ -36,6 +38,16 @@ private:
         Token end;
         Run run;
     };
+
+    // What the scheme says of a token, asked for again and again as blocks
+    // are matched: kept for the tokens seen last.
+    struct TagFacts {
+        Token token = 0; // none
+        bool parsed = false;
+        ParsedTag tag;
+        const TagProperties* properties = nullptr;
+    };
+    const TagFacts& factsOf(Token token) const;
 
     void ensureScheme();
     bool isBreak(Token token) const;
@@ -72,4 +84,5 @@ private:
     Run sourceRun_;
     std::vector<HeldBlock> heldSource_;
     std::vector<HeldBlock> heldTranslated_;
+    mutable std::array<TagFacts, 64> facts_;
 };

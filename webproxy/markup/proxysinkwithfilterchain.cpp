@@ -115,6 +115,7 @@ void ProxySinkWithFilterChain::pumpChain() {
     SGMLMarkupTags scheme;
     MarkupSchemeLoader().Load(scheme, "builtin://HTMLMarkup", &store_, nullptr);
     SGMLTokenizer tokenizer(&producer_, &scheme, &ids_, &store_);
+    tokenizer.HandOutTextRuns(true);
     HTMLStartOfBodyFilter startOfBody(ExtendChain(&tokenizer), &scheme, &ids_, &store_);
     {
         std::lock_guard lock(textsLock_);

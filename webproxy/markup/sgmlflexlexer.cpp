@@ -7,8 +7,10 @@
 namespace {
 
 constexpr size_t kReadSize = 8192;
-// Consumed input is dropped once this much lies before the next item.
-constexpr size_t kCompactAfter = 65536;
+// Consumed input is dropped once this much lies before the next item (and
+// it is at least half the input held), so that what is held stays a few
+// reads long and is seldom moved or grown.
+constexpr size_t kCompactAfter = 2 * kReadSize;
 // Long scans remember what they find from this far on, every kMemoStride.
 constexpr uint64_t kMemoFrom = 64;
 constexpr uint64_t kMemoStride = 16;
@@ -141,12 +143,14 @@ SGMLFlexLexer::SGMLFlexLexer(const MarkupTags* scheme) : scheme_(scheme) {}
 
 SGMLFlexLexer::~SGMLFlexLexer() = default;
 
-bool SGMLFlexLexer::ensure(uint64_t absolute) {
+bool SGMLFlexLexer::fill(uint64_t absolute) {
     while (absolute - base_ >= buffer_.size()) {
         if (inputEnded_)
             return false;
-        if (!readPiece_)
+        if (!readPiece_) {
             readPiece_ = std::make_unique<char16_t[]>(kReadSize);
+            buffer_.reserve(4 * kReadSize);
+        }
         const size_t got = ReadInput(readPiece_.get(), kReadSize);
         if (got == 1) // most reads: a token of one character
             buffer_.push_back(readPiece_[0]);
@@ -260,6 +264,7 @@ uint64_t SGMLFlexLexer::xAt(const Accepts& accepts, uint64_t i) const {
 
 int SGMLFlexLexer::Scan(std::u16string_view& text) {
     compact();
+    lookedUp_ = nullptr;
     text = {};
     if (!ensure(position_))
         return 0;
@@ -270,6 +275,28 @@ int SGMLFlexLexer::Scan(std::u16string_view& text) {
     text = std::u16string_view(buffer_).substr(size_t(position_ - base_), length);
     position_ += consumed ? consumed : length;
     return kind;
+}
+
+std::u16string_view SGMLFlexLexer::ScanTextRun(size_t limit) {
+    if (state_ != Initial)
+        return {};
+    compact();
+    const size_t start = size_t(position_ - base_);
+    const size_t held = buffer_.size();
+    const size_t end = start + std::min(limit, held - std::min(start, held));
+    size_t i = start;
+    for (; i < end; ++i) {
+        const char16_t c = buffer_[i];
+        if (c > u'<')
+            continue;
+        if (c == u'<' || c == u'&')
+            break;
+        // A line feed starts an end tag when "</" follows.
+        if (c == u'\n' && (i + 2 >= held || (buffer_[i + 1] == u'<' && buffer_[i + 2] == u'/')))
+            break;
+    }
+    position_ += i - start;
+    return std::u16string_view(buffer_).substr(start, i - start);
 }
 
 int SGMLFlexLexer::scanInitial(uint64_t p, size_t& length, size_t& consumed) {
@@ -358,6 +385,8 @@ int SGMLFlexLexer::startTagAction(std::u16string_view tag) {
         return Kind::MarkupTag;
     }
     const TagProperties* properties = scheme_->FindTagProperties(tag);
+    lookedUp_ = tag.data();
+    lookedUpProperties_ = properties;
     if (!properties || !properties->treatAsEmpty || scheme_->IsEmpty(tag))
         return Kind::MarkupTag;
     tracked_ = tag;

@@ -47,6 +47,21 @@ public:
     // The kind of the next item and its text (valid until the next call);
     // 0 at the end of the input.
     int Scan(std::u16string_view& text);
+    // The characters from the next item on, up to `limit`, that no rule but
+    // the one of single characters can take, as far as the input read so
+    // far tells (no more is read for it): the Word items that Scan would
+    // give one by one. Empty when the next item may be anything else.
+    std::u16string_view ScanTextRun(size_t limit);
+    // Reads input for the next item, as Scan would first; false at the end.
+    bool HasInput() { return ensure(position_); }
+    // The scheme's entry for the start tag the last Scan gave (null for an
+    // unknown element); false when that Scan did not look it up.
+    bool LookedUp(std::u16string_view tag, const TagProperties*& properties) const {
+        if (!lookedUp_ || lookedUp_ != tag.data())
+            return false;
+        properties = lookedUpProperties_;
+        return true;
+    }
 
     StartState State() const { return state_; }
 
@@ -72,7 +87,10 @@ private:
         uint64_t lastX;
     };
 
-    bool ensure(uint64_t absolute);
+    // The character at `absolute` is in the buffer, read for it if need be;
+    // false past the end of the input.
+    bool ensure(uint64_t absolute) { return absolute - base_ < buffer_.size() || fill(absolute); }
+    bool fill(uint64_t absolute);
     char16_t at(uint64_t absolute) const { return buffer_[size_t(absolute - base_)]; }
     bool lineFeedAt(uint64_t absolute);
     void compact();
@@ -97,6 +115,8 @@ private:
     uint64_t position_ = 0;                 // absolute position of the next item
     bool inputEnded_ = false;
     StartState state_ = Initial;
+    const char16_t* lookedUp_ = nullptr; // the text of the tag last looked up
+    const TagProperties* lookedUpProperties_ = nullptr;
     std::u16string tracked_; // the start tag of the atomic element
     uint64_t depth_ = 0;
 

@@ -14,6 +14,9 @@ SGMLTokenizer::SGMLTokenizer(Producer* upstream, SGMLMarkupTags* scheme, TokenId
     : Filter(upstream, ids, store), SGMLFlexLexer(scheme), scheme_(scheme) {
     if (scheme_)
         scheme_->SetTextStore(store);
+    // Its text comes in pieces of any length.
+    if (upstream)
+        upstream->HandOutTextRuns(true);
 }
 
 void SGMLTokenizer::SetTextStore(TokenTextStore* store) {
@@ -55,9 +58,7 @@ size_t SGMLTokenizer::ReadInput(char16_t* buffer, size_t maximum) {
     return count;
 }
 
-SGMLTokenizer::Item SGMLTokenizer::scanItem() {
-    std::u16string_view text;
-    const int kind = Scan(text);
+SGMLTokenizer::Item SGMLTokenizer::itemOf(int kind, std::u16string_view text) {
     Item item;
     if (kind != 0) {
         item.kind = uint8_t(kind);
@@ -66,8 +67,18 @@ SGMLTokenizer::Item SGMLTokenizer::scanItem() {
     return item;
 }
 
+SGMLTokenizer::Item SGMLTokenizer::scanItem() {
+    std::u16string_view text;
+    const int kind = Scan(text);
+    return itemOf(kind, text);
+}
+
 SGMLTokenizer::Items SGMLTokenizer::nextItem() {
-    Items items{scanItem(), std::nullopt};
+    return completeItem(scanItem());
+}
+
+SGMLTokenizer::Items SGMLTokenizer::completeItem(Item scanned) {
+    Items items{std::move(scanned), std::nullopt};
     Item& first = items.first;
     const uint8_t kind = first.kind;
     if (kind == Kind::CommentStart) {
@@ -172,11 +183,54 @@ void SGMLTokenizer::queue(Item& item) {
         output_.push_back(ids_->NewToken(Kind::TokenBreak));
 }
 
+// Most items are a tag, an end tag, a reference or a character that needs
+// nothing more (no comment, atomic element or lone "<" to collect, no token
+// that came with the input to go first): their token is made from the
+// scanner's text as it stands.
+Token SGMLTokenizer::plainItemToken(int kind, std::u16string_view text) {
+    const bool plain = (kind == Kind::Word && text[0] != u'<') || kind == Kind::MarkupEndTag ||
+                       kind == Kind::MarkupCharRef ||
+                       (kind == Kind::MarkupTag && State() != Atomic);
+    if (!plain || (!passThrough_.empty() && passThrough_.front().first <= outputPosition_))
+        return 0;
+    const Token token = ids_->NewToken(uint8_t(kind));
+    store_->SetText(token, text);
+    outputPosition_ += text.size();
+    // The scanner looked most start tags up already.
+    const TagProperties* properties = nullptr;
+    const bool breaking = kind == Kind::MarkupTag && LookedUp(text, properties)
+                              ? properties && properties->breaking
+                              : kind != Kind::Word && scheme_ && scheme_->IsBreaking(text);
+    if (breaking)
+        output_.push_back(ids_->NewToken(Kind::TokenBreak));
+    return token;
+}
+
 Token SGMLTokenizer::Produce() {
     while (output_.empty()) {
         if (releasePassThrough())
             break;
-        Items items = nextItem();
+        if (textRuns_ && HasInput()) {
+            // Tokens that came with the input go first; a run reaches up to
+            // the next of them.
+            if (releasePassThrough())
+                break;
+            const uint64_t limit =
+                passThrough_.empty() ? UINT64_MAX : passThrough_.front().first - outputPosition_;
+            const std::u16string_view run =
+                ScanTextRun(size_t(std::min<uint64_t>(limit, SIZE_MAX)));
+            if (!run.empty()) {
+                const Token token = ids_->NewToken(Kind::Word);
+                store_->SetText(token, run);
+                outputPosition_ += run.size();
+                return token;
+            }
+        }
+        std::u16string_view text;
+        const int kind = Scan(text);
+        if (const Token token = plainItemToken(kind, text))
+            return token;
+        Items items = completeItem(itemOf(kind, text));
         absorbLoneLessThan(items);
         releasePassThrough();
         if (output_.empty() && !items.second && items.first.kind == Kind::Word) {

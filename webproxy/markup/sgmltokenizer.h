@@ -42,8 +42,14 @@ private:
 
     size_t ReadInput(char16_t* buffer, size_t maximum) override;
 
+    static Item itemOf(int kind, std::u16string_view text);
     Item scanItem();
     Items nextItem();
+    // The scanned item with what follows it: a whole comment, an atomic
+    // element's content and end tag.
+    Items completeItem(Item scanned);
+    // The token of a scanned item that needs nothing more; 0 for any other.
+    Token plainItemToken(int kind, std::u16string_view text);
     void absorbLoneLessThan(Items& items);
     void emitHeld(std::vector<Item>& held);
     bool releasePassThrough();

@@ -50,11 +50,13 @@ protected:
     void SetUp() override { LoadBuiltinScheme(scheme, &store); }
 
     std::vector<ProducedToken> tokenize(const std::u16string& text, std::vector<size_t> sizes = {},
-                                        std::map<size_t, uint32_t> controls = {}) {
+                                        std::map<size_t, uint32_t> controls = {},
+                                        bool runs = false) {
         TextPiecesProducer source(&ids, &store, text, std::move(sizes));
         for (auto [position, kind] : controls)
             source.InsertControl(position, kind);
         SGMLTokenizer tokenizer(&source, &scheme, &ids, &store);
+        tokenizer.HandOutTextRuns(runs);
         return DrainTokens(tokenizer, store);
     }
 
@@ -153,6 +155,9 @@ TEST_F(Tokenizing, TheScannerRules) {
         SCOPED_TRACE(c.name);
         for (const auto& sizes : TypicalSplits()) {
             ASSERT_EQ(tokenize(c.input, sizes), c.tokens) << "pieces: " << sizes.size();
+            // Text in runs: the same stream, no run reaching past a tag.
+            ASSERT_EQ(JoinWords(tokenize(c.input, sizes, {}, true)), JoinWords(c.tokens))
+                << "runs, pieces: " << sizes.size();
         }
     }
 }
@@ -175,6 +180,48 @@ TEST_F(Tokenizing, ControlTokensComeOutWhereTheyWere) {
                   .then(words(u"x"))
                   .then({Kind::StopTranslating, u""})
                   .tokens);
+}
+
+TEST_F(Tokenizing, TextRunsEndWhereTheTextOrTheInputReadSoFarDoes) {
+    struct RunCase {
+        const char* name;
+        std::u16string input;
+        std::vector<size_t> sizes;
+        std::map<size_t, uint32_t> controls;
+        std::vector<ProducedToken> tokens;
+    };
+    const RunCase cases[] = {
+        {"text between tags",
+         u"<b>one two</b>\nthree",
+         {},
+         {},
+         {{kTag, u"<b>"}, {kWord, u"one two"}, {kEnd, u"</b>"}, {kWord, u"\nthree"}}},
+        {"a piece read is a run", u"abcdef", {4}, {}, {{kWord, u"abcd"}, {kWord, u"ef"}}},
+        {"a reference ends a run",
+         u"a&amp;b & c",
+         {},
+         {},
+         {{kWord, u"a"}, {kRef, u"&amp;"}, {kWord, u"b "}, {kWord, u"&"}, {kWord, u" c"}}},
+        {"a line feed before an end tag",
+         u"ab\n</p>c",
+         {},
+         {},
+         {{kWord, u"ab"}, {kEnd, u"\n</p>"}, kBreak, {kWord, u"c"}}},
+        {"a control token parts a run",
+         u"abcd",
+         {},
+         {{2, Kind::StopTranslating}},
+         {{kWord, u"ab"}, {Kind::StopTranslating, u""}, {kWord, u"cd"}}},
+        {"a lone '<' is no run",
+         u"a<-x>b",
+         {},
+         {},
+         {{kWord, u"a"}, {kTag, u"<-x>"}, {kWord, u"b"}}},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tokenize(c.input, c.sizes, c.controls, true), c.tokens);
+    }
 }
 
 TEST_F(Tokenizing, AfterTheEndEveryCallIsANewEof) {

@@ -7,11 +7,13 @@ bool SameNameNoCase(std::u16string_view a, std::u16string_view b) {
 }
 
 bool ParsedTag::IsStart(std::u16string_view upperName) const {
-    return form == TagForm::StartTag && SameNameNoCase(name, upperName);
+    return form == TagForm::StartTag && name.size() == upperName.size() &&
+           SameNameNoCase(name, upperName);
 }
 
 bool ParsedTag::IsEnd(std::u16string_view upperName) const {
-    return form == TagForm::EndTag && SameNameNoCase(name, upperName);
+    return form == TagForm::EndTag && name.size() == upperName.size() &&
+           SameNameNoCase(name, upperName);
 }
 
 bool ParseTagToken(const MarkupTags& scheme, Token token, ParsedTag& tag) {

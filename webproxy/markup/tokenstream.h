@@ -20,6 +20,13 @@ public:
     TokenIdSource* IdSource() const { return ids_; }
     TokenTextStore* TextStore() const { return store_; }
 
+    // Lets the stage hand out several characters of text in one Word token
+    // where it would hand out one a character, so that text costs no work a
+    // character in the stages after it. Set by whoever links the stage to a
+    // reader that takes Word tokens of any length; a stage that hands out
+    // nothing else may ignore it.
+    void HandOutTextRuns(bool runs) { textRuns_ = runs; }
+
 protected:
     Producer() = default;
     Producer(TokenIdSource* ids, TokenTextStore* store) : ids_(ids), store_(store) {}
@@ -34,6 +41,7 @@ protected:
 
     TokenIdSource* ids_ = nullptr;
     TokenTextStore* store_ = nullptr;
+    bool textRuns_ = false;
 };
 
 class Consumer {

@@ -72,6 +72,19 @@ inline std::vector<ProducedToken> DrainTokens(Producer& producer, const TokenTex
     }
 }
 
+// The tokens with adjacent Word tokens as one: text handed out in runs
+// gives the stream of single characters so.
+inline std::vector<ProducedToken> JoinWords(const std::vector<ProducedToken>& tokens) {
+    std::vector<ProducedToken> joined;
+    for (const ProducedToken& token : tokens) {
+        if (token.kind == Kind::Word && !joined.empty() && joined.back().kind == Kind::Word)
+            joined.back().text += token.text;
+        else
+            joined.push_back(token);
+    }
+    return joined;
+}
+
 // Whole, one character at a time, and a few random splits.
 inline std::vector<std::vector<size_t>> TypicalSplits(unsigned seed = 1) {
     std::vector<std::vector<size_t>> splits{{}, {1}};

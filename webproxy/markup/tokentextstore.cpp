@@ -68,7 +68,7 @@ bool TokenTextStore::read(const Entry* entry, const char16_t*& text, size_t* len
             *length = 1;
         return true;
     }
-    const PooledText* pooled = pooled_.Find((size_t(entry->tag - 1) << 16) | entry->unit);
+    const PooledText* pooled = pooled_.Find(pooledIndex(*entry));
     text = pooled->text;
     if (length)
         *length = pooled->length;

@@ -46,10 +46,15 @@ public:
     bool GetText(Token token, std::u16string_view& text) const {
         const uint64_t serial = SerialOf(token);
         if (serial < kDenseSerials)
-            if (const Entry* entry = entries_.Find(size_t(serial)); entry && entry->tag == 0) {
-                const bool has = entry->unit != 0;
-                text = has ? std::u16string_view(&entry->unit, 1) : std::u16string_view();
-                return has;
+            if (const Entry* entry = entries_.Find(size_t(serial))) {
+                if (entry->tag == 0) {
+                    const bool has = entry->unit != 0;
+                    text = has ? std::u16string_view(&entry->unit, 1) : std::u16string_view();
+                    return has;
+                }
+                const PooledText* pooled = pooled_.Find(pooledIndex(*entry));
+                text = std::u16string_view(pooled->text, pooled->length);
+                return true;
             }
         return getText(token, text);
     }
@@ -71,6 +76,9 @@ private:
     // Serials past this go to the overflow map instead of the table.
     static constexpr uint64_t kDenseSerials = uint64_t(1) << 32;
 
+    static size_t pooledIndex(const Entry& entry) {
+        return (size_t(entry.tag - 1) << 16) | entry.unit;
+    }
     void setText(Token token, const char16_t* text, size_t length);
     bool getText(Token token, std::u16string_view& text) const;
     Entry* find(uint64_t serial) const;

@@ -19,5 +19,10 @@ Token UNICODESimpleURLFetcherProducer::Produce() {
     }
     if (endReached_)
         return MakeToken(Kind::Eof);
-    return MakeToken(Kind::Word, std::u16string_view(block_).substr(readPosition_++, 1));
+    // A run is what is read already: the next block is read no sooner.
+    const size_t count = textRuns_ ? block_.size() - readPosition_ : 1;
+    const Token token =
+        MakeToken(Kind::Word, std::u16string_view(block_).substr(readPosition_, count));
+    readPosition_ += count;
+    return token;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The page source of a chain: hands out the page text that the reader turns
-// out, one Word token per character, then Eof tokens.
+// out, one Word token per character (or, asked for runs, the rest of the
+// block read), then Eof tokens.
 
 #include "webproxy/markup/charsetstate.h"
 #include "webproxy/markup/tokenstream.h"

@@ -22,6 +22,7 @@ uint64_t RunUntranslatedChain(SimpleURLFetcher& fetcher, const HTTPMessage& resp
     SGMLMarkupTags scheme;
     MarkupSchemeLoader().Load(scheme, "builtin://HTMLMarkup", &store, nullptr);
     SGMLTokenizer tokenizer(&source, &scheme, &ids, &store);
+    tokenizer.HandOutTextRuns(true);
     SocketTerminalConsumer consumer(client, &tokenizer, &store);
     consumer.SetCodePage(65001);
     uint64_t tokens = 0;
