@@ -88,8 +88,8 @@ void RegisterLanguagePickerBitmaps() {
         for (const PictureLanguage& target : kLanguages) {
             if (&source != &target)
                 RegisterNamedBitmap(prefix + source.name + target.name,
-                                    pairPicture(source, target));
+                                    [&source, &target] { return pairPicture(source, target); });
         }
     }
-    RegisterNamedBitmap(prefix + "UNKNOWN", unknownPicture());
+    RegisterNamedBitmap(prefix + "UNKNOWN", std::function<QPixmap()>(unknownPicture));
 }

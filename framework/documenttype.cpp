@@ -17,16 +17,20 @@ constexpr int kTakeAlways = 0;
 constexpr int kFromCommandLine = 3;
 constexpr int kAnswerYes = 1;
 
-void setDefault(const std::string& key, const std::string& text) {
-    RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, text.c_str(), DWORD(text.size()));
-}
-
 std::string readDefault(const std::string& key) {
     char text[520] = {};
     LONG size = sizeof text;
     if (RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), text, &size) != ERROR_SUCCESS)
         return {};
     return std::string(text, strnlen(text, sizeof text));
+}
+
+// A value that holds the text already is left alone: every start registers
+// again, and a write costs a commit to the hive file.
+void setDefault(const std::string& key, const std::string& text) {
+    if (!text.empty() && readDefault(key) == text)
+        return;
+    RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, text.c_str(), DWORD(text.size()));
 }
 
 bool userTakesExtension(const std::string& displayName) {

@@ -62,8 +62,7 @@ TEST_F(DocumentTypeTest, RegisteringAgainLeavesTheDesktopsFilesAlone) {
     RegisterDocumentType("FrameworkTest.Document", "Test document", ".ftd", 129, 0);
     const std::vector<std::filesystem::path> files = {
         home / "data/mime/packages/FrameworkTest.Document.xml",
-        home / "data/applications/FrameworkTest.Document.desktop",
-        home / "data/mime/mime.cache"};
+        home / "data/applications/FrameworkTest.Document.desktop", home / "data/mime/mime.cache"};
     std::vector<std::filesystem::file_time_type> written;
     for (const auto& file : files) {
         if (!std::filesystem::exists(file))
@@ -81,6 +80,19 @@ TEST_F(DocumentTypeTest, RegisteringAgainLeavesTheDesktopsFilesAlone) {
     RegisterDocumentType("FrameworkTest.Document", "Renamed document", ".ftd", 129, 0);
     EXPECT_NE(std::filesystem::last_write_time(files[0]), written[0]);
     EXPECT_NE(contentsOf(files[0]).find("Renamed document"), std::string::npos);
+}
+
+TEST_F(DocumentTypeTest, RegisteringAgainMendsValuesChangedSince) {
+    RegisterDocumentType("FrameworkTest.Document", "Test document", ".ftd", 129, 0);
+    const auto icon = ClassesRoot::ReadDefault(u"FrameworkTest.Document\\DefaultIcon");
+    const auto open = ClassesRoot::ReadDefault(u"FrameworkTest.Document\\shell\\open\\command");
+    ClassesRoot::WriteDefault(u"FrameworkTest.Document", u"Changed");
+    ClassesRoot::WriteDefault(u"FrameworkTest.Document\\DefaultIcon", u"");
+    ClassesRoot::DeleteTree(u"FrameworkTest.Document\\shell");
+    RegisterDocumentType("FrameworkTest.Document", "Test document", ".ftd", 129, 0);
+    EXPECT_EQ(ClassesRoot::ReadDefault(u"FrameworkTest.Document"), u"Test document");
+    EXPECT_EQ(ClassesRoot::ReadDefault(u"FrameworkTest.Document\\DefaultIcon"), icon);
+    EXPECT_EQ(ClassesRoot::ReadDefault(u"FrameworkTest.Document\\shell\\open\\command"), open);
 }
 
 TEST_F(DocumentTypeTest, AnExtensionOfAnotherProgramStaysWithItUnlessTaken) {

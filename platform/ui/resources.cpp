@@ -128,13 +128,26 @@ QPixmap LoadBitmapResource(int id) {
 }
 
 void RegisterNamedBitmap(const std::string& name, QPixmap bitmap) {
+    table<std::string, std::function<QPixmap()>, CaseInsensitiveOrder>().erase(name);
     table<std::string, QPixmap, CaseInsensitiveOrder>()[name] = std::move(bitmap);
+}
+
+void RegisterNamedBitmap(const std::string& name, std::function<QPixmap()> draw) {
+    table<std::string, QPixmap, CaseInsensitiveOrder>().erase(name);
+    table<std::string, std::function<QPixmap()>, CaseInsensitiveOrder>()[name] = std::move(draw);
 }
 
 QPixmap LoadNamedBitmap(const std::string& name) {
     auto& bitmaps = table<std::string, QPixmap, CaseInsensitiveOrder>();
-    auto it = bitmaps.find(name);
-    return it == bitmaps.end() ? QPixmap() : it->second;
+    if (auto it = bitmaps.find(name); it != bitmaps.end())
+        return it->second;
+    auto& drawers = table<std::string, std::function<QPixmap()>, CaseInsensitiveOrder>();
+    auto drawer = drawers.find(name);
+    if (drawer == drawers.end())
+        return QPixmap();
+    QPixmap bitmap = drawer->second();
+    drawers.erase(drawer);
+    return bitmaps[name] = bitmap;
 }
 
 void RegisterStringResource(UINT id, std::string text) {

@@ -75,6 +75,9 @@ QPixmap LoadBitmapResource(int id);
 
 // Bitmaps named by text; names compare without regard to ASCII letter case.
 void RegisterNamedBitmap(const std::string& name, QPixmap bitmap);
+// A named bitmap drawn when first loaded, so that a program with many
+// pictures draws only those it shows.
+void RegisterNamedBitmap(const std::string& name, std::function<QPixmap()> draw);
 // A null bitmap when there is none.
 QPixmap LoadNamedBitmap(const std::string& name);
 
