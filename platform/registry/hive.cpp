@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,12 +208,19 @@ bool Hive::openSound(std::string& problem) {
         } else {
             // Only a file found to be a hive is changed.
             useLog();
-            SqliteWriteTransaction transaction(*db_);
-            makeSchema();
+            // A hive that lacks nothing is only read: a write here would cost
+            // every start a log, its syncs and a checkpoint. A file we may not
+            // write still tries, and fails, so its settings are kept in memory.
+            std::optional<SqliteWriteTransaction> transaction;
+            if (sqlite3_db_readonly(db_->handle(), "main") == 1 || !HasEveryHiveTable(*db_) ||
+                !findSubkey(kRootKey, FoldName(u"Software"))) {
+                transaction.emplace(*db_);
+                makeSchema();
+            }
             if (!KeysFormOneTree(*db_))
                 problem = "has keys that do not form one tree";
-            else
-                transaction.commit();
+            else if (transaction)
+                transaction->commit();
         }
     } catch (const SqliteError& e) {
         if (e.code() == SQLITE_NOTADB)

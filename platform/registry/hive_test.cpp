@@ -213,6 +213,55 @@ TEST_P(SpoiltHive, IsMovedAsideWithItsLogAndSaidSoInOneLine) {
 INSTANTIATE_TEST_SUITE_P(Files, SpoiltHive, testing::ValuesIn(kSpoilt),
                          [](const auto& info) { return std::string(info.param.name); });
 
+namespace {
+
+// A sound hive changed by plain SQL, and whether opening it must write.
+struct Incomplete {
+    const char* name;
+    const char* sql;
+    bool completed;
+};
+
+const Incomplete kIncomplete[] = {
+    {"LacksNothing", "SELECT 1", false},
+    {"OnlyTheRoot", "DELETE FROM keys WHERE id <> 1", true},
+    {"NoChangeLog", "DROP TABLE changes", true},
+    {"NoValues", "DROP TABLE vals", true},
+};
+
+bool hasLoggedCommits(const std::filesystem::path& file) {
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(file.string() + "-wal", error);
+    return !error && size > 0;
+}
+
+} // namespace
+
+TEST(HiveOpening, CompletesASoundHiveAndWritesNothingWhenItLacksNothing) {
+    for (const Incomplete& incomplete : kIncomplete) {
+        SCOPED_TRACE(incomplete.name);
+        TempDir folder("hive-opening-test");
+        std::filesystem::path file = folder / "user.db";
+        hiveChangedBy(file, incomplete.sql);
+
+        testing::internal::CaptureStderr();
+        Hive hive(file);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(hasLoggedCommits(file), incomplete.completed);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos);
+
+        int64_t key = 0;
+        ASSERT_EQ(hive.openKey(Hive::kRootKey, {u"Software"}, key), ERROR_SUCCESS);
+        DWORD number = 5;
+        ASSERT_EQ(hive.setValue(key, u"n", REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4),
+                  ERROR_SUCCESS);
+        RegistryValue value;
+        EXPECT_EQ(hive.queryValue(key, u"n", value), ERROR_SUCCESS);
+        EXPECT_GT(hive.lastChange(), 0);
+    }
+}
+
 TEST_F(HiveTest, AHiveMovedAsideWhileOpenIsLeftBeforeTheNextWrite) {
     Hive first(file_);
     int64_t old = makeKey(first, {u"Software", u"Before"});

@@ -103,6 +103,15 @@ bool HasHiveSchema(SqliteDatabase& db) {
     return true;
 }
 
+bool HasEveryHiveTable(SqliteDatabase& db) {
+    SqliteStatement tables(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' "
+                               "AND name IN ('keys', 'vals', 'changes')");
+    if (!tables.step() || tables.integer(0) != 3)
+        return false;
+    SqliteStatement root(db, "SELECT 1 FROM keys WHERE id = 1 AND parent IS NULL");
+    return root.step();
+}
+
 bool KeysFormOneTree(SqliteDatabase& db) {
     // UNION ends the walk at a key met twice, so a loop cannot hang it.
     SqliteStatement check(db, "SELECT (SELECT count(*) FROM keys WHERE parent IS NULL) = 1 "

@@ -12,6 +12,9 @@ extern const char* const kHiveSchema;
 // that are missing are not a fault: kHiveSchema makes them.
 bool HasHiveSchema(SqliteDatabase& db);
 
+// Every hive table and the root key are there: kHiveSchema would add nothing.
+bool HasEveryHiveTable(SqliteDatabase& db);
+
 // Exactly one key, the root (id 1), has no parent, and every key is reached
 // from it: no key loops back to itself or hangs below a missing one.
 bool KeysFormOneTree(SqliteDatabase& db);
