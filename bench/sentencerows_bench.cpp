@@ -12,8 +12,8 @@
 #include "editor/ui/tadocviewcontroller.h"
 #include "editor/ui/teview.h"
 #include "platform/led/chunkedarraytextstore.h"
-#include "platform/led/fontspec.h"
 #include "platform/led/multilevelundocommandhandler.h"
+#include "platform/led/textfont.h"
 #include "platform/led/textinteractorwidget.h"
 #include "platform/testing/widgetapplication.h"
 
@@ -117,7 +117,7 @@ public:
         store.Replace(0, 0, all);
         SpecifyTextStore(&store);
         SetCommandHandler(&undo);
-        SetDefaultFont(FontSpecFromLogFont(Font(face), Qt::black));
+        SetDefaultFont(TextFontFromLogFont(Font(face), Qt::black));
         setGeometry(place);
         show();
     }

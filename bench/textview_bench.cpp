@@ -77,7 +77,7 @@ public:
     }
     void AddStyleMarkers(size_t count) {
         store.AddMarkerOwner(&owner);
-        IncrementalFontSpec red;
+        IncrementalTextFont red;
         red.textColor = Qt::red;
         const size_t step = store.GetLength() / count;
         for (size_t i = 0; i < count; ++i) {

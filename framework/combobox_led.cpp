@@ -335,12 +335,12 @@ void ComboBox_Led::SetLanguage(const std::u16string& name) {
     ComboBoxTextField* field = GetField();
     field->SetLanguage(name);
     // The field's font at most 9 points; the popup list gets the same.
-    FontSpec font = field->GetDefaultFont();
+    TextFont font = field->GetDefaultFont();
     if (font.pointSize > 8) {
         font.pointSize = 9;
     }
     field->SetDefaultFont(font);
-    LOGFONTA logFont = LogFontFromFontSpec(font);
+    LOGFONTA logFont = LogFontFromTextFont(font);
     logFont.lfHeight = -MulDiv(int(font.pointSize), GetScreenDeviceCaps(LOGPIXELSY), 72);
     fButton->SetListFont(logFont);
 }

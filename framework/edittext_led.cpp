@@ -101,15 +101,15 @@ LOGFONTA EditText_Led::MakeLogFontForLanguage(const std::u16string& name) {
     return font;
 }
 
-FontSpec EditText_Led::MakeFontForLanguage(const std::u16string& name) {
-    return FontSpecFromLogFont(MakeLogFontForLanguage(name));
+TextFont EditText_Led::MakeFontForLanguage(const std::u16string& name) {
+    return TextFontFromLogFont(MakeLogFontForLanguage(name));
 }
 
 void EditText_Led::SetLanguage(const std::u16string& name) {
     language = name;
-    const FontSpec font = MakeFontForLanguage(name);
+    const TextFont font = MakeFontForLanguage(name);
     if (fTextStore.GetLength() > 0) {
-        fStyles.SetStyleInfo(0, fTextStore.GetLength(), IncrementalFontSpec::From(font));
+        fStyles.SetStyleInfo(0, fTextStore.GetLength(), IncrementalTextFont::From(font));
     }
     SetDefaultFont(font);
 }

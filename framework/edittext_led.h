@@ -31,7 +31,7 @@ public:
     // The language's font preference at most `maxPointSize` points, in the
     // screen's pixels.
     virtual LOGFONTA MakeLogFontForLanguage(const std::u16string& name);
-    virtual FontSpec MakeFontForLanguage(const std::u16string& name);
+    virtual TextFont MakeFontForLanguage(const std::u16string& name);
     virtual void SetSingleLine(bool singleLine);
 
     bool IsSingleLine() const { return singleLine; }

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct FontSpec {
+struct InstalledFont {
     const char* face;
     BYTE charset = SHIFTJIS_CHARSET;
     DWORD signature = FS_JISJAPAN;
@@ -20,23 +20,23 @@ struct FontSpec {
     bool italic = false;
 };
 
-EnumeratedFont makeFont(const FontSpec& spec) {
+EnumeratedFont makeFont(const InstalledFont& installed) {
     EnumeratedFont font{};
-    std::strncpy(font.logFont.lfFaceName, spec.face, LF_FACESIZE - 1);
-    font.logFont.lfCharSet = spec.charset;
-    font.logFont.lfWeight = spec.weight;
-    font.logFont.lfItalic = spec.italic;
-    font.textMetric.ntmTm.tmCharSet = spec.charset;
-    font.textMetric.ntmTm.tmPitchAndFamily = spec.variablePitch ? TMPF_FIXED_PITCH : 0;
-    font.textMetric.ntmFontSig.fsCsb[0] = spec.signature;
-    font.fontType = spec.trueType ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
+    std::strncpy(font.logFont.lfFaceName, installed.face, LF_FACESIZE - 1);
+    font.logFont.lfCharSet = installed.charset;
+    font.logFont.lfWeight = installed.weight;
+    font.logFont.lfItalic = installed.italic;
+    font.textMetric.ntmTm.tmCharSet = installed.charset;
+    font.textMetric.ntmTm.tmPitchAndFamily = installed.variablePitch ? TMPF_FIXED_PITCH : 0;
+    font.textMetric.ntmFontSig.fsCsb[0] = installed.signature;
+    font.fontType = installed.trueType ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
     return font;
 }
 
 struct ChoiceCase {
     const char* name;
     BYTE charset;
-    std::vector<FontSpec> fonts;
+    std::vector<InstalledFont> fonts;
     std::string expectedFace;
     BYTE expectedCharset;
 };
@@ -102,8 +102,8 @@ class FontChoice : public testing::TestWithParam<ChoiceCase> {};
 TEST_P(FontChoice, BestFontOfAGivenList) {
     const ChoiceCase& c = GetParam();
     std::vector<EnumeratedFont> fonts;
-    for (const FontSpec& spec : c.fonts)
-        fonts.push_back(makeFont(spec));
+    for (const InstalledFont& installed : c.fonts)
+        fonts.push_back(makeFont(installed));
     const LOGFONTA best = FindBestFontForCharset(c.charset, fonts);
     EXPECT_EQ(std::string(best.lfFaceName), c.expectedFace);
     EXPECT_EQ(best.lfCharSet, c.expectedCharset);

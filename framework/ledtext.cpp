@@ -6,8 +6,8 @@
 
 namespace {
 
-FontSpec PainterFont(const QPainter& painter) {
-    return FontSpecFromQFont(painter.font(), painter.pen().color());
+TextFont PainterFont(const QPainter& painter) {
+    return TextFontFromQFont(painter.font(), painter.pen().color());
 }
 
 // The rectangle is filled with the painter's background colour, as the
@@ -20,15 +20,15 @@ QColor PainterBackground(const QPainter& painter) {
 
 QSize MeasureLedText(const QFont& font, QPaintDevice* device, std::u16string_view text,
                      const QRect& rect, bool wordWrap) {
-    const FontSpec spec = FontSpecFromQFont(font);
+    const TextFont style = TextFontFromQFont(font);
     if (wordWrap) {
         if (rect.width() <= 0) {
             return QSize(0, 0);
         }
-        TrivialWordWrappedImager imager(device, text, rect, spec, Qt::white);
+        TrivialWordWrappedImager imager(device, text, rect, style, Qt::white);
         return QSize(rect.width(), imager.GetTextSize().height());
     }
-    TrivialImager imager(device, text, rect, spec, Qt::white);
+    TrivialImager imager(device, text, rect, style, Qt::white);
     return imager.GetTextSize();
 }
 

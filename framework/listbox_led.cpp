@@ -2,7 +2,7 @@
 
 #include "framework/controlnotification.h"
 #include "framework/ledtext.h"
-#include "platform/led/fontspec.h"
+#include "platform/led/textfont.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -62,7 +62,7 @@ ListBox_Led::ListBox_Led(bool fixedHeightItems, QWidget* parent)
 ListBox_Led::~ListBox_Led() = default;
 
 void ListBox_Led::SetFont(const LOGFONTA& font, bool refill) {
-    fFont = MakeQFont(FontSpecFromLogFont(font));
+    fFont = MakeQFont(TextFontFromLogFont(font));
     if (refill) {
         Refill();
     }

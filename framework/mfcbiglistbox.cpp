@@ -1,7 +1,7 @@
 #include "framework/mfcbiglistbox.h"
 
 #include "editor/ui/textconversions.h"
-#include "platform/led/fontspec.h"
+#include "platform/led/textfont.h"
 #include "platform/ui/qtext.h"
 
 #include <QFontMetrics>
@@ -62,7 +62,7 @@ void MFCBigListBox::GetItemTexts(std::vector<std::u16string>& list, int first, i
 }
 
 void MFCBigListBox::SetListFont(const LOGFONTA& font) {
-    fFont = MakeQFont(FontSpecFromLogFont(font));
+    fFont = MakeQFont(TextFontFromLogFont(font));
     fRowTops.clear();
     viewport()->update();
 }

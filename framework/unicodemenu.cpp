@@ -5,7 +5,7 @@
 #include "framework/fontprefs.h"
 #include "framework/transparentbitmap.h"
 #include "framework/uilanguage.h"
-#include "platform/led/fontspec.h"
+#include "platform/led/textfont.h"
 #include "platform/ui/commands.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/resources.h"
@@ -102,7 +102,7 @@ BOOL UnicodeMenu::AppendItem(UINT flags, UINT commandId, const std::u16string& t
 }
 
 QFont UnicodeMenu::GetItemFont() const {
-    return MakeQFont(FontSpecFromLogFont(GetFontPrefW(fLanguage, true)));
+    return MakeQFont(TextFontFromLogFont(GetFontPrefW(fLanguage, true)));
 }
 
 QSize UnicodeMenu::MeasureItem(const std::u16string& text) const {

@@ -5,7 +5,7 @@
 #include "framework/fontprefs.h"
 #include "framework/uilanguage.h"
 #include "framework/unicodemenu.h"
-#include "platform/led/fontspec.h"
+#include "platform/led/textfont.h"
 #include "platform/ui/commands.h"
 
 #include <QAction>
@@ -44,7 +44,7 @@ TEST_F(UnicodeMenuTest, AnEmptyLanguageIsTheUILanguage) {
         UnicodeMenu menu(u"");
         EXPECT_EQ(menu.GetLanguage(), language == kUILanguageJapanese ? u"Japanese" : u"English");
         EXPECT_EQ(menu.GetItemFont().family(),
-                  MakeQFont(FontSpecFromLogFont(GetFontPrefW(menu.GetLanguage(), true))).family());
+                  MakeQFont(TextFontFromLogFont(GetFontPrefW(menu.GetLanguage(), true))).family());
     }
 }
 

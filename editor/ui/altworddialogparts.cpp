@@ -8,7 +8,7 @@
 #include "framework/alertdlgs.h"
 #include "framework/alerts.h"
 #include "framework/edittext_led_ime.h"
-#include "platform/led/fontspec.h"
+#include "platform/led/textfont.h"
 #include "platform/ui/dialogcontrols.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/resources.h"

@@ -29,7 +29,7 @@ void EnableButton(QWidget* dialog, int id, bool on) {
 } // namespace
 
 FindReplaceDialogBase::FindReplaceDialogBase(int templateId, FindSettings settings,
-                                             FontSpec paneFont, QWidget* parent)
+                                             TextFont paneFont, QWidget* parent)
     : TemplateDialog(TemplateNameFor(templateId), parent), fSettings(std::move(settings)),
       fFieldFont(std::move(paneFont)) {
     fFieldFont.pointSize = kFieldPointSize;
@@ -96,7 +96,7 @@ bool FindReplaceDialogBase::event(QEvent* event) {
     return TemplateDialog::event(event);
 }
 
-FindDialog::FindDialog(FindSettings settings, FontSpec paneFont, QWidget* parent)
+FindDialog::FindDialog(FindSettings settings, TextFont paneFont, QWidget* parent)
     : FindReplaceDialogBase(IDD_FIND, std::move(settings), std::move(paneFont), parent) {}
 
 void FindDialog::OnOK() {
@@ -112,7 +112,7 @@ void FindDialog::UpdateButtons() {
 }
 
 ReplaceDialog::ReplaceDialog(FindReplaceCommands& commands, FindSettings settings,
-                             FontSpec paneFont, QWidget* parent)
+                             TextFont paneFont, QWidget* parent)
     : FindReplaceDialogBase(IDD_REPLACE, std::move(settings), std::move(paneFont), parent),
       fCommands(commands) {}
 

@@ -5,7 +5,7 @@
 // them.
 
 #include "editor/ui/findreplacesettings.h"
-#include "platform/led/fontspec.h"
+#include "platform/led/textfont.h"
 #include "platform/ui/templatedialog.h"
 
 #include <string>
@@ -19,7 +19,7 @@ public:
     const FindSettings& GetFindSettings() const { return fSettings; }
 
 protected:
-    FindReplaceDialogBase(int templateId, FindSettings settings, FontSpec paneFont,
+    FindReplaceDialogBase(int templateId, FindSettings settings, TextFont paneFont,
                           QWidget* parent);
 
     // Puts the fields in place, fills them and gives the find field the
@@ -37,12 +37,12 @@ private:
     EditText_Led* PlaceTextField(int id, const std::u16string& text);
 
     FindSettings fSettings;
-    FontSpec fFieldFont;
+    TextFont fFieldFont;
 };
 
 class FindDialog : public FindReplaceDialogBase {
 public:
-    FindDialog(FindSettings settings, FontSpec paneFont, QWidget* parent = nullptr);
+    FindDialog(FindSettings settings, TextFont paneFont, QWidget* parent = nullptr);
 
 protected:
     // Find: ends with IDOK unless the find text is empty.
@@ -54,7 +54,7 @@ class ReplaceDialog : public FindReplaceDialogBase {
 public:
     // The replacement starts empty; the buttons act on `commands`' pane
     // while the dialog is open.
-    ReplaceDialog(FindReplaceCommands& commands, FindSettings settings, FontSpec paneFont,
+    ReplaceDialog(FindReplaceCommands& commands, FindSettings settings, TextFont paneFont,
                   QWidget* parent = nullptr);
 
 protected:

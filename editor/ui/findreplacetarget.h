@@ -2,8 +2,8 @@
 // The text a Find or Replace works on, as the find and replace dialogs see
 // it: any text pane can offer itself through this, whatever its document.
 
-#include "platform/led/fontspec.h"
 #include "platform/led/searchparameters.h"
+#include "platform/led/textfont.h"
 
 #include <cstddef>
 #include <string>
@@ -30,7 +30,7 @@ public:
     // with the replacement before. False when the pane takes no edits.
     virtual bool ReplaceSelectionByUser(std::u16string_view text, bool newUndoStep) = 0;
     // The font of the pane, which the dialogs' text fields take.
-    virtual FontSpec GetFindFont() const = 0;
+    virtual TextFont GetFindFont() const = 0;
     // The window the dialogs and alerts belong to.
     virtual QWidget* GetFindWindow() = 0;
 };

@@ -151,10 +151,10 @@ int SideBySidePrinting::PrintSentencePair(int32_t index, int top, int left, int 
     // painter takes them to the printer's resolution.
     TrivialWordWrappedImager source(
         nullptr, sentence.GetSrcText(), FromEdges(left, top, srcRight, bottom),
-        FontSpecFromLogFont(controller->GetSrcFont(), Qt::black), Qt::white);
+        TextFontFromLogFont(controller->GetSrcFont(), Qt::black), Qt::white);
     TrivialWordWrappedImager translation(
         nullptr, sentence.GetTrgText(), FromEdges(trgLeft, top, right, bottom),
-        FontSpecFromLogFont(controller->GetTrgFont(), Qt::black), Qt::white);
+        TextFontFromLogFont(controller->GetTrgFont(), Qt::black), Qt::white);
     const int srcBottom = top + source.GetTextSize().height();
     const int trgBottom = top + translation.GetTextSize().height();
     const int most = std::max(srcBottom, trgBottom);

@@ -8,8 +8,8 @@
 class TAHilightStyleMarker : public StyleMarker {
 public:
     int GetPriority() const override { return 1; }
-    IncrementalFontSpec GetStyle() const override {
-        IncrementalFontSpec red;
+    IncrementalTextFont GetStyle() const override {
+        IncrementalTextFont red;
         red.textColor = QColor(255, 0, 0);
         return red;
     }

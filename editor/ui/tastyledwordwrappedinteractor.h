@@ -61,7 +61,7 @@ public:
     std::u16string GetFindTextRange(size_t from, size_t to) const override;
     size_t FindText(const SearchParameters& parameters, size_t from) const override;
     bool ReplaceSelectionByUser(std::u16string_view text, bool newUndoStep) override;
-    FontSpec GetFindFont() const override { return GetDefaultFont(); }
+    TextFont GetFindFont() const override { return GetDefaultFont(); }
     QWidget* GetFindWindow() override { return window(); }
     FindReplaceCommands& GetFindReplaceCommands() { return fFindReplace; }
 

@@ -115,7 +115,7 @@ void TEView::ApplyPaneFont(UpdateMode mode) {
     const LOGFONTA font = fIsSource ? controller->GetSrcFont() : controller->GetTrgFont();
     const UpdateMode saved = GetDefaultUpdateMode();
     SetDefaultUpdateMode(RealUpdateMode(mode));
-    SetDefaultFont(FontSpecFromLogFont(font, Qt::black));
+    SetDefaultFont(TextFontFromLogFont(font, Qt::black));
     SetDefaultUpdateMode(saved);
     if (hasFocus()) {
         SetIMEStateForLanguage(this, fIsSource ? controller->GetSrcLanguage()

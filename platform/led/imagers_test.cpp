@@ -20,8 +20,8 @@
 
 namespace {
 
-FontSpec TestFont(double points = 12) {
-    FontSpec font;
+TextFont TestFont(double points = 12) {
+    TextFont font;
     font.fontName = u"IPAGothic";
     font.pointSize = points;
     return font;
@@ -162,10 +162,10 @@ TEST_F(ImagerTest, StyleMarkersShowByPriority) {
     class Marked : public TrivialFontSpecStyleMarker {
     public:
         Marked(QColor color, int priority) : fPriority(priority) {
-            IncrementalFontSpec spec;
-            spec.textColor = color;
-            spec.underline = true;
-            SetStyle(spec);
+            IncrementalTextFont style;
+            style.textColor = color;
+            style.underline = true;
+            SetStyle(style);
         }
         int GetPriority() const override { return fPriority; }
 
@@ -209,7 +209,7 @@ TEST_F(ImagerTest, StyleMarkersShowByPriority) {
 TEST_F(ImagerTest, AStyleDatabaseSetsFontsOfRanges) {
     Pane pane(u"small BIG small", QSize(400, 80));
     StyleDatabase styles(pane.store);
-    IncrementalFontSpec big;
+    IncrementalTextFont big;
     big.pointSize = 30;
     styles.SetStyleInfo(6, 9, big);
     EXPECT_EQ(styles.GetStyleInfo(7).pointSize, 30);
@@ -217,7 +217,7 @@ TEST_F(ImagerTest, AStyleDatabaseSetsFontsOfRanges) {
     const QRect small = pane.GetCharWindowLocation(0);
     const QRect large = pane.GetCharWindowLocation(7);
     EXPECT_GT(large.width(), small.width() * 2);
-    IncrementalFontSpec red;
+    IncrementalTextFont red;
     red.textColor = Qt::red;
     styles.SetStyleInfo(0, pane.store.GetLength(), red); // over the big run and around it
     EXPECT_EQ(styles.GetStyleInfo(7).pointSize, 30);
@@ -297,7 +297,7 @@ TEST_F(ImagerTest, TrivialImagersMeasureAndDrawInARectangle) {
     QImage image(300, 100, QImage::Format_RGB32);
     image.setDotsPerMeterX(3780);
     image.setDotsPerMeterY(3780);
-    FontSpec font = TestFont(10);
+    TextFont font = TestFont(10);
     TrivialImager line(&image, u"short\na much longer line", QRect(0, 0, 300, 100), font,
                        Qt::white);
     QSize size = line.GetTextSize();

@@ -25,7 +25,7 @@ StyleDatabase::~StyleDatabase() {
 }
 
 TrivialFontSpecStyleMarker* StyleDatabase::AddRun(size_t from, size_t to,
-                                                  const IncrementalFontSpec& style) {
+                                                  const IncrementalTextFont& style) {
     fRuns.push_back(std::make_unique<StyleRun>(style));
     fStore.AddMarker(fRuns.back().get(), from, to - from, this);
     return fRuns.back().get();
@@ -42,7 +42,7 @@ void StyleDatabase::SplitRunAt(TrivialFontSpecStyleMarker* run, size_t at) {
     AddRun(at, end, run->GetStyle());
 }
 
-void StyleDatabase::SetStyleInfo(size_t from, size_t to, const IncrementalFontSpec& style) {
+void StyleDatabase::SetStyleInfo(size_t from, size_t to, const IncrementalTextFont& style) {
     const size_t length = fStore.GetLength();
     to = std::min(to, length);
     from = std::min(from, to);
@@ -73,7 +73,7 @@ void StyleDatabase::SetStyleInfo(size_t from, size_t to, const IncrementalFontSp
         if (start > covered) {
             AddRun(covered, start, style);
         }
-        IncrementalFontSpec merged = run->GetStyle();
+        IncrementalTextFont merged = run->GetStyle();
         merged.MergeIn(style);
         run->SetStyle(merged);
         covered = std::max(covered, run->GetEnd());
@@ -83,9 +83,9 @@ void StyleDatabase::SetStyleInfo(size_t from, size_t to, const IncrementalFontSp
     }
 }
 
-IncrementalFontSpec StyleDatabase::GetStyleInfo(size_t position) const {
+IncrementalTextFont StyleDatabase::GetStyleInfo(size_t position) const {
     std::vector<Marker*> found;
     fStore.CollectAllMarkersInRange(position, position, found, this);
-    return found.empty() ? IncrementalFontSpec{}
+    return found.empty() ? IncrementalTextFont{}
                          : static_cast<TrivialFontSpecStyleMarker*>(found.front())->GetStyle();
 }

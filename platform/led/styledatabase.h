@@ -1,10 +1,10 @@
 #pragma once
 // The runs of style of one text store: each a style marker of the lowest
-// priority with the font spec set on its range. Text no run covers
+// priority with the text font set on its range. Text no run covers
 // shows in the imager's default font; text typed inside a run takes its style.
 
-#include "platform/led/fontspec.h"
 #include "platform/led/markerowner.h"
+#include "platform/led/textfont.h"
 
 #include <memory>
 #include <vector>
@@ -23,13 +23,13 @@ public:
 
     // Lays `style` over [from, to); a range that reaches the end of the text
     // also covers text typed at its end.
-    void SetStyleInfo(size_t from, size_t to, const IncrementalFontSpec& style);
+    void SetStyleInfo(size_t from, size_t to, const IncrementalTextFont& style);
     // The style set at `position` (nothing named where no run lies).
-    IncrementalFontSpec GetStyleInfo(size_t position) const;
+    IncrementalTextFont GetStyleInfo(size_t position) const;
     size_t GetRunCount() const { return fRuns.size(); }
 
 private:
-    TrivialFontSpecStyleMarker* AddRun(size_t from, size_t to, const IncrementalFontSpec& style);
+    TrivialFontSpecStyleMarker* AddRun(size_t from, size_t to, const IncrementalTextFont& style);
     void SplitRunAt(TrivialFontSpecStyleMarker* run, size_t at);
 
     ChunkedArrayTextStore& fStore;

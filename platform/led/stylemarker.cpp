@@ -8,7 +8,7 @@ StyleMarker::~StyleMarker() {
     }
 }
 
-void TrivialFontSpecStyleMarker::SetStyle(const IncrementalFontSpec& style) {
+void TrivialFontSpecStyleMarker::SetStyle(const IncrementalTextFont& style) {
     if (style == fStyle) {
         return;
     }

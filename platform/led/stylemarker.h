@@ -4,8 +4,8 @@
 // the highest priority decides what it names; what none names comes from the
 // imager's default font.
 
-#include "platform/led/fontspec.h"
 #include "platform/led/marker.h"
+#include "platform/led/textfont.h"
 
 class StyleMarker : public Marker {
 public:
@@ -17,20 +17,20 @@ public:
     ~StyleMarker() override;
 
     virtual int GetPriority() const { return 0; }
-    virtual IncrementalFontSpec GetStyle() const = 0;
+    virtual IncrementalTextFont GetStyle() const = 0;
     bool ChangesLook() const override { return true; }
 };
 
-// A style marker drawn by an incremental font spec it holds.
+// A style marker drawn by an incremental text font it holds.
 class TrivialFontSpecStyleMarker : public StyleMarker {
 public:
     TrivialFontSpecStyleMarker() = default;
-    explicit TrivialFontSpecStyleMarker(const IncrementalFontSpec& style) : fStyle(style) {}
+    explicit TrivialFontSpecStyleMarker(const IncrementalTextFont& style) : fStyle(style) {}
 
-    IncrementalFontSpec GetStyle() const override { return fStyle; }
+    IncrementalTextFont GetStyle() const override { return fStyle; }
     // Shows at once wherever the marker lies.
-    void SetStyle(const IncrementalFontSpec& style);
+    void SetStyle(const IncrementalTextFont& style);
 
 private:
-    IncrementalFontSpec fStyle;
+    IncrementalTextFont fStyle;
 };

@@ -44,7 +44,7 @@ size_t TextImager::GetLength() const {
     return fTextStore == nullptr ? 0 : fTextStore->GetLength();
 }
 
-void TextImager::SetDefaultFont(const FontSpec& font) {
+void TextImager::SetDefaultFont(const TextFont& font) {
     if (font == fDefaultFont) {
         return;
     }

@@ -5,8 +5,8 @@
 // owner of its store; how text is cut into rows, drawn and hit-tested is its
 // subclasses' part (multirowtextimager.h).
 
-#include "platform/led/fontspec.h"
 #include "platform/led/markerowner.h"
+#include "platform/led/textfont.h"
 
 #include <QColor>
 #include <QPoint>
@@ -44,8 +44,8 @@ public:
     size_t GetLength() const;
 
     // The font of text no style covers.
-    const FontSpec& GetDefaultFont() const { return fDefaultFont; }
-    virtual void SetDefaultFont(const FontSpec& font);
+    const TextFont& GetDefaultFont() const { return fDefaultFont; }
+    virtual void SetDefaultFont(const TextFont& font);
 
     QColor GetEffectiveDefaultTextColor(DefaultColorIndex which) const;
     void SetDefaultTextColor(DefaultColorIndex which, QColor color);
@@ -114,7 +114,7 @@ protected:
 
 private:
     ChunkedArrayTextStore* fTextStore = nullptr;
-    FontSpec fDefaultFont;
+    TextFont fDefaultFont;
     QColor fColors[eDefaultColorCount];
     bool fColorSet[eDefaultColorCount] = {};
     QPaintDevice* fMetricsDevice = nullptr;

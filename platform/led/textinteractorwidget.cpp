@@ -22,7 +22,7 @@ TextInteractorWidget::TextInteractorWidget(QWidget* parent) : QAbstractScrollAre
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetMetricsDevice(this);
-    SetDefaultFont(FontSpecFromQFont(font()));
+    SetDefaultFont(TextFontFromQFont(font()));
     fAutoScroll.setInterval(20);
     QObject::connect(&fAutoScroll, &QTimer::timeout, this, [this] { AutoScroll(); });
     QObject::connect(&fCaretBlink, &QTimer::timeout, this, [this] { BlinkCaret(); });

@@ -19,7 +19,7 @@ class QPaintDevice;
 template <typename ImagerBase> class TrivialImagerOf : public ImagerBase {
 public:
     TrivialImagerOf(QPaintDevice* device, std::u16string_view text, const QRect& rect,
-                    const FontSpec& font, QColor background)
+                    const TextFont& font, QColor background)
         : fStore(ChunkedArrayTextStore::kDefaultChunkSize) {
         this->SetMetricsDevice(device);
         this->SetDefaultFont(font);

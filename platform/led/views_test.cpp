@@ -33,7 +33,7 @@ public:
         store.Replace(0, 0, text.data(), text.size());
         SpecifyTextStore(&store);
         SetCommandHandler(&undo);
-        FontSpec font;
+        TextFont font;
         font.fontName = u"IPAGothic";
         font.pointSize = 12;
         SetDefaultFont(font);

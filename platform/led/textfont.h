@@ -1,6 +1,6 @@
 #pragma once
 // How text looks: a font (face, size, weight and slant, underline, strike-out)
-// and its colour. An incremental spec names only some of these and
+// and its colour. An incremental one names only some of these and
 // is laid over what lies below it (the default font, lower style markers).
 
 #include "platform/win/wintypes.h"
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-struct FontSpec {
+struct TextFont {
     std::u16string fontName = u"DejaVu Sans";
     double pointSize = 10;
     bool bold = false;
@@ -21,10 +21,10 @@ struct FontSpec {
     bool strikeOut = false;
     QColor textColor = Qt::black;
 
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const TextFont&) const = default;
 };
 
-struct IncrementalFontSpec {
+struct IncrementalTextFont {
     std::optional<std::u16string> fontName;
     std::optional<double> pointSize;
     std::optional<bool> bold;
@@ -33,22 +33,22 @@ struct IncrementalFontSpec {
     std::optional<bool> strikeOut;
     std::optional<QColor> textColor;
 
-    bool operator==(const IncrementalFontSpec&) const = default;
+    bool operator==(const IncrementalTextFont&) const = default;
 
     // Every part named.
-    static IncrementalFontSpec From(const FontSpec& whole);
-    // This spec laid over `below`.
-    FontSpec Over(FontSpec below) const;
+    static IncrementalTextFont From(const TextFont& whole);
+    // This one laid over `below`.
+    TextFont Over(TextFont below) const;
     // `above` laid over this one.
-    void MergeIn(const IncrementalFontSpec& above);
+    void MergeIn(const IncrementalTextFont& above);
     // The parts named, as a text format of Qt's text layout.
     QTextCharFormat AsCharFormat() const;
 };
 
-QFont MakeQFont(const FontSpec& spec);
-FontSpec FontSpecFromQFont(const QFont& font, QColor textColor = Qt::black);
+QFont MakeQFont(const TextFont& style);
+TextFont TextFontFromQFont(const QFont& font, QColor textColor = Qt::black);
 
 // A font record of the platform: a negative height is the character height
 // in pixels of the screen, a positive one the cell height.
-FontSpec FontSpecFromLogFont(const LOGFONTA& logFont, QColor textColor = Qt::black);
-LOGFONTA LogFontFromFontSpec(const FontSpec& spec);
+TextFont TextFontFromLogFont(const LOGFONTA& logFont, QColor textColor = Qt::black);
+LOGFONTA LogFontFromTextFont(const TextFont& style);

@@ -1,4 +1,4 @@
-#include "platform/led/fontspec.h"
+#include "platform/led/textfont.h"
 
 #include "platform/win/gdifonts.h"
 
@@ -6,12 +6,12 @@
 
 #include <cmath>
 
-IncrementalFontSpec IncrementalFontSpec::From(const FontSpec& whole) {
+IncrementalTextFont IncrementalTextFont::From(const TextFont& whole) {
     return {whole.fontName,  whole.pointSize, whole.bold,     whole.italic,
             whole.underline, whole.strikeOut, whole.textColor};
 }
 
-FontSpec IncrementalFontSpec::Over(FontSpec below) const {
+TextFont IncrementalTextFont::Over(TextFont below) const {
     below.fontName = fontName.value_or(below.fontName);
     below.pointSize = pointSize.value_or(below.pointSize);
     below.bold = bold.value_or(below.bold);
@@ -22,7 +22,7 @@ FontSpec IncrementalFontSpec::Over(FontSpec below) const {
     return below;
 }
 
-void IncrementalFontSpec::MergeIn(const IncrementalFontSpec& above) {
+void IncrementalTextFont::MergeIn(const IncrementalTextFont& above) {
     auto take = [](auto& mine, const auto& theirs) {
         if (theirs) {
             mine = theirs;
@@ -37,7 +37,7 @@ void IncrementalFontSpec::MergeIn(const IncrementalFontSpec& above) {
     take(textColor, above.textColor);
 }
 
-QTextCharFormat IncrementalFontSpec::AsCharFormat() const {
+QTextCharFormat IncrementalTextFont::AsCharFormat() const {
     QTextCharFormat format;
     if (fontName) {
         format.setFontFamilies({QString::fromStdU16String(*fontName)});
@@ -63,33 +63,33 @@ QTextCharFormat IncrementalFontSpec::AsCharFormat() const {
     return format;
 }
 
-QFont MakeQFont(const FontSpec& spec) {
-    QFont font(QString::fromStdU16String(spec.fontName));
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+QFont MakeQFont(const TextFont& style) {
+    QFont font(QString::fromStdU16String(style.fontName));
+    font.setPointSizeF(style.pointSize);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    font.setStrikeOut(style.strikeOut);
     return font;
 }
 
-FontSpec FontSpecFromQFont(const QFont& font, QColor textColor) {
-    FontSpec spec;
-    spec.fontName = font.family().toStdU16String();
-    spec.pointSize = font.pointSizeF() > 0
-                         ? font.pointSizeF()
-                         : font.pixelSize() * 72.0 / GetScreenDeviceCaps(LOGPIXELSY);
-    spec.bold = font.bold();
-    spec.italic = font.italic();
-    spec.underline = font.underline();
-    spec.strikeOut = font.strikeOut();
-    spec.textColor = textColor;
-    return spec;
+TextFont TextFontFromQFont(const QFont& font, QColor textColor) {
+    TextFont style;
+    style.fontName = font.family().toStdU16String();
+    style.pointSize = font.pointSizeF() > 0
+                          ? font.pointSizeF()
+                          : font.pixelSize() * 72.0 / GetScreenDeviceCaps(LOGPIXELSY);
+    style.bold = font.bold();
+    style.italic = font.italic();
+    style.underline = font.underline();
+    style.strikeOut = font.strikeOut();
+    style.textColor = textColor;
+    return style;
 }
 
-FontSpec FontSpecFromLogFont(const LOGFONTA& logFont, QColor textColor) {
-    FontSpec spec;
-    spec.fontName = FaceNameFromLogFont(logFont.lfFaceName).toStdU16String();
+TextFont TextFontFromLogFont(const LOGFONTA& logFont, QColor textColor) {
+    TextFont style;
+    style.fontName = FaceNameFromLogFont(logFont.lfFaceName).toStdU16String();
     const double pixelsPerInch = GetScreenDeviceCaps(LOGPIXELSY);
     LONG pixels = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
     if (logFont.lfHeight > 0) {
@@ -103,25 +103,25 @@ FontSpec FontSpecFromLogFont(const LOGFONTA& logFont, QColor textColor) {
         }
     }
     if (pixels != 0) {
-        spec.pointSize = pixels * 72.0 / pixelsPerInch;
+        style.pointSize = pixels * 72.0 / pixelsPerInch;
     }
-    spec.bold = logFont.lfWeight >= 600;
-    spec.italic = logFont.lfItalic != 0;
-    spec.underline = logFont.lfUnderline != 0;
-    spec.strikeOut = logFont.lfStrikeOut != 0;
-    spec.textColor = textColor;
-    return spec;
+    style.bold = logFont.lfWeight >= 600;
+    style.italic = logFont.lfItalic != 0;
+    style.underline = logFont.lfUnderline != 0;
+    style.strikeOut = logFont.lfStrikeOut != 0;
+    style.textColor = textColor;
+    return style;
 }
 
-LOGFONTA LogFontFromFontSpec(const FontSpec& spec) {
+LOGFONTA LogFontFromTextFont(const TextFont& style) {
     LOGFONTA logFont{};
     const double pixelsPerInch = GetScreenDeviceCaps(LOGPIXELSY);
-    logFont.lfHeight = -LONG(std::lround(spec.pointSize * pixelsPerInch / 72.0));
-    logFont.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
-    logFont.lfItalic = spec.italic ? 1 : 0;
-    logFont.lfUnderline = spec.underline ? 1 : 0;
-    logFont.lfStrikeOut = spec.strikeOut ? 1 : 0;
+    logFont.lfHeight = -LONG(std::lround(style.pointSize * pixelsPerInch / 72.0));
+    logFont.lfWeight = style.bold ? FW_BOLD : FW_NORMAL;
+    logFont.lfItalic = style.italic ? 1 : 0;
+    logFont.lfUnderline = style.underline ? 1 : 0;
+    logFont.lfStrikeOut = style.strikeOut ? 1 : 0;
     logFont.lfCharSet = DEFAULT_CHARSET;
-    FaceNameToLogFont(QString::fromStdU16String(spec.fontName), logFont.lfFaceName);
+    FaceNameToLogFont(QString::fromStdU16String(style.fontName), logFont.lfFaceName);
     return logFont;
 }
