@@ -153,8 +153,12 @@ std::string Narrow(const std::u16string& text) {
 
 std::u16string EllipsizePathMiddle(const TextMeasure& measure, const std::u16string& text,
                                    int maximumWidth) {
-    const std::u16string separator =
-        text.find(u'\\') != std::u16string::npos ? std::u16string(u"\\") : std::u16string(u"//");
+    // Our own file paths part at "/".
+    std::u16string separator = u"/";
+    if (text.find(u'\\') != std::u16string::npos)
+        separator = u"\\";
+    else if (text.find(u"//") != std::u16string::npos)
+        separator = u"//";
     const std::vector<std::u16string> tokens = SplitAt(text, separator);
     if (tokens.size() < 2) {
         return text;

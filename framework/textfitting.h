@@ -12,8 +12,9 @@ class QWidget;
 // Measures a text in pixels.
 using TextMeasure = std::function<int(const std::u16string& text)>;
 
-// Keeps the first and the last parts of a path ("\" parts, else "//" parts)
-// and as many parts before the last as fit, with "..." for the rest.
+// Keeps the first and the last parts of a path ("\" parts, else "//" parts,
+// else "/" parts) and as many parts before the last as fit, with "..." for
+// the rest.
 std::u16string EllipsizePathMiddle(const TextMeasure& measure, const std::u16string& text,
                                    int maximumWidth);
 // Takes characters out around an inserted "..." until the path fits; empty

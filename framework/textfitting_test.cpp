@@ -34,6 +34,7 @@ TEST(TextFitting, EllipsizePathMiddleKeepsTheEndsAndWhatFitsBeforeTheLast) {
         {"two parts", u"C:\\file.txt", 140, u"C:\\file.txt"},
         {"a URL splits at //", u"http://host/path", 200, u"http://host/path"},
         {"a URL cut", u"http://host/path", 150, u"...//host/path"},
+        {"our paths split at /", u"/usr/share/dict/file.txt", 150, u".../file.txt"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EllipsizePathMiddle(TenPerCharacter, c.text, c.width), c.expected) << c.name;

@@ -84,15 +84,6 @@ void RegisterTemplates() {
 
 constexpr std::string_view kFileUrlPrefix = "file:///";
 
-// The fitting keeps the first and last parts of a path between backslashes;
-// our paths part at slashes.
-std::string FitPathToWindow(const QWidget* window, std::string path, int width) {
-    std::replace(path.begin(), path.end(), '/', '\\');
-    std::string fitted = FitTextToWindow(window, path, width);
-    std::replace(fitted.begin(), fitted.end(), '\\', '/');
-    return fitted;
-}
-
 } // namespace
 
 AltWordDialog::AltWordDialog(TranslatorAssistantDoc& document, const ViewSelection& selection)
@@ -188,7 +179,7 @@ void AltWordDialog::FillList() {
             if (!name.empty() && lineWidth > clientWidth) {
                 const int room = GetTextWidth(fList, name) - (lineWidth - clientWidth);
                 if (room > 0)
-                    line = lineWith(FitPathToWindow(fList, name, room));
+                    line = lineWith(FitTextToWindow(fList, name, room));
             }
             fList->InsertString(-1, line);
         }
