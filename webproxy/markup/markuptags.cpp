@@ -3,15 +3,17 @@
 #include "webproxy/markup/tokentextstore.h"
 #include "webproxy/server/proxystrings.h"
 
+#include <array>
+#include <atomic>
 #include <vector>
 
 namespace {
 
-char16_t foldAscii(char16_t c) {
+inline char16_t foldAscii(char16_t c) {
     return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
 }
 
-bool equalNoCase(std::u16string_view a, std::u16string_view b) {
+inline bool equalNoCase(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -21,13 +23,19 @@ bool equalNoCase(std::u16string_view a, std::u16string_view b) {
 }
 
 // A hash of a tag name in any ASCII case, from what tells names apart cheaply.
-size_t foldedHash(std::u16string_view name) {
+inline size_t foldedHash(std::u16string_view name) {
     if (name.empty())
         return 0;
     const size_t n = name.size();
     return n * 0x9E3779B1u ^ size_t(foldAscii(name[0])) * 0x85EBCA77u ^
            size_t(foldAscii(name[n - 1])) * 0xC2B2AE3Du ^
            size_t(foldAscii(name[n / 2])) * 0x27D4EB2Fu;
+}
+
+uint32_t newIdentity() {
+    static std::atomic<uint32_t> last{0};
+    uint32_t identity = last.fetch_add(1, std::memory_order_relaxed) + 1;
+    return identity ? identity : last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 } // namespace
@@ -45,6 +53,7 @@ struct MarkupTags::Tables {
         const TagProperties* properties = nullptr;
     };
     std::vector<Slot> byName;
+    uint32_t identity = newIdentity();
 
     Tables() = default;
     Tables(const Tables& other)
@@ -97,12 +106,20 @@ bool isBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n';
 }
 
-bool isNameCharacter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-           c == u'.' || c == u'-';
+// Every tag of a page is parsed: a table tells name characters at once.
+constexpr std::array<bool, 128> kNameCharacters = [] {
+    std::array<bool, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                   (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+    return table;
+}();
+
+inline bool isNameCharacter(char16_t c) {
+    return c < 128 && kNameCharacters[c];
 }
 
-std::u16string_view withoutLeadingBlanks(std::u16string_view text) {
+inline std::u16string_view withoutLeadingBlanks(std::u16string_view text) {
     size_t i = 0;
     while (i < text.size() && isBlank(text[i]))
         ++i;
@@ -110,7 +127,7 @@ std::u16string_view withoutLeadingBlanks(std::u16string_view text) {
 }
 
 // The run of name characters from `from`.
-size_t nameEnd(std::u16string_view text, size_t from) {
+inline size_t nameEnd(std::u16string_view text, size_t from) {
     while (from < text.size() && isNameCharacter(text[from]))
         ++from;
     return from;
@@ -127,28 +144,31 @@ std::u16string_view upperCased(std::u16string_view name) {
 
 } // namespace
 
-MarkupTags::MarkupTags() : tables_(std::make_shared<Tables>()) {}
+MarkupTags::MarkupTags() : tables_(std::make_shared<Tables>()), identity_(tables_->identity) {}
 
 MarkupTags::~MarkupTags() = default;
 
-MarkupTags::MarkupTags(const MarkupTags& other) : store_(nullptr), tables_(other.tables_) {}
+MarkupTags::MarkupTags(const MarkupTags& other)
+    : store_(nullptr), tables_(other.tables_), identity_(other.identity_) {}
 
 MarkupTags& MarkupTags::operator=(const MarkupTags& other) {
     if (this != &other) {
         store_ = other.store_;
         tables_ = other.tables_;
+        identity_ = other.identity_;
     }
     return *this;
 }
 
 MarkupTags::Tables& MarkupTags::writable() {
     // Shared tables are copied before the first change.
-    if (tables_.use_count() != 1) {
-        auto copy = std::make_shared<Tables>(*tables_);
-        tables_ = copy;
-        return *copy;
-    }
-    return const_cast<Tables&>(*tables_);
+    if (tables_.use_count() != 1)
+        tables_ = std::make_shared<Tables>(*tables_);
+    // Facts worked out before the change are not taken for the changed tables.
+    auto& tables = const_cast<Tables&>(*tables_);
+    tables.identity = newIdentity();
+    identity_ = tables.identity;
+    return tables;
 }
 
 bool MarkupTags::ParseTag(std::u16string_view text, std::u16string_view* name,
@@ -247,13 +267,41 @@ const TagProperties* MarkupTags::FindTagPropertiesByName(std::u16string_view upp
     return it == tables_->tags.end() ? nullptr : &it->second;
 }
 
+const TagProperties* MarkupTags::PropertiesOf(std::u16string_view name, TagForm form) const {
+    // Names are ASCII name characters: folding their case is upper-casing them.
+    return form == TagForm::CharacterReference ? nullptr : tables_->find(name);
+}
+
 const TagProperties* MarkupTags::FindTagProperties(std::u16string_view text) const {
     std::u16string_view name;
     TagForm form;
-    if (!ParseTag(text, &name, &form) || form == TagForm::CharacterReference)
+    if (!ParseTag(text, &name, &form))
         return nullptr;
-    // Names are ASCII name characters: folding their case is upper-casing them.
-    return tables_->find(name);
+    return PropertiesOf(name, form);
+}
+
+TagFacts MarkupTags::FactsOf(std::u16string_view text, const TagProperties* properties) const {
+    TagFacts facts;
+    std::u16string_view name;
+    if (!ParseTag(text, &name, &facts.form)) {
+        facts.state = TagFacts::NotATag;
+        return facts;
+    }
+    facts.state = TagFacts::Tag;
+    facts.nameStart = uint32_t(name.data() - text.data());
+    facts.nameLength = uint32_t(name.size());
+    facts.properties = properties;
+    facts.scheme = Identity();
+    if (facts.nameStart != size_t(name.data() - text.data()) || facts.nameLength != name.size())
+        facts.state = TagFacts::Unknown; // too far in to keep: parsed again when asked
+    return facts;
+}
+
+TagFacts MarkupTags::FactsOf(std::u16string_view text) const {
+    TagFacts facts = FactsOf(text, nullptr);
+    if (facts.state == TagFacts::Tag)
+        facts.properties = PropertiesOf(text.substr(facts.nameStart, facts.nameLength), facts.form);
+    return facts;
 }
 
 bool MarkupTags::IsBreaking(std::u16string_view text) const {
@@ -322,6 +370,7 @@ void MarkupTags::AddGlobalTranslateAttribute(std::u16string_view upperName) {
 
 void MarkupTags::Clear() {
     tables_ = std::make_shared<Tables>();
+    identity_ = tables_->identity;
 }
 
 const std::map<std::u16string, TagProperties, std::less<>>& MarkupTags::Tags() const {

@@ -176,11 +176,26 @@ Token SGMLTokenizer::itemToken(const Item& item) {
     return token;
 }
 
-void SGMLTokenizer::queue(Item& item) {
-    const Token token = itemToken(item);
-    output_.push_back(token);
-    if (IsMarkupKind(token) && scheme_ && scheme_->IsBreaking(item.text))
+// A markup token carries what the scheme says of its tag; a tag of a
+// sentence-breaking element is followed by a TokenBreak.
+Token SGMLTokenizer::tagToken(uint8_t kind, std::u16string_view text, const TagFacts& facts) {
+    const Token token = ids_->NewToken(kind);
+    store_->SetTag(token, text, facts);
+    outputPosition_ += text.size();
+    if (facts.properties && facts.properties->breaking)
         output_.push_back(ids_->NewToken(Kind::TokenBreak));
+    return token;
+}
+
+void SGMLTokenizer::queue(Item& item) {
+    if (!IsMarkupKind(item.kind) || !scheme_) {
+        output_.push_back(itemToken(item));
+        return;
+    }
+    // The break goes after the tag.
+    const size_t at = output_.size();
+    const Token token = tagToken(item.kind, item.text, scheme_->FactsOf(item.text));
+    output_.insert(output_.begin() + ptrdiff_t(at), token);
 }
 
 // Most items are a tag, an end tag, a reference or a character that needs
@@ -193,17 +208,18 @@ Token SGMLTokenizer::plainItemToken(int kind, std::u16string_view text) {
                        (kind == Kind::MarkupTag && State() != Atomic);
     if (!plain || (!passThrough_.empty() && passThrough_.front().first <= outputPosition_))
         return 0;
-    const Token token = ids_->NewToken(uint8_t(kind));
-    store_->SetText(token, text);
-    outputPosition_ += text.size();
+    if (kind == Kind::Word || !scheme_) {
+        const Token token = ids_->NewToken(uint8_t(kind));
+        store_->SetText(token, text);
+        outputPosition_ += text.size();
+        return token;
+    }
     // The scanner looked most start tags up already.
     const TagProperties* properties = nullptr;
-    const bool breaking = kind == Kind::MarkupTag && LookedUp(text, properties)
-                              ? properties && properties->breaking
-                              : kind != Kind::Word && scheme_ && scheme_->IsBreaking(text);
-    if (breaking)
-        output_.push_back(ids_->NewToken(Kind::TokenBreak));
-    return token;
+    const TagFacts facts = kind == Kind::MarkupTag && LookedUp(text, properties)
+                               ? scheme_->FactsOf(text, properties)
+                               : scheme_->FactsOf(text);
+    return tagToken(uint8_t(kind), text, facts);
 }
 
 Token SGMLTokenizer::Produce() {

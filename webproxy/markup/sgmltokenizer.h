@@ -54,6 +54,7 @@ private:
     void emitHeld(std::vector<Item>& held);
     bool releasePassThrough();
     Token itemToken(const Item& item);
+    Token tagToken(uint8_t kind, std::u16string_view text, const TagFacts& facts);
     void queue(Item& item);
 
     SGMLMarkupTags* scheme_;

@@ -5,21 +5,9 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace {
-
-void* takeFromOperatorNew(size_t bytes) {
-    return ::operator new(bytes);
-}
-
-void giveToOperatorDelete(void* chunk, size_t) {
-    ::operator delete(chunk);
-}
-
-} // namespace
-
 TokenTextStore::TokenTextStore()
     : entries_(RecycledBlocks::Take, RecycledBlocks::Give),
-      pooled_(takeFromOperatorNew, giveToOperatorDelete) {}
+      pooled_(RecycledBlocks::Take, RecycledBlocks::Give) {}
 
 TokenTextStore::Entry* TokenTextStore::find(uint64_t serial) const {
     if (serial >= kDenseSerials) {
@@ -36,7 +24,12 @@ TokenTextStore::Entry& TokenTextStore::slot(uint64_t serial) {
     return entries_.Make(size_t(serial));
 }
 
-void TokenTextStore::setText(Token token, const char16_t* text, size_t length) {
+void TokenTextStore::SetTag(Token token, std::u16string_view text, const TagFacts& facts) {
+    setText(token, text.data(), text.size(), facts);
+}
+
+void TokenTextStore::setText(Token token, const char16_t* text, size_t length,
+                             const TagFacts& facts) {
     const uint64_t serial = SerialOf(token);
     if (length == 1 && text[0] != u'\0') {
         Entry* entry = serial < kDenseSerials ? entries_.Find(size_t(serial)) : nullptr;
@@ -51,7 +44,7 @@ void TokenTextStore::setText(Token token, const char16_t* text, size_t length) {
     const size_t index = pooledCount_;
     if (index >= (size_t(0xFFFF) << 16))
         throw std::length_error("too many token texts");
-    pooled_.Make(index) = {pool_.Copy(std::u16string_view(text, length)), length};
+    pooled_.Make(index) = {pool_.Copy(std::u16string_view(text, length)), length, facts};
     ++pooledCount_;
     slot(serial) = {char16_t(index & 0xFFFF), char16_t((index >> 16) + 1)};
 }

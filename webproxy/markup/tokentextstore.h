@@ -8,8 +8,12 @@
 // the stage that makes the token, before it hands the token on; what hands
 // a token to another thread orders the two. Reading a text and setting a
 // one-character text take no lock once the token's block of entries exists.
+//
+// A tag's text may come with its facts (name, form, element), which are
+// kept beside it for the stages that read the tag.
 
 #include "webproxy/markup/chunkedtable.h"
+#include "webproxy/markup/tagfacts.h"
 #include "webproxy/markup/textpool.h"
 #include "webproxy/markup/textstorelock.h"
 #include "webproxy/markup/token.h"
@@ -38,6 +42,9 @@ public:
     void SetText(Token token, std::u16string_view text) {
         SetText(token, text.data(), text.size());
     }
+    // The text with the facts of the tag it is. A one-character text keeps
+    // no facts.
+    void SetTag(Token token, std::u16string_view text, const TagFacts& facts);
 
     // False and a null text when the token has none.
     bool GetText(Token token, const char16_t*& text) const;
@@ -58,6 +65,19 @@ public:
             }
         return getText(token, text);
     }
+    // The text and the facts stored with it (state Unknown when none were).
+    bool GetTag(Token token, std::u16string_view& text, TagFacts& facts) const {
+        const uint64_t serial = SerialOf(token);
+        if (serial < kDenseSerials)
+            if (const Entry* entry = entries_.Find(size_t(serial)); entry && entry->tag != 0) {
+                const PooledText* pooled = pooled_.Find(pooledIndex(*entry));
+                text = std::u16string_view(pooled->text, pooled->length);
+                facts = pooled->facts;
+                return true;
+            }
+        facts = TagFacts{};
+        return GetText(token, text);
+    }
     // False and `copy` untouched when the token has no text.
     bool GetTextCopy(Token token, std::u16string& copy) const;
 
@@ -72,6 +92,7 @@ private:
     struct PooledText {
         const char16_t* text;
         size_t length;
+        TagFacts facts;
     };
     // Serials past this go to the overflow map instead of the table.
     static constexpr uint64_t kDenseSerials = uint64_t(1) << 32;
@@ -79,7 +100,8 @@ private:
     static size_t pooledIndex(const Entry& entry) {
         return (size_t(entry.tag - 1) << 16) | entry.unit;
     }
-    void setText(Token token, const char16_t* text, size_t length);
+    void setText(Token token, const char16_t* text, size_t length,
+                 const TagFacts& facts = TagFacts{});
     bool getText(Token token, std::u16string_view& text) const;
     Entry* find(uint64_t serial) const;
     Entry& slot(uint64_t serial);
