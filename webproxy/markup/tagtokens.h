@@ -36,6 +36,13 @@ struct ParsedTag {
     bool IsEnd(std::u16string_view upperName) const {
         return form == TagForm::EndTag && SameNameNoCase(name, upperName);
     }
+    // Names written in place: their length is known without counting.
+    template <size_t N> bool IsStart(const char16_t (&upperName)[N]) const {
+        return IsStart(std::u16string_view(upperName, N - 1));
+    }
+    template <size_t N> bool IsEnd(const char16_t (&upperName)[N]) const {
+        return IsEnd(std::u16string_view(upperName, N - 1));
+    }
     bool IsDeclaration() const { return !name.empty() && (name[0] == u'!' || name[0] == u'?'); }
 };
 
