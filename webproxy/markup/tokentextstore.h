@@ -7,7 +7,9 @@
 // Stages of one chain may run on several threads. A token's text is set by
 // the stage that makes the token, before it hands the token on; what hands
 // a token to another thread orders the two. Reading a text and setting a
-// one-character text take no lock once the token's block of entries exists.
+// text take no lock once the token's block of entries exists: each writing
+// thread copies texts into memory of its own, and takes places in the table
+// of texts a block at a time.
 //
 // A tag's text may come with its facts (name, form, element), which are
 // kept beside it for the stages that read the tag.
@@ -18,13 +20,17 @@
 #include "webproxy/markup/textstorelock.h"
 #include "webproxy/markup/token.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 class TokenTextStore {
 public:
     TokenTextStore();
+    ~TokenTextStore();
     TokenTextStore(const TokenTextStore&) = delete;
     TokenTextStore& operator=(const TokenTextStore&) = delete;
 
@@ -100,17 +106,31 @@ private:
     static size_t pooledIndex(const Entry& entry) {
         return (size_t(entry.tag - 1) << 16) | entry.unit;
     }
+    // One writing thread's memory for texts and its places in `pooled_`.
+    struct Lane {
+        std::thread::id thread;
+        TextPool pool;
+        size_t next = 0;
+        size_t end = 0;
+    };
+    // Places in `pooled_` are taken a chunk at a time.
+    static constexpr size_t kPooledChunkShift = 10;
+
     void setText(Token token, const char16_t* text, size_t length,
                  const TagFacts& facts = TagFacts{});
+    Lane& lane();
+    size_t takePooledIndex(Lane& lane);
     bool getText(Token token, std::u16string_view& text) const;
     Entry* find(uint64_t serial) const;
     Entry& slot(uint64_t serial);
     bool read(const Entry* entry, const char16_t*& text, size_t* length) const;
 
-    mutable TextStoreLock lock_; // for making entries, pooling texts and the overflow
+    // For making chunks of entries and of texts, lanes, and the overflow.
+    mutable TextStoreLock lock_;
     ChunkedTable<Entry, 14> entries_;
-    ChunkedTable<PooledText, 10> pooled_;
-    size_t pooledCount_ = 0;
+    ChunkedTable<PooledText, kPooledChunkShift> pooled_;
+    size_t pooledCount_ = 0; // places handed to lanes
     std::unordered_map<uint64_t, Entry> overflow_;
-    TextPool pool_;
+    std::vector<std::unique_ptr<Lane>> lanes_;
+    const uint64_t identity_; // never that of another store, for the threads' lane caches
 };
