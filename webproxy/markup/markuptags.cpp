@@ -3,6 +3,7 @@
 #include "webproxy/markup/tokentextstore.h"
 #include "webproxy/server/proxystrings.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <vector>
@@ -22,14 +23,22 @@ inline bool equalNoCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-// A hash of a tag name in any ASCII case, from what tells names apart cheaply.
-inline size_t foldedHash(std::u16string_view name) {
-    if (name.empty())
-        return 0;
-    const size_t n = name.size();
-    return n * 0x9E3779B1u ^ size_t(foldAscii(name[0])) * 0x85EBCA77u ^
-           size_t(foldAscii(name[n - 1])) * 0xC2B2AE3Du ^
-           size_t(foldAscii(name[n / 2])) * 0x27D4EB2Fu;
+// A tag name in any ASCII case as a number: its length and its first eight
+// characters folded to upper case, seven bits each. Exact (no two names have
+// the same key) for names of up to eight ASCII characters.
+struct NameKey {
+    uint64_t key = 0;
+    bool exact = true;
+};
+
+inline NameKey nameKey(std::u16string_view name) {
+    NameKey key{std::min<uint64_t>(name.size(), 0xFF), name.size() <= 8};
+    for (size_t i = 0; i < name.size() && i < 8; ++i) {
+        const char16_t c = foldAscii(name[i]);
+        key.exact = key.exact && c < 128;
+        key.key |= uint64_t(c & 0x7F) << (8 + 7 * i);
+    }
+    return key;
 }
 
 uint32_t newIdentity() {
@@ -47,8 +56,11 @@ struct MarkupTags::Tables {
     NameSet globalTranslateAttributes;
     // The tags by name in any ASCII case, for the lookups of every tag of a
     // page: an open-addressed table of at least twice as many slots as tags,
-    // pointing into `tags`.
+    // pointing into `tags`. A name's key is kept beside it, so that most
+    // lookups compare numbers only.
     struct Slot {
+        uint64_t key = 0;
+        bool exact = false;
         std::u16string_view name;
         const TagProperties* properties = nullptr;
     };
@@ -72,12 +84,14 @@ struct MarkupTags::Tables {
         else
             index(it->first, &it->second);
     }
+    size_t start(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15u) >> 32); }
     void index(std::u16string_view name, const TagProperties* properties) {
         const size_t mask = byName.size() - 1;
-        size_t at = foldedHash(name) & mask;
+        const NameKey key = nameKey(name);
+        size_t at = start(key.key) & mask;
         while (byName[at].properties)
             at = (at + 1) & mask;
-        byName[at] = {name, properties};
+        byName[at] = {key.key, key.exact, name, properties};
     }
     void reindex() {
         size_t size = 16;
@@ -93,9 +107,12 @@ struct MarkupTags::Tables {
         if (byName.empty())
             return nullptr;
         const size_t mask = byName.size() - 1;
-        for (size_t at = foldedHash(name) & mask; byName[at].properties; at = (at + 1) & mask)
-            if (equalNoCase(byName[at].name, name))
-                return byName[at].properties;
+        const NameKey key = nameKey(name);
+        for (size_t at = start(key.key) & mask; byName[at].properties; at = (at + 1) & mask) {
+            const Slot& slot = byName[at];
+            if (slot.key == key.key && ((key.exact && slot.exact) || equalNoCase(slot.name, name)))
+                return slot.properties;
+        }
         return nullptr;
     }
 };
