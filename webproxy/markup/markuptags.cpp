@@ -188,46 +188,55 @@ MarkupTags::Tables& MarkupTags::writable() {
     return tables;
 }
 
+// Every tag of a page is parsed: this runs on the characters themselves.
 bool MarkupTags::ParseTag(std::u16string_view text, std::u16string_view* name,
                           TagForm* form) const {
-    text = withoutLeadingBlanks(text);
-    if (text.empty())
+    const char16_t* at = text.data();
+    const char16_t* const end = at + text.size();
+    const auto nameStop = [end](const char16_t* from) {
+        while (from < end && isNameCharacter(*from))
+            ++from;
+        return from;
+    };
+    while (at < end && isBlank(*at))
+        ++at;
+    if (at == end)
         return false;
-    size_t start = 0;
-    size_t end = 0;
-    if (text[0] == u'&') {
+    const char16_t* start = nullptr;
+    const char16_t* stop = nullptr;
+    if (*at == u'&') {
         if (form)
             *form = TagForm::CharacterReference;
-        start = 1;
-        if (start < text.size() && text[start] == u'#')
+        start = at + 1;
+        if (start < end && *start == u'#')
             ++start;
-        if (start >= text.size())
+        if (start >= end)
             return false;
         // After "&#" the first character belongs to the name whatever it is.
-        end = text[start - 1] == u'#' ? nameEnd(text, start + 1) : nameEnd(text, start);
-    } else if (text[0] == u'<') {
-        if (text.size() < 2)
+        stop = start[-1] == u'#' ? nameStop(start + 1) : nameStop(start);
+    } else if (*at == u'<') {
+        if (end - at < 2)
             return false;
-        if (text[1] == u'/') {
+        if (at[1] == u'/') {
             if (form)
                 *form = TagForm::EndTag;
-            start = 2;
-            if (start >= text.size())
+            start = at + 2;
+            if (start >= end)
                 return false;
-            end = nameEnd(text, start);
+            stop = nameStop(start);
         } else {
             if (form)
                 *form = TagForm::StartTag;
-            start = 1;
-            end = text[1] == u'!' || text[1] == u'?' ? nameEnd(text, 2) : nameEnd(text, 1);
+            start = at + 1;
+            stop = at[1] == u'!' || at[1] == u'?' ? nameStop(at + 2) : nameStop(at + 1);
         }
     } else {
         return false;
     }
-    if (end == start)
+    if (stop == start)
         return false;
     if (name)
-        *name = text.substr(start, end - start);
+        *name = std::u16string_view(start, size_t(stop - start));
     return true;
 }
 
