@@ -46,8 +46,10 @@ struct ParsedTag {
     bool IsDeclaration() const { return !name.empty() && (name[0] == u'!' || name[0] == u'?'); }
 };
 
-// A markup token whose text is in the store and parses as a tag.
-inline bool ParseTagToken(const MarkupTags& scheme, Token token, ParsedTag& tag) {
+// A markup token whose text is in the store and parses as a tag. Asked of
+// every token by several stages: always inlined.
+[[gnu::always_inline]] inline bool ParseTagToken(const MarkupTags& scheme, Token token,
+                                                 ParsedTag& tag) {
     const TokenTextStore* store = scheme.TextStore();
     TagFacts facts;
     if (!IsMarkupKind(token) || !store || !store->GetTag(token, tag.text, facts))
