@@ -4,6 +4,7 @@
 
 #include "webproxy/markup/codepagenotifier.h"
 #include "webproxy/markup/tokenstream.h"
+#include "webproxy/markup/utf8direct.h"
 
 #include "platform/net/winsock.h"
 
@@ -18,7 +19,8 @@ public:
     // Writes what it holds; a failure to send it is swallowed.
     ~SocketTerminalConsumer() override;
 
-    // EUC-JP and ISO-2022-JP are written as Shift-JIS.
+    // EUC-JP and ISO-2022-JP are written as Shift-JIS. Text pumped before is
+    // written in the code page it was pumped in.
     void SetCodePage(UINT codePage) override;
     // One token; false at the end of the stream, when everything is written.
     bool Pump();
@@ -27,15 +29,23 @@ public:
     void Flush();
 
 private:
-    // Converts the texts held so far (all, or up to a high surrogate whose
-    // low half has not come) and hands them to the writer.
-    void writeHeld(bool all);
+    void write(std::u16string_view text);
+    // Hands the bytes made so far to the writer.
+    void handOver();
+    // Converts the texts held for a code page other than UTF-8 (all, or up
+    // to a high surrogate whose low half has not come) and hands them over.
+    void convertHeld(bool all);
+    // Everything pumped so far, to the writer.
+    void finish();
 
     std::unique_ptr<BufferedWriteSocketWrapper> writer_;
     TokenTextStore* store_;
     UINT codePage_ = 1252;
-    std::u16string held_; // token texts waiting for conversion
-    std::string bytes_;   // their conversion, kept for its room
+    // UTF-8 is encoded as the tokens come, into `bytes_`.
+    Utf8Encoder encoder_;
+    std::string bytes_;
+    size_t used_ = 0;
+    std::u16string held_; // other code pages: texts waiting for conversion
 };
 
 // Pumps the consumer to the end of the stream. `waits`, the stage at the
