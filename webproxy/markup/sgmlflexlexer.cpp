@@ -2,7 +2,12 @@
 
 #include "webproxy/markup/token.h"
 
+#include <algorithm>
 #include <array>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -11,8 +16,10 @@ constexpr size_t kReadSize = 8192;
 // it is at least half the input held), so that what is held stays a few
 // reads long and is seldom moved or grown.
 constexpr size_t kCompactAfter = 2 * kReadSize;
-// Long scans remember what they find from this far on, every kMemoStride.
-constexpr uint64_t kMemoFrom = 64;
+// Long scans remember what they find from this far on, every kMemoStride:
+// a scan never walks much further than this over what an earlier one
+// walked, and tags shorter than this (nearly all) remember nothing.
+constexpr uint64_t kMemoFrom = 256;
 constexpr uint64_t kMemoStride = 16;
 
 // What B* can be in the middle of, as bits of the scanner's state.
@@ -30,7 +37,7 @@ enum : uint8_t {
 // Character classes of the body items.
 enum : uint8_t { CDouble, CSingle, CDash, CGreater, COpen, CClose, CLineFeed, COther, kClasses };
 
-uint8_t classOf(char16_t c) {
+constexpr uint8_t classOfSevenBit(char16_t c) {
     switch (c) {
     case u'"':
         return CDouble;
@@ -49,6 +56,20 @@ uint8_t classOf(char16_t c) {
     default:
         return COther;
     }
+}
+
+struct Classes {
+    std::array<uint8_t, 128> of{};
+    constexpr Classes() {
+        for (char16_t c = 0; c < 128; ++c)
+            of[c] = classOfSevenBit(c);
+    }
+};
+
+constexpr Classes kSevenBitClasses;
+
+uint8_t classOf(char16_t c) {
+    return c < 128 ? kSevenBitClasses.of[c] : uint8_t(COther);
 }
 
 constexpr uint8_t stepOne(uint8_t state, uint8_t cls) {
@@ -121,6 +142,28 @@ bool isNameCharacter(char16_t c) {
            c == u'.' || c == u'-';
 }
 
+// Where a run of text may stop: the first "<", "&" or line feed, or `n`.
+size_t findRunStop(const char16_t* p, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i less = _mm_set1_epi16(u'<');
+    const __m128i ampersand = _mm_set1_epi16(u'&');
+    const __m128i lineFeed = _mm_set1_epi16(u'\n');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(units, less), _mm_cmpeq_epi16(units, ampersand)),
+            _mm_cmpeq_epi16(units, lineFeed));
+        if (const int mask = _mm_movemask_epi8(stops))
+            return i + size_t(__builtin_ctz(unsigned(mask))) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == u'<' || p[i] == u'&' || p[i] == u'\n')
+            break;
+    return i;
+}
+
 uint64_t memoKey(uint64_t position, uint8_t state) {
     return (position << 7) | state;
 }
@@ -166,11 +209,14 @@ bool SGMLFlexLexer::lineFeedAt(uint64_t absolute) {
     return ensure(absolute) && at(absolute) == u'\n';
 }
 
-void SGMLFlexLexer::compact() {
+void SGMLFlexLexer::compactIfDue() {
     const uint64_t consumed = position_ - base_;
-    if (consumed < kCompactAfter || consumed < buffer_.size() / 2)
-        return;
-    buffer_.erase(0, size_t(consumed));
+    if (consumed >= kCompactAfter && consumed >= buffer_.size() / 2)
+        compact();
+}
+
+void SGMLFlexLexer::compact() {
+    buffer_.erase(0, size_t(position_ - base_));
     base_ = position_;
     std::erase_if(memo_, [&](const auto& entry) { return (entry.first >> 7) < base_; });
     if (memo_.empty())
@@ -189,21 +235,24 @@ int32_t SGMLFlexLexer::addNode(uint64_t x, int32_t next) {
 }
 
 SGMLFlexLexer::Accepts SGMLFlexLexer::scanBody(uint64_t from) {
-    Accepts result;
-    std::vector<std::pair<uint64_t, uint8_t>> remembered;
+    Accepts result{fresh_};
+    fresh_.clear();
+    remembered_.clear();
     uint8_t state = Plain;
     uint64_t i = from;
     uint64_t nextCheck = (from + kMemoFrom + kMemoStride - 1) / kMemoStride * kMemoStride;
     int32_t shared = -1;
     while (true) {
-        // The common case: plain tag characters.
+        // The common case: plain tag characters, up to what is held.
         if (state == Plain) {
-            while (i < nextCheck && ensure(i)) {
-                const char16_t c = at(i);
-                if (c < 128 && classOf(c) != COther && c != u'\n')
+            const uint64_t end = std::min(nextCheck, base_ + buffer_.size());
+            for (; i < end; ++i) {
+                const uint8_t cls = classOf(at(i));
+                if (cls != COther && cls != CLineFeed)
                     break;
-                ++i;
             }
+            if (i == end && i < nextCheck && ensure(i))
+                continue; // more was read
         }
         if (i == nextCheck) {
             auto found = memo_.find(memoKey(i, state));
@@ -211,14 +260,14 @@ SGMLFlexLexer::Accepts SGMLFlexLexer::scanBody(uint64_t from) {
                 shared = found->second;
                 break;
             }
-            remembered.emplace_back(i, state);
+            remembered_.emplace_back(i, state);
             nextCheck += kMemoStride;
         }
         if (!ensure(i))
             break;
         const uint8_t cls = classOf(at(i));
         if (cls == CGreater && (state & Plain))
-            result.fresh.push_back(i);
+            fresh_.push_back(i);
         state = kTransitions.next[state][cls];
         ++i;
         if (state == 0)
@@ -226,10 +275,10 @@ SGMLFlexLexer::Accepts SGMLFlexLexer::scanBody(uint64_t from) {
     }
     // What this scan found from each remembered point on, for later scans.
     int32_t next = shared;
-    size_t k = result.fresh.size();
-    for (auto it = remembered.rbegin(); it != remembered.rend(); ++it) {
-        while (k > 0 && result.fresh[k - 1] >= it->first)
-            next = addNode(result.fresh[--k], next);
+    size_t k = fresh_.size();
+    for (auto it = remembered_.rbegin(); it != remembered_.rend(); ++it) {
+        while (k > 0 && fresh_[k - 1] >= it->first)
+            next = addNode(fresh_[--k], next);
         memo_[memoKey(it->first, it->second)] = next;
     }
     result.shared = shared;
@@ -263,7 +312,7 @@ uint64_t SGMLFlexLexer::xAt(const Accepts& accepts, uint64_t i) const {
 }
 
 int SGMLFlexLexer::Scan(std::u16string_view& text) {
-    compact();
+    compactIfDue();
     lookedUp_ = nullptr;
     text = {};
     if (!ensure(position_))
@@ -280,20 +329,18 @@ int SGMLFlexLexer::Scan(std::u16string_view& text) {
 std::u16string_view SGMLFlexLexer::ScanTextRun(size_t limit) {
     if (state_ != Initial)
         return {};
-    compact();
+    compactIfDue();
     const size_t start = size_t(position_ - base_);
     const size_t held = buffer_.size();
     const size_t end = start + std::min(limit, held - std::min(start, held));
+    const char16_t* text = buffer_.data();
     size_t i = start;
-    for (; i < end; ++i) {
-        const char16_t c = buffer_[i];
-        if (c > u'<')
-            continue;
-        if (c == u'<' || c == u'&')
-            break;
+    while ((i += findRunStop(text + i, end - i)) < end) {
+        const char16_t c = text[i];
         // A line feed starts an end tag when "</" follows.
-        if (c == u'\n' && (i + 2 >= held || (buffer_[i + 1] == u'<' && buffer_[i + 2] == u'/')))
+        if (c != u'\n' || i + 2 >= held || (text[i + 1] == u'<' && text[i + 2] == u'/'))
             break;
+        ++i;
     }
     position_ += i - start;
     return std::u16string_view(buffer_).substr(start, i - start);

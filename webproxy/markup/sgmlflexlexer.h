@@ -74,9 +74,9 @@ protected:
 private:
     // The '>' positions (absolute) at which B* can end from a start, in
     // ascending order: the ones found by this scan, then a list shared with
-    // earlier scans.
+    // earlier scans. Only the last scan's are at hand.
     struct Accepts {
-        std::vector<uint64_t> fresh;
+        const std::vector<uint64_t>& fresh;
         int32_t shared = -1;
     };
     struct Node {
@@ -93,6 +93,8 @@ private:
     bool fill(uint64_t absolute);
     char16_t at(uint64_t absolute) const { return buffer_[size_t(absolute - base_)]; }
     bool lineFeedAt(uint64_t absolute);
+    // Drops the consumed input when enough lies before the next item.
+    void compactIfDue();
     void compact();
 
     Accepts scanBody(uint64_t from);
@@ -122,4 +124,7 @@ private:
 
     std::unordered_map<uint64_t, int32_t> memo_; // (position, DFA state) -> shared list
     std::vector<Node> nodes_;
+    // What the last scanBody found and passed, kept for their room.
+    std::vector<uint64_t> fresh_;
+    std::vector<std::pair<uint64_t, uint8_t>> remembered_;
 };

@@ -33,18 +33,16 @@ size_t widenSevenBit(const unsigned char* p, size_t n, char16_t* out) {
 size_t narrowSevenBit(const char16_t* p, size_t n, char* out) {
     size_t i = 0;
 #if defined(__SSE2__)
+    // Eight at a time: most texts that leave a page are short.
     const __m128i zero = _mm_setzero_si128();
     const __m128i highBits = _mm_set1_epi16(int16_t(0xFF80));
-    for (; i + 16 <= n; i += 16) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
-        const __m128i sevenBit =
-            _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(first, highBits), zero),
-                            _mm_cmpeq_epi16(_mm_and_si128(second, highBits), zero));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, zero));
+        const __m128i sevenBit = _mm_cmpeq_epi16(_mm_and_si128(units, highBits), zero);
         const unsigned mask = unsigned(_mm_movemask_epi8(sevenBit));
         if (mask != 0xFFFF)
-            return i + size_t(__builtin_ctz(~mask));
+            return i + size_t(__builtin_ctz(~mask)) / 2;
     }
 #endif
     for (; i < n && p[i] < 0x80; ++i)
