@@ -187,18 +187,18 @@ SGMLFlexLexer::SGMLFlexLexer(const MarkupTags* scheme) : scheme_(scheme) {}
 SGMLFlexLexer::~SGMLFlexLexer() = default;
 
 bool SGMLFlexLexer::fill(uint64_t absolute) {
-    while (absolute - base_ >= buffer_.size()) {
+    while (absolute - base_ >= heldSize_) {
         if (inputEnded_)
             return false;
-        if (!readPiece_) {
-            readPiece_ = std::make_unique<char16_t[]>(kReadSize);
-            buffer_.reserve(4 * kReadSize);
+        if (heldRoom_ - heldSize_ < kReadSize) {
+            const size_t room = std::max({2 * heldRoom_, heldSize_ + kReadSize, 4 * kReadSize});
+            auto grown = std::make_unique_for_overwrite<char16_t[]>(room);
+            std::copy_n(held_.get(), heldSize_, grown.get());
+            held_ = std::move(grown);
+            heldRoom_ = room;
         }
-        const size_t got = ReadInput(readPiece_.get(), kReadSize);
-        if (got == 1) // most reads: a token of one character
-            buffer_.push_back(readPiece_[0]);
-        else
-            buffer_.append(readPiece_.get(), got);
+        const size_t got = ReadInput(held_.get() + heldSize_, kReadSize);
+        heldSize_ += got;
         if (got == 0)
             inputEnded_ = true;
     }
@@ -211,12 +211,14 @@ bool SGMLFlexLexer::lineFeedAt(uint64_t absolute) {
 
 void SGMLFlexLexer::compactIfDue() {
     const uint64_t consumed = position_ - base_;
-    if (consumed >= kCompactAfter && consumed >= buffer_.size() / 2)
+    if (consumed >= kCompactAfter && consumed >= heldSize_ / 2)
         compact();
 }
 
 void SGMLFlexLexer::compact() {
-    buffer_.erase(0, size_t(position_ - base_));
+    const size_t consumed = size_t(position_ - base_);
+    std::copy(held_.get() + consumed, held_.get() + heldSize_, held_.get());
+    heldSize_ -= consumed;
     base_ = position_;
     std::erase_if(memo_, [&](const auto& entry) { return (entry.first >> 7) < base_; });
     if (memo_.empty())
@@ -245,7 +247,7 @@ SGMLFlexLexer::Accepts SGMLFlexLexer::scanBody(uint64_t from) {
     while (true) {
         // The common case: plain tag characters, up to what is held.
         if (state == Plain) {
-            const uint64_t end = std::min(nextCheck, base_ + buffer_.size());
+            const uint64_t end = std::min(nextCheck, base_ + heldSize_);
             for (; i < end; ++i) {
                 const uint8_t cls = classOf(at(i));
                 if (cls != COther && cls != CLineFeed)
@@ -321,7 +323,7 @@ int SGMLFlexLexer::Scan(std::u16string_view& text) {
     size_t consumed = 0;
     const int kind =
         state_ == Atomic ? scanAtomic(position_, length) : scanInitial(position_, length, consumed);
-    text = std::u16string_view(buffer_).substr(size_t(position_ - base_), length);
+    text = held().substr(size_t(position_ - base_), length);
     position_ += consumed ? consumed : length;
     return kind;
 }
@@ -331,19 +333,18 @@ std::u16string_view SGMLFlexLexer::ScanTextRun(size_t limit) {
         return {};
     compactIfDue();
     const size_t start = size_t(position_ - base_);
-    const size_t held = buffer_.size();
-    const size_t end = start + std::min(limit, held - std::min(start, held));
-    const char16_t* text = buffer_.data();
+    const size_t end = start + std::min(limit, heldSize_ - std::min(start, heldSize_));
+    const char16_t* text = held_.get();
     size_t i = start;
     while ((i += findRunStop(text + i, end - i)) < end) {
         const char16_t c = text[i];
         // A line feed starts an end tag when "</" follows.
-        if (c != u'\n' || i + 2 >= held || (text[i + 1] == u'<' && text[i + 2] == u'/'))
+        if (c != u'\n' || i + 2 >= heldSize_ || (text[i + 1] == u'<' && text[i + 2] == u'/'))
             break;
         ++i;
     }
     position_ += i - start;
-    return std::u16string_view(buffer_).substr(start, i - start);
+    return held().substr(start, i - start);
 }
 
 int SGMLFlexLexer::scanInitial(uint64_t p, size_t& length, size_t& consumed) {
@@ -399,7 +400,7 @@ int SGMLFlexLexer::scanInitial(uint64_t p, size_t& length, size_t& consumed) {
     length = choice.length;
     switch (choice.rule) {
     case 1:
-        return startTagAction(std::u16string_view(buffer_).substr(size_t(p - base_), length));
+        return startTagAction(held().substr(size_t(p - base_), length));
     case 5:
     case 9:
         return Kind::MarkupTag;
@@ -460,7 +461,7 @@ int SGMLFlexLexer::closingEndTag(uint64_t p, uint64_t bodyStart, size_t& length)
     if (n == 0)
         return 0;
     const std::u16string_view longest =
-        std::u16string_view(buffer_).substr(size_t(p - base_), size_t(lastX(body) + 1 - p));
+        held().substr(size_t(p - base_), size_t(lastX(body) + 1 - p));
     if (!scheme_->MatchesEndTag(tracked_, longest))
         return 0; // every candidate is rejected
     if (depth_ > n) {
@@ -488,7 +489,7 @@ int SGMLFlexLexer::scanAtomic(uint64_t p, size_t& length) {
                 // Every candidate shares the tag name, so each runs the same
                 // action; all are rejected.
                 const uint64_t x = lastX(body);
-                const std::u16string tag(std::u16string_view(buffer_).substr(
+                const std::u16string tag(held().substr(
                     size_t(p - base_), size_t(x + 1 - p) + (lineFeedAt(x + 1) ? 1 : 0)));
                 nestingAction(tag);
                 if (depth_ > 0 && scheme_->SameTag(tag, tracked_))

@@ -89,9 +89,10 @@ private:
 
     // The character at `absolute` is in the buffer, read for it if need be;
     // false past the end of the input.
-    bool ensure(uint64_t absolute) { return absolute - base_ < buffer_.size() || fill(absolute); }
+    bool ensure(uint64_t absolute) { return absolute - base_ < heldSize_ || fill(absolute); }
     bool fill(uint64_t absolute);
-    char16_t at(uint64_t absolute) const { return buffer_[size_t(absolute - base_)]; }
+    char16_t at(uint64_t absolute) const { return held_[size_t(absolute - base_)]; }
+    std::u16string_view held() const { return {held_.get(), heldSize_}; }
     bool lineFeedAt(uint64_t absolute);
     // Drops the consumed input when enough lies before the next item.
     void compactIfDue();
@@ -111,10 +112,12 @@ private:
     void nestingAction(std::u16string_view tag);
     int closingEndTag(uint64_t p, uint64_t bodyStart, size_t& length);
 
-    std::u16string buffer_;
-    std::unique_ptr<char16_t[]> readPiece_; // what ReadInput fills
-    uint64_t base_ = 0;                     // absolute position of buffer_[0]
-    uint64_t position_ = 0;                 // absolute position of the next item
+    // The input from base_ on, read into straight.
+    std::unique_ptr<char16_t[]> held_;
+    size_t heldSize_ = 0;
+    size_t heldRoom_ = 0;
+    uint64_t base_ = 0;     // absolute position of held_[0]
+    uint64_t position_ = 0; // absolute position of the next item
     bool inputEnded_ = false;
     StartState state_ = Initial;
     const char16_t* lookedUp_ = nullptr; // the text of the tag last looked up
