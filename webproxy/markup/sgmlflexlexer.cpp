@@ -1,5 +1,6 @@
 #include "webproxy/markup/sgmlflexlexer.h"
 
+#include "webproxy/markup/recycledblocks.h"
 #include "webproxy/markup/token.h"
 
 #include <algorithm>
@@ -184,7 +185,9 @@ struct Choice {
 
 SGMLFlexLexer::SGMLFlexLexer(const MarkupTags* scheme) : scheme_(scheme) {}
 
-SGMLFlexLexer::~SGMLFlexLexer() = default;
+SGMLFlexLexer::~SGMLFlexLexer() {
+    RecycledBlocks::Give(held_, heldRoom_ * sizeof(char16_t));
+}
 
 bool SGMLFlexLexer::fill(uint64_t absolute) {
     while (absolute - base_ >= heldSize_) {
@@ -192,12 +195,13 @@ bool SGMLFlexLexer::fill(uint64_t absolute) {
             return false;
         if (heldRoom_ - heldSize_ < kReadSize) {
             const size_t room = std::max({2 * heldRoom_, heldSize_ + kReadSize, 4 * kReadSize});
-            auto grown = std::make_unique_for_overwrite<char16_t[]>(room);
-            std::copy_n(held_.get(), heldSize_, grown.get());
-            held_ = std::move(grown);
+            auto* grown = static_cast<char16_t*>(RecycledBlocks::Take(room * sizeof(char16_t)));
+            std::copy_n(held_, heldSize_, grown);
+            RecycledBlocks::Give(held_, heldRoom_ * sizeof(char16_t));
+            held_ = grown;
             heldRoom_ = room;
         }
-        const size_t got = ReadInput(held_.get() + heldSize_, kReadSize);
+        const size_t got = ReadInput(held_ + heldSize_, kReadSize);
         heldSize_ += got;
         if (got == 0)
             inputEnded_ = true;
@@ -217,7 +221,7 @@ void SGMLFlexLexer::compactIfDue() {
 
 void SGMLFlexLexer::compact() {
     const size_t consumed = size_t(position_ - base_);
-    std::copy(held_.get() + consumed, held_.get() + heldSize_, held_.get());
+    std::copy(held_ + consumed, held_ + heldSize_, held_);
     heldSize_ -= consumed;
     base_ = position_;
     std::erase_if(memo_, [&](const auto& entry) { return (entry.first >> 7) < base_; });
@@ -334,7 +338,7 @@ std::u16string_view SGMLFlexLexer::ScanTextRun(size_t limit) {
     compactIfDue();
     const size_t start = size_t(position_ - base_);
     const size_t end = start + std::min(limit, heldSize_ - std::min(start, heldSize_));
-    const char16_t* text = held_.get();
+    const char16_t* text = held_;
     size_t i = start;
     while ((i += findRunStop(text + i, end - i)) < end) {
         const char16_t c = text[i];

@@ -31,7 +31,6 @@
 
 #include "webproxy/markup/markuptags.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +42,8 @@ public:
 
     explicit SGMLFlexLexer(const MarkupTags* scheme);
     virtual ~SGMLFlexLexer();
+    SGMLFlexLexer(const SGMLFlexLexer&) = delete;
+    SGMLFlexLexer& operator=(const SGMLFlexLexer&) = delete;
 
     // The kind of the next item and its text (valid until the next call);
     // 0 at the end of the input.
@@ -92,7 +93,7 @@ private:
     bool ensure(uint64_t absolute) { return absolute - base_ < heldSize_ || fill(absolute); }
     bool fill(uint64_t absolute);
     char16_t at(uint64_t absolute) const { return held_[size_t(absolute - base_)]; }
-    std::u16string_view held() const { return {held_.get(), heldSize_}; }
+    std::u16string_view held() const { return {held_, heldSize_}; }
     bool lineFeedAt(uint64_t absolute);
     // Drops the consumed input when enough lies before the next item.
     void compactIfDue();
@@ -112,8 +113,9 @@ private:
     void nestingAction(std::u16string_view tag);
     int closingEndTag(uint64_t p, uint64_t bodyStart, size_t& length);
 
-    // The input from base_ on, read into straight.
-    std::unique_ptr<char16_t[]> held_;
+    // The input from base_ on, read into straight; a block used before, as
+    // fresh memory costs more to touch.
+    char16_t* held_ = nullptr;
     size_t heldSize_ = 0;
     size_t heldRoom_ = 0;
     uint64_t base_ = 0;     // absolute position of held_[0]

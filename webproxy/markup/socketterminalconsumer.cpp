@@ -1,5 +1,6 @@
 #include "webproxy/markup/socketterminalconsumer.h"
 
+#include "webproxy/markup/recycledblocks.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
 
 #include "platform/win/codepage.h"
@@ -25,11 +26,7 @@ bool isHighSurrogate(char16_t unit) {
 
 SocketTerminalConsumer::SocketTerminalConsumer(SOCKET client, Producer* upstream,
                                                TokenTextStore* store)
-    : Consumer(upstream), writer_(std::make_unique<BufferedWriteSocketWrapper>(client)),
-      store_(store) {
-    writer_->Reserve(kSendBytes);
-    writer_->flushThreshold = kSendBytes;
-}
+    : Consumer(upstream), socket_(client), store_(store) {}
 
 SocketTerminalConsumer::~SocketTerminalConsumer() {
     try {
@@ -37,6 +34,7 @@ SocketTerminalConsumer::~SocketTerminalConsumer() {
     } catch (...) {
         // The browser has gone; the chain's builder knows from the failure it had.
     }
+    RecycledBlocks::Give(bytes_, room_);
 }
 
 void SocketTerminalConsumer::SetCodePage(UINT codePage) {
@@ -52,7 +50,18 @@ void SocketTerminalConsumer::handOver() {
         return;
     const size_t count = used_;
     used_ = 0;
-    writer_->Write(bytes_.data(), count);
+    SendAll(socket_, bytes_, count);
+}
+
+void SocketTerminalConsumer::makeRoom(size_t bytes) {
+    if (room_ - used_ >= bytes)
+        return;
+    handOver();
+    if (room_ >= bytes)
+        return;
+    RecycledBlocks::Give(bytes_, room_);
+    room_ = std::max(bytes, kSendBytes + Utf8Encoder::MostBytes(1));
+    bytes_ = static_cast<char*>(RecycledBlocks::Take(room_));
 }
 
 void SocketTerminalConsumer::write(std::u16string_view text) {
@@ -62,13 +71,8 @@ void SocketTerminalConsumer::write(std::u16string_view text) {
             convertHeld(false);
         return;
     }
-    const size_t most = Utf8Encoder::MostBytes(text.size());
-    if (bytes_.size() - used_ < most) {
-        handOver();
-        if (bytes_.size() < most)
-            bytes_.resize(std::max(most, kSendBytes + Utf8Encoder::MostBytes(1)));
-    }
-    used_ = size_t(encoder_.Encode(text, bytes_.data() + used_) - bytes_.data());
+    makeRoom(Utf8Encoder::MostBytes(text.size()));
+    used_ = size_t(encoder_.Encode(text, bytes_ + used_) - bytes_);
     if (used_ >= kSendBytes)
         handOver();
 }
@@ -93,23 +97,21 @@ void SocketTerminalConsumer::convertHeld(bool all) {
         WideCharToMultiByte(codePage, 0, held_.data(), int(count), bytes.data(), needed, nullptr,
                             nullptr);
     held_.erase(0, count);
-    if (!bytes.empty())
-        writer_->Write(bytes.data(), bytes.size());
+    makeRoom(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), bytes_ + used_);
+    used_ += bytes.size();
 }
 
 void SocketTerminalConsumer::finish() {
-    char tail[Utf8Encoder::MostBytes(0)];
-    const char* end = encoder_.Finish(tail);
-    handOver();
-    if (end != tail)
-        writer_->Write(tail, size_t(end - tail));
+    makeRoom(Utf8Encoder::MostBytes(0));
+    used_ = size_t(encoder_.Finish(bytes_ + used_) - bytes_);
     convertHeld(true);
+    handOver();
 }
 
 void SocketTerminalConsumer::Flush() {
-    handOver();
     convertHeld(false);
-    writer_->Flush();
+    handOver();
 }
 
 bool SocketTerminalConsumer::Pump() {

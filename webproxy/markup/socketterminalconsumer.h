@@ -1,6 +1,7 @@
 #pragma once
 // The end of a page chain: pulls tokens and writes their texts to the
-// browser's socket in the output code page.
+// browser's socket in the output code page, through a buffer of its own
+// that the texts are encoded into straight.
 
 #include "webproxy/markup/codepagenotifier.h"
 #include "webproxy/markup/tokenstream.h"
@@ -8,10 +9,7 @@
 
 #include "platform/net/winsock.h"
 
-#include <memory>
 #include <string>
-
-class BufferedWriteSocketWrapper;
 
 class SocketTerminalConsumer : public Consumer, public CodePageNotifier {
 public:
@@ -30,20 +28,24 @@ public:
 
 private:
     void write(std::u16string_view text);
-    // Hands the bytes made so far to the writer.
+    // Sends the bytes made so far.
     void handOver();
+    // Sends what is held unless `bytes` more fit; makes room for them.
+    void makeRoom(size_t bytes);
     // Converts the texts held for a code page other than UTF-8 (all, or up
-    // to a high surrogate whose low half has not come) and hands them over.
+    // to a high surrogate whose low half has not come) into the buffer.
     void convertHeld(bool all);
-    // Everything pumped so far, to the writer.
+    // Sends everything pumped so far.
     void finish();
 
-    std::unique_ptr<BufferedWriteSocketWrapper> writer_;
+    SOCKET socket_;
     TokenTextStore* store_;
     UINT codePage_ = 1252;
-    // UTF-8 is encoded as the tokens come, into `bytes_`.
+    // UTF-8 is encoded as the tokens come, into `bytes_`: a block of
+    // `room_`, used before, since fresh memory costs more to touch.
     Utf8Encoder encoder_;
-    std::string bytes_;
+    char* bytes_ = nullptr;
+    size_t room_ = 0;
     size_t used_ = 0;
     std::u16string held_; // other code pages: texts waiting for conversion
 };
