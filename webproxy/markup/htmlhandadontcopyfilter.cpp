@@ -1,6 +1,7 @@
 #include "webproxy/markup/htmlhandadontcopyfilter.h"
 
 #include "webproxy/markup/htmltagtranslator.h"
+#include "webproxy/markup/tagtokens.h"
 
 HTMLHandADontCopyFilter::HTMLHandADontCopyFilter(Producer* upstream, SGMLMarkupTags* scheme,
                                                  TokenIdSource* ids, TokenTextStore* store)
@@ -9,10 +10,10 @@ HTMLHandADontCopyFilter::HTMLHandADontCopyFilter(Producer* upstream, SGMLMarkupT
 Token HTMLHandADontCopyFilter::Produce() {
     for (;;) {
         const Token token = source_->Produce();
-        std::u16string_view text;
-        if (!IsMarkupKind(token) || !scheme_->TextOf(token, text))
+        ParsedTag tag;
+        if (!ParseTagToken(*scheme_, token, tag))
             return token;
-        const TagProperties* properties = scheme_->FindTagProperties(text);
+        const TagProperties* properties = tag.properties;
         if (!properties)
             return token;
         if (!properties->dontCopy)

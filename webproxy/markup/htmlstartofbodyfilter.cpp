@@ -73,7 +73,7 @@ void HTMLStartOfBodyFilter::SetPageURL(std::u16string text) {
 }
 
 Token HTMLStartOfBodyFilter::retext(Token token, std::u16string text) {
-    return MakeToken(KindOf(token), text);
+    return MakeTagToken(*scheme_, *ids_, *store_, KindOf(token), text);
 }
 
 void HTMLStartOfBodyFilter::flushHeld() {
@@ -85,7 +85,8 @@ void HTMLStartOfBodyFilter::insertBase() {
     if (pageURL_.empty())
         return;
     output_.push_back(MakeToken(Kind::Newline, u"\n"));
-    output_.push_back(MakeToken(Kind::MarkupTag, u"<BASE href=\"" + EscapeHTML(pageURL_) + u"\">"));
+    output_.push_back(MakeTagToken(*scheme_, *ids_, *store_, Kind::MarkupTag,
+                                   u"<BASE href=\"" + EscapeHTML(pageURL_) + u"\">"));
     output_.push_back(MakeToken(Kind::Newline, u"\n"));
     anchorFix_ = true;
 }
@@ -94,7 +95,7 @@ void HTMLStartOfBodyFilter::emitMarkupText(const std::u16string& text) {
     if (text.empty())
         return;
     emitToken(MakeToken(Kind::Newline, u"\n"));
-    emitToken(MakeToken(Kind::MarkupTag, text));
+    emitToken(MakeTagToken(*scheme_, *ids_, *store_, Kind::MarkupTag, text));
     emitToken(MakeToken(Kind::Newline, u"\n"));
 }
 

@@ -57,11 +57,12 @@ namespace {
 
 // The start tag without the attributes its element must not copy: a new
 // token with the shorter text, or the token itself when none was there.
-Token dropAttributes(TokenIdSource& ids, TokenTextStore& store, Token token,
-                     std::u16string_view tagText, const TagProperties* properties) {
+Token dropAttributes(const SGMLMarkupTags& scheme, TokenIdSource& ids, TokenTextStore& store,
+                     Token token, const ParsedTag& tag) {
+    const TagProperties* properties = tag.properties;
     if (!properties || properties->dontCopyAttributes.empty())
         return token;
-    std::u16string text(tagText);
+    std::u16string text(tag.text);
     bool changed = false;
     for (const std::u16string& name : properties->dontCopyAttributes) {
         // Each removal moves what follows: the attributes are found again.
@@ -72,9 +73,7 @@ Token dropAttributes(TokenIdSource& ids, TokenTextStore& store, Token token,
     }
     if (!changed)
         return token;
-    const Token rebuilt = ids.NewToken(KindOf(token));
-    store.SetText(rebuilt, text);
-    return rebuilt;
+    return MakeTagToken(scheme, ids, store, KindOf(token), text);
 }
 
 } // namespace
@@ -84,14 +83,18 @@ Token HTMLTagTranslator::RemoveDontCopyAttributes(const SGMLMarkupTags& scheme, 
     ParsedTag tag;
     if (!attributeBearing(scheme, token, tag))
         return token;
-    return dropAttributes(ids, store, token, tag.text, scheme.FindTagProperties(tag.text));
+    return dropAttributes(scheme, ids, store, token, tag);
 }
 
-Token HTMLTagTranslator::translateAttributes(Token token, const ParsedTag& tag,
-                                             const TagProperties* properties) {
+Token HTMLTagTranslator::translateAttributes(Token token, const ParsedTag& tag) {
+    const TagProperties* properties = tag.properties;
     const NameSet& global = scheme_->GlobalTranslateAttributes();
     const bool isMeta = !outputCharset_.empty() && tag.IsStart(u"META");
     if (global.empty() && (!properties || properties->translateAttributes.empty()) && !isMeta)
+        return token;
+    // Only attributes with values are translated or rewritten.
+    const size_t nameEnd = size_t(tag.name.data() + tag.name.size() - tag.text.data());
+    if (tag.text.find(u'=', nameEnd) == std::u16string_view::npos)
         return token;
     // The tag is copied once something in it changes.
     std::u16string text;
@@ -101,8 +104,12 @@ Token HTMLTagTranslator::translateAttributes(Token token, const ParsedTag& tag,
         auto found = FindTagAttribute(now, name);
         if (!found || !found->hasValue || !found->equalsAfterName)
             return;
-        std::u16string value = TranslateAttributeValue(found->Value(now));
-        text = std::u16string(now.substr(0, found->valueStart)) + value +
+        const std::u16string_view value = found->Value(now);
+        std::u16string translated = TranslateAttributeValue(value);
+        // A value that comes back as it was leaves the tag as it was.
+        if (translated == value)
+            return;
+        text = std::u16string(now.substr(0, found->valueStart)) + translated +
                std::u16string(now.substr(found->valueEnd));
         changed = true;
     };
@@ -117,7 +124,7 @@ Token HTMLTagTranslator::translateAttributes(Token token, const ParsedTag& tag,
             text = tag.text;
         changed = RewriteMetaCharset(text, outputCharset_) || changed;
     }
-    return changed ? MakeToken(KindOf(token), text) : token;
+    return changed ? MakeTagToken(*scheme_, *ids_, *store_, KindOf(token), text) : token;
 }
 
 Token HTMLTagTranslator::Produce() {
@@ -125,9 +132,8 @@ Token HTMLTagTranslator::Produce() {
     ParsedTag tag;
     if (!attributeBearing(*scheme_, token, tag))
         return token;
-    const TagProperties* properties = scheme_->FindTagProperties(tag.text);
-    const Token kept = dropAttributes(*ids_, *store_, token, tag.text, properties);
+    const Token kept = dropAttributes(*scheme_, *ids_, *store_, token, tag);
     if (kept != token && !attributeBearing(*scheme_, kept, tag))
         return kept;
-    return translateAttributes(kept, tag, properties);
+    return translateAttributes(kept, tag);
 }

@@ -32,7 +32,7 @@ protected:
     }
 
 private:
-    Token translateAttributes(Token token, const ParsedTag& tag, const TagProperties* properties);
+    Token translateAttributes(Token token, const ParsedTag& tag);
 
     SGMLMarkupTags* scheme_;
     std::u16string outputCharset_;

@@ -3,15 +3,18 @@
 #include "webproxy/markup/tokentextstore.h"
 #include "webproxy/server/proxystrings.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <vector>
 
 namespace {
 
-char16_t foldAscii(char16_t c) {
+inline char16_t foldAscii(char16_t c) {
     return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
 }
 
-bool equalNoCase(std::u16string_view a, std::u16string_view b) {
+inline bool equalNoCase(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -20,14 +23,28 @@ bool equalNoCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-// A hash of a tag name in any ASCII case, from what tells names apart cheaply.
-size_t foldedHash(std::u16string_view name) {
-    if (name.empty())
-        return 0;
-    const size_t n = name.size();
-    return n * 0x9E3779B1u ^ size_t(foldAscii(name[0])) * 0x85EBCA77u ^
-           size_t(foldAscii(name[n - 1])) * 0xC2B2AE3Du ^
-           size_t(foldAscii(name[n / 2])) * 0x27D4EB2Fu;
+// A tag name in any ASCII case as a number: its length and its first eight
+// characters folded to upper case, seven bits each. Exact (no two names have
+// the same key) for names of up to eight ASCII characters.
+struct NameKey {
+    uint64_t key = 0;
+    bool exact = true;
+};
+
+inline NameKey nameKey(std::u16string_view name) {
+    NameKey key{std::min<uint64_t>(name.size(), 0xFF), name.size() <= 8};
+    for (size_t i = 0; i < name.size() && i < 8; ++i) {
+        const char16_t c = foldAscii(name[i]);
+        key.exact = key.exact && c < 128;
+        key.key |= uint64_t(c & 0x7F) << (8 + 7 * i);
+    }
+    return key;
+}
+
+uint32_t newIdentity() {
+    static std::atomic<uint32_t> last{0};
+    uint32_t identity = last.fetch_add(1, std::memory_order_relaxed) + 1;
+    return identity ? identity : last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 } // namespace
@@ -39,12 +56,16 @@ struct MarkupTags::Tables {
     NameSet globalTranslateAttributes;
     // The tags by name in any ASCII case, for the lookups of every tag of a
     // page: an open-addressed table of at least twice as many slots as tags,
-    // pointing into `tags`.
+    // pointing into `tags`. A name's key is kept beside it, so that most
+    // lookups compare numbers only.
     struct Slot {
+        uint64_t key = 0;
+        bool exact = false;
         std::u16string_view name;
         const TagProperties* properties = nullptr;
     };
     std::vector<Slot> byName;
+    uint32_t identity = newIdentity();
 
     Tables() = default;
     Tables(const Tables& other)
@@ -63,12 +84,14 @@ struct MarkupTags::Tables {
         else
             index(it->first, &it->second);
     }
+    size_t start(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15u) >> 32); }
     void index(std::u16string_view name, const TagProperties* properties) {
         const size_t mask = byName.size() - 1;
-        size_t at = foldedHash(name) & mask;
+        const NameKey key = nameKey(name);
+        size_t at = start(key.key) & mask;
         while (byName[at].properties)
             at = (at + 1) & mask;
-        byName[at] = {name, properties};
+        byName[at] = {key.key, key.exact, name, properties};
     }
     void reindex() {
         size_t size = 16;
@@ -84,9 +107,12 @@ struct MarkupTags::Tables {
         if (byName.empty())
             return nullptr;
         const size_t mask = byName.size() - 1;
-        for (size_t at = foldedHash(name) & mask; byName[at].properties; at = (at + 1) & mask)
-            if (equalNoCase(byName[at].name, name))
-                return byName[at].properties;
+        const NameKey key = nameKey(name);
+        for (size_t at = start(key.key) & mask; byName[at].properties; at = (at + 1) & mask) {
+            const Slot& slot = byName[at];
+            if (slot.key == key.key && ((key.exact && slot.exact) || equalNoCase(slot.name, name)))
+                return slot.properties;
+        }
         return nullptr;
     }
 };
@@ -97,12 +123,20 @@ bool isBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n';
 }
 
-bool isNameCharacter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-           c == u'.' || c == u'-';
+// Every tag of a page is parsed: a table tells name characters at once.
+constexpr std::array<bool, 128> kNameCharacters = [] {
+    std::array<bool, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                   (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+    return table;
+}();
+
+inline bool isNameCharacter(char16_t c) {
+    return c < 128 && kNameCharacters[c];
 }
 
-std::u16string_view withoutLeadingBlanks(std::u16string_view text) {
+inline std::u16string_view withoutLeadingBlanks(std::u16string_view text) {
     size_t i = 0;
     while (i < text.size() && isBlank(text[i]))
         ++i;
@@ -110,7 +144,7 @@ std::u16string_view withoutLeadingBlanks(std::u16string_view text) {
 }
 
 // The run of name characters from `from`.
-size_t nameEnd(std::u16string_view text, size_t from) {
+inline size_t nameEnd(std::u16string_view text, size_t from) {
     while (from < text.size() && isNameCharacter(text[from]))
         ++from;
     return from;
@@ -127,70 +161,82 @@ std::u16string_view upperCased(std::u16string_view name) {
 
 } // namespace
 
-MarkupTags::MarkupTags() : tables_(std::make_shared<Tables>()) {}
+MarkupTags::MarkupTags() : tables_(std::make_shared<Tables>()), identity_(tables_->identity) {}
 
 MarkupTags::~MarkupTags() = default;
 
-MarkupTags::MarkupTags(const MarkupTags& other) : store_(nullptr), tables_(other.tables_) {}
+MarkupTags::MarkupTags(const MarkupTags& other)
+    : store_(nullptr), tables_(other.tables_), identity_(other.identity_) {}
 
 MarkupTags& MarkupTags::operator=(const MarkupTags& other) {
     if (this != &other) {
         store_ = other.store_;
         tables_ = other.tables_;
+        identity_ = other.identity_;
     }
     return *this;
 }
 
 MarkupTags::Tables& MarkupTags::writable() {
     // Shared tables are copied before the first change.
-    if (tables_.use_count() != 1) {
-        auto copy = std::make_shared<Tables>(*tables_);
-        tables_ = copy;
-        return *copy;
-    }
-    return const_cast<Tables&>(*tables_);
+    if (tables_.use_count() != 1)
+        tables_ = std::make_shared<Tables>(*tables_);
+    // Facts worked out before the change are not taken for the changed tables.
+    auto& tables = const_cast<Tables&>(*tables_);
+    tables.identity = newIdentity();
+    identity_ = tables.identity;
+    return tables;
 }
 
+// Every tag of a page is parsed: this runs on the characters themselves.
 bool MarkupTags::ParseTag(std::u16string_view text, std::u16string_view* name,
                           TagForm* form) const {
-    text = withoutLeadingBlanks(text);
-    if (text.empty())
+    const char16_t* at = text.data();
+    const char16_t* const end = at + text.size();
+    const auto nameStop = [end](const char16_t* from) {
+        while (from < end && isNameCharacter(*from))
+            ++from;
+        return from;
+    };
+    while (at < end && isBlank(*at))
+        ++at;
+    if (at == end)
         return false;
-    size_t start = 0;
-    size_t end = 0;
-    if (text[0] == u'&') {
+    const char16_t* start = nullptr;
+    const char16_t* stop = nullptr;
+    if (*at == u'&') {
         if (form)
             *form = TagForm::CharacterReference;
-        start = 1;
-        if (start < text.size() && text[start] == u'#')
+        start = at + 1;
+        if (start < end && *start == u'#')
             ++start;
-        if (start >= text.size())
+        if (start >= end)
             return false;
         // After "&#" the first character belongs to the name whatever it is.
-        end = text[start - 1] == u'#' ? nameEnd(text, start + 1) : nameEnd(text, start);
-    } else if (text[0] == u'<') {
-        if (text.size() < 2)
+        stop = start[-1] == u'#' ? nameStop(start + 1) : nameStop(start);
+    } else if (*at == u'<') {
+        if (end - at < 2)
             return false;
-        if (text[1] == u'/') {
+        if (at[1] == u'/') {
             if (form)
                 *form = TagForm::EndTag;
-            start = 2;
-            if (start >= text.size())
+            start = at + 2;
+            if (start >= end)
                 return false;
-            end = nameEnd(text, start);
+            stop = nameStop(start);
         } else {
             if (form)
                 *form = TagForm::StartTag;
-            start = 1;
-            end = text[1] == u'!' || text[1] == u'?' ? nameEnd(text, 2) : nameEnd(text, 1);
+            start = at + 1;
+            stop = at[1] == u'!' || at[1] == u'?' ? nameStop(at + 2) : nameStop(at + 1);
         }
     } else {
         return false;
     }
-    if (end == start)
+    if (stop == start)
         return false;
     if (name)
-        *name = text.substr(start, end - start);
+        *name = std::u16string_view(start, size_t(stop - start));
     return true;
 }
 
@@ -247,13 +293,41 @@ const TagProperties* MarkupTags::FindTagPropertiesByName(std::u16string_view upp
     return it == tables_->tags.end() ? nullptr : &it->second;
 }
 
+const TagProperties* MarkupTags::PropertiesOf(std::u16string_view name, TagForm form) const {
+    // Names are ASCII name characters: folding their case is upper-casing them.
+    return form == TagForm::CharacterReference ? nullptr : tables_->find(name);
+}
+
 const TagProperties* MarkupTags::FindTagProperties(std::u16string_view text) const {
     std::u16string_view name;
     TagForm form;
-    if (!ParseTag(text, &name, &form) || form == TagForm::CharacterReference)
+    if (!ParseTag(text, &name, &form))
         return nullptr;
-    // Names are ASCII name characters: folding their case is upper-casing them.
-    return tables_->find(name);
+    return PropertiesOf(name, form);
+}
+
+TagFacts MarkupTags::FactsOf(std::u16string_view text, const TagProperties* properties) const {
+    TagFacts facts;
+    std::u16string_view name;
+    if (!ParseTag(text, &name, &facts.form)) {
+        facts.state = TagFacts::NotATag;
+        return facts;
+    }
+    facts.state = TagFacts::Tag;
+    facts.nameStart = uint32_t(name.data() - text.data());
+    facts.nameLength = uint32_t(name.size());
+    facts.properties = properties;
+    facts.scheme = Identity();
+    if (facts.nameStart != size_t(name.data() - text.data()) || facts.nameLength != name.size())
+        facts.state = TagFacts::Unknown; // too far in to keep: parsed again when asked
+    return facts;
+}
+
+TagFacts MarkupTags::FactsOf(std::u16string_view text) const {
+    TagFacts facts = FactsOf(text, nullptr);
+    if (facts.state == TagFacts::Tag)
+        facts.properties = PropertiesOf(text.substr(facts.nameStart, facts.nameLength), facts.form);
+    return facts;
 }
 
 bool MarkupTags::IsBreaking(std::u16string_view text) const {
@@ -322,6 +396,7 @@ void MarkupTags::AddGlobalTranslateAttribute(std::u16string_view upperName) {
 
 void MarkupTags::Clear() {
     tables_ = std::make_shared<Tables>();
+    identity_ = tables_->identity;
 }
 
 const std::map<std::u16string, TagProperties, std::less<>>& MarkupTags::Tags() const {

@@ -5,6 +5,7 @@
 // then only read. Copies share the loaded tables, so that handing a cached
 // scheme to a page costs no copying.
 
+#include "webproxy/markup/tagfacts.h"
 #include "webproxy/markup/tagproperties.h"
 #include "webproxy/markup/token.h"
 #include "webproxy/markup/tokentextstore.h"
@@ -13,9 +14,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
-// What a tag text is, by its first characters.
-enum class TagForm { CharacterReference = 0, StartTag = 1, EndTag = 2 };
 
 class MarkupTags {
 public:
@@ -47,6 +45,17 @@ public:
 
     // Null for character references, texts that do not parse and unknown elements.
     const TagProperties* FindTagProperties(std::u16string_view text) const;
+    // The name (by place), form and element entry of a tag text, as
+    // ParseTag and FindTagProperties give them.
+    TagFacts FactsOf(std::u16string_view text) const;
+    // The same when the element's entry is known already.
+    TagFacts FactsOf(std::u16string_view text, const TagProperties* properties) const;
+    // The element entry of a parsed name in this scheme.
+    const TagProperties* PropertiesOf(std::u16string_view name, TagForm form) const;
+    // Tells the tables of schemes apart, and a scheme before and after a
+    // change: the facts of a tag name an element entry of these tables
+    // only. Never 0.
+    uint32_t Identity() const { return identity_; }
     const TagProperties* FindTagPropertiesByName(std::u16string_view upperName) const;
     bool IsBreaking(std::u16string_view text) const;
 
@@ -79,6 +88,7 @@ private:
 
     TokenTextStore* store_ = nullptr;
     std::shared_ptr<const Tables> tables_;
+    uint32_t identity_ = 0; // that of `tables_`
 };
 
 // The scheme of SGML-style markup (HTML): declarations and processing

@@ -214,4 +214,40 @@ TEST(SchemeTables, AnElementOrCodeUnitKeepsItsFirstDefinition) {
     EXPECT_EQ(scheme.Tags().size(), 2u);
 }
 
+TEST(SchemeTables, ElementsAreFoundByTheirWholeNameInAnyCase) {
+    SGMLMarkupTags scheme;
+    const std::u16string_view names[] = {
+        u"ABCDEFGH", u"ABCDEFGHI",     u"ABCDEFGHJ",     u"A",
+        u"B.-1",     u"\u00C9T\u00C9", u"\u0149T\u0149", u"LONGERNAMEX"};
+    for (std::u16string_view name : names)
+        scheme.AddTag(name, TagProperties{});
+    struct Case {
+        const char16_t* tag;
+        const char16_t* element; // null: none
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {u"<abcdefgh>", u"ABCDEFGH"},
+             {u"<AbCdEfGhI x=1>", u"ABCDEFGHI"},
+             {u"</abcdefghj>", u"ABCDEFGHJ"},
+             {u"<abcdefghk>", nullptr},
+             {u"<abcdefg>", nullptr},
+             {u"<a>", u"A"},
+             {u"<b.-1>", u"B.-1"},
+             {u"<longernamex>", u"LONGERNAMEX"},
+             {u"<longernamey>", nullptr},
+         }) {
+        SCOPED_TRACE(std::string(c.tag, c.tag + std::u16string_view(c.tag).size()));
+        const TagProperties* expected =
+            c.element ? scheme.FindTagPropertiesByName(c.element) : nullptr;
+        EXPECT_EQ(scheme.FindTagProperties(c.tag), expected);
+    }
+    // Names outside ASCII do not parse from a tag, but are found by name
+    // alone, and only as they are: their case is not folded.
+    EXPECT_EQ(scheme.PropertiesOf(u"\u00C9T\u00C9", TagForm::StartTag),
+              scheme.FindTagPropertiesByName(u"\u00C9T\u00C9"));
+    EXPECT_EQ(scheme.PropertiesOf(u"\u0149T\u0149", TagForm::StartTag),
+              scheme.FindTagPropertiesByName(u"\u0149T\u0149"));
+    EXPECT_EQ(scheme.PropertiesOf(u"\u00E9T\u00E9", TagForm::StartTag), nullptr);
+}
+
 } // namespace

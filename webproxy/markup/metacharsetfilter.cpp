@@ -13,5 +13,7 @@ Token MetaCharsetFilter::Produce() {
     if (!ParseTagToken(*scheme_, token, tag) || !tag.IsStart(u"META"))
         return token;
     std::u16string text(tag.text);
-    return RewriteMetaCharset(text, charset_) ? MakeToken(KindOf(token), text) : token;
+    return RewriteMetaCharset(text, charset_)
+               ? MakeTagToken(*scheme_, *ids_, *store_, KindOf(token), text)
+               : token;
 }

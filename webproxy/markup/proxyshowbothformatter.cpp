@@ -28,7 +28,7 @@ void ProxyShowBothFormatter::SetTokenIdSource(TokenIdSource* ids) {
 
 void ProxyShowBothFormatter::SetTextStore(TokenTextStore* store) {
     Producer::SetTextStore(store);
-    facts_.fill(TagFacts{});
+    facts_.fill(SeenTag{});
     sourceProducer_.SetTextStore(store);
 }
 
@@ -43,44 +43,42 @@ void ProxyShowBothFormatter::ensureScheme() {
     schemeLoaded_ = true;
 }
 
-const ProxyShowBothFormatter::TagFacts& ProxyShowBothFormatter::factsOf(Token token) const {
-    TagFacts& facts = facts_[size_t(SerialOf(token)) % facts_.size()];
+const ProxyShowBothFormatter::SeenTag& ProxyShowBothFormatter::factsOf(Token token) const {
+    SeenTag& facts = facts_[size_t(SerialOf(token)) % facts_.size()];
     if (facts.token != token) {
-        facts = TagFacts{token};
+        facts = SeenTag{token};
         facts.parsed = ParseTagToken(scheme_, token, facts.tag);
-        if (facts.parsed)
-            facts.properties = scheme_.FindTagProperties(facts.tag.text);
     }
     return facts;
 }
 
 bool ProxyShowBothFormatter::isBreak(Token token) const {
-    const TagProperties* properties = factsOf(token).properties;
-    return properties && properties->breaking;
+    const SeenTag& facts = factsOf(token);
+    return facts.parsed && facts.tag.properties && facts.tag.properties->breaking;
 }
 
 bool ProxyShowBothFormatter::isDontCopy(Token token) const {
-    const TagProperties* properties = factsOf(token).properties;
-    return properties && properties->dontCopy;
+    const SeenTag& facts = factsOf(token);
+    return facts.parsed && facts.tag.properties && facts.tag.properties->dontCopy;
 }
 
 bool ProxyShowBothFormatter::sameBreak(Token a, Token b) const {
     if (KindOf(a) != KindOf(b) || !IsMarkupKind(a))
         return false;
     // Copied: both may want the same place of the table.
-    const TagFacts factsA = factsOf(a);
-    const TagFacts& factsB = factsOf(b);
+    const SeenTag factsA = factsOf(a);
+    const SeenTag& factsB = factsOf(b);
     return factsA.parsed && factsB.parsed && factsA.tag.form == factsB.tag.form &&
            SameNameNoCase(factsA.tag.name, factsB.tag.name);
 }
 
 bool ProxyShowBothFormatter::isCharacterReference(Token token) const {
-    const TagFacts& facts = factsOf(token);
+    const SeenTag& facts = factsOf(token);
     return facts.parsed && facts.tag.form == TagForm::CharacterReference;
 }
 
 bool ProxyShowBothFormatter::namedTag(Token token, std::u16string_view upperName) const {
-    const TagFacts& facts = factsOf(token);
+    const SeenTag& facts = factsOf(token);
     return facts.parsed && facts.tag.form != TagForm::CharacterReference &&
            facts.tag.name.size() == upperName.size() && SameNameNoCase(facts.tag.name, upperName);
 }

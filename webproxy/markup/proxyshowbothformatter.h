@@ -41,13 +41,12 @@ private:
 
     // What the scheme says of a token, asked for again and again as blocks
     // are matched: kept for the tokens seen last.
-    struct TagFacts {
+    struct SeenTag {
         Token token = 0; // none
         bool parsed = false;
         ParsedTag tag;
-        const TagProperties* properties = nullptr;
     };
-    const TagFacts& factsOf(Token token) const;
+    const SeenTag& factsOf(Token token) const;
 
     void ensureScheme();
     bool isBreak(Token token) const;
@@ -84,5 +83,5 @@ private:
     Run sourceRun_;
     std::vector<HeldBlock> heldSource_;
     std::vector<HeldBlock> heldTranslated_;
-    mutable std::array<TagFacts, 64> facts_;
+    mutable std::array<SeenTag, 64> facts_;
 };

@@ -67,28 +67,18 @@ SGMLTokenizer::Item SGMLTokenizer::itemOf(int kind, std::u16string_view text) {
     return item;
 }
 
-SGMLTokenizer::Item SGMLTokenizer::scanItem() {
-    std::u16string_view text;
-    const int kind = Scan(text);
-    return itemOf(kind, text);
-}
-
-SGMLTokenizer::Items SGMLTokenizer::nextItem() {
-    return completeItem(scanItem());
-}
-
 SGMLTokenizer::Items SGMLTokenizer::completeItem(Item scanned) {
     Items items{std::move(scanned), std::nullopt};
     Item& first = items.first;
     const uint8_t kind = first.kind;
     if (kind == Kind::CommentStart) {
         // One token for the whole comment.
-        for (uint8_t itemKind = kind; itemKind != Kind::CommentEnd;) {
-            Item item = scanItem();
-            itemKind = item.kind;
-            if (itemKind == Kind::Eof)
+        for (int scanned = kind; scanned != Kind::CommentEnd;) {
+            std::u16string_view text;
+            scanned = Scan(text);
+            if (scanned == 0)
                 break;
-            first.text += item.text;
+            first.text += text;
         }
         first.kind = Kind::MarkupTag;
         return items;
@@ -100,61 +90,58 @@ SGMLTokenizer::Items SGMLTokenizer::completeItem(Item scanned) {
         return items;
     first.text.reserve(kAtomicReserve);
     while (true) {
-        Item item = scanItem();
-        const uint8_t itemKind = item.kind;
-        if (itemKind == Kind::Eof ||
-            (itemKind == Kind::MarkupEndTag && scheme_->MatchesEndTag(first.text, item.text))) {
-            items.second = std::move(item);
+        std::u16string_view text;
+        const int scanned = Scan(text);
+        if (scanned == 0 ||
+            (scanned == Kind::MarkupEndTag && scheme_->MatchesEndTag(first.text, text))) {
+            items.second = itemOf(scanned, text);
             return items;
         }
-        first.text += item.text;
+        first.text += text;
     }
 }
 
+// A "<" that starts no tag takes the text after it up to a ">" as one tag
+// (an end tag when "/" follows it); anything else on the way gives the
+// characters back one by one.
 void SGMLTokenizer::absorbLoneLessThan(Items& items) {
     Item& first = items.first;
     if (first.kind != Kind::Word || first.text.empty() || first.text[0] != u'<')
         return;
-    std::vector<Item> held;
-    std::u16string collected = first.text;
+    // What was taken so far, with the places of its items in it.
+    collected_ = first.text;
+    held_.assign(1, {Kind::Word, 0, first.text.size()});
     uint8_t kind = Kind::MarkupTag;
-    held.push_back(std::move(first));
-    Items next = nextItem();
-    if (next.first.kind != Kind::Word) {
-        emitHeld(held);
-        items = std::move(next);
-        return;
-    }
-    if (next.first.text == u"/")
-        kind = Kind::MarkupEndTag;
-    collected += next.first.text;
-    held.push_back(std::move(next.first));
-    while (true) {
-        next = nextItem();
-        const uint8_t itemKind = next.first.kind;
-        if (itemKind != Kind::Word && itemKind != Kind::MarkupCharRef) {
-            emitHeld(held);
+    for (bool second = true;; second = false) {
+        std::u16string_view text;
+        const int scanned = Scan(text);
+        if (scanned != Kind::Word && (second || scanned != Kind::MarkupCharRef)) {
+            Items next = completeItem(itemOf(scanned, text));
+            emitHeld();
             items = std::move(next);
             return;
         }
-        collected += next.first.text;
-        if (next.first.text == u">") {
-            items.first.kind = kind;
-            items.first.text = std::move(collected);
+        if (second && text == u"/")
+            kind = Kind::MarkupEndTag;
+        const size_t start = collected_.size();
+        collected_ += text;
+        if (!second && text == u">") {
+            first.kind = kind;
+            first.text = collected_;
             items.second.reset();
             return;
         }
-        held.push_back(std::move(next.first));
+        held_.push_back({uint8_t(scanned), start, text.size()});
     }
 }
 
-void SGMLTokenizer::emitHeld(std::vector<Item>& held) {
-    for (Item& item : held) {
+void SGMLTokenizer::emitHeld() {
+    for (const HeldItem& item : held_) {
         releasePassThrough();
-        if (!item.text.empty())
-            queue(item);
+        if (item.length > 0)
+            queue(item.kind, std::u16string_view(collected_).substr(item.start, item.length));
     }
-    held.clear();
+    held_.clear();
 }
 
 bool SGMLTokenizer::releasePassThrough() {
@@ -167,20 +154,36 @@ bool SGMLTokenizer::releasePassThrough() {
     return moved;
 }
 
-Token SGMLTokenizer::itemToken(const Item& item) {
-    const Token token = ids_->NewToken(item.kind);
-    if (item.kind != Kind::Eof) {
-        store_->SetText(token, item.text);
-        outputPosition_ += item.text.size();
+// Text, or the end of the page.
+Token SGMLTokenizer::textToken(uint8_t kind, std::u16string_view text) {
+    const Token token = ids_->NewToken(kind);
+    if (kind != Kind::Eof) {
+        store_->SetText(token, text);
+        outputPosition_ += text.size();
     }
     return token;
 }
 
-void SGMLTokenizer::queue(Item& item) {
-    const Token token = itemToken(item);
-    output_.push_back(token);
-    if (IsMarkupKind(token) && scheme_ && scheme_->IsBreaking(item.text))
+// A markup token carries what the scheme says of its tag; a tag of a
+// sentence-breaking element is followed by a TokenBreak.
+Token SGMLTokenizer::tagToken(uint8_t kind, std::u16string_view text, const TagFacts& facts) {
+    const Token token = ids_->NewToken(kind);
+    store_->SetTag(token, text, facts);
+    outputPosition_ += text.size();
+    if (facts.properties && facts.properties->breaking)
         output_.push_back(ids_->NewToken(Kind::TokenBreak));
+    return token;
+}
+
+void SGMLTokenizer::queue(uint8_t kind, std::u16string_view text) {
+    if (!IsMarkupKind(kind) || !scheme_) {
+        output_.push_back(textToken(kind, text));
+        return;
+    }
+    // The break goes after the tag.
+    const size_t at = output_.size();
+    const Token token = tagToken(kind, text, scheme_->FactsOf(text));
+    output_.insert(output_.begin() + ptrdiff_t(at), token);
 }
 
 // Most items are a tag, an end tag, a reference or a character that needs
@@ -193,17 +196,14 @@ Token SGMLTokenizer::plainItemToken(int kind, std::u16string_view text) {
                        (kind == Kind::MarkupTag && State() != Atomic);
     if (!plain || (!passThrough_.empty() && passThrough_.front().first <= outputPosition_))
         return 0;
-    const Token token = ids_->NewToken(uint8_t(kind));
-    store_->SetText(token, text);
-    outputPosition_ += text.size();
+    if (kind == Kind::Word || !scheme_)
+        return textToken(uint8_t(kind), text);
     // The scanner looked most start tags up already.
     const TagProperties* properties = nullptr;
-    const bool breaking = kind == Kind::MarkupTag && LookedUp(text, properties)
-                              ? properties && properties->breaking
-                              : kind != Kind::Word && scheme_ && scheme_->IsBreaking(text);
-    if (breaking)
-        output_.push_back(ids_->NewToken(Kind::TokenBreak));
-    return token;
+    const TagFacts facts = kind == Kind::MarkupTag && LookedUp(text, properties)
+                               ? scheme_->FactsOf(text, properties)
+                               : scheme_->FactsOf(text);
+    return tagToken(uint8_t(kind), text, facts);
 }
 
 Token SGMLTokenizer::Produce() {
@@ -235,14 +235,14 @@ Token SGMLTokenizer::Produce() {
         releasePassThrough();
         if (output_.empty() && !items.second && items.first.kind == Kind::Word) {
             // Most items: one character of text, handed out without queueing.
-            return itemToken(items.first);
+            return textToken(items.first.kind, items.first.text);
         }
-        queue(items.first);
+        queue(items.first.kind, items.first.text);
         if (items.second) {
             // Tokens that came inside an atomic element follow it, before
             // the end of the page too.
             releasePassThrough();
-            queue(*items.second);
+            queue(items.second->kind, items.second->text);
         }
     }
     const Token token = output_.front();

@@ -40,21 +40,28 @@ private:
         std::optional<Item> second;
     };
 
+    // A scanned item waiting in `collected_` while a lone "<" may still
+    // become a tag.
+    struct HeldItem {
+        uint8_t kind;
+        size_t start;
+        size_t length;
+    };
+
     size_t ReadInput(char16_t* buffer, size_t maximum) override;
 
     static Item itemOf(int kind, std::u16string_view text);
-    Item scanItem();
-    Items nextItem();
     // The scanned item with what follows it: a whole comment, an atomic
     // element's content and end tag.
     Items completeItem(Item scanned);
     // The token of a scanned item that needs nothing more; 0 for any other.
     Token plainItemToken(int kind, std::u16string_view text);
     void absorbLoneLessThan(Items& items);
-    void emitHeld(std::vector<Item>& held);
+    void emitHeld();
     bool releasePassThrough();
-    Token itemToken(const Item& item);
-    void queue(Item& item);
+    Token textToken(uint8_t kind, std::u16string_view text);
+    Token tagToken(uint8_t kind, std::u16string_view text, const TagFacts& facts);
+    void queue(uint8_t kind, std::u16string_view text);
 
     SGMLMarkupTags* scheme_;
     std::deque<Token> output_;
@@ -64,4 +71,6 @@ private:
     size_t pendingAt_ = 0;
     std::deque<std::pair<uint64_t, Token>> passThrough_;
     bool upstreamEnded_ = false;
+    std::u16string collected_;
+    std::vector<HeldItem> held_;
 };

@@ -1,24 +1,10 @@
 #include "webproxy/markup/tagtokens.h"
 
-#include "webproxy/server/proxystrings.h"
-
-bool SameNameNoCase(std::u16string_view a, std::u16string_view b) {
-    return EqualNoCaseW(a.data(), int(a.size()), b.data(), int(b.size()));
-}
-
-bool ParsedTag::IsStart(std::u16string_view upperName) const {
-    return form == TagForm::StartTag && name.size() == upperName.size() &&
-           SameNameNoCase(name, upperName);
-}
-
-bool ParsedTag::IsEnd(std::u16string_view upperName) const {
-    return form == TagForm::EndTag && name.size() == upperName.size() &&
-           SameNameNoCase(name, upperName);
-}
-
-bool ParseTagToken(const MarkupTags& scheme, Token token, ParsedTag& tag) {
-    return IsMarkupKind(token) && scheme.TextOf(token, tag.text) &&
-           scheme.ParseTag(tag.text, &tag.name, &tag.form);
+Token MakeTagToken(const MarkupTags& scheme, TokenIdSource& ids, TokenTextStore& store,
+                   uint32_t kind, std::u16string_view text) {
+    const Token token = ids.NewToken(kind);
+    store.SetTag(token, text, scheme.FactsOf(text));
+    return token;
 }
 
 bool IsHeadContent(const MarkupTags& scheme, Token token) {

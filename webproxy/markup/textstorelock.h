@@ -1,8 +1,9 @@
 #pragma once
 // The lock of a token text store: held for a few dozen instructions at a
-// time, taken for every token of a page, and hardly ever contended (only the
-// engine's sink thread and a chain's filter thread share a store), so it
-// spins briefly instead of going to the kernel, and yields while it waits.
+// time when a block of entries or of texts is made or a thread starts
+// writing, and hardly ever contended (only the engine's sink thread and a
+// chain's filter thread share a store), so it spins briefly instead of going
+// to the kernel, and yields while it waits.
 
 #include <atomic>
 #include <thread>

@@ -2,24 +2,61 @@
 
 #include "webproxy/markup/recycledblocks.h"
 
+#include <atomic>
 #include <mutex>
 #include <stdexcept>
 
 namespace {
 
-void* takeFromOperatorNew(size_t bytes) {
-    return ::operator new(bytes);
-}
-
-void giveToOperatorDelete(void* chunk, size_t) {
-    ::operator delete(chunk);
+uint64_t newIdentity() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 } // namespace
 
 TokenTextStore::TokenTextStore()
     : entries_(RecycledBlocks::Take, RecycledBlocks::Give),
-      pooled_(takeFromOperatorNew, giveToOperatorDelete) {}
+      pooled_(RecycledBlocks::Take, RecycledBlocks::Give), identity_(newIdentity()) {}
+
+TokenTextStore::~TokenTextStore() = default;
+
+TokenTextStore::Lane& TokenTextStore::lane() {
+    // The lane this thread used last, and the store it is of.
+    thread_local uint64_t cachedStore = 0;
+    thread_local Lane* cachedLane = nullptr;
+    if (cachedStore == identity_)
+        return *cachedLane;
+    const std::thread::id thread = std::this_thread::get_id();
+    std::lock_guard guard(lock_);
+    Lane* found = nullptr;
+    for (const auto& lane : lanes_)
+        if (lane->thread == thread)
+            found = lane.get();
+    if (!found) {
+        lanes_.push_back(std::make_unique<Lane>());
+        found = lanes_.back().get();
+        found->thread = thread;
+    }
+    cachedStore = identity_;
+    cachedLane = found;
+    return *found;
+}
+
+size_t TokenTextStore::takePooledIndex(Lane& lane) {
+    if (lane.next == lane.end) {
+        constexpr size_t kChunk = size_t(1) << kPooledChunkShift;
+        std::lock_guard guard(lock_);
+        if (pooledCount_ + kChunk > (size_t(0xFFFF) << 16))
+            throw std::length_error("too many token texts");
+        lane.next = pooledCount_;
+        lane.end = pooledCount_ + kChunk;
+        pooledCount_ += kChunk;
+        // The whole chunk is the lane's: its places are set without the lock.
+        pooled_.Make(lane.next);
+    }
+    return lane.next++;
+}
 
 TokenTextStore::Entry* TokenTextStore::find(uint64_t serial) const {
     if (serial >= kDenseSerials) {
@@ -36,24 +73,29 @@ TokenTextStore::Entry& TokenTextStore::slot(uint64_t serial) {
     return entries_.Make(size_t(serial));
 }
 
-void TokenTextStore::setText(Token token, const char16_t* text, size_t length) {
-    const uint64_t serial = SerialOf(token);
+void TokenTextStore::SetTag(Token token, std::u16string_view text, const TagFacts& facts) {
+    setText(token, text.data(), text.size(), facts);
+}
+
+void TokenTextStore::setText(Token token, const char16_t* text, size_t length,
+                             const TagFacts& facts) {
+    Entry set{};
     if (length == 1 && text[0] != u'\0') {
-        Entry* entry = serial < kDenseSerials ? entries_.Find(size_t(serial)) : nullptr;
-        if (!entry) {
-            std::lock_guard guard(lock_);
-            entry = &slot(serial);
-        }
-        *entry = {text[0], 0};
-        return;
+        set = {text[0], 0};
+    } else {
+        Lane& own = lane();
+        const size_t index = takePooledIndex(own);
+        *pooled_.Find(index) = {own.pool.Copy(std::u16string_view(text, length)), length, facts};
+        set = {char16_t(index & 0xFFFF), char16_t((index >> 16) + 1)};
     }
+    const uint64_t serial = SerialOf(token);
+    if (serial < kDenseSerials)
+        if (Entry* entry = entries_.Find(size_t(serial))) {
+            *entry = set;
+            return;
+        }
     std::lock_guard guard(lock_);
-    const size_t index = pooledCount_;
-    if (index >= (size_t(0xFFFF) << 16))
-        throw std::length_error("too many token texts");
-    pooled_.Make(index) = {pool_.Copy(std::u16string_view(text, length)), length};
-    ++pooledCount_;
-    slot(serial) = {char16_t(index & 0xFFFF), char16_t((index >> 16) + 1)};
+    slot(serial) = set;
 }
 
 bool TokenTextStore::read(const Entry* entry, const char16_t*& text, size_t* length) const {

@@ -7,20 +7,30 @@
 // Stages of one chain may run on several threads. A token's text is set by
 // the stage that makes the token, before it hands the token on; what hands
 // a token to another thread orders the two. Reading a text and setting a
-// one-character text take no lock once the token's block of entries exists.
+// text take no lock once the token's block of entries exists: each writing
+// thread copies texts into memory of its own, and takes places in the table
+// of texts a block at a time.
+//
+// A tag's text may come with its facts (name, form, element), which are
+// kept beside it for the stages that read the tag.
 
 #include "webproxy/markup/chunkedtable.h"
+#include "webproxy/markup/tagfacts.h"
 #include "webproxy/markup/textpool.h"
 #include "webproxy/markup/textstorelock.h"
 #include "webproxy/markup/token.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 class TokenTextStore {
 public:
     TokenTextStore();
+    ~TokenTextStore();
     TokenTextStore(const TokenTextStore&) = delete;
     TokenTextStore& operator=(const TokenTextStore&) = delete;
 
@@ -38,6 +48,9 @@ public:
     void SetText(Token token, std::u16string_view text) {
         SetText(token, text.data(), text.size());
     }
+    // The text with the facts of the tag it is. A one-character text keeps
+    // no facts.
+    void SetTag(Token token, std::u16string_view text, const TagFacts& facts);
 
     // False and a null text when the token has none.
     bool GetText(Token token, const char16_t*& text) const;
@@ -58,6 +71,19 @@ public:
             }
         return getText(token, text);
     }
+    // The text and the facts stored with it (state Unknown when none were).
+    bool GetTag(Token token, std::u16string_view& text, TagFacts& facts) const {
+        const uint64_t serial = SerialOf(token);
+        if (serial < kDenseSerials)
+            if (const Entry* entry = entries_.Find(size_t(serial)); entry && entry->tag != 0) {
+                const PooledText* pooled = pooled_.Find(pooledIndex(*entry));
+                text = std::u16string_view(pooled->text, pooled->length);
+                facts = pooled->facts;
+                return true;
+            }
+        facts = TagFacts{};
+        return GetText(token, text);
+    }
     // False and `copy` untouched when the token has no text.
     bool GetTextCopy(Token token, std::u16string& copy) const;
 
@@ -72,6 +98,7 @@ private:
     struct PooledText {
         const char16_t* text;
         size_t length;
+        TagFacts facts;
     };
     // Serials past this go to the overflow map instead of the table.
     static constexpr uint64_t kDenseSerials = uint64_t(1) << 32;
@@ -79,16 +106,31 @@ private:
     static size_t pooledIndex(const Entry& entry) {
         return (size_t(entry.tag - 1) << 16) | entry.unit;
     }
-    void setText(Token token, const char16_t* text, size_t length);
+    // One writing thread's memory for texts and its places in `pooled_`.
+    struct Lane {
+        std::thread::id thread;
+        TextPool pool;
+        size_t next = 0;
+        size_t end = 0;
+    };
+    // Places in `pooled_` are taken a chunk at a time.
+    static constexpr size_t kPooledChunkShift = 10;
+
+    void setText(Token token, const char16_t* text, size_t length,
+                 const TagFacts& facts = TagFacts{});
+    Lane& lane();
+    size_t takePooledIndex(Lane& lane);
     bool getText(Token token, std::u16string_view& text) const;
     Entry* find(uint64_t serial) const;
     Entry& slot(uint64_t serial);
     bool read(const Entry* entry, const char16_t*& text, size_t* length) const;
 
-    mutable TextStoreLock lock_; // for making entries, pooling texts and the overflow
+    // For making chunks of entries and of texts, lanes, and the overflow.
+    mutable TextStoreLock lock_;
     ChunkedTable<Entry, 14> entries_;
-    ChunkedTable<PooledText, 10> pooled_;
-    size_t pooledCount_ = 0;
+    ChunkedTable<PooledText, kPooledChunkShift> pooled_;
+    size_t pooledCount_ = 0; // places handed to lanes
     std::unordered_map<uint64_t, Entry> overflow_;
-    TextPool pool_;
+    std::vector<std::unique_ptr<Lane>> lanes_;
+    const uint64_t identity_; // never that of another store, for the threads' lane caches
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,6 +127,29 @@ TEST(TokenTextStore, StagesOnSeveralThreadsShareOneStore) {
             ASSERT_TRUE(store.GetTextCopy(tokens[i], text));
             ASSERT_EQ(text, i % 2 ? u"x" : u"longer text");
         }
+}
+
+TEST(TokenTextStore, OneThreadWritesToSeveralStoresInTurn) {
+    TokenIdSource ids;
+    std::vector<Token> made;
+    auto first = std::make_unique<TokenTextStore>();
+    TokenTextStore second;
+    for (int i = 0; i < 3000; ++i) {
+        const Token token = ids.NewToken(Kind::Word);
+        made.push_back(token);
+        (i % 2 ? second : *first).SetText(token, u"text " + std::u16string(1, char16_t(i)));
+    }
+    // A store made where a gone one was keeps its texts apart.
+    first = std::make_unique<TokenTextStore>();
+    const Token later = ids.NewToken(Kind::Word);
+    first->SetText(later, u"after");
+    std::u16string text;
+    ASSERT_TRUE(first->GetTextCopy(later, text));
+    EXPECT_EQ(text, u"after");
+    for (size_t i = 1; i < made.size(); i += 2) {
+        ASSERT_TRUE(second.GetTextCopy(made[i], text));
+        ASSERT_EQ(text, u"text " + std::u16string(1, char16_t(i)));
+    }
 }
 
 } // namespace
