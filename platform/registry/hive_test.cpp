@@ -1,5 +1,6 @@
 #include "platform/registry/hive.h"
 
+#include "platform/registry/hivefilestate.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/sqlitedb.h"
 #include "platform/testing/tempdir.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -211,6 +213,50 @@ TEST_P(SpoiltHive, IsMovedAsideWithItsLogAndSaidSoInOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SpoiltHive, testing::ValuesIn(kSpoilt),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The spoilt files that can be made from a hive already there.
+std::vector<Spoilt> spoiltInPlace() {
+    std::vector<Spoilt> found;
+    for (const Spoilt& spoilt : kSpoilt)
+        if (std::string(spoilt.name) != "WrongSchema" &&
+            std::string(spoilt.name) != "EmptyWithAPendingLog")
+            found.push_back(spoilt);
+    return found;
+}
+
+class SpoiltAfterASoundClose : public SpoiltHive {};
+
+} // namespace
+
+// Closing notes a hive sound so that the next opening need not check it; a
+// file changed afterwards, even in place and to the same size, is checked.
+TEST_P(SpoiltAfterASoundClose, IsStillMovedAside) {
+    {
+        Hive hive(file_);
+        int64_t key = 0;
+        bool created = false;
+        ASSERT_EQ(hive.createKey(Hive::kRootKey, {u"Software", u"Before"}, key, created),
+                  ERROR_SUCCESS);
+    }
+    // Only a file whose times the clock has passed is noted.
+    while (!HiveFileState::Of(file_)->Settled())
+        std::this_thread::yield();
+    { Hive hive(file_); }
+    ASSERT_TRUE(std::filesystem::exists(file_.string() + ".sound"));
+
+    GetParam().spoil(file_);
+    testing::internal::CaptureStderr();
+    Hive hive(file_);
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("moved to"), std::string::npos) << message;
+    int64_t key = 0;
+    EXPECT_EQ(hive.openKey(Hive::kRootKey, {u"Software", u"Before"}, key), ERROR_FILE_NOT_FOUND);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SpoiltAfterASoundClose, testing::ValuesIn(spoiltInPlace()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
