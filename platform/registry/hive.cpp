@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+// A pending log longer than this is moved into the file at opening.
+constexpr uint64_t kLongLog = 1 << 20;
 // The change log keeps this many entries at least; it is trimmed every
 // kTrimPeriod changes.
 constexpr int64_t kChangesKept = 4096;
@@ -248,6 +250,8 @@ bool Hive::openSound(std::string& problem) {
                 transaction->commit();
             else if (!known && seen && seen->Settled() && HiveFileState::Of(file_) == seen)
                 RememberSoundState(file_, *seen);
+            if (problem.empty() && seen && seen->log.size > kLongLog)
+                shortenLog();
         }
     } catch (const SqliteError& e) {
         if (e.code() == SQLITE_NOTADB)
@@ -277,6 +281,15 @@ bool Hive::openSound(std::string& problem) {
     }
     adopt(identity);
     return true;
+}
+
+void Hive::shortenLog() {
+    // Programs never close their hives, so what they wrote stays in the log
+    // and every opening reads it through again. Only when nobody else is
+    // using the hive: the opening does not wait for that.
+    sqlite3_busy_timeout(db_->handle(), 0);
+    sqlite3_wal_checkpoint_v2(db_->handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db_->handle(), kBusyTimeoutMs);
 }
 
 void Hive::makeFresh() {

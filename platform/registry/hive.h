@@ -105,6 +105,8 @@ private:
     void openDatabase(int flags);
     // The pending log (WAL) and how commits reach the disk.
     void useLog();
+    // Moves a long pending log into the file, when nobody else uses it.
+    void shortenLog();
     void makeFresh();
     // Moves the file and its log aside; false (with the hive in memory) when
     // that fails. Adds where the file went to `problem`.

@@ -308,6 +308,40 @@ TEST(HiveOpening, CompletesASoundHiveAndWritesNothingWhenItLacksNothing) {
     }
 }
 
+// A program that ends without closing its hive leaves its commits in the
+// log; a long log is moved into the file at the next opening, a short one
+// is left.
+TEST_F(HiveTest, ALongPendingLogIsMovedIntoTheFileAtOpening) {
+    for (int rows : {10, 2000}) {
+        SCOPED_TRACE(rows);
+        std::filesystem::remove_all(folder_.path());
+        std::filesystem::create_directories(folder_.path());
+        { Hive made(file_); }
+        {
+            SqliteDatabase db(file_.string(), SQLITE_OPEN_READWRITE, 1000);
+            sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            db.exec("PRAGMA wal_autocheckpoint=0");
+            db.exec("PRAGMA synchronous=OFF");
+            for (int i = 0; i < rows; ++i)
+                db.exec(("INSERT INTO vals(key, name, fold, type, data) VALUES(1, x'00" +
+                         std::to_string(10 + i % 80) + "', randomblob(16), 4, x'01000000')")
+                            .c_str());
+        }
+        const auto logSize = [&] {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(file_.string() + "-wal", error);
+            return error ? 0 : size;
+        };
+        const auto before = logSize();
+        ASSERT_GT(before, 0u);
+        Hive hive(file_);
+        EXPECT_EQ(logSize(), rows > 1000 ? 0u : before);
+        std::u16string name;
+        RegistryValue value;
+        EXPECT_EQ(hive.enumValue(Hive::kRootKey, DWORD(rows - 1), name, value), ERROR_SUCCESS);
+    }
+}
+
 TEST_F(HiveTest, AHiveMovedAsideWhileOpenIsLeftBeforeTheNextWrite) {
     Hive first(file_);
     int64_t old = makeKey(first, {u"Software", u"Before"});
