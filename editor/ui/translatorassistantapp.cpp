@@ -15,6 +15,7 @@
 #include "editor/ui/opendocumentlookup.h"
 #include "editor/ui/sentencepropertieswindow.h"
 #include "editor/ui/standinenginesetup.h"
+#include "editor/ui/startwarmup.h"
 #include "editor/ui/translationassistantapplication.h"
 #include "editor/ui/translatorassistantview.h"
 #include "editor/ui/vrtadocmanager.h"
@@ -61,6 +62,7 @@ TranslatorAssistantApp::TranslatorAssistantApp(int& argc, char** argv) : AppBase
 }
 
 TranslatorAssistantApp::~TranslatorAssistantApp() {
+    warmUp_.reset();
     docManager_.reset();
 }
 
@@ -69,6 +71,7 @@ TranslatorAssistantApp* TranslatorAssistantApp::Get() {
 }
 
 bool TranslatorAssistantApp::InitApplicationInstance() {
+    warmUp_ = std::make_unique<StartWarmUp>();
     try {
         RegisterEditorResources();
         RegisterDocumentType("QnTwinEdit.Document", DocumentTypeDisplayName(), ".twk",

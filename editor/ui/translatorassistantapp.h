@@ -15,6 +15,7 @@
 #include <memory>
 
 class MainFrame;
+class StartWarmUp;
 class View;
 class VrTADocManager;
 
@@ -61,6 +62,7 @@ private:
     CCommandLineInfo commandLine_;
     std::unique_ptr<VrTADocManager> docManager_;
     std::function<View*()> makeView_;
+    std::unique_ptr<StartWarmUp> warmUp_;
 };
 
 // The editor's application information.
