@@ -10,10 +10,12 @@
 
 StartWarmUp::StartWarmUp()
     : thread_([] {
-          QImageReader::supportedImageFormats();
-          QFontDatabase::families();
+          // In the order the user-interface thread comes to need them; the
+          // look-up opens the machine hive.
           const auto library = ClassesRoot::ReadDefault(
               ClassKeyName(CLSID_TranslationEngineLocator) + u"\\InprocServer32");
+          QImageReader::supportedImageFormats();
+          QFontDatabase::families();
           if (library && !library->empty())
               PreloadInprocServer(*library);
       }) {}

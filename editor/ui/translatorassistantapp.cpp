@@ -41,7 +41,8 @@ constexpr int kRegisterMode = 3;
 
 } // namespace
 
-TranslatorAssistantApp::TranslatorAssistantApp(int& argc, char** argv) : AppBase(argc, argv) {
+TranslatorAssistantApp::TranslatorAssistantApp(int& argc, char** argv)
+    : AppBase(argc, argv), warmUp_(std::make_unique<StartWarmUp>()) {
     SetIdleTimer(true, kIdleTimerPeriod);
     CommandMap& commands = Commands();
     commands.OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
@@ -71,7 +72,6 @@ TranslatorAssistantApp* TranslatorAssistantApp::Get() {
 }
 
 bool TranslatorAssistantApp::InitApplicationInstance() {
-    warmUp_ = std::make_unique<StartWarmUp>();
     try {
         RegisterEditorResources();
         RegisterDocumentType("QnTwinEdit.Document", DocumentTypeDisplayName(), ".twk",
