@@ -15,7 +15,6 @@
 #include "editor/ui/opendocumentlookup.h"
 #include "editor/ui/sentencepropertieswindow.h"
 #include "editor/ui/standinenginesetup.h"
-#include "editor/ui/startwarmup.h"
 #include "editor/ui/translationassistantapplication.h"
 #include "editor/ui/translatorassistantview.h"
 #include "editor/ui/vrtadocmanager.h"
@@ -41,8 +40,8 @@ constexpr int kRegisterMode = 3;
 
 } // namespace
 
-TranslatorAssistantApp::TranslatorAssistantApp(int& argc, char** argv)
-    : AppBase(argc, argv), warmUp_(std::make_unique<StartWarmUp>()) {
+TranslatorAssistantApp::TranslatorAssistantApp(int& argc, char** argv) : AppBase(argc, argv) {
+    ApplicationMade();
     SetIdleTimer(true, kIdleTimerPeriod);
     CommandMap& commands = Commands();
     commands.OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
@@ -63,7 +62,7 @@ TranslatorAssistantApp::TranslatorAssistantApp(int& argc, char** argv)
 }
 
 TranslatorAssistantApp::~TranslatorAssistantApp() {
-    warmUp_.reset();
+    EndWarmUp();
     docManager_.reset();
 }
 

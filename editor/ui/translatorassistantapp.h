@@ -6,6 +6,7 @@
 // document that is already open, help, message boxes, and the commands the
 // application answers (About, the options, New, Open, recent files, Help).
 
+#include "editor/ui/startwarmup.h"
 #include "framework/appbase.h"
 #include "framework/appcommodule.h"
 #include "framework/applicationinfo.h"
@@ -15,11 +16,12 @@
 #include <memory>
 
 class MainFrame;
-class StartWarmUp;
 class View;
 class VrTADocManager;
 
-class TranslatorAssistantApp : public AppBase {
+// StartWarmUp comes first, so that its thread starts before the application
+// object is made.
+class TranslatorAssistantApp : private StartWarmUp, public AppBase {
 public:
     class MyDocTemplate;
 
@@ -62,7 +64,6 @@ private:
     CCommandLineInfo commandLine_;
     std::unique_ptr<VrTADocManager> docManager_;
     std::function<View*()> makeView_;
-    std::unique_ptr<StartWarmUp> warmUp_;
 };
 
 // The editor's application information.
