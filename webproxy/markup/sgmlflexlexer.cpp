@@ -1,8 +1,14 @@
 #include "webproxy/markup/sgmlflexlexer.h"
 
+#include "webproxy/markup/recycledblocks.h"
 #include "webproxy/markup/token.h"
 
+#include <algorithm>
 #include <array>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -11,8 +17,10 @@ constexpr size_t kReadSize = 8192;
 // it is at least half the input held), so that what is held stays a few
 // reads long and is seldom moved or grown.
 constexpr size_t kCompactAfter = 2 * kReadSize;
-// Long scans remember what they find from this far on, every kMemoStride.
-constexpr uint64_t kMemoFrom = 64;
+// Long scans remember what they find from this far on, every kMemoStride:
+// a scan never walks much further than this over what an earlier one
+// walked, and tags shorter than this (nearly all) remember nothing.
+constexpr uint64_t kMemoFrom = 256;
 constexpr uint64_t kMemoStride = 16;
 
 // What B* can be in the middle of, as bits of the scanner's state.
@@ -30,7 +38,7 @@ enum : uint8_t {
 // Character classes of the body items.
 enum : uint8_t { CDouble, CSingle, CDash, CGreater, COpen, CClose, CLineFeed, COther, kClasses };
 
-uint8_t classOf(char16_t c) {
+constexpr uint8_t classOfSevenBit(char16_t c) {
     switch (c) {
     case u'"':
         return CDouble;
@@ -49,6 +57,20 @@ uint8_t classOf(char16_t c) {
     default:
         return COther;
     }
+}
+
+struct Classes {
+    std::array<uint8_t, 128> of{};
+    constexpr Classes() {
+        for (char16_t c = 0; c < 128; ++c)
+            of[c] = classOfSevenBit(c);
+    }
+};
+
+constexpr Classes kSevenBitClasses;
+
+uint8_t classOf(char16_t c) {
+    return c < 128 ? kSevenBitClasses.of[c] : uint8_t(COther);
 }
 
 constexpr uint8_t stepOne(uint8_t state, uint8_t cls) {
@@ -121,6 +143,28 @@ bool isNameCharacter(char16_t c) {
            c == u'.' || c == u'-';
 }
 
+// Where a run of text may stop: the first "<", "&" or line feed, or `n`.
+size_t findRunStop(const char16_t* p, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i less = _mm_set1_epi16(u'<');
+    const __m128i ampersand = _mm_set1_epi16(u'&');
+    const __m128i lineFeed = _mm_set1_epi16(u'\n');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(units, less), _mm_cmpeq_epi16(units, ampersand)),
+            _mm_cmpeq_epi16(units, lineFeed));
+        if (const int mask = _mm_movemask_epi8(stops))
+            return i + size_t(__builtin_ctz(unsigned(mask))) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == u'<' || p[i] == u'&' || p[i] == u'\n')
+            break;
+    return i;
+}
+
 uint64_t memoKey(uint64_t position, uint8_t state) {
     return (position << 7) | state;
 }
@@ -141,21 +185,24 @@ struct Choice {
 
 SGMLFlexLexer::SGMLFlexLexer(const MarkupTags* scheme) : scheme_(scheme) {}
 
-SGMLFlexLexer::~SGMLFlexLexer() = default;
+SGMLFlexLexer::~SGMLFlexLexer() {
+    RecycledBlocks::Give(held_, heldRoom_ * sizeof(char16_t));
+}
 
 bool SGMLFlexLexer::fill(uint64_t absolute) {
-    while (absolute - base_ >= buffer_.size()) {
+    while (absolute - base_ >= heldSize_) {
         if (inputEnded_)
             return false;
-        if (!readPiece_) {
-            readPiece_ = std::make_unique<char16_t[]>(kReadSize);
-            buffer_.reserve(4 * kReadSize);
+        if (heldRoom_ - heldSize_ < kReadSize) {
+            const size_t room = std::max({2 * heldRoom_, heldSize_ + kReadSize, 4 * kReadSize});
+            auto* grown = static_cast<char16_t*>(RecycledBlocks::Take(room * sizeof(char16_t)));
+            std::copy_n(held_, heldSize_, grown);
+            RecycledBlocks::Give(held_, heldRoom_ * sizeof(char16_t));
+            held_ = grown;
+            heldRoom_ = room;
         }
-        const size_t got = ReadInput(readPiece_.get(), kReadSize);
-        if (got == 1) // most reads: a token of one character
-            buffer_.push_back(readPiece_[0]);
-        else
-            buffer_.append(readPiece_.get(), got);
+        const size_t got = ReadInput(held_ + heldSize_, kReadSize);
+        heldSize_ += got;
         if (got == 0)
             inputEnded_ = true;
     }
@@ -166,11 +213,16 @@ bool SGMLFlexLexer::lineFeedAt(uint64_t absolute) {
     return ensure(absolute) && at(absolute) == u'\n';
 }
 
-void SGMLFlexLexer::compact() {
+void SGMLFlexLexer::compactIfDue() {
     const uint64_t consumed = position_ - base_;
-    if (consumed < kCompactAfter || consumed < buffer_.size() / 2)
-        return;
-    buffer_.erase(0, size_t(consumed));
+    if (consumed >= kCompactAfter && consumed >= heldSize_ / 2)
+        compact();
+}
+
+void SGMLFlexLexer::compact() {
+    const size_t consumed = size_t(position_ - base_);
+    std::copy(held_ + consumed, held_ + heldSize_, held_);
+    heldSize_ -= consumed;
     base_ = position_;
     std::erase_if(memo_, [&](const auto& entry) { return (entry.first >> 7) < base_; });
     if (memo_.empty())
@@ -189,21 +241,24 @@ int32_t SGMLFlexLexer::addNode(uint64_t x, int32_t next) {
 }
 
 SGMLFlexLexer::Accepts SGMLFlexLexer::scanBody(uint64_t from) {
-    Accepts result;
-    std::vector<std::pair<uint64_t, uint8_t>> remembered;
+    Accepts result{fresh_};
+    fresh_.clear();
+    remembered_.clear();
     uint8_t state = Plain;
     uint64_t i = from;
     uint64_t nextCheck = (from + kMemoFrom + kMemoStride - 1) / kMemoStride * kMemoStride;
     int32_t shared = -1;
     while (true) {
-        // The common case: plain tag characters.
+        // The common case: plain tag characters, up to what is held.
         if (state == Plain) {
-            while (i < nextCheck && ensure(i)) {
-                const char16_t c = at(i);
-                if (c < 128 && classOf(c) != COther && c != u'\n')
+            const uint64_t end = std::min(nextCheck, base_ + heldSize_);
+            for (; i < end; ++i) {
+                const uint8_t cls = classOf(at(i));
+                if (cls != COther && cls != CLineFeed)
                     break;
-                ++i;
             }
+            if (i == end && i < nextCheck && ensure(i))
+                continue; // more was read
         }
         if (i == nextCheck) {
             auto found = memo_.find(memoKey(i, state));
@@ -211,14 +266,14 @@ SGMLFlexLexer::Accepts SGMLFlexLexer::scanBody(uint64_t from) {
                 shared = found->second;
                 break;
             }
-            remembered.emplace_back(i, state);
+            remembered_.emplace_back(i, state);
             nextCheck += kMemoStride;
         }
         if (!ensure(i))
             break;
         const uint8_t cls = classOf(at(i));
         if (cls == CGreater && (state & Plain))
-            result.fresh.push_back(i);
+            fresh_.push_back(i);
         state = kTransitions.next[state][cls];
         ++i;
         if (state == 0)
@@ -226,10 +281,10 @@ SGMLFlexLexer::Accepts SGMLFlexLexer::scanBody(uint64_t from) {
     }
     // What this scan found from each remembered point on, for later scans.
     int32_t next = shared;
-    size_t k = result.fresh.size();
-    for (auto it = remembered.rbegin(); it != remembered.rend(); ++it) {
-        while (k > 0 && result.fresh[k - 1] >= it->first)
-            next = addNode(result.fresh[--k], next);
+    size_t k = fresh_.size();
+    for (auto it = remembered_.rbegin(); it != remembered_.rend(); ++it) {
+        while (k > 0 && fresh_[k - 1] >= it->first)
+            next = addNode(fresh_[--k], next);
         memo_[memoKey(it->first, it->second)] = next;
     }
     result.shared = shared;
@@ -263,7 +318,7 @@ uint64_t SGMLFlexLexer::xAt(const Accepts& accepts, uint64_t i) const {
 }
 
 int SGMLFlexLexer::Scan(std::u16string_view& text) {
-    compact();
+    compactIfDue();
     lookedUp_ = nullptr;
     text = {};
     if (!ensure(position_))
@@ -272,7 +327,7 @@ int SGMLFlexLexer::Scan(std::u16string_view& text) {
     size_t consumed = 0;
     const int kind =
         state_ == Atomic ? scanAtomic(position_, length) : scanInitial(position_, length, consumed);
-    text = std::u16string_view(buffer_).substr(size_t(position_ - base_), length);
+    text = held().substr(size_t(position_ - base_), length);
     position_ += consumed ? consumed : length;
     return kind;
 }
@@ -280,23 +335,20 @@ int SGMLFlexLexer::Scan(std::u16string_view& text) {
 std::u16string_view SGMLFlexLexer::ScanTextRun(size_t limit) {
     if (state_ != Initial)
         return {};
-    compact();
+    compactIfDue();
     const size_t start = size_t(position_ - base_);
-    const size_t held = buffer_.size();
-    const size_t end = start + std::min(limit, held - std::min(start, held));
+    const size_t end = start + std::min(limit, heldSize_ - std::min(start, heldSize_));
+    const char16_t* text = held_;
     size_t i = start;
-    for (; i < end; ++i) {
-        const char16_t c = buffer_[i];
-        if (c > u'<')
-            continue;
-        if (c == u'<' || c == u'&')
-            break;
+    while ((i += findRunStop(text + i, end - i)) < end) {
+        const char16_t c = text[i];
         // A line feed starts an end tag when "</" follows.
-        if (c == u'\n' && (i + 2 >= held || (buffer_[i + 1] == u'<' && buffer_[i + 2] == u'/')))
+        if (c != u'\n' || i + 2 >= heldSize_ || (text[i + 1] == u'<' && text[i + 2] == u'/'))
             break;
+        ++i;
     }
     position_ += i - start;
-    return std::u16string_view(buffer_).substr(start, i - start);
+    return held().substr(start, i - start);
 }
 
 int SGMLFlexLexer::scanInitial(uint64_t p, size_t& length, size_t& consumed) {
@@ -352,7 +404,7 @@ int SGMLFlexLexer::scanInitial(uint64_t p, size_t& length, size_t& consumed) {
     length = choice.length;
     switch (choice.rule) {
     case 1:
-        return startTagAction(std::u16string_view(buffer_).substr(size_t(p - base_), length));
+        return startTagAction(held().substr(size_t(p - base_), length));
     case 5:
     case 9:
         return Kind::MarkupTag;
@@ -413,7 +465,7 @@ int SGMLFlexLexer::closingEndTag(uint64_t p, uint64_t bodyStart, size_t& length)
     if (n == 0)
         return 0;
     const std::u16string_view longest =
-        std::u16string_view(buffer_).substr(size_t(p - base_), size_t(lastX(body) + 1 - p));
+        held().substr(size_t(p - base_), size_t(lastX(body) + 1 - p));
     if (!scheme_->MatchesEndTag(tracked_, longest))
         return 0; // every candidate is rejected
     if (depth_ > n) {
@@ -441,7 +493,7 @@ int SGMLFlexLexer::scanAtomic(uint64_t p, size_t& length) {
                 // Every candidate shares the tag name, so each runs the same
                 // action; all are rejected.
                 const uint64_t x = lastX(body);
-                const std::u16string tag(std::u16string_view(buffer_).substr(
+                const std::u16string tag(held().substr(
                     size_t(p - base_), size_t(x + 1 - p) + (lineFeedAt(x + 1) ? 1 : 0)));
                 nestingAction(tag);
                 if (depth_ > 0 && scheme_->SameTag(tag, tracked_))

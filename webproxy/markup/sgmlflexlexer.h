@@ -31,7 +31,6 @@
 
 #include "webproxy/markup/markuptags.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +42,8 @@ public:
 
     explicit SGMLFlexLexer(const MarkupTags* scheme);
     virtual ~SGMLFlexLexer();
+    SGMLFlexLexer(const SGMLFlexLexer&) = delete;
+    SGMLFlexLexer& operator=(const SGMLFlexLexer&) = delete;
 
     // The kind of the next item and its text (valid until the next call);
     // 0 at the end of the input.
@@ -74,9 +75,9 @@ protected:
 private:
     // The '>' positions (absolute) at which B* can end from a start, in
     // ascending order: the ones found by this scan, then a list shared with
-    // earlier scans.
+    // earlier scans. Only the last scan's are at hand.
     struct Accepts {
-        std::vector<uint64_t> fresh;
+        const std::vector<uint64_t>& fresh;
         int32_t shared = -1;
     };
     struct Node {
@@ -89,10 +90,13 @@ private:
 
     // The character at `absolute` is in the buffer, read for it if need be;
     // false past the end of the input.
-    bool ensure(uint64_t absolute) { return absolute - base_ < buffer_.size() || fill(absolute); }
+    bool ensure(uint64_t absolute) { return absolute - base_ < heldSize_ || fill(absolute); }
     bool fill(uint64_t absolute);
-    char16_t at(uint64_t absolute) const { return buffer_[size_t(absolute - base_)]; }
+    char16_t at(uint64_t absolute) const { return held_[size_t(absolute - base_)]; }
+    std::u16string_view held() const { return {held_, heldSize_}; }
     bool lineFeedAt(uint64_t absolute);
+    // Drops the consumed input when enough lies before the next item.
+    void compactIfDue();
     void compact();
 
     Accepts scanBody(uint64_t from);
@@ -109,10 +113,13 @@ private:
     void nestingAction(std::u16string_view tag);
     int closingEndTag(uint64_t p, uint64_t bodyStart, size_t& length);
 
-    std::u16string buffer_;
-    std::unique_ptr<char16_t[]> readPiece_; // what ReadInput fills
-    uint64_t base_ = 0;                     // absolute position of buffer_[0]
-    uint64_t position_ = 0;                 // absolute position of the next item
+    // The input from base_ on, read into straight; a block used before, as
+    // fresh memory costs more to touch.
+    char16_t* held_ = nullptr;
+    size_t heldSize_ = 0;
+    size_t heldRoom_ = 0;
+    uint64_t base_ = 0;     // absolute position of held_[0]
+    uint64_t position_ = 0; // absolute position of the next item
     bool inputEnded_ = false;
     StartState state_ = Initial;
     const char16_t* lookedUp_ = nullptr; // the text of the tag last looked up
@@ -122,4 +129,7 @@ private:
 
     std::unordered_map<uint64_t, int32_t> memo_; // (position, DFA state) -> shared list
     std::vector<Node> nodes_;
+    // What the last scanBody found and passed, kept for their room.
+    std::vector<uint64_t> fresh_;
+    std::vector<std::pair<uint64_t, uint8_t>> remembered_;
 };

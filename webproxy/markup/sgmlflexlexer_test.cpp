@@ -33,12 +33,24 @@ public:
     TextLexer(const MarkupTags* scheme, std::u16string text, unsigned seed)
         : SGMLFlexLexer(scheme), text_(std::move(text)), random_(seed) {}
 
-    std::vector<Item> All() {
+    // With `runs`, text is taken in runs where it can be, each character of
+    // a run as a Word item.
+    std::vector<Item> All(bool runs = false) {
         std::vector<Item> items;
         std::u16string_view text;
-        while (int kind = Scan(text))
+        while (true) {
+            if (runs && HasInput()) {
+                const std::u16string_view run = ScanTextRun(1 + random_() % 50);
+                for (char16_t c : run)
+                    items.push_back({Kind::Word, std::u16string(1, c)});
+                if (!run.empty())
+                    continue;
+            }
+            const int kind = Scan(text);
+            if (kind == 0)
+                return items;
             items.push_back({kind, std::u16string(text)});
-        return items;
+        }
     }
 
 private:
@@ -293,6 +305,8 @@ protected:
         const std::vector<Item> expected = RulesModel(scheme, text).All();
         ASSERT_EQ(TextLexer(&scheme, text, seed).All(), expected)
             << std::string(text.begin(), text.end());
+        ASSERT_EQ(TextLexer(&scheme, text, seed).All(true), expected)
+            << "in runs: " << std::string(text.begin(), text.end());
     }
 
     TokenTextStore store;

@@ -1,19 +1,22 @@
 #include "webproxy/markup/socketterminalconsumer.h"
 
+#include "webproxy/markup/recycledblocks.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
 
 #include "platform/win/codepage.h"
-#include "webproxy/markup/utf8direct.h"
+
+#include <algorithm>
 
 namespace {
 
-// Token texts are converted in batches of about this many units, so that the
-// one-character tokens do not each cost a conversion, and sent in pieces of
-// about this many bytes: a send for every few hundred bytes would cost more
-// than rewriting them. The chains flush before they wait for more page, so
-// the browser never waits on a piece that is not full.
+// Output is sent in pieces of about this many bytes: every send costs the
+// kernel's work and a wake-up of the reader, far more than rewriting a few
+// hundred bytes. The chains flush before they wait for more page, so the
+// browser never waits on a piece that is not full.
+constexpr size_t kSendBytes = 65536;
+// Texts for other code pages are converted in batches of about this many
+// units, so that the one-character tokens do not each cost a conversion.
 constexpr size_t kBatchUnits = 4096;
-constexpr size_t kFlushThreshold = 16384;
 
 bool isHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit < 0xDC00;
@@ -23,37 +26,63 @@ bool isHighSurrogate(char16_t unit) {
 
 SocketTerminalConsumer::SocketTerminalConsumer(SOCKET client, Producer* upstream,
                                                TokenTextStore* store)
-    : Consumer(upstream), writer_(std::make_unique<BufferedWriteSocketWrapper>(client)),
-      store_(store) {
-    writer_->Reserve(kFlushThreshold);
-    writer_->flushThreshold = kFlushThreshold;
-}
+    : Consumer(upstream), socket_(client), store_(store) {}
 
 SocketTerminalConsumer::~SocketTerminalConsumer() {
     try {
-        writeHeld(true);
+        finish();
     } catch (...) {
         // The browser has gone; the chain's builder knows from the failure it had.
     }
+    RecycledBlocks::Give(bytes_, room_);
 }
 
 void SocketTerminalConsumer::SetCodePage(UINT codePage) {
-    codePage_ = codePage == 51932 || codePage == 50220 ? 932 : codePage;
+    if (codePage == 51932 || codePage == 50220)
+        codePage = 932;
+    if (codePage != codePage_)
+        finish();
+    codePage_ = codePage;
 }
 
-void SocketTerminalConsumer::writeHeld(bool all) {
+void SocketTerminalConsumer::handOver() {
+    if (used_ == 0)
+        return;
+    const size_t count = used_;
+    used_ = 0;
+    SendAll(socket_, bytes_, count);
+}
+
+void SocketTerminalConsumer::makeRoom(size_t bytes) {
+    if (room_ - used_ >= bytes)
+        return;
+    handOver();
+    if (room_ >= bytes)
+        return;
+    RecycledBlocks::Give(bytes_, room_);
+    room_ = std::max(bytes, kSendBytes + Utf8Encoder::MostBytes(1));
+    bytes_ = static_cast<char*>(RecycledBlocks::Take(room_));
+}
+
+void SocketTerminalConsumer::write(std::u16string_view text) {
+    if (codePage_ != CP_UTF8) {
+        held_ += text;
+        if (held_.size() >= kBatchUnits)
+            convertHeld(false);
+        return;
+    }
+    makeRoom(Utf8Encoder::MostBytes(text.size()));
+    used_ = size_t(encoder_.Encode(text, bytes_ + used_) - bytes_);
+    if (used_ >= kSendBytes)
+        handOver();
+}
+
+void SocketTerminalConsumer::convertHeld(bool all) {
     size_t count = held_.size();
     if (!all && count > 0 && isHighSurrogate(held_[count - 1]))
         --count;
     if (count == 0)
         return;
-    const std::u16string_view text(held_.data(), count);
-    if (codePage_ == CP_UTF8 && AppendUtf8OfWellFormed(text, bytes_)) {
-        held_.erase(0, count);
-        writer_->Write(bytes_.data(), bytes_.size());
-        bytes_.clear();
-        return;
-    }
     // A code page that cannot be written here falls back to UTF-8: no text is dropped.
     UINT codePage = codePage_;
     int needed =
@@ -68,26 +97,31 @@ void SocketTerminalConsumer::writeHeld(bool all) {
         WideCharToMultiByte(codePage, 0, held_.data(), int(count), bytes.data(), needed, nullptr,
                             nullptr);
     held_.erase(0, count);
-    if (!bytes.empty())
-        writer_->Write(bytes.data(), bytes.size());
+    makeRoom(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), bytes_ + used_);
+    used_ += bytes.size();
+}
+
+void SocketTerminalConsumer::finish() {
+    makeRoom(Utf8Encoder::MostBytes(0));
+    used_ = size_t(encoder_.Finish(bytes_ + used_) - bytes_);
+    convertHeld(true);
+    handOver();
 }
 
 void SocketTerminalConsumer::Flush() {
-    writeHeld(false);
-    writer_->Flush();
+    convertHeld(false);
+    handOver();
 }
 
 bool SocketTerminalConsumer::Pump() {
     const Token token = source_->Produce();
     if (KindOf(token) == Kind::Eof) {
-        writeHeld(true);
+        finish();
         return false;
     }
     std::u16string_view text;
-    if (store_->GetText(token, text)) {
-        held_ += text;
-        if (held_.size() >= kBatchUnits)
-            writeHeld(false);
-    }
+    if (store_->GetText(token, text))
+        write(text);
     return true;
 }

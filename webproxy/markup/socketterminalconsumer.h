@@ -1,16 +1,15 @@
 #pragma once
 // The end of a page chain: pulls tokens and writes their texts to the
-// browser's socket in the output code page.
+// browser's socket in the output code page, through a buffer of its own
+// that the texts are encoded into straight.
 
 #include "webproxy/markup/codepagenotifier.h"
 #include "webproxy/markup/tokenstream.h"
+#include "webproxy/markup/utf8direct.h"
 
 #include "platform/net/winsock.h"
 
-#include <memory>
 #include <string>
-
-class BufferedWriteSocketWrapper;
 
 class SocketTerminalConsumer : public Consumer, public CodePageNotifier {
 public:
@@ -18,7 +17,8 @@ public:
     // Writes what it holds; a failure to send it is swallowed.
     ~SocketTerminalConsumer() override;
 
-    // EUC-JP and ISO-2022-JP are written as Shift-JIS.
+    // EUC-JP and ISO-2022-JP are written as Shift-JIS. Text pumped before is
+    // written in the code page it was pumped in.
     void SetCodePage(UINT codePage) override;
     // One token; false at the end of the stream, when everything is written.
     bool Pump();
@@ -27,15 +27,27 @@ public:
     void Flush();
 
 private:
-    // Converts the texts held so far (all, or up to a high surrogate whose
-    // low half has not come) and hands them to the writer.
-    void writeHeld(bool all);
+    void write(std::u16string_view text);
+    // Sends the bytes made so far.
+    void handOver();
+    // Sends what is held unless `bytes` more fit; makes room for them.
+    void makeRoom(size_t bytes);
+    // Converts the texts held for a code page other than UTF-8 (all, or up
+    // to a high surrogate whose low half has not come) into the buffer.
+    void convertHeld(bool all);
+    // Sends everything pumped so far.
+    void finish();
 
-    std::unique_ptr<BufferedWriteSocketWrapper> writer_;
+    SOCKET socket_;
     TokenTextStore* store_;
     UINT codePage_ = 1252;
-    std::u16string held_; // token texts waiting for conversion
-    std::string bytes_;   // their conversion, kept for its room
+    // UTF-8 is encoded as the tokens come, into `bytes_`: a block of
+    // `room_`, used before, since fresh memory costs more to touch.
+    Utf8Encoder encoder_;
+    char* bytes_ = nullptr;
+    size_t room_ = 0;
+    size_t used_ = 0;
+    std::u16string held_; // other code pages: texts waiting for conversion
 };
 
 // Pumps the consumer to the end of the stream. `waits`, the stage at the
