@@ -33,19 +33,24 @@ void StartWarmUp::EndWarmUp() {
 }
 
 void StartWarmUp::run() {
-    // In the order the user-interface thread comes to need them; the
-    // look-up of the engine's library reads the machine hive.
-    CurrentUserHive();
-    const auto library = ClassesRoot::ReadDefault(ClassKeyName(CLSID_TranslationEngineLocator) +
-                                                  u"\\InprocServer32");
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return next_ != Next::Wait; });
-        if (next_ == Next::Stop)
-            return;
+    // Only a head start: whatever fails here fails again where it is needed,
+    // and is reported there.
+    try {
+        // In the order the user-interface thread comes to need them; the
+        // look-up of the engine's library reads the machine hive.
+        CurrentUserHive();
+        const auto library = ClassesRoot::ReadDefault(ClassKeyName(CLSID_TranslationEngineLocator) +
+                                                      u"\\InprocServer32");
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return next_ != Next::Wait; });
+            if (next_ == Next::Stop)
+                return;
+        }
+        QImageReader::supportedImageFormats();
+        QFontDatabase::families();
+        if (library && !library->empty())
+            PreloadInprocServer(*library);
+    } catch (...) {
     }
-    QImageReader::supportedImageFormats();
-    QFontDatabase::families();
-    if (library && !library->empty())
-        PreloadInprocServer(*library);
 }
