@@ -34,6 +34,11 @@ QFont labelFont() {
     return font;
 }
 
+// A button's label as the bar shows it.
+QString labelText(const SavedButton& button) {
+    return button.label.empty() ? QStringLiteral(" ") : QStringFromAnsi(button.label);
+}
+
 } // namespace
 
 CVeskToolBar2::CVeskToolBar2(QWidget* parent) : QToolBar(parent), labelFont_(labelFont()) {
@@ -59,7 +64,7 @@ bool CVeskToolBar2::LoadToolBarEx(int resourceId) {
     }
     OnButtonsLoaded();
     FreeSavedButtons();
-    textButtonSize_ = SaveButtons();
+    SaveButtons();
     SetShowText(showText_);
     return true;
 }
@@ -75,24 +80,34 @@ void CVeskToolBar2::ResetButtons() {
     ApplyButtonSize();
 }
 
-QSize CVeskToolBar2::SaveButtons() {
-    const QFontMetrics metrics(labelFont_);
-    QSize largest(0, 0);
+void CVeskToolBar2::SaveButtons() {
     const QList<QAction*> buttons = actions();
     for (int index = 0; index < buttons.size(); ++index) {
         QAction* action = buttons[index];
         SavedButton saved{GetCommandId(action), action->icon().pixmap(kPictureSize), {}};
         if (!action->isSeparator()) {
             saved.label = GetButtonText(index);
-            const QString label =
-                saved.label.empty() ? QStringLiteral(" ") : QStringFromAnsi(saved.label);
-            action->setText(label);
-            largest = largest.expandedTo(QSize(
-                std::max(kPictureSize.width(), metrics.horizontalAdvance(label)) + kLabelMargin,
-                kPictureSize.height() + metrics.height() + kPictureMargin));
+            action->setText(labelText(saved));
         }
         saved_.push_back(std::move(saved));
     }
+    textButtonSize_.reset();
+}
+
+QSize CVeskToolBar2::GetTextButtonSize() const {
+    if (textButtonSize_)
+        return *textButtonSize_;
+    const QFontMetrics metrics(labelFont_);
+    QSize largest(0, 0);
+    for (const SavedButton& saved : saved_) {
+        if (saved.command == 0)
+            continue;
+        largest = largest.expandedTo(
+            QSize(std::max(kPictureSize.width(), metrics.horizontalAdvance(labelText(saved))) +
+                      kLabelMargin,
+                  kPictureSize.height() + metrics.height() + kPictureMargin));
+    }
+    textButtonSize_ = largest;
     return largest;
 }
 
@@ -101,7 +116,7 @@ std::string CVeskToolBar2::GetButtonText(int) {
 }
 
 void CVeskToolBar2::SetShowText(bool show) {
-    buttonSize_ = show ? textButtonSize_ : kDefaultButtonSize;
+    buttonSize_ = show ? GetTextButtonSize() : kDefaultButtonSize;
     setToolButtonStyle(show ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
     ApplyButtonSize();
     toolTips_ = !show;
@@ -209,9 +224,7 @@ ToolBarCustomizeTexts CVeskToolBar2::CustomizeTexts() const {
 QAction* CVeskToolBar2::AddSavedButton(const SavedButton& button) {
     if (button.command == 0)
         return addSeparator();
-    auto* action = new QAction(
-        QIcon(button.picture),
-        button.label.empty() ? QStringLiteral(" ") : QStringFromAnsi(button.label), this);
+    auto* action = new QAction(QIcon(button.picture), labelText(button), this);
     SetCommandId(action, button.command);
     addAction(action);
     return action;

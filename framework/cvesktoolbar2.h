@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QToolBar>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,8 @@ public:
     virtual void ResetButtons();
     virtual bool GetShowText() const { return showText_; }
     // Keeps every button of the bar as saved, each with its label (a blank
-    // for none) set on it; gives the widest and the tallest labelled button.
-    virtual QSize SaveButtons();
+    // for none) set on it.
+    virtual void SaveButtons();
     // The label of the bar's button at `index`; the base has none.
     virtual std::string GetButtonText(int index);
     // Labels shown: every button the size of the widest and tallest labelled
@@ -63,7 +64,10 @@ public:
     void SetToolTips(bool on) { toolTips_ = on; }
     // The size every button has now.
     QSize GetButtonSize() const { return buttonSize_; }
-    QSize GetTextButtonSize() const { return textButtonSize_; }
+    // The widest and the tallest saved button with its label, measured when
+    // first asked for: measuring loads the label font, which a bar without
+    // labels never draws.
+    QSize GetTextButtonSize() const;
     const QFont& GetLabelFont() const { return labelFont_; }
 
     const std::vector<SavedButton>& GetSavedButtons() const { return saved_; }
@@ -103,7 +107,7 @@ private:
     std::vector<SavedButton> saved_;
     bool showText_ = false;
     bool toolTips_ = true;
-    QSize textButtonSize_ = kDefaultButtonSize;
+    mutable std::optional<QSize> textButtonSize_;
     QSize buttonSize_ = kDefaultButtonSize;
     QFont labelFont_;
 };

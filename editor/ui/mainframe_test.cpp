@@ -38,6 +38,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -199,6 +200,31 @@ TEST_F(MainFrameTest, ClosingKeepsPlacementAndBarsUnlessMinimised) {
     CloseFrame();
     OpenFrame();
     EXPECT_EQ(QRect(frame->pos(), frame->size()), placed);
+}
+
+// The bar starts without labels; showing them makes every button as wide as
+// the widest label and as tall as a picture over a line of text, and hiding
+// them gives 24 x 22 again.
+TEST_F(MainFrameTest, ShowingLabelsSizesEveryButtonToTheLargestLabel) {
+    CMyToolBar* bar = frame->GetToolBar();
+    const QFontMetrics metrics(bar->GetLabelFont());
+    const int widest = metrics.horizontalAdvance(QString::fromUtf8("検索文字列を入力"));
+    for (bool show : {false, true, false}) {
+        SCOPED_TRACE(show);
+        bar->SetShowText(show);
+        const QSize size = bar->GetButtonSize();
+        if (show) {
+            EXPECT_GT(size.width(), widest);
+            EXPECT_GT(size.height(), metrics.height() + 15);
+        } else {
+            EXPECT_EQ(size, CVeskToolBar2::kDefaultButtonSize);
+        }
+        for (QAction* action : bar->actions()) {
+            if (!action->isSeparator()) {
+                EXPECT_EQ(bar->widgetForAction(action)->size(), size);
+            }
+        }
+    }
 }
 
 TEST_F(MainFrameTest, WindowCommandsFollowTheDocumentWindows) {

@@ -41,6 +41,7 @@ constexpr int kRegisterMode = 3;
 } // namespace
 
 TranslatorAssistantApp::TranslatorAssistantApp(int& argc, char** argv) : AppBase(argc, argv) {
+    ApplicationMade();
     SetIdleTimer(true, kIdleTimerPeriod);
     CommandMap& commands = Commands();
     commands.OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
@@ -61,6 +62,7 @@ TranslatorAssistantApp::TranslatorAssistantApp(int& argc, char** argv) : AppBase
 }
 
 TranslatorAssistantApp::~TranslatorAssistantApp() {
+    EndWarmUp();
     docManager_.reset();
 }
 

@@ -6,6 +6,7 @@
 // document that is already open, help, message boxes, and the commands the
 // application answers (About, the options, New, Open, recent files, Help).
 
+#include "editor/ui/startwarmup.h"
 #include "framework/appbase.h"
 #include "framework/appcommodule.h"
 #include "framework/applicationinfo.h"
@@ -18,7 +19,9 @@ class MainFrame;
 class View;
 class VrTADocManager;
 
-class TranslatorAssistantApp : public AppBase {
+// StartWarmUp comes first, so that its thread starts before the application
+// object is made.
+class TranslatorAssistantApp : private StartWarmUp, public AppBase {
 public:
     class MyDocTemplate;
 

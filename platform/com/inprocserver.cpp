@@ -47,6 +47,10 @@ HRESULT GetInprocClassObject(const std::u16string& path, REFCLSID clsid, REFIID 
     return getClassObject(clsid, riid, object);
 }
 
+void PreloadInprocServer(const std::u16string& path) {
+    libraryAt(path);
+}
+
 void FreeUnusedServerLibraries() {
     Libraries& l = libraries();
     std::lock_guard lock(l.mutex);

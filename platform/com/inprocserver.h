@@ -11,6 +11,9 @@
 HRESULT GetInprocClassObject(const std::u16string& path, REFCLSID clsid, REFIID riid,
                              void** object);
 void FreeUnusedServerLibraries();
+// Loads the library at `path` ahead of its first use, from any thread, so
+// that creating its first object does not wait for the loading.
+void PreloadInprocServer(const std::u16string& path);
 
 // The file of the library or program that holds `address`.
 std::u16string ModulePathOf(const void* address);

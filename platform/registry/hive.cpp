@@ -1,5 +1,6 @@
 #include "platform/registry/hive.h"
 
+#include "platform/registry/hivefilestate.h"
 #include "platform/registry/hiveschema.h"
 #include "platform/registry/keyname.h"
 #include "platform/registry/registry.h"
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+// A pending log longer than this is moved into the file at opening.
+constexpr uint64_t kLongLog = 1 << 20;
 // The change log keeps this many entries at least; it is trimmed every
 // kTrimPeriod changes.
 constexpr int64_t kChangesKept = 4096;
@@ -100,7 +103,27 @@ Hive::Hive(std::filesystem::path file) : file_(std::move(file)) {
     open();
 }
 
-Hive::~Hive() = default;
+Hive::~Hive() {
+    std::lock_guard lock(mutex_);
+    // Closing the last connection moves the log's commits into the file.
+    db_.reset();
+    rememberSound();
+}
+
+void Hive::RememberSound() {
+    // At exit another thread may be waiting for a busy file under the lock.
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (lock)
+        rememberSound();
+}
+
+void Hive::rememberSound() {
+    if (!identity_)
+        return;
+    std::optional<HiveFileState> now = HiveFileState::Of(file_);
+    if (now && FileIdentity{now->file.device, now->file.inode} == *identity_ && now->Settled())
+        RememberSoundState(file_, *now);
+}
 
 template <typename Result, typename Operation>
 Result Hive::run(Check check, Result failure, Operation operation) {
@@ -197,13 +220,17 @@ bool Hive::openSound(std::string& problem) {
         problem = "is empty";
         return false;
     }
+    const std::optional<HiveFileState> seen = HiveFileState::Of(file_);
     try {
         openDatabase(SQLITE_OPEN_READWRITE);
+        // A hive that nobody changed since it was last found sound, or since
+        // this registry last wrote it, is not checked through again.
+        const bool known = seen && WasSoundIn(file_, *seen);
         // The full check: the quick one misses indexes that disagree with
         // their tables, which would find keys wrongly without an error.
-        if (db_->queryText("PRAGMA integrity_check(1)") != "ok") {
+        if (!known && db_->queryText("PRAGMA integrity_check(1)") != "ok") {
             problem = "is damaged";
-        } else if (!HasHiveSchema(*db_)) {
+        } else if (!known && !HasHiveSchema(*db_)) {
             problem = "has tables that are not a hive's";
         } else {
             // Only a file found to be a hive is changed.
@@ -217,10 +244,14 @@ bool Hive::openSound(std::string& problem) {
                 transaction.emplace(*db_);
                 makeSchema();
             }
-            if (!KeysFormOneTree(*db_))
+            if (!known && !KeysFormOneTree(*db_))
                 problem = "has keys that do not form one tree";
             else if (transaction)
                 transaction->commit();
+            else if (!known && seen && seen->Settled() && HiveFileState::Of(file_) == seen)
+                RememberSoundState(file_, *seen);
+            if (problem.empty() && seen && seen->log.size > kLongLog)
+                shortenLog();
         }
     } catch (const SqliteError& e) {
         if (e.code() == SQLITE_NOTADB)
@@ -250,6 +281,15 @@ bool Hive::openSound(std::string& problem) {
     }
     adopt(identity);
     return true;
+}
+
+void Hive::shortenLog() {
+    // Programs never close their hives, so what they wrote stays in the log
+    // and every opening reads it through again. Only when nobody else is
+    // using the hive: the opening does not wait for that.
+    sqlite3_busy_timeout(db_->handle(), 0);
+    sqlite3_wal_checkpoint_v2(db_->handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db_->handle(), kBusyTimeoutMs);
 }
 
 void Hive::makeFresh() {
@@ -304,6 +344,7 @@ bool Hive::moveAside(std::string& problem) {
         }
     }
     std::filesystem::remove(withSuffix(file_, "-shm"), error);
+    ForgetSoundState(file_);
     damaged_.reset();
     problem += "; it was moved to " + aside.string();
     return true;

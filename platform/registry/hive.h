@@ -50,6 +50,12 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
+    // Notes that the hive file, as it is now, is sound, so that the next
+    // opening need not check it through (closing the hive does the same).
+    // Not for a hive in memory or one whose file was replaced; nothing when
+    // another thread is using the hive.
+    void RememberSound();
+
     // Keys are named by their id and found by a path of names below a key.
     // Results are Win32 error codes: ERROR_FILE_NOT_FOUND for a missing key
     // or value, ERROR_KEY_DELETED for a key deleted after it was found, or
@@ -99,6 +105,8 @@ private:
     void openDatabase(int flags);
     // The pending log (WAL) and how commits reach the disk.
     void useLog();
+    // Moves a long pending log into the file, when nobody else uses it.
+    void shortenLog();
     void makeFresh();
     // Moves the file and its log aside; false (with the hive in memory) when
     // that fails. Adds where the file went to `problem`.
@@ -106,6 +114,7 @@ private:
     void adopt(std::optional<FileIdentity> identity);
     void openInMemory(const std::string& reason);
     void makeSchema();
+    void rememberSound();
     bool replacedBehindUs() const;
     // Key ids carry the generation of the file they were found in; a key id
     // of another generation is no row (0) of this one.

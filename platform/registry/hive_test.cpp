@@ -1,5 +1,6 @@
 #include "platform/registry/hive.h"
 
+#include "platform/registry/hivefilestate.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/sqlitedb.h"
 #include "platform/testing/tempdir.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -215,6 +217,50 @@ INSTANTIATE_TEST_SUITE_P(Files, SpoiltHive, testing::ValuesIn(kSpoilt),
 
 namespace {
 
+// The spoilt files that can be made from a hive already there.
+std::vector<Spoilt> spoiltInPlace() {
+    std::vector<Spoilt> found;
+    for (const Spoilt& spoilt : kSpoilt)
+        if (std::string(spoilt.name) != "WrongSchema" &&
+            std::string(spoilt.name) != "EmptyWithAPendingLog")
+            found.push_back(spoilt);
+    return found;
+}
+
+class SpoiltAfterASoundClose : public SpoiltHive {};
+
+} // namespace
+
+// Closing notes a hive sound so that the next opening need not check it; a
+// file changed afterwards, even in place and to the same size, is checked.
+TEST_P(SpoiltAfterASoundClose, IsStillMovedAside) {
+    {
+        Hive hive(file_);
+        int64_t key = 0;
+        bool created = false;
+        ASSERT_EQ(hive.createKey(Hive::kRootKey, {u"Software", u"Before"}, key, created),
+                  ERROR_SUCCESS);
+    }
+    // Only a file whose times the clock has passed is noted.
+    while (!HiveFileState::Of(file_)->Settled())
+        std::this_thread::yield();
+    { Hive hive(file_); }
+    ASSERT_TRUE(std::filesystem::exists(file_.string() + ".sound"));
+
+    GetParam().spoil(file_);
+    testing::internal::CaptureStderr();
+    Hive hive(file_);
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("moved to"), std::string::npos) << message;
+    int64_t key = 0;
+    EXPECT_EQ(hive.openKey(Hive::kRootKey, {u"Software", u"Before"}, key), ERROR_FILE_NOT_FOUND);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SpoiltAfterASoundClose, testing::ValuesIn(spoiltInPlace()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
 // A sound hive changed by plain SQL, and whether opening it must write.
 struct Incomplete {
     const char* name;
@@ -259,6 +305,40 @@ TEST(HiveOpening, CompletesASoundHiveAndWritesNothingWhenItLacksNothing) {
         RegistryValue value;
         EXPECT_EQ(hive.queryValue(key, u"n", value), ERROR_SUCCESS);
         EXPECT_GT(hive.lastChange(), 0);
+    }
+}
+
+// A program that ends without closing its hive leaves its commits in the
+// log; a long log is moved into the file at the next opening, a short one
+// is left.
+TEST_F(HiveTest, ALongPendingLogIsMovedIntoTheFileAtOpening) {
+    for (int rows : {10, 2000}) {
+        SCOPED_TRACE(rows);
+        std::filesystem::remove_all(folder_.path());
+        std::filesystem::create_directories(folder_.path());
+        { Hive made(file_); }
+        {
+            SqliteDatabase db(file_.string(), SQLITE_OPEN_READWRITE, 1000);
+            sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            db.exec("PRAGMA wal_autocheckpoint=0");
+            db.exec("PRAGMA synchronous=OFF");
+            for (int i = 0; i < rows; ++i)
+                db.exec(("INSERT INTO vals(key, name, fold, type, data) VALUES(1, x'00" +
+                         std::to_string(10 + i % 80) + "', randomblob(16), 4, x'01000000')")
+                            .c_str());
+        }
+        const auto logSize = [&] {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(file_.string() + "-wal", error);
+            return error ? 0 : size;
+        };
+        const auto before = logSize();
+        ASSERT_GT(before, 0u);
+        Hive hive(file_);
+        EXPECT_EQ(logSize(), rows > 1000 ? 0u : before);
+        std::u16string name;
+        RegistryValue value;
+        EXPECT_EQ(hive.enumValue(Hive::kRootKey, DWORD(rows - 1), name, value), ERROR_SUCCESS);
     }
 }
 

@@ -95,9 +95,14 @@ const HiveFiles& hiveFiles() {
 
 } // namespace
 
-// Never destroyed: other threads may still use them while the process exits.
+// Never destroyed: other threads may still use them while the process
+// exits. What they hold then is noted sound all the same.
 Hive& CurrentUserHive() {
-    static Hive* hive = new Hive(hiveFiles().currentUser);
+    static Hive* hive = [] {
+        auto* made = new Hive(hiveFiles().currentUser);
+        std::atexit([] { CurrentUserHive().RememberSound(); });
+        return made;
+    }();
     return *hive;
 }
 
@@ -106,7 +111,9 @@ Hive& LocalMachineHive() {
         const HiveFiles& files = hiveFiles();
         if (!files.machineOriginal.empty())
             MakeHiveCopy(files.machineOriginal, files.localMachine);
-        return new Hive(files.localMachine);
+        auto* made = new Hive(files.localMachine);
+        std::atexit([] { LocalMachineHive().RememberSound(); });
+        return made;
     }();
     return *hive;
 }

@@ -6,6 +6,8 @@
 #include "platform/ui/windowmessage.h"
 #include "platform/win/sync.h"
 
+#include <QThreadPool>
+
 #include <atomic>
 
 namespace {
@@ -29,6 +31,10 @@ UiApplication::UiApplication(int& argc, char** argv) : QApplication(argc, argv) 
     // a dialog) would otherwise give every bar and the client area of the
     // main window an X window of its own.
     setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    // Qt splits a fill of more than a hundred lines (a scroll bar's groove)
+    // over its shared pool, which would start a thread per core during the
+    // first paint; our windows never fill enough to win that back.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     idlePass_.setSingleShot(true);
     idlePass_.setInterval(0);
     QObject::connect(&idlePass_, &QTimer::timeout, this, [this] { runIdlePass(); });
