@@ -3,7 +3,8 @@
 // chunks of 2^kChunkShift, found through a directory without a lock and
 // made under the owner's lock. A directory that grows is replaced, and the
 // old one is kept until the table goes, so that a reader holding it stays
-// safe. Elements start zeroed.
+// safe. Elements start zeroed, unless the owner sets each one before it
+// hands out its index and says so.
 
 #include <atomic>
 #include <cstddef>
@@ -19,7 +20,9 @@ public:
     using TakeChunk = void* (*)(size_t bytes);
     using GiveChunk = void (*)(void* chunk, size_t bytes);
 
-    ChunkedTable(TakeChunk take, GiveChunk give) : take_(take), give_(give) {}
+    enum Start { Zeroed, SetBeforeRead };
+    ChunkedTable(TakeChunk take, GiveChunk give, Start start = Zeroed)
+        : take_(take), give_(give), start_(start) {}
     ~ChunkedTable() {
         if (Directory* directory = current_.load(std::memory_order_relaxed))
             for (size_t i = 0; i < directory->size; ++i)
@@ -48,7 +51,8 @@ public:
         if (!directory || chunk >= directory->size)
             directory = grow(chunk + 1);
         auto* elements = static_cast<Element*>(take_(kChunkBytes));
-        std::memset(static_cast<void*>(elements), 0, kChunkBytes);
+        if (start_ == Zeroed)
+            std::memset(static_cast<void*>(elements), 0, kChunkBytes);
         directory->chunks[chunk].store(elements, std::memory_order_release);
         return elements[index & (kChunkLength - 1)];
     }
@@ -83,6 +87,7 @@ private:
 
     TakeChunk take_;
     GiveChunk give_;
+    Start start_;
     std::atomic<Directory*> current_{nullptr};
     std::vector<std::unique_ptr<Directory>> directories_;
 };

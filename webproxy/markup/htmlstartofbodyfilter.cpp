@@ -148,10 +148,24 @@ Token HTMLStartOfBodyFilter::rewriteBase(Token token) {
                              EscapeHTML(pageURL_) + u"\"" + std::u16string(text.substr(nameEnd)));
 }
 
+const std::u16string& HTMLStartOfBodyFilter::framePrefix(FrameBase base) {
+    if (!framePrefixes_ || framePrefixesURL_ != pageURL_) {
+        const std::u16string start = u"http://" + linkPrefix_ + commandField_;
+        std::u16string directory = directoryOf(pageURL_);
+        if (directory.empty() || directory.back() != u'/')
+            directory += u'/';
+        framePrefixes_.emplace();
+        (*framePrefixes_)[OwnAddress] = EscapeHTML(start);
+        (*framePrefixes_)[SiteRoot] = EscapeHTML(start + authorityOf(pageURL_));
+        (*framePrefixes_)[PageDirectory] = EscapeHTML(start + directory);
+        framePrefixesURL_ = pageURL_;
+    }
+    return (*framePrefixes_)[base];
+}
+
 Token HTMLStartOfBodyFilter::rewriteFrameSource(Token token) {
-    const std::u16string command = linkPrefix_ + commandField_;
     std::u16string_view text;
-    if (command.empty() || !scheme_->TextOf(token, text))
+    if ((linkPrefix_.empty() && commandField_.empty()) || !scheme_->TextOf(token, text))
         return token;
     auto source = FindTagAttribute(text, u"SRC");
     if (!source || !source->hasValue || source->valueEnd == source->valueStart)
@@ -159,18 +173,15 @@ Token HTMLStartOfBodyFilter::rewriteFrameSource(Token token) {
     std::u16string value = PageValueInQuotes(text, *source);
     if (hasOtherScheme(value) && !startsWithHttp(value))
         return token;
-    std::u16string base;
+    FrameBase base = PageDirectory;
     if (startsWithHttp(value) || value.rfind(u"//", 0) == 0) {
         // The page's own address, with any private fields of its host taken off.
         value = StripHostCommand(startsWithHttp(value) ? value : u"http:" + value).substr(7);
+        base = OwnAddress;
     } else if (value[0] == u'/') {
-        base = authorityOf(pageURL_);
-    } else {
-        base = directoryOf(pageURL_);
-        if (base.empty() || base.back() != u'/')
-            base += u'/';
+        base = SiteRoot;
     }
-    std::u16string rewritten = EscapeHTML(u"http://" + command + base) + value;
+    std::u16string rewritten = framePrefix(base) + value;
     return retext(token, ReplaceAttributeValue(text, *source, rewritten));
 }
 

@@ -9,7 +9,9 @@
 #include "webproxy/markup/markuptags.h"
 #include "webproxy/markup/tokenstream.h"
 
+#include <array>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,14 @@ public:
     void SetProxyURL(std::u16string text) { proxyURL_ = std::move(text); }
     // Together the command text that frame sources get after "http://":
     // where the proxy is reached and the private fields.
-    void SetLinkPrefix(std::u16string text) { linkPrefix_ = std::move(text); }
-    void SetCommandField(std::u16string text) { commandField_ = std::move(text); }
+    void SetLinkPrefix(std::u16string text) {
+        linkPrefix_ = std::move(text);
+        framePrefixes_.reset();
+    }
+    void SetCommandField(std::u16string text) {
+        commandField_ = std::move(text);
+        framePrefixes_.reset();
+    }
 
     Token Produce() override;
 
@@ -42,6 +50,11 @@ private:
     Token rewriteFrameSource(Token token);
     Token rewriteInPageAnchor(Token token);
     Token retext(Token token, std::u16string text);
+    // What a frame source address is taken from.
+    enum FrameBase { OwnAddress, SiteRoot, PageDirectory };
+    // The escaped "http://", command and base that go before a frame
+    // source of that kind.
+    const std::u16string& framePrefix(FrameBase base);
 
     SGMLMarkupTags* scheme_;
     std::u16string headerHTML_;
@@ -49,6 +62,10 @@ private:
     std::u16string proxyURL_;
     std::u16string linkPrefix_;
     std::u16string commandField_;
+    // Frame prefixes by FrameBase, for the page address `framePrefixesURL_`
+    // and the command they were made with: pages hold many frames.
+    std::optional<std::array<std::u16string, 3>> framePrefixes_;
+    std::u16string framePrefixesURL_;
     bool headScan_ = true;
     bool bodyStarted_ = false;
     bool anchorFix_ = false;

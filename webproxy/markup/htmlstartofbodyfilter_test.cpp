@@ -134,6 +134,11 @@ TEST(HTMLStartOfBodyFilter, FramesGoThroughTheProxyWithTheCommand) {
         EXPECT_EQ(rewrite(u"<frameset>" + c.tag, texts), base + u"<frameset>" + c.rewritten)
             << c.name;
     }
+    // The page's own BASE moves where the frames after it are taken from.
+    EXPECT_EQ(rewrite(u"<frame src=a.htm><base href=\"http://b.test/y/\"><frame src=b.htm>", texts),
+              base + u"<frame src=\"http://f|TranslatePage|h.test:8000/dir/a.htm\">"
+                     u"<base href=\"http://b.test/y/\">"
+                     u"<frame src=\"http://f|TranslatePage|b.test/y/b.htm\">");
     // Without a command text frames stay where they are.
     texts.linkPrefix.clear();
     texts.command.clear();

@@ -93,8 +93,7 @@ void ProxySinkWithFilterChain::EndOfText() {
 }
 
 void ProxySinkWithFilterChain::WaitForFilterThread() {
-    if (filterThread_.joinable())
-        filterThread_.join();
+    filterThread_.Join();
 }
 
 Producer* ProxySinkWithFilterChain::ExtendChain(Producer* tokenizer) {
@@ -102,10 +101,10 @@ Producer* ProxySinkWithFilterChain::ExtendChain(Producer* tokenizer) {
 }
 
 void ProxySinkWithFilterChain::StartFilterThread() {
-    if (filterThread_.joinable() || socket_ == INVALID_SOCKET)
+    if (filterThread_.Joinable() || socket_ == INVALID_SOCKET)
         return;
     try {
-        filterThread_ = std::thread([this] { runFilterChain(); });
+        filterThread_.Start([this] { runFilterChain(); });
     } catch (const std::system_error& e) {
         throw int(e.code().value());
     }

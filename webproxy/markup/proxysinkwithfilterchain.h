@@ -6,6 +6,7 @@
 // still ended come after the page as a trailer.
 
 #include "webproxy/markup/mutexstringproducer.h"
+#include "webproxy/markup/recycledstackthread.h"
 #include "webproxy/markup/tokenidsource.h"
 #include "webproxy/markup/tokentextstore.h"
 
@@ -14,7 +15,6 @@
 
 #include <mutex>
 #include <string>
-#include <thread>
 
 class SGMLMarkupTags;
 class StopTranslationNotifier;
@@ -73,7 +73,7 @@ private:
     std::u16string commandField_;
     std::u16string trailer_;
     SOCKET socket_ = INVALID_SOCKET;
-    std::thread filterThread_;
+    RecycledStackThread filterThread_;
     MutexStringProducer producer_;
     StopTranslationNotifier* connection_;
     bool filterFailed_ = false;

@@ -436,9 +436,12 @@ int SGMLFlexLexer::startTagAction(std::u16string_view tag) {
         state_ = Atomic;
         return Kind::MarkupTag;
     }
-    const TagProperties* properties = scheme_->FindTagProperties(tag);
+    // The tag is parsed once here, for its element and for its token.
+    lookedUpFacts_ = scheme_->FactsOf(tag);
     lookedUp_ = tag.data();
-    lookedUpProperties_ = properties;
+    const TagProperties* properties = lookedUpFacts_.state == TagFacts::Unknown
+                                          ? scheme_->FindTagProperties(tag)
+                                          : lookedUpFacts_.properties;
     if (!properties || !properties->treatAsEmpty || scheme_->IsEmpty(tag))
         return Kind::MarkupTag;
     tracked_ = tag;

@@ -55,12 +55,12 @@ public:
     std::u16string_view ScanTextRun(size_t limit);
     // Reads input for the next item, as Scan would first; false at the end.
     bool HasInput() { return ensure(position_); }
-    // The scheme's entry for the start tag the last Scan gave (null for an
-    // unknown element); false when that Scan did not look it up.
-    bool LookedUp(std::u16string_view tag, const TagProperties*& properties) const {
+    // The facts of the start tag the last Scan gave, as the scheme's
+    // FactsOf gives them; false when that Scan did not work them out.
+    bool LookedUp(std::u16string_view tag, TagFacts& facts) const {
         if (!lookedUp_ || lookedUp_ != tag.data())
             return false;
-        properties = lookedUpProperties_;
+        facts = lookedUpFacts_;
         return true;
     }
 
@@ -123,7 +123,7 @@ private:
     bool inputEnded_ = false;
     StartState state_ = Initial;
     const char16_t* lookedUp_ = nullptr; // the text of the tag last looked up
-    const TagProperties* lookedUpProperties_ = nullptr;
+    TagFacts lookedUpFacts_;
     std::u16string tracked_; // the start tag of the atomic element
     uint64_t depth_ = 0;
 

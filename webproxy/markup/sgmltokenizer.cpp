@@ -198,11 +198,10 @@ Token SGMLTokenizer::plainItemToken(int kind, std::u16string_view text) {
         return 0;
     if (kind == Kind::Word || !scheme_)
         return textToken(uint8_t(kind), text);
-    // The scanner looked most start tags up already.
-    const TagProperties* properties = nullptr;
-    const TagFacts facts = kind == Kind::MarkupTag && LookedUp(text, properties)
-                               ? scheme_->FactsOf(text, properties)
-                               : scheme_->FactsOf(text);
+    // The scanner worked out the facts of most start tags already.
+    TagFacts facts;
+    if (kind != Kind::MarkupTag || !LookedUp(text, facts))
+        facts = scheme_->FactsOf(text);
     return tagToken(uint8_t(kind), text, facts);
 }
 

@@ -17,7 +17,10 @@ uint64_t newIdentity() {
 
 TokenTextStore::TokenTextStore()
     : entries_(RecycledBlocks::Take, RecycledBlocks::Give),
-      pooled_(RecycledBlocks::Take, RecycledBlocks::Give), identity_(newIdentity()) {}
+      // A lane sets each pooled text before any entry names it.
+      pooled_(RecycledBlocks::Take, RecycledBlocks::Give,
+              ChunkedTable<PooledText, kPooledChunkShift>::SetBeforeRead),
+      identity_(newIdentity()) {}
 
 TokenTextStore::~TokenTextStore() = default;
 
