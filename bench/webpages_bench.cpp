@@ -10,6 +10,7 @@
 #include "webproxy/markup/markupschemeloader.h"
 #include "webproxy/markup/memorybytesource.h"
 #include "webproxy/markup/pagecorpus.h"
+#include "webproxy/markup/pageheap.h"
 #include "webproxy/markup/pagetesting.h"
 #include "webproxy/markup/socketterminalconsumer.h"
 #include "webproxy/markup/standinpages.h"
@@ -19,8 +20,13 @@
 
 #include <cstdlib>
 #include <map>
+#include <sys/socket.h>
+#include <thread>
 
 namespace {
+
+// The heap kept as the web translator program keeps it.
+[[maybe_unused]] const bool heapKept = (KeepHeapRoomForPages(), true);
 
 const std::string& page(size_t bytes) {
     static std::map<size_t, std::string> pages;
@@ -38,6 +44,44 @@ HTTPMessage htmlResponse() {
     return response;
 }
 
+// The browser's end of one socket kept for the whole run, read by a thread
+// that drops what arrives: the figures then hold what the pipeline costs,
+// not a new socket and thread per page or keeping every page's bytes.
+class DrainingBrowser {
+public:
+    DrainingBrowser() {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
+            std::abort();
+        client_ = ends[0];
+        browser_ = ends[1];
+        reader_ = std::thread([this] {
+            static char block[65536];
+            while (recv(browser_, block, sizeof block, 0) > 0) {
+            }
+        });
+    }
+    ~DrainingBrowser() {
+        closesocket(client_);
+        reader_.join();
+        closesocket(browser_);
+    }
+    DrainingBrowser(const DrainingBrowser&) = delete;
+    DrainingBrowser& operator=(const DrainingBrowser&) = delete;
+
+    SOCKET Client() const { return client_; }
+
+private:
+    SOCKET client_ = INVALID_SOCKET;
+    SOCKET browser_ = INVALID_SOCKET;
+    std::thread reader_;
+};
+
+SOCKET browserSocket() {
+    static DrainingBrowser browser;
+    return browser.Client();
+}
+
 StandInPageEngine& standIn() {
     static StandInPageEngine engine;
     return engine;
@@ -45,15 +89,13 @@ StandInPageEngine& standIn() {
 
 // A translated page as the handler runs it, the engine on its own thread.
 template <class Sink> void translatePage(const std::string& bytes) {
-    BrowserSocket browser;
     MemoryByteSource body(bytes);
-    if (!TranslatePageToSocket<Sink>(standIn(), &body, htmlResponse(), browser.Client()))
+    if (!TranslatePageToSocket<Sink>(standIn(), &body, htmlResponse(), browserSocket()))
         std::abort();
 }
 
 // The same pipeline with an engine that writes back each piece it reads.
 template <class Sink> void echoPage(const std::string& bytes) {
-    BrowserSocket browser;
     MemoryByteSource body(bytes);
     auto echo = [](ProxyTranslationSource& source, Sink& sink) {
         for (;;) {
@@ -64,7 +106,7 @@ template <class Sink> void echoPage(const std::string& bytes) {
             sink.WriteCharacters(piece.get());
         }
     };
-    if (!RunPageThroughSink<Sink>(standIn().engine.get(), &body, htmlResponse(), browser.Client(),
+    if (!RunPageThroughSink<Sink>(standIn().engine.get(), &body, htmlResponse(), browserSocket(),
                                   echo))
         std::abort();
 }
@@ -120,7 +162,6 @@ void BM_BothLanguagesPipelineWithoutEngine(benchmark::State& state) {
 void BM_UntranslatedPageChain(benchmark::State& state) {
     const std::string& bytes = page(size_t(state.range(0)));
     for (auto _ : state) {
-        BrowserSocket browser;
         MemoryByteSource body(bytes);
         CharsetState reader(&body);
         TokenIdSource ids;
@@ -131,7 +172,7 @@ void BM_UntranslatedPageChain(benchmark::State& state) {
         HTMLInserterChain chain(&source, &scheme, &ids, &store, u"utf-8");
         chain.StartOfBody().SetPageURL(u"http://bench.test/page.html");
         chain.StartOfBody().SetLinkPrefix(u"127.0.0.1:8080/f|");
-        SocketTerminalConsumer consumer(browser.Client(), &chain, &store);
+        SocketTerminalConsumer consumer(browserSocket(), &chain, &store);
         consumer.SetCodePage(65001);
         while (consumer.Pump()) {
         }

@@ -8,6 +8,7 @@
 #include "platform/com/apartment.h"
 #include "platform/com/classobjects.h"
 #include "platform/ui/uiapplication.h"
+#include "webproxy/markup/pageheap.h"
 #include "webproxy/server/httpproxytranslationapp.h"
 #include "webproxy/server/proxyuilanguage.h"
 #include "webproxy/server/taskbaricon.h"
@@ -34,6 +35,7 @@ void startProxy() {
 } // namespace
 
 int main(int argc, char** argv) {
+    KeepHeapRoomForPages();
     UiApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
