@@ -20,8 +20,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <sys/socket.h>
-#include <thread>
 
 namespace {
 
@@ -44,41 +42,11 @@ HTTPMessage htmlResponse() {
     return response;
 }
 
-// The browser's end of one socket kept for the whole run, read by a thread
-// that drops what arrives: the figures then hold what the pipeline costs,
-// not a new socket and thread per page or keeping every page's bytes.
-class DrainingBrowser {
-public:
-    DrainingBrowser() {
-        int ends[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
-            std::abort();
-        client_ = ends[0];
-        browser_ = ends[1];
-        reader_ = std::thread([this] {
-            static char block[65536];
-            while (recv(browser_, block, sizeof block, 0) > 0) {
-            }
-        });
-    }
-    ~DrainingBrowser() {
-        closesocket(client_);
-        reader_.join();
-        closesocket(browser_);
-    }
-    DrainingBrowser(const DrainingBrowser&) = delete;
-    DrainingBrowser& operator=(const DrainingBrowser&) = delete;
-
-    SOCKET Client() const { return client_; }
-
-private:
-    SOCKET client_ = INVALID_SOCKET;
-    SOCKET browser_ = INVALID_SOCKET;
-    std::thread reader_;
-};
-
+// The browser's end of one socket kept for the whole run, which drops what
+// arrives: the figures then hold what the pipeline costs, not a new socket
+// and thread per page or keeping every page's bytes.
 SOCKET browserSocket() {
-    static DrainingBrowser browser;
+    static BrowserSocket browser(BrowserSocket::Arrivals::Drop);
     return browser.Client();
 }
 

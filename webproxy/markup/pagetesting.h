@@ -77,12 +77,24 @@ private:
 // arrives at the browser's end is collected until the client end closes.
 class BrowserSocket {
 public:
-    BrowserSocket() {
+    // What the browser does with the bytes that reach it: a benchmark's
+    // browser, kept for a whole run, drops them and never times out.
+    enum class Arrivals { Keep, Drop };
+
+    explicit BrowserSocket(Arrivals arrivals = Arrivals::Keep) {
         int ends[2];
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0) {
             client_ = ends[0];
             browser_ = ends[1];
-            receiver_ = std::thread([this] { received_ = ReceiveAll(browser_); });
+            receiver_ = std::thread([this, arrivals] {
+                if (arrivals == Arrivals::Keep) {
+                    received_ = ReceiveAll(browser_);
+                    return;
+                }
+                char block[65536];
+                while (recv(browser_, block, sizeof block, 0) > 0) {
+                }
+            });
         }
     }
     ~BrowserSocket() {
