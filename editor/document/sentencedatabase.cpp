@@ -111,13 +111,24 @@ int32_t SentenceDatabase::IndexOfSentenceMarker(const Marker* marker, bool sourc
     if (marker == nullptr || marker->PeekAtTextStore() != (source ? &fSrcStore : &fTrgStore)) {
         return -1;
     }
+    // A sentence's own marker: where the sentence was found last, if it is still there.
+    if (auto* own = dynamic_cast<const SentenceInfo::SentenceMarker*>(marker)) {
+        const SentenceInfo& sentence = own->GetSentence();
+        const auto hint = static_cast<size_t>(sentence.fIndexHint);
+        if (&sentence.GetMarker(source) == marker && hint < fSentences.size() &&
+            fSentences[hint].get() == &sentence) {
+            return sentence.fIndexHint;
+        }
+    }
     // Sentences sharing the marker's start are empty ones before it.
     const size_t start = marker->GetStart();
     for (int32_t i = FindSentenceAtOffset(source, start); i >= 0; --i) {
-        if (&fSentences[static_cast<size_t>(i)]->GetMarker(source) == marker) {
+        const SentenceInfo& sentence = *fSentences[static_cast<size_t>(i)];
+        if (&sentence.GetMarker(source) == marker) {
+            sentence.fIndexHint = i;
             return i;
         }
-        if (fSentences[static_cast<size_t>(i)]->GetStart(source) != start) {
+        if (sentence.GetStart(source) != start) {
             break;
         }
     }
@@ -128,6 +139,16 @@ void SentenceDatabase::InsertSentence(int32_t index, std::unique_ptr<SentenceInf
     fTally.Add(sentence->GetFlags());
     sentence->fCounted = true;
     fSentences.insert(fSentences.begin() + index, std::move(sentence));
+}
+
+void SentenceDatabase::InsertSentences(int32_t index,
+                                       std::vector<std::unique_ptr<SentenceInfo>> sentences) {
+    for (auto& sentence : sentences) {
+        fTally.Add(sentence->GetFlags());
+        sentence->fCounted = true;
+    }
+    fSentences.insert(fSentences.begin() + index, std::make_move_iterator(sentences.begin()),
+                      std::make_move_iterator(sentences.end()));
 }
 
 void SentenceDatabase::EraseSentence(int32_t index) {
@@ -286,7 +307,92 @@ void SentenceDatabase::MergeWithNext(int32_t index) {
 void SentenceDatabase::SetSentenceLengths(int32_t index, const std::vector<uint32_t>& lengths) {
     for (size_t k = 0; k < lengths.size() && index + static_cast<int32_t>(k) < GetSentenceCount();
          ++k) {
-        SetSentenceLength(index + static_cast<int32_t>(k), lengths[k]);
+        const int32_t at = index + static_cast<int32_t>(k);
+        const size_t splits = SplitsWithin(at, lengths, k);
+        if (splits >= 2) {
+            SplitIntoLengths(at, {lengths.begin() + std::ptrdiff_t(k),
+                                  lengths.begin() + std::ptrdiff_t(k + splits)});
+            k += splits - 1;
+        } else {
+            SetSentenceLength(at, lengths[k]);
+        }
+    }
+}
+
+// How many of the lengths from `first` on each split sentence `index` in
+// turn, with no merge: sentence by sentence they would split it there and
+// leave the rest in the new one. Only a sentence without word records and
+// settings is split so in one step.
+size_t SentenceDatabase::SplitsWithin(int32_t index, const std::vector<uint32_t>& lengths,
+                                      size_t first) const {
+    const SentenceInfo& sentence = GetSentence(index);
+    if (sentence.HasWordRecords() || sentence.HasPOSSettings()) {
+        return 0;
+    }
+    const size_t room = sentence.GetSrcEnd() - sentence.GetSrcStart();
+    size_t used = 0;
+    size_t count = 0;
+    for (size_t k = first; k < lengths.size() && lengths[k] > 0; ++k) {
+        if (used + lengths[k] >= room) {
+            break;
+        }
+        used += lengths[k];
+        ++count;
+    }
+    return count;
+}
+
+// What SetSentenceLength does for each length in turn, in one edit of each
+// store: the separators go in together and the new sentences are made at once.
+void SentenceDatabase::SplitIntoLengths(int32_t index, const std::vector<uint32_t>& lengths) {
+    CommitUndo();
+    const int32_t count = static_cast<int32_t>(lengths.size());
+    for (int32_t j = 1; j <= count; ++j) {
+        Tell(&SentenceDatabaseWatcher::AboutToInsertSentence, index + j);
+    }
+    SentenceInfo& sentence = GetSentence(index);
+    // Where each piece ends, in the text as it is now.
+    std::vector<size_t> ends;
+    size_t end = sentence.GetSrcStart();
+    for (uint32_t length : lengths) {
+        end += length;
+        ends.push_back(end);
+    }
+    std::vector<std::unique_ptr<SentenceInfo>> added;
+    {
+        ScopedFlag trackingOff(fTracking, false);
+        ChunkedArrayTextStore& source = GetSrcTextStore();
+        ChunkedArrayTextStore& target = GetTrgTextStore();
+        const size_t srcEnd = sentence.GetSrcMarker().GetEnd();
+        const size_t trgStart = sentence.GetTrgStart();
+        const size_t trgAt = sentence.GetTrgEnd();
+        const size_t trgEnd = sentence.GetTrgMarker().GetEnd();
+        // The text from the first end to the last, a separator before each piece.
+        std::u16string pieces;
+        pieces.reserve(ends.back() - ends.front() + ends.size());
+        for (size_t j = 0; j + 1 < ends.size(); ++j) {
+            pieces.push_back(u'\0');
+            pieces += source.GetText(ends[j], ends[j + 1]);
+        }
+        pieces.push_back(u'\0');
+        source.Replace(ends.front(), ends.back(), pieces);
+        target.Replace(trgAt, trgAt, std::u16string(ends.size(), u'\0'));
+        source.SetMarkerRange(&sentence.GetSrcMarker(), sentence.GetSrcStart(), ends.front() + 1);
+        target.SetMarkerRange(&sentence.GetTrgMarker(), trgStart, trgAt + 1);
+        for (size_t j = 1; j <= ends.size(); ++j) {
+            const bool last = j == ends.size();
+            auto piece = std::make_unique<SentenceInfo>(*this);
+            PlaceSentenceMarkers(*piece, ends[j - 1] + j, last ? srcEnd + j : ends[j] + j + 1,
+                                 trgAt + j, last ? trgEnd + j : trgAt + j + 1);
+            piece->SetNeedsEndCheck(last);
+            piece->SetNeedsTranslation(true);
+            added.push_back(std::move(piece));
+        }
+        sentence.SetNeedsEndCheck(false);
+        InsertSentences(index + 1, std::move(added));
+    }
+    for (int32_t j = 1; j <= count; ++j) {
+        Tell(&SentenceDatabaseWatcher::SentenceInserted, index + j);
     }
 }
 

@@ -151,6 +151,9 @@ private:
     void InsertSeparatorAfter(bool source, int32_t index);
     void BookEdit(int32_t index, bool source);
     void InsertSentence(int32_t index, std::unique_ptr<SentenceInfo> sentence);
+    void InsertSentences(int32_t index, std::vector<std::unique_ptr<SentenceInfo>> sentences);
+    size_t SplitsWithin(int32_t index, const std::vector<uint32_t>& lengths, size_t first) const;
+    void SplitIntoLengths(int32_t index, const std::vector<uint32_t>& lengths);
     void EraseSentence(int32_t index);
 
     std::vector<SentenceDatabaseWatcher*> fWatchers;
