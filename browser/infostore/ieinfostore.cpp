@@ -18,6 +18,14 @@ std::u16string textOf(BSTR text) {
     return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
 }
 
+// The answer of a setting that is accepted and ignored.
+HRESULT giveZero(LONG* out) {
+    if (!out)
+        return E_POINTER;
+    *out = 0;
+    return S_OK;
+}
+
 HRESULT giveText(const std::u16string& text, BSTR* out) {
     if (!out)
         return E_POINTER;
@@ -135,41 +143,40 @@ HRESULT IEInfoStore::put_CurrentEnginePair(LONG cookie, BSTR pair) {
     return S_OK;
 }
 
-HRESULT IEInfoStore::get_CurrentSourceLanguage(LONG cookie, BSTR* language) {
-    if (!language)
+HRESULT IEInfoStore::getLanguage(LONG cookie, std::u16string IEInfoRecord::*language, BSTR* out) {
+    if (!out)
         return E_POINTER;
     std::lock_guard lock(lock_);
-    return giveText(findOrAddRecord(cookie).sourceLanguage, language);
+    return giveText(findOrAddRecord(cookie).*language, out);
+}
+
+HRESULT IEInfoStore::putLanguage(LONG cookie, std::u16string IEInfoRecord::*language,
+                                 std::u16string& defaultLanguage, BSTR text) {
+    std::lock_guard lock(lock_);
+    IEInfoRecord& record = findOrAddRecord(cookie);
+    defaultLanguage = textOf(text);
+    record.*language = defaultLanguage;
+    return S_OK;
+}
+
+HRESULT IEInfoStore::get_CurrentSourceLanguage(LONG cookie, BSTR* language) {
+    return getLanguage(cookie, &IEInfoRecord::sourceLanguage, language);
 }
 
 HRESULT IEInfoStore::put_CurrentSourceLanguage(LONG cookie, BSTR language) {
-    std::lock_guard lock(lock_);
-    IEInfoRecord& record = findOrAddRecord(cookie);
-    defaultSource_ = textOf(language);
-    record.sourceLanguage = defaultSource_;
-    return S_OK;
+    return putLanguage(cookie, &IEInfoRecord::sourceLanguage, defaultSource_, language);
 }
 
 HRESULT IEInfoStore::get_CurrentTargetLanguage(LONG cookie, BSTR* language) {
-    if (!language)
-        return E_POINTER;
-    std::lock_guard lock(lock_);
-    return giveText(findOrAddRecord(cookie).targetLanguage, language);
+    return getLanguage(cookie, &IEInfoRecord::targetLanguage, language);
 }
 
 HRESULT IEInfoStore::put_CurrentTargetLanguage(LONG cookie, BSTR language) {
-    std::lock_guard lock(lock_);
-    IEInfoRecord& record = findOrAddRecord(cookie);
-    defaultTarget_ = textOf(language);
-    record.targetLanguage = defaultTarget_;
-    return S_OK;
+    return putLanguage(cookie, &IEInfoRecord::targetLanguage, defaultTarget_, language);
 }
 
 HRESULT IEInfoStore::get_AutomaticTranslation(LONG, LONG* on) {
-    if (!on)
-        return E_POINTER;
-    *on = 0;
-    return S_OK;
+    return giveZero(on);
 }
 
 HRESULT IEInfoStore::put_AutomaticTranslation(LONG, LONG) {
@@ -177,10 +184,7 @@ HRESULT IEInfoStore::put_AutomaticTranslation(LONG, LONG) {
 }
 
 HRESULT IEInfoStore::get_AssumeSourceLanguage(LONG, LONG* on) {
-    if (!on)
-        return E_POINTER;
-    *on = 0;
-    return S_OK;
+    return giveZero(on);
 }
 
 HRESULT IEInfoStore::put_AssumeSourceLanguage(LONG, LONG) {

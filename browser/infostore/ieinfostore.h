@@ -56,6 +56,10 @@ private:
     // The locator's pair names; empty when it cannot be had or fails.
     std::vector<std::u16string> pairNames(LONG flag);
     std::u16string pairOf(LONG cookie);
+    HRESULT getLanguage(LONG cookie, std::u16string IEInfoRecord::*language, BSTR* out);
+    // Sets the default language and then the record's.
+    HRESULT putLanguage(LONG cookie, std::u16string IEInfoRecord::*language,
+                        std::u16string& defaultLanguage, BSTR text);
 
     std::recursive_mutex lock_;
     std::u16string defaultSource_;

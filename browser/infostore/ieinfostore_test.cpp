@@ -2,6 +2,7 @@
 
 #include "browser/infostore/fakepairlocator.h"
 #include "browser/infostore/informationvalue.h"
+#include "browser/infostore/informationvaluetesting.h"
 #include "browser/infostore/pairnamelist.h"
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
@@ -245,40 +246,12 @@ TEST_F(InfoStore, StartingFromTheEnginePrefersChineseToJapanese) {
     EXPECT_EQ(text.str(), u"English to Japanese") << "else the first the engine lists";
 }
 
-// The user's registry value "Information" under Software\Varnel\Quorin\IEAddin.
-std::optional<std::string> informationValue() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Varnel\\Quorin\\IEAddin", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    DWORD type = 0, size = 0;
-    std::optional<std::string> value;
-    if (RegQueryValueExW(key, u"Information", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        type == REG_BINARY) {
-        std::string bytes(size, '\0');
-        RegQueryValueExW(key, u"Information", nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()),
-                         &size);
-        value = bytes;
-    }
-    RegCloseKey(key);
-    return value;
-}
-
-void setInformationValue(DWORD type, const std::string& bytes) {
-    HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Varnel\\Quorin\\IEAddin", 0, nullptr, 0,
-                    KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    RegSetValueExW(key, u"Information", 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
-                   DWORD(bytes.size()));
-    RegCloseKey(key);
-}
-
 TEST_F(InfoStore, TheRegistryValueHoldsOnlyTheSavedBytes) {
     setPair(1, u"English to Japanese");
     ASSERT_EQ(SaveStoreDefaults(*store_), S_OK);
     const std::string expected =
         number(100) + number(7) + utf16("English") + number(8) + utf16("Japanese") + number(1);
-    EXPECT_EQ(informationValue(), expected);
+    EXPECT_EQ(InformationValue(), expected);
 
     ComPtr<IEInfoStore> loaded = MakeComObject<IEInfoStore>();
     ASSERT_EQ(LoadStoreDefaults(*loaded), S_OK);
@@ -286,7 +259,7 @@ TEST_F(InfoStore, TheRegistryValueHoldsOnlyTheSavedBytes) {
     loaded->get_CurrentEnginePair(1, text.put());
     EXPECT_EQ(text.str(), u"English to Japanese");
 
-    setInformationValue(REG_SZ, "not binary");
+    SetInformationValue(REG_SZ, "not binary");
     loaded = MakeComObject<IEInfoStore>();
     ASSERT_EQ(LoadStoreDefaults(*loaded), S_OK);
     loaded->get_CurrentEnginePair(1, text.put());

@@ -2,7 +2,7 @@
 
 #include "platform/com/comptr.h"
 #include "platform/com/hglobalstream.h"
-#include "platform/registry/registry.h"
+#include "platform/registry/registrykey.h"
 #include "platform/win/globalmemory.h"
 
 #include <cstring>
@@ -10,34 +10,21 @@
 
 namespace {
 
-constexpr const char16_t* kKey = u"Software\\Varnel\\Quorin\\IEAddin";
+const std::u16string kKey = u"Software\\Varnel\\Quorin\\IEAddin";
 constexpr const char16_t* kValue = u"Information";
-
-// The key, opened (and made when missing) for reading and writing.
-HKEY openKey() {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    return key;
-}
 
 } // namespace
 
 HRESULT LoadStoreDefaults(IPersistStreamInit& store) {
-    HKEY key = openKey();
+    RegistryKey key;
     DWORD type = 0;
     DWORD size = 0;
-    if (!key || RegQueryValueExW(key, kValue, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_BINARY || size == 0) {
-        if (key)
-            RegCloseKey(key);
+    if (!key.Create(HKEY_CURRENT_USER, kKey) ||
+        RegQueryValueExW(key.get(), kValue, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_BINARY || size == 0)
         return store.InitNew();
-    }
     std::vector<BYTE> bytes(size);
-    LONG read = RegQueryValueExW(key, kValue, nullptr, &type, bytes.data(), &size);
-    RegCloseKey(key);
-    if (read != ERROR_SUCCESS)
+    if (RegQueryValueExW(key.get(), kValue, nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS)
         return store.InitNew();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     if (!block)
@@ -67,12 +54,11 @@ HRESULT SaveStoreDefaults(IPersistStreamInit& store) {
     HGLOBAL block = nullptr;
     if (HRESULT hr = GetHGlobalFromStream(stream.get(), &block); FAILED(hr))
         return hr;
-    HKEY key = openKey();
-    if (!key)
+    RegistryKey key;
+    if (!key.Create(HKEY_CURRENT_USER, kKey))
         return E_FAIL;
     const BYTE* data = static_cast<const BYTE*>(GlobalLock(block));
-    LONG result = RegSetValueExW(key, kValue, 0, REG_BINARY, data, DWORD(written));
+    LONG result = RegSetValueExW(key.get(), kValue, 0, REG_BINARY, data, DWORD(written));
     GlobalUnlock(block);
-    RegCloseKey(key);
     return result == ERROR_SUCCESS ? S_OK : E_FAIL;
 }

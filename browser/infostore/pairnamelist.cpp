@@ -5,16 +5,9 @@
 #include "platform/com/comvariant.h"
 #include "platform/com/hresultexception.h"
 
-namespace {
-
-constexpr DWORD kLocatorContext =
-    CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
-
-} // namespace
-
 ComPtr<ITranslationEngineLocator> CreatePairLocator() {
     ComPtr<ITranslationEngineLocator> locator;
-    ThrowIfFailed(CoCreateInstance(CLSID_TranslationEngineLocator, nullptr, kLocatorContext,
+    ThrowIfFailed(CoCreateInstance(CLSID_TranslationEngineLocator, nullptr, CLSCTX_ALL,
                                    IidOf<ITranslationEngineLocator>, locator.putVoid()));
     if (!locator)
         throw HResultException(E_NOINTERFACE);

@@ -1,12 +1,12 @@
 // The information store program as its clients use it: started by COM,
 // one object for every client, ending shortly after the last goes.
 
+#include "browser/infostore/informationvaluetesting.h"
 #include "framework/ieinfoserver.h"
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
 #include "platform/com/dbustransport.h"
 #include "platform/engine/standin/standintesting.h"
-#include "platform/registry/registry.h"
 #include "platform/testing/childprocess.h"
 #include "platform/win/tickcount.h"
 
@@ -62,23 +62,6 @@ protected:
         return pair.str();
     }
 
-    static std::string informationValue() {
-        HKEY key = nullptr;
-        std::string bytes;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Varnel\\Quorin\\IEAddin", 0, KEY_READ,
-                          &key) != ERROR_SUCCESS)
-            return bytes;
-        DWORD type = 0, size = 0;
-        if (RegQueryValueExW(key, u"Information", nullptr, &type, nullptr, &size) ==
-            ERROR_SUCCESS) {
-            bytes.resize(size);
-            RegQueryValueExW(key, u"Information", nullptr, &type,
-                             reinterpret_cast<BYTE*>(bytes.data()), &size);
-        }
-        RegCloseKey(key);
-        return bytes;
-    }
-
     ScopedStandInServer engine_;
 };
 
@@ -117,7 +100,7 @@ TEST_F(StateKeeper, TheProgramEndsAfterItsLastClientAndKeepsTheDefaults) {
     const DWORD released = GetTickCount();
     ASSERT_TRUE(waitUntil([] { return !serving(); }, 10000));
     EXPECT_GE(TickDifference(GetTickCount(), released), 400u) << "not before the quiet time";
-    const std::string saved = informationValue();
+    const std::string saved = InformationValue().value_or("");
     ASSERT_EQ(saved.size(), 4u + 4 + 16 + 4 + 14 + 4);
     EXPECT_EQ(saved.substr(saved.size() - 4), std::string("\x02\0\0\0", 4)) << "the view type";
 

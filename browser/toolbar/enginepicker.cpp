@@ -12,12 +12,6 @@
 
 namespace {
 
-// Destroys the popup (and its submenus) on every path.
-struct MenuOwner {
-    HMENU menu = CreatePopupMenu();
-    ~MenuOwner() { DestroyMenu(menu); }
-};
-
 std::u16string pairOf(IIEInfoServer& store, LONG cookie) {
     ComBstr pair;
     ThrowIfFailed(store.get_CurrentEnginePair(cookie, pair.put()));
@@ -66,7 +60,7 @@ HRESULT EnginePicker::Press(LONG cookie, UINT_PTR, LONG ownerWindow, LONG left, 
         std::u16string currentSource, ignored;
         SplitEnginePair(current, currentSource, ignored);
         const bool flat = usable_.size() <= 2;
-        MenuOwner popup;
+        ScopedPopupMenu popup;
         for (size_t source = 0; source < kPickerLanguages.size(); ++source) {
             const PickerLanguage& from = kPickerLanguages[source];
             HMENU submenu = nullptr;
@@ -78,7 +72,7 @@ HRESULT EnginePicker::Press(LONG cookie, UINT_PTR, LONG ownerWindow, LONG left, 
                 const UINT id = UINT(source * kPickerLanguages.size() + target + 1);
                 const UINT flags = MF_STRING | (pair == current ? MF_CHECKED : 0);
                 if (flat) {
-                    AppendMenuW(popup.menu, flags, id,
+                    AppendMenuW(popup.get(), flags, id,
                                 (std::u16string(from.japanese) + u"から" +
                                  std::u16string(to.japanese) + u"へ")
                                     .c_str());
@@ -89,13 +83,14 @@ HRESULT EnginePicker::Press(LONG cookie, UINT_PTR, LONG ownerWindow, LONG left, 
                 AppendMenuW(submenu, flags, id, (std::u16string(to.japanese) + u"へ").c_str());
             }
             if (submenu)
-                AppendMenuW(popup.menu, MF_POPUP | (from.english == currentSource ? MF_CHECKED : 0),
+                AppendMenuW(popup.get(),
+                            MF_POPUP | (from.english == currentSource ? MF_CHECKED : 0),
                             reinterpret_cast<UINT_PTR>(submenu),
                             (std::u16string(from.japanese) + u"から").c_str());
         }
         TPMPARAMS params{sizeof(TPMPARAMS), RECT{left, top, right, bottom}};
         const UINT chosen =
-            UINT(TrackPopupMenuEx(popup.menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_VERTICAL, left,
+            UINT(TrackPopupMenuEx(popup.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_VERTICAL, left,
                                   bottom, HwndFromLong(ownerWindow), &params));
         if (chosen < 1 || chosen > UINT(kPairCount))
             return;

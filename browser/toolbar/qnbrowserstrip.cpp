@@ -11,7 +11,7 @@
 #include "platform/com/classfactory.h"
 #include "platform/com/classregistration.h"
 #include "platform/com/inprocserver.h"
-#include "platform/registry/registry.h"
+#include "platform/registry/registrykey.h"
 
 #include <atomic>
 
@@ -56,50 +56,16 @@ std::u16string pickerGroupKey() {
     return kAddinComponentKey + u"\\" + kEnginePickerGroupKey;
 }
 
-// A key of the machine's registry, made when missing, closed on every path.
-class MachineKey {
-public:
-    explicit MachineKey(const std::u16string& path) {
-        ok_ = RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key_, nullptr) == ERROR_SUCCESS;
-    }
-    ~MachineKey() {
-        if (ok_)
-            RegCloseKey(key_);
-    }
-    MachineKey(const MachineKey&) = delete;
-    MachineKey& operator=(const MachineKey&) = delete;
-
-    bool ok() const { return ok_; }
-    bool setText(const char16_t* name, std::u16string_view text) {
-        const std::u16string value(text);
-        return ok_ &&
-               RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                              DWORD((value.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
-    }
-    bool setNumber(const char16_t* name, DWORD number) {
-        return ok_ &&
-               RegSetValueExW(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                              sizeof number) == ERROR_SUCCESS;
-    }
-    bool deleteValue(const char16_t* name) {
-        return ok_ && RegDeleteValueW(key_, name) == ERROR_SUCCESS;
-    }
-
-private:
-    HKEY key_ = nullptr;
-    bool ok_ = false;
-};
-
 // The picker in the operation panel's components and the toolbar's groups,
 // each replaced whole.
 bool registerPickerComponent() {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kPickerComponentKey);
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, pickerGroupKey().c_str());
-    MachineKey info(std::u16string(kPickerComponentKey) + u"\\Info0");
-    MachineKey group(pickerGroupKey());
-    MachineKey component(pickerGroupKey() + u"\\" + kPickerProgId);
-    return info.setNumber(u"GroupID", 10) && info.setNumber(u"IconNo", 501) &&
+    RegistryKey info, group, component;
+    return info.Create(HKEY_LOCAL_MACHINE, std::u16string(kPickerComponentKey) + u"\\Info0") &&
+           group.Create(HKEY_LOCAL_MACHINE, pickerGroupKey()) &&
+           component.Create(HKEY_LOCAL_MACHINE, pickerGroupKey() + u"\\" + kPickerProgId) &&
+           info.setNumber(u"GroupID", 10) && info.setNumber(u"IconNo", 501) &&
            info.setNumber(u"IconCount", 100) && info.setNumber(u"Order", 10) &&
            info.setNumber(u"Sniffer", 0) && info.setNumber(u"Option", 0) &&
            info.setText(u"Text", kPickerText) && info.setText(u"ShortText", kPickerText) &&
@@ -144,15 +110,18 @@ HRESULT DllRegisterServer() {
     if (HRESULT hr = RegisterTypeLibrary(LIBID_VeskIEAddinLib, 1, 0, u"VESKIEADDINLib", path);
         FAILED(hr))
         return hr;
-    if (!MachineKey(kBrowserToolbarsKey)
-             .setText(GuidToString(CLSID_VeskIEToolbar).c_str(), u"Quorin") ||
+    RegistryKey toolbars;
+    if (!toolbars.Create(HKEY_LOCAL_MACHINE, kBrowserToolbarsKey) ||
+        !toolbars.setText(GuidToString(CLSID_VeskIEToolbar).c_str(), u"Quorin") ||
         !registerPickerComponent())
         return SELFREG_E_CLASS;
     return S_OK;
 }
 
 HRESULT DllUnregisterServer() {
-    MachineKey(kBrowserToolbarsKey).deleteValue(GuidToString(CLSID_VeskIEToolbar).c_str());
+    RegistryKey toolbars;
+    if (toolbars.Open(HKEY_LOCAL_MACHINE, kBrowserToolbarsKey, KEY_ALL_ACCESS))
+        RegDeleteValueW(toolbars.get(), GuidToString(CLSID_VeskIEToolbar).c_str());
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kPickerComponentKey);
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, pickerGroupKey().c_str());
     UnregisterServerClass(toolbarClass());

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr DWORD kComponentContext =
-    CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
-
 // The text of the document's text selection; none when it has none.
 std::optional<std::u16string> selectedText(IHTMLDocument2& document) {
     ComPtr<IHTMLSelectionObject> selection;
@@ -84,6 +81,16 @@ bool startApplet(ToolbarComponent& component, LONG cookie, IWebBrowser2* browser
 
 } // namespace
 
+bool EnsureComponentObject(ToolbarComponent& component) {
+    if (component.object)
+        return true;
+    CLSID clsid{};
+    return SUCCEEDED(CLSIDFromProgID(component.progId.c_str(), &clsid)) &&
+           SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch,
+                                      component.object.putVoid())) &&
+           component.object;
+}
+
 bool RunComponent(ToolbarGroup& group, LONG cookie, IUnknown* site, IWebBrowser2* browser,
                   IIEInfoServer* store) {
     // A group of one component keeps the picture it shows in CurrentCommand.
@@ -91,14 +98,8 @@ bool RunComponent(ToolbarGroup& group, LONG cookie, IUnknown* site, IWebBrowser2
     if (group.currentCommand < 0 || index >= group.components.size())
         return false;
     ToolbarComponent& component = group.components[index];
-    if (!component.object) {
-        CLSID clsid{};
-        if (FAILED(CLSIDFromProgID(component.progId.c_str(), &clsid)) ||
-            FAILED(CoCreateInstance(clsid, nullptr, kComponentContext, IID_IDispatch,
-                                    component.object.putVoid())) ||
-            !component.object)
-            return false;
-    }
+    if (!EnsureComponentObject(component))
+        return false;
     if (!component.siteGiven) {
         if (ComPtr<IObjectWithSite> sited = component.object.query<IObjectWithSite>()) {
             if (FAILED(sited->SetSite(site)))

@@ -10,6 +10,10 @@
 
 #include <string>
 
+// Makes the component's object (by its ProgID, in any kind of server) when
+// it has none yet; false when that fails.
+bool EnsureComponentObject(ToolbarComponent& component);
+
 // True when the Exec or the applet's start succeeded; any failure ends the
 // run silently.
 bool RunComponent(ToolbarGroup& group, LONG cookie, IUnknown* site, IWebBrowser2* browser,

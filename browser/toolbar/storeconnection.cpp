@@ -7,10 +7,8 @@ ComPtr<IIEInfoServer> ConnectInfoStore() {
     CLSID clsid{};
     ThrowIfFailed(CLSIDFromProgID(kIEInfoServerProgId, &clsid));
     ComPtr<IIEInfoServer> store;
-    ThrowIfFailed(CoCreateInstance(clsid, nullptr,
-                                   CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER |
-                                       CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER,
-                                   IidOf<IIEInfoServer>, store.putVoid()));
+    ThrowIfFailed(
+        CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IidOf<IIEInfoServer>, store.putVoid()));
     if (!store)
         throw HResultException(E_NOINTERFACE);
     return store;

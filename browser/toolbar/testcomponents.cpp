@@ -14,7 +14,7 @@
 #include "platform/com/combstr.h"
 #include "platform/com/dispatchof.h"
 #include "platform/com/inprocserver.h"
-#include "platform/registry/registry.h"
+#include "platform/registry/registrykey.h"
 
 #include <string>
 
@@ -33,29 +33,14 @@ std::u16string commandProgId(int index) {
 class Record {
 public:
     explicit Record(const std::u16string& progId) {
-        RegCreateKeyExW(HKEY_CURRENT_USER,
-                        (u"Software\\Varnel\\Quorin\\ToolbarTest\\" + progId).c_str(), 0, nullptr,
-                        0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+        key_.Create(HKEY_CURRENT_USER, u"Software\\Varnel\\Quorin\\ToolbarTest\\" + progId);
     }
-    ~Record() { RegCloseKey(key_); }
-    DWORD number(const char16_t* name) {
-        DWORD value = 0, size = sizeof value, type = 0;
-        RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-        return value;
-    }
-    void setNumber(const char16_t* name, DWORD value) {
-        RegSetValueExW(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                       sizeof value);
-    }
-    void count(const char16_t* name) { setNumber(name, number(name) + 1); }
-    void setText(const char16_t* name, std::u16string_view text) {
-        std::u16string value(text);
-        RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       DWORD((value.size() + 1) * 2));
-    }
+    void count(const char16_t* name) { key_.setNumber(name, key_.number(name).value_or(0) + 1); }
+    void setNumber(const char16_t* name, DWORD value) { key_.setNumber(name, value); }
+    void setText(const char16_t* name, std::u16string_view text) { key_.setText(name, text); }
 
 private:
-    HKEY key_ = nullptr;
+    RegistryKey key_;
 };
 
 class Command : public ComObject<NoNamesDispatch<IDispatch>, IOleCommandTarget, IObjectWithSite> {

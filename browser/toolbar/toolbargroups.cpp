@@ -2,6 +2,7 @@
 
 #include "platform/com/classesroot.h"
 #include "platform/com/classregistration.h"
+#include "platform/registry/registrykey.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -13,56 +14,6 @@ namespace {
 
 constexpr int kIconSize = 16;
 constexpr DWORD kLongestName = 1024;
-
-// A key closed on every path.
-class Key {
-public:
-    Key() = default;
-    ~Key() {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-    HKEY* put() { return &key_; }
-    HKEY get() const { return key_; }
-    explicit operator bool() const { return key_ != nullptr; }
-
-private:
-    HKEY key_ = nullptr;
-};
-
-bool openForReading(HKEY root, const std::u16string& path, Key& key) {
-    return RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
-}
-
-bool create(HKEY root, const std::u16string& path, Key& key) {
-    return RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(),
-                           nullptr) == ERROR_SUCCESS;
-}
-
-// A DWORD value; none when it is missing or not a 4-byte REG_DWORD.
-std::optional<LONG> readLong(HKEY key, const char16_t* name) {
-    DWORD type = 0;
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-            ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof value)
-        return std::nullopt;
-    return LONG(value);
-}
-
-std::optional<std::u16string> readText(HKEY key, const char16_t* name) {
-    DWORD type = 0;
-    WCHAR text[kLongestName] = {};
-    DWORD size = sizeof text - sizeof(WCHAR);
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) !=
-            ERROR_SUCCESS ||
-        type != REG_SZ)
-        return std::nullopt;
-    return std::u16string(text);
-}
 
 std::vector<std::u16string> subkeys(HKEY key) {
     std::vector<std::u16string> names;
@@ -92,18 +43,18 @@ bool isFile(const std::u16string& path) {
 }
 
 bool loadComponent(HKEY groupKey, const std::u16string& progId, ToolbarComponent& component) {
-    Key key;
-    if (!openForReading(groupKey, progId, key))
+    RegistryKey key;
+    if (!key.Open(groupKey, progId))
         return false;
-    if (std::optional<std::u16string> caption = readText(key.get(), u""))
+    if (std::optional<std::u16string> caption = key.text(u""))
         component.caption = u" " + *caption;
-    component.option = readLong(key.get(), u"Option").value_or(0);
-    component.sniffer = readLong(key.get(), u"Sniffer").value_or(0) != 0;
-    std::optional<LONG> imageIndex = readLong(key.get(), u"ImageIndex");
+    component.option = LONG(key.number(u"Option").value_or(0));
+    component.sniffer = key.number(u"Sniffer").value_or(0) != 0;
+    std::optional<DWORD> imageIndex = key.number(u"ImageIndex");
     if (!imageIndex)
         return false;
-    const LONG imageCount = readLong(key.get(), u"ImageCount").value_or(1);
-    component.order = readLong(key.get(), u"Order").value_or(0);
+    const LONG imageCount = LONG(key.number(u"ImageCount").value_or(1));
+    component.order = LONG(key.number(u"Order").value_or(0));
     component.progId = progId;
 
     const std::u16string module = GetModulePathOfProgID(progId);
@@ -112,7 +63,7 @@ bool loadComponent(HKEY groupKey, const std::u16string& progId, ToolbarComponent
     const std::string path = QString::fromStdU16String(module).toLocal8Bit().toStdString();
     for (LONG i = 0; i < imageCount && i < 1000; ++i) {
         HICON icon = nullptr;
-        if (ExtractIconExA(path.c_str(), -(*imageIndex + i), nullptr, &icon, 1) != 1 || !icon)
+        if (ExtractIconExA(path.c_str(), -(LONG(*imageIndex) + i), nullptr, &icon, 1) != 1 || !icon)
             continue;
         component.icons.push_back(icon);
         component.menuBitmaps.push_back(
@@ -123,18 +74,18 @@ bool loadComponent(HKEY groupKey, const std::u16string& progId, ToolbarComponent
 
 bool loadGroup(HKEY machineKey, const std::u16string& name, HKEY userKey, ToolbarGroup& group) {
     group = ToolbarGroup();
-    Key userGroup;
-    create(userKey, name, userGroup);
-    Key machineGroup;
-    if (!openForReading(machineKey, name, machineGroup))
+    RegistryKey userGroup;
+    userGroup.Create(userKey, name);
+    RegistryKey machineGroup;
+    if (!machineGroup.Open(machineKey, name))
         return false;
     for (const std::u16string& progId : subkeys(machineGroup.get())) {
         ToolbarComponent component;
         if (!loadComponent(machineGroup.get(), progId, component))
             continue;
-        Key userComponent;
+        RegistryKey userComponent;
         if (userGroup)
-            create(userGroup.get(), progId, userComponent);
+            userComponent.Create(userGroup.get(), progId);
         group.components.push_back(std::move(component));
     }
     if (group.components.empty())
@@ -142,11 +93,11 @@ bool loadGroup(HKEY machineKey, const std::u16string& name, HKEY userKey, Toolba
     group.keyName = name;
     if (!GuidFromString(name, &group.commandGroup))
         group.commandGroup = GUID_NULL;
-    group.caption = readText(machineGroup.get(), u"").value_or(u"");
-    group.defaultShowText = readLong(machineGroup.get(), u"DefaultShowText").value_or(0) != 0;
-    group.order = readLong(machineGroup.get(), u"Order").value_or(0);
-    group.ignoreEngine = readLong(machineGroup.get(), u"IgnoreEngine").value_or(0) != 0;
-    group.dictIt = readLong(machineGroup.get(), u"DictIt").value_or(0) != 0;
+    group.caption = machineGroup.text(u"").value_or(u"");
+    group.defaultShowText = machineGroup.number(u"DefaultShowText").value_or(0) != 0;
+    group.order = LONG(machineGroup.number(u"Order").value_or(0));
+    group.ignoreEngine = machineGroup.number(u"IgnoreEngine").value_or(0) != 0;
+    group.dictIt = machineGroup.number(u"DictIt").value_or(0) != 0;
     std::stable_sort(
         group.components.begin(), group.components.end(),
         [](const ToolbarComponent& a, const ToolbarComponent& b) { return a.order < b.order; });
@@ -155,7 +106,7 @@ bool loadGroup(HKEY machineKey, const std::u16string& name, HKEY userKey, Toolba
         for (HICON icon : component.icons)
             ImageList_AddIcon(group.imageList, icon);
     // A stored choice that no longer fits the group starts it afresh.
-    const LONG stored = userGroup ? readLong(userGroup.get(), u"CurrentCommand").value_or(0) : 0;
+    const LONG stored = userGroup ? LONG(userGroup.number(u"CurrentCommand").value_or(0)) : 0;
     group.currentCommand = stored >= 0 && stored < group.CommandCount() ? stored : 0;
     return true;
 }
@@ -229,10 +180,10 @@ int ToolbarGroup::CommandCount() const {
 bool ToolbarGroups::LoadGroups(HKEY machineRoot, const std::u16string& machinePath, HKEY userRoot,
                                const std::u16string& userPath) {
     groups_.clear();
-    Key user;
-    create(userRoot, userPath, user);
-    Key machine;
-    if (!openForReading(machineRoot, machinePath, machine))
+    RegistryKey user;
+    user.Create(userRoot, userPath);
+    RegistryKey machine;
+    if (!machine.Open(machineRoot, machinePath))
         return false;
     for (const std::u16string& name : subkeys(machine.get())) {
         ToolbarGroup group;
@@ -246,20 +197,16 @@ bool ToolbarGroups::LoadGroups(HKEY machineRoot, const std::u16string& machinePa
 }
 
 void ToolbarGroups::SaveGroupState(HKEY userRoot, const std::u16string& userPath) const {
-    Key user;
-    if (!create(userRoot, userPath, user))
+    RegistryKey user;
+    if (!user.Create(userRoot, userPath))
         return;
     for (const ToolbarGroup& group : groups_) {
-        Key userGroup;
-        if (!create(user.get(), group.keyName, userGroup))
+        RegistryKey userGroup;
+        if (!userGroup.Create(user.get(), group.keyName))
             continue;
-        for (const ToolbarComponent& component : group.components) {
-            Key userComponent;
-            create(userGroup.get(), component.progId, userComponent);
-        }
-        const DWORD current = DWORD(group.currentCommand);
-        RegSetValueExW(userGroup.get(), u"CurrentCommand", 0, REG_DWORD,
-                       reinterpret_cast<const BYTE*>(&current), sizeof current);
+        for (const ToolbarComponent& component : group.components)
+            RegistryKey().Create(userGroup.get(), component.progId);
+        userGroup.setNumber(u"CurrentCommand", DWORD(group.currentCommand));
     }
 }
 

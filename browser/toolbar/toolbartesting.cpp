@@ -5,6 +5,7 @@
 #include "platform/com/classesroot.h"
 #include "platform/com/classobjects.h"
 #include "platform/com/combstr.h"
+#include "platform/registry/registrykey.h"
 
 #include <dlfcn.h>
 
@@ -25,34 +26,13 @@ private:
     ComPtr<IEInfoStore> store_;
 };
 
-void writeValues(HKEY key, const RegistryValues& values) {
+void writeValues(RegistryKey& key, const RegistryValues& values) {
     for (const auto& [name, value] : values) {
-        if (const DWORD* number = std::get_if<DWORD>(&value)) {
-            RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(number),
-                           sizeof *number);
-        } else {
-            const std::u16string& text = std::get<std::u16string>(value);
-            RegSetValueExW(key, name.c_str(), 0, REG_SZ,
-                           reinterpret_cast<const BYTE*>(text.c_str()),
-                           DWORD((text.size() + 1) * sizeof(char16_t)));
-        }
+        if (const DWORD* number = std::get_if<DWORD>(&value))
+            key.setNumber(name.c_str(), *number);
+        else
+            key.setText(name.c_str(), std::get<std::u16string>(value));
     }
-}
-
-HKEY createKey(HKEY root, const std::u16string& path) {
-    HKEY key = nullptr;
-    RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    return key;
-}
-
-std::optional<DWORD> readNumber(HKEY root, const std::u16string& path, const char16_t* name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return std::nullopt;
-    DWORD value = 0, size = sizeof value, type = 0;
-    LONG read = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(key);
-    return read == ERROR_SUCCESS && type == REG_DWORD ? std::optional<DWORD>(value) : std::nullopt;
 }
 
 const std::u16string kRecords = u"Software\\Varnel\\Quorin\\ToolbarTest\\";
@@ -86,9 +66,9 @@ bool RegisterLibrary(const std::string& path) {
 }
 
 void WriteMachineKey(const std::u16string& path, const RegistryValues& values) {
-    HKEY key = createKey(HKEY_LOCAL_MACHINE, path);
+    RegistryKey key;
+    key.Create(HKEY_LOCAL_MACHINE, path);
     writeValues(key, values);
-    RegCloseKey(key);
 }
 
 void WriteToolbarGroup(const std::u16string& name, const RegistryValues& values,
@@ -99,28 +79,38 @@ void WriteToolbarGroup(const std::u16string& name, const RegistryValues& values,
         WriteMachineKey(group + u"\\" + progId, componentValues);
 }
 
+const std::u16string kTestPageGroup = u"{F1D53742-2FCC-42e4-B645-045BD1C24EEE}";
+
+void WriteTestPageGroup() {
+    WriteToolbarGroup(
+        kTestPageGroup,
+        {{u"", u"ページ翻訳"}, {u"Order", DWORD(20)}, {u"DefaultShowText", DWORD(1)}},
+        {{u"QnToolbarTest.Command1",
+          {{u"", u"訳文のみ"}, {u"ImageIndex", DWORD(7)}, {u"Order", DWORD(10)}}},
+         {u"QnToolbarTest.Command2",
+          {{u"", u"上下対訳"}, {u"ImageIndex", DWORD(8)}, {u"Order", DWORD(20)}}},
+         {u"QnToolbarTest.Command3",
+          {{u"", u"ヘッダ・リンクタグのみ"}, {u"ImageIndex", DWORD(7)}, {u"Order", DWORD(30)}}}});
+}
+
 std::optional<DWORD> ToolbarState(const std::u16string& group, const char16_t* name) {
-    return readNumber(HKEY_CURRENT_USER, kToolbarStateKey + u"\\" + group, name);
+    RegistryKey key;
+    return key.Open(HKEY_CURRENT_USER, kToolbarStateKey + u"\\" + group) ? key.number(name)
+                                                                         : std::nullopt;
 }
 
 void SetToolbarState(const std::u16string& group, DWORD currentCommand) {
-    HKEY key = createKey(HKEY_CURRENT_USER, kToolbarStateKey + u"\\" + group);
-    writeValues(key, {{u"CurrentCommand", currentCommand}});
-    RegCloseKey(key);
+    RegistryKey key;
+    key.Create(HKEY_CURRENT_USER, kToolbarStateKey + u"\\" + group);
+    key.setNumber(u"CurrentCommand", currentCommand);
 }
 
 std::optional<DWORD> ComponentNumber(const std::u16string& progId, const char16_t* name) {
-    return readNumber(HKEY_CURRENT_USER, kRecords + progId, name);
+    RegistryKey key;
+    return key.Open(HKEY_CURRENT_USER, kRecords + progId) ? key.number(name) : std::nullopt;
 }
 
 std::u16string ComponentText(const std::u16string& progId, const char16_t* name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, (kRecords + progId).c_str(), 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return {};
-    WCHAR text[512] = {};
-    DWORD size = sizeof text - 2, type = 0;
-    RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
-    RegCloseKey(key);
-    return text;
+    RegistryKey key;
+    return key.Open(HKEY_CURRENT_USER, kRecords + progId) ? key.text(name).value_or(u"") : u"";
 }

@@ -41,6 +41,11 @@ void WriteMachineKey(const std::u16string& path, const RegistryValues& values);
 void WriteToolbarGroup(const std::u16string& name, const RegistryValues& values,
                        const std::map<std::u16string, RegistryValues>& components);
 
+// The page translation group ({F1D53742-...}, "ページ翻訳", Order 20, its text
+// shown) of three test commands ("訳文のみ", "上下対訳", "ヘッダ・リンクタグのみ").
+extern const std::u16string kTestPageGroup;
+void WriteTestPageGroup();
+
 // A DWORD the toolbar keeps per user (in HKCU "Software\Varnel\Quorin\VeskIEToolbar").
 std::optional<DWORD> ToolbarState(const std::u16string& group, const char16_t* name);
 void SetToolbarState(const std::u16string& group, DWORD currentCommand);

@@ -21,14 +21,6 @@ constexpr const char16_t* kBandTitle = u"Varnel";
 constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 constexpr DWORD kToolbarStyle = kChildStyle | TBSTYLE_TRANSPARENT | TBSTYLE_LIST | TBSTYLE_FLAT |
                                 TBSTYLE_TOOLTIPS | CCS_NODIVIDER | CCS_NOPARENTALIGN | CCS_NORESIZE;
-constexpr DWORD kComponentContext =
-    CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
-
-// Destroys the popup on every path.
-struct MenuOwner {
-    HMENU menu = CreatePopupMenu();
-    ~MenuOwner() { DestroyMenu(menu); }
-};
 
 } // namespace
 
@@ -191,13 +183,8 @@ ComPtr<IComponentButton> VeskIEToolbar::componentButton(ToolbarGroup& group) {
     if (group.components.empty())
         return nullptr;
     ToolbarComponent& component = group.components.front();
-    if (!component.object) {
-        CLSID clsid{};
-        if (FAILED(CLSIDFromProgID(component.progId.c_str(), &clsid)) ||
-            FAILED(CoCreateInstance(clsid, nullptr, kComponentContext, IID_IDispatch,
-                                    component.object.putVoid())))
-            return nullptr;
-    }
+    if (!EnsureComponentObject(component))
+        return nullptr;
     return component.object.query<IComponentButton>();
 }
 
@@ -269,7 +256,7 @@ void VeskIEToolbar::updateButton(size_t index, bool valid, bool notCross) {
             FAILED(component->QueryState(cookie_, reinterpret_cast<UINT_PTR>(store_.get()), &offset,
                                          &usable, &usableDirect)))
             offset = 0;
-        setButtonImage(index, offset);
+        followImage(index, offset);
     } else if (group.dictIt && valid) {
         valid = notCross;
     }
@@ -278,21 +265,23 @@ void VeskIEToolbar::updateButton(size_t index, bool valid, bool notCross) {
 }
 
 // Only pictures the group has are shown and remembered.
-void VeskIEToolbar::setButtonImage(size_t index, LONG offset) {
+void VeskIEToolbar::followImage(size_t index, LONG offset) {
     ToolbarGroup& group = groups_.Group(index);
     if (offset == group.currentCommand || offset < 0 ||
         offset >= ImageList_GetImageCount(group.imageList))
         return;
     group.currentCommand = offset;
+    showImage(index);
+}
+
+void VeskIEToolbar::showImage(size_t index) {
     TBBUTTON button{};
     if (!SendMessage(toolbarWindow_, TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&button)))
         return;
     TBBUTTONINFOW info{};
     info.cbSize = sizeof info;
     info.dwMask = TBIF_IMAGE;
-    SendMessage(toolbarWindow_, TB_GETBUTTONINFOW, WPARAM(button.idCommand),
-                reinterpret_cast<LPARAM>(&info));
-    info.iImage = int(MAKELONG(WORD(offset), WORD(index)));
+    info.iImage = int(MAKELONG(WORD(groups_.Group(index).currentCommand), WORD(index)));
     SendMessage(toolbarWindow_, TB_SETBUTTONINFOW, WPARAM(button.idCommand),
                 reinterpret_cast<LPARAM>(&info));
 }
@@ -332,40 +321,31 @@ void VeskIEToolbar::onDropDown(const NMTOOLBARW& notice) {
                                         topLeft.y, bottomRight.x, bottomRight.y)) ||
                 FAILED(component->QueryState(cookie_, store, &offset, &usable, &usableDirect)))
                 return;
-            setButtonImage(index, offset);
+            followImage(index, offset);
             for (size_t other = 0; other < groups_.Count(); ++other)
                 if (other != index)
                     updateButton(other, usable != 0, usableDirect != 0);
         } else {
-            MenuOwner popup;
+            ScopedPopupMenu popup;
             for (size_t i = 0; i < group->components.size(); ++i) {
                 const ToolbarComponent& component = group->components[i];
-                AppendMenuW(popup.menu,
+                AppendMenuW(popup.get(),
                             MF_STRING | (LONG(i) == group->currentCommand ? MF_CHECKED : 0), i + 1,
                             component.caption.c_str());
                 if (!component.menuBitmaps.empty())
-                    SetMenuItemBitmaps(popup.menu, UINT(i), MF_BYPOSITION,
+                    SetMenuItemBitmaps(popup.get(), UINT(i), MF_BYPOSITION,
                                        component.menuBitmaps.front(),
                                        component.menuBitmaps.front());
             }
             TPMPARAMS params{sizeof(TPMPARAMS),
                              RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}};
             const UINT chosen =
-                UINT(TrackPopupMenuEx(popup.menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_VERTICAL,
+                UINT(TrackPopupMenuEx(popup.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_VERTICAL,
                                       topLeft.x, bottomRight.y, toolbarWindow_, &params));
             if (chosen >= 1 && chosen <= group->components.size()) {
                 group->currentCommand = LONG(chosen - 1);
                 RunComponent(*group, cookie_, site_.get(), browser_.get(), store_.get());
-                TBBUTTON button{};
-                if (SendMessage(toolbarWindow_, TB_GETBUTTON, index,
-                                reinterpret_cast<LPARAM>(&button))) {
-                    TBBUTTONINFOW info{};
-                    info.cbSize = sizeof info;
-                    info.dwMask = TBIF_IMAGE;
-                    info.iImage = int(MAKELONG(WORD(group->currentCommand), WORD(index)));
-                    SendMessage(toolbarWindow_, TB_SETBUTTONINFOW, WPARAM(button.idCommand),
-                                reinterpret_cast<LPARAM>(&info));
-                }
+                showImage(index);
             }
         }
         groups_.SaveGroupState(HKEY_CURRENT_USER, kToolbarStateKey);

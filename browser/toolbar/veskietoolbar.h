@@ -77,7 +77,10 @@ private:
     void refresh();
     void updateState();
     void updateButton(size_t group, bool valid, bool notCross);
-    void setButtonImage(size_t group, LONG offset);
+    // The button shows the picture `offset` when the group has it.
+    void followImage(size_t group, LONG offset);
+    // The button shows the group's current picture.
+    void showImage(size_t group);
     void onCommand(WPARAM wParam, LPARAM lParam);
     void onDropDown(const NMTOOLBARW& notice);
     void releaseStore();

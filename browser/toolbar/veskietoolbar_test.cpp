@@ -7,41 +7,22 @@
 #include "browser/toolbar/toolbartesting.h"
 #include "platform/browser/host/browserhost.h"
 #include "platform/browser/host/fakeextension.h"
+#include "platform/browser/host/hosttesting.h"
 #include "platform/browser/toolbarcontrol.h"
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
-#include "platform/ui/uiapplication.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThread>
 
 namespace {
 
-int argc = 1;
-char name[] = "browser_toolbar_band_test";
-char* argv[] = {name, nullptr};
-
-const std::u16string kPageGroup = u"{F1D53742-2FCC-42e4-B645-045BD1C24EEE}";
 const std::u16string kAppletGroup = u"{F1D53743-2FCC-42e4-B645-045BD1C24EEE}";
 const std::u16string kDictGroup = u"{F1D53747-2FCC-42e4-B645-045BD1C24EEE}";
 const QString kSession = "band test";
-
-void pump() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-}
-
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < timeoutMs)
-        pump();
-    return done();
-}
 
 LONG cookieOf(qint64 window) {
     return HwndToLong(FrameHandlesOf(kSession.toStdString(), window).toolbarHost);
@@ -50,22 +31,10 @@ LONG cookieOf(qint64 window) {
 class ToolbarBand : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!QCoreApplication::instance())
-            new UiApplication(argc, argv);
-        CoInitialize(nullptr);
+        StartHostApplication();
         ASSERT_TRUE(RegisterLibrary(QNBROWSERSTRIP));
         ASSERT_TRUE(RegisterLibrary(TEST_COMPONENTS));
-        WriteToolbarGroup(
-            kPageGroup,
-            {{u"", u"ページ翻訳"}, {u"Order", DWORD(20)}, {u"DefaultShowText", DWORD(1)}},
-            {{u"QnToolbarTest.Command1",
-              {{u"", u"訳文のみ"}, {u"ImageIndex", DWORD(7)}, {u"Order", DWORD(10)}}},
-             {u"QnToolbarTest.Command2",
-              {{u"", u"上下対訳"}, {u"ImageIndex", DWORD(8)}, {u"Order", DWORD(20)}}},
-             {u"QnToolbarTest.Command3",
-              {{u"", u"ヘッダ・リンクタグのみ"},
-               {u"ImageIndex", DWORD(7)},
-               {u"Order", DWORD(30)}}}});
+        WriteTestPageGroup();
         WriteToolbarGroup(
             kAppletGroup, {{u"", u"選択文翻訳"}, {u"Order", DWORD(30)}},
             {{u"QnToolbarTest.Applet",
@@ -114,7 +83,7 @@ protected:
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 10000) {
-            std::optional<QJsonObject> shown = extension_.WaitFor("toolbar", 100, pump);
+            std::optional<QJsonObject> shown = extension_.WaitFor("toolbar", 100, PumpOnce);
             if (shown && (*shown)["window"].toInt() == window) {
                 last = (*shown)["buttons"].toArray();
                 if (wanted(last))
@@ -224,7 +193,7 @@ TEST_F(ToolbarBand, AGroupsMenuRunsTheChosenComponentAndRemembersIt) {
     const auto before = ComponentNumber(u"QnToolbarTest.Command2", u"Execs").value_or(0);
     menuChoice_ = 2;
     press(1, button(buttons, "ページ翻訳"), true);
-    ASSERT_TRUE(pumpUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return ComponentNumber(u"QnToolbarTest.Command2", u"Execs").value_or(0) == before + 1;
     }));
     ASSERT_EQ(shownMenus_.size(), 1u);
@@ -237,16 +206,16 @@ TEST_F(ToolbarBand, AGroupsMenuRunsTheChosenComponentAndRemembersIt) {
     EXPECT_EQ(ComponentNumber(u"QnToolbarTest.Command2", u"Store"), 1u);
     EXPECT_EQ(ComponentText(u"QnToolbarTest.Command2", u"Group"),
               u"{F1D53742-2FCC-42E4-B645-045BD1C24EEE}");
-    EXPECT_EQ(ToolbarState(kPageGroup, u"CurrentCommand"), 1u);
+    EXPECT_EQ(ToolbarState(kTestPageGroup, u"CurrentCommand"), 1u);
 
     // The button now runs the chosen component, which was sited once.
     const auto sitings = ComponentNumber(u"QnToolbarTest.Command2", u"Sitings");
     press(1, button(buttons, "ページ翻訳"), false);
-    ASSERT_TRUE(pumpUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return ComponentNumber(u"QnToolbarTest.Command2", u"Execs").value_or(0) == before + 2;
     }));
     EXPECT_EQ(ComponentNumber(u"QnToolbarTest.Command2", u"Sitings"), sitings);
-    SetToolbarState(kPageGroup, 0);
+    SetToolbarState(kTestPageGroup, 0);
 }
 
 TEST_F(ToolbarBand, AnAppletGetsTheSelectionAndTheWindowsPairAndIsMadeForEachPress) {
@@ -256,14 +225,14 @@ TEST_F(ToolbarBand, AnAppletGetsTheSelectionAndTheWindowsPairAndIsMadeForEachPre
         toolbarWhen(1, [](const QJsonArray& b) { return enabled(button(b, "選択文翻訳")); });
     const DWORD made = ComponentNumber(u"QnToolbarTest.Applet", u"Made").value_or(0);
     press(1, button(buttons, "選択文翻訳"), false);
-    ASSERT_TRUE(pumpUntil(
+    ASSERT_TRUE(WaitUntil(
         [&] { return ComponentNumber(u"QnToolbarTest.Applet", u"Made").value_or(0) == made + 1; }));
     ASSERT_TRUE(
-        pumpUntil([&] { return ComponentText(u"QnToolbarTest.Applet", u"Text") == u"選択 11"; }));
+        WaitUntil([&] { return ComponentText(u"QnToolbarTest.Applet", u"Text") == u"選択 11"; }));
     EXPECT_EQ(ComponentText(u"QnToolbarTest.Applet", u"Pair"), u"Japanese to Chinese");
     EXPECT_EQ(ComponentNumber(u"QnToolbarTest.Applet", u"Option"), 0u);
     press(1, button(buttons, "選択文翻訳"), false);
-    EXPECT_TRUE(pumpUntil(
+    EXPECT_TRUE(WaitUntil(
         [&] { return ComponentNumber(u"QnToolbarTest.Applet", u"Made").value_or(0) == made + 2; }));
 }
 
@@ -280,12 +249,12 @@ TEST_F(ToolbarBand, NothingRunsWithoutAUsablePairOrForAnIdOfNoGroup) {
     press(1, button(buttons, "ページ翻訳"), false);
     // Messages are handled in order: once the toolbar comes, the press was.
     extension_.Send({{"type", "toolbarShown"}, {"window", 1}});
-    ASSERT_TRUE(extension_.WaitFor("toolbar", 5000, pump));
+    ASSERT_TRUE(extension_.WaitFor("toolbar", 5000, PumpOnce));
     setPair(1, u"Chinese to Japanese");
     SendMessage(site, WM_COMMAND, 1999, reinterpret_cast<LPARAM>(toolbar));
     SendMessage(site, WM_COMMAND, 2999, reinterpret_cast<LPARAM>(toolbar));
     for (int i = 0; i < 50; ++i)
-        pump();
+        PumpOnce();
     EXPECT_EQ(ComponentNumber(u"QnToolbarTest.Command1", u"Execs").value_or(0), execs);
 }
 
@@ -295,7 +264,7 @@ TEST_F(ToolbarBand, AClosedWindowsRecordGoesFromTheStore) {
     toolbarWhen(1, [](const QJsonArray& b) { return enabled(button(b, "ページ翻訳")); });
     store_.Store().put_PropertyString(cookieOf(1), ComBstr(u"kept").get(), ComBstr(u"yes").get());
     extension_.Send({{"type", "windowClosed"}, {"window", 1}});
-    ASSERT_TRUE(pumpUntil([this] { return host_->Frame(1) == nullptr; }));
+    ASSERT_TRUE(WaitUntil([this] { return host_->Frame(1) == nullptr; }));
     ComBstr value;
     store_.Store().get_PropertyString(cookieOf(1), ComBstr(u"kept").get(), value.put());
     EXPECT_EQ(value.str(), u"");

@@ -73,6 +73,10 @@ HMENU CreatePopupMenu() {
     return new MenuHandle;
 }
 
+ScopedPopupMenu::~ScopedPopupMenu() {
+    DestroyMenu(menu_);
+}
+
 BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR item, LPCWSTR text) {
     if (!menu)
         return FALSE;

@@ -37,6 +37,19 @@ struct TPMPARAMS {
 };
 
 HMENU CreatePopupMenu();
+
+// A popup menu destroyed, with its submenus, on every path.
+class ScopedPopupMenu {
+public:
+    ScopedPopupMenu() : menu_(CreatePopupMenu()) {}
+    ~ScopedPopupMenu();
+    ScopedPopupMenu(const ScopedPopupMenu&) = delete;
+    ScopedPopupMenu& operator=(const ScopedPopupMenu&) = delete;
+    HMENU get() const { return menu_; }
+
+private:
+    HMENU menu_;
+};
 // With MF_POPUP `item` is the submenu's handle, which then belongs to the menu.
 BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR item, LPCWSTR text);
 // The picture shown beside the item; the menu does not take the bitmaps over.

@@ -1,6 +1,6 @@
 #include "editor/ui/standins/appletcall.h"
 
-#include "platform/registry/registry.h"
+#include "platform/registry/registrykey.h"
 
 #include <QString>
 
@@ -26,57 +26,10 @@ std::u16string callName(unsigned number) {
     return QString::fromLatin1(name).toStdU16String();
 }
 
-class Key {
-public:
-    Key() = default;
-    ~Key() {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-    HKEY* put() { return &key_; }
-    HKEY get() const { return key_; }
-
-    void setText(const char16_t* name, const std::u16string& text) {
-        RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       DWORD((text.size() + 1) * sizeof(char16_t)));
-    }
-    void setNumber(const char16_t* name, DWORD value) {
-        RegSetValueExW(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                       sizeof value);
-    }
-    std::optional<std::u16string> text(const char16_t* name) const {
-        DWORD type = 0;
-        DWORD size = 0;
-        if (RegQueryValueExW(key_, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-            type != REG_SZ)
-            return std::nullopt;
-        std::u16string text(size / sizeof(char16_t), u'\0');
-        RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
-        while (!text.empty() && text.back() == u'\0')
-            text.pop_back();
-        return text;
-    }
-    std::optional<DWORD> number(const char16_t* name) const {
-        DWORD type = 0;
-        DWORD value = 0;
-        DWORD size = sizeof value;
-        if (RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-                ERROR_SUCCESS ||
-            type != REG_DWORD)
-            return std::nullopt;
-        return value;
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
-
 // A new key for the next call; several stand-in processes may record at once.
-bool createCallKey(const std::u16string& progId, Key& key) {
+bool createCallKey(const std::u16string& progId, RegistryKey& key) {
     for (unsigned number = 1; number < 100000; ++number) {
-        Key candidate;
+        RegistryKey candidate;
         DWORD disposition = 0;
         const std::u16string name = callsKey(progId) + u"\\" + callName(number);
         if (RegCreateKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
@@ -107,7 +60,7 @@ std::optional<std::u16string> BstrArgument(BSTR text) {
 }
 
 std::optional<HRESULT> TakeAppletCall(const std::u16string& progId, const AppletCall& call) {
-    Key key;
+    RegistryKey key;
     if (createCallKey(progId, key)) {
         key.setText(u"Method", call.method);
         key.setNumber(u"Command", DWORD(call.command));
@@ -117,7 +70,7 @@ std::optional<HRESULT> TakeAppletCall(const std::u16string& progId, const Applet
             key.setText(u"EnginePair", *call.enginePair);
         key.setNumber(u"Process", DWORD(getpid()));
     }
-    Key results;
+    RegistryKey results;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, resultsKey(progId).c_str(), 0, KEY_READ, results.put()) !=
         ERROR_SUCCESS)
         return std::nullopt;
@@ -128,7 +81,7 @@ std::optional<HRESULT> TakeAppletCall(const std::u16string& progId, const Applet
 
 std::vector<AppletCall> RecordedAppletCalls(const std::u16string& progId) {
     std::vector<AppletCall> calls;
-    Key all;
+    RegistryKey all;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, callsKey(progId).c_str(), 0, KEY_READ, all.put()) !=
         ERROR_SUCCESS)
         return calls;
@@ -138,7 +91,7 @@ std::vector<AppletCall> RecordedAppletCalls(const std::u16string& progId) {
         if (RegEnumKeyExW(all.get(), index, name, &size, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS)
             break;
-        Key key;
+        RegistryKey key;
         if (RegOpenKeyExW(all.get(), name, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
             continue;
         calls.push_back({key.text(u"Method").value_or(u""),
@@ -150,7 +103,7 @@ std::vector<AppletCall> RecordedAppletCalls(const std::u16string& progId) {
 
 void ScriptAppletResult(const std::u16string& progId, const std::u16string& method,
                         HRESULT result) {
-    Key key;
+    RegistryKey key;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, resultsKey(progId).c_str(), 0, nullptr, 0,
                         KEY_ALL_ACCESS, nullptr, key.put(), nullptr) == ERROR_SUCCESS)
         key.setNumber(method.c_str(), DWORD(result));

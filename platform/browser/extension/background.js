@@ -8,6 +8,7 @@ const HOST_RETRY_FIRST = 1000;
 const HOST_RETRY_LONGEST = 60000;
 
 let host = null;
+let greeted = false; // the host has had its greeting
 let retryDelay = HOST_RETRY_FIRST;
 let retryTimer = null;
 const announced = new Set(); // windows the host has a frame for
@@ -36,16 +37,12 @@ async function sessionKey() {
   return session;
 }
 
-async function activeTab(windowId) {
-  const [tab] = await chrome.tabs.query({ active: true, windowId });
-  return tab ? tab.id : undefined;
-}
-
 async function connect() {
   retryTimer = null;
   const session = await sessionKey();
   const port = chrome.runtime.connectNative(protocol.host);
   host = port;
+  greeted = false;
   port.onMessage.addListener((message) => {
     retryDelay = HOST_RETRY_FIRST;
     onHostMessage(message);
@@ -55,12 +52,13 @@ async function connect() {
     const why = chrome.runtime.lastError ? chrome.runtime.lastError.message : 'it ended';
     console.warn('the browser host is gone:', why);
     host = null;
+    greeted = false;
     announced.clear();
     toolbars.clear();
     for (const probe of probes.values()) probe.reject(new Error('the browser host is gone'));
     probes.clear();
     openMenus.clear();
-    for (const [windowId, pages] of toolbarPages)
+    for (const pages of toolbarPages.values())
       for (const page of pages) page.postMessage({ kind: 'toolbar', buttons: [] });
     retryTimer = setTimeout(connect, retryDelay);
     retryDelay = Math.min(retryDelay * 2, HOST_RETRY_LONGEST);
@@ -74,17 +72,23 @@ async function connect() {
     announced.add(w.id);
   }
   send({ type: 'hello', session, windows: opened });
+  greeted = true;
 }
 
-function announce(windowId, tabId) {
-  if (!host || announced.has(windowId) || tabId === undefined) return;
+// Tells the host of a window it has no frame of yet, once the window has
+// an active tab; any event of the window's tabs may be the first to come.
+async function announce(windowId) {
+  if (!greeted || announced.has(windowId)) return;
+  const w = await chrome.windows.get(windowId, { populate: true }).catch(() => null);
+  const tab = w && w.type === 'normal' ? w.tabs.find((t) => t.active) : undefined;
+  if (!greeted || !tab || announced.has(windowId)) return;
   announced.add(windowId);
-  send({ type: 'windowOpened', window: windowId, tab: tabId });
+  send({ type: 'windowOpened', window: windowId, tab: tab.id });
 }
 
-chrome.windows.onCreated.addListener(async (w) => {
-  if (w.type === 'normal') announce(w.id, await activeTab(w.id));
-}, { windowTypes: ['normal'] });
+chrome.windows.onCreated.addListener((w) => announce(w.id), { windowTypes: ['normal'] });
+chrome.tabs.onCreated.addListener((tab) => announce(tab.windowId));
+chrome.tabs.onUpdated.addListener((tabId, change, tab) => announce(tab.windowId));
 
 chrome.windows.onRemoved.addListener((windowId) => {
   if (!announced.delete(windowId)) return;
@@ -94,13 +98,15 @@ chrome.windows.onRemoved.addListener((windowId) => {
 
 chrome.tabs.onActivated.addListener(({ tabId, windowId }) => {
   if (announced.has(windowId)) send({ type: 'tabActivated', window: windowId, tab: tabId });
-  else chrome.windows.get(windowId).then((w) => { if (w.type === 'normal') announce(windowId, tabId); });
+  else announce(windowId);
 });
 
 chrome.webNavigation.onCommitted.addListener(async (details) => {
   if (details.frameId !== 0) return;
   const tab = await chrome.tabs.get(details.tabId).catch(() => null);
-  if (tab && announced.has(tab.windowId))
+  if (!tab) return;
+  await announce(tab.windowId);
+  if (announced.has(tab.windowId))
     send({ type: 'navigated', window: tab.windowId, tab: tab.id, url: details.url });
 });
 
@@ -224,6 +230,7 @@ globalThis.quorinTest = {
     if (!host) return false;
     const port = host;
     host = null;
+    greeted = false;
     announced.clear();
     toolbars.clear();
     port.disconnect();

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -165,24 +166,25 @@ void BrowserHost::probe(const QJsonObject& message) {
     if (!frame || message["op"].toString() != "selectionText") {
         reply["error"] = "no such window or probe";
     } else {
+        // How long the read takes an add-in, for the benchmark.
+        const auto start = std::chrono::steady_clock::now();
         QJsonObject selection = readSelection(frame->Browser());
-        if (selection.isEmpty())
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        if (selection.isEmpty()) {
             reply["error"] = "the selection could not be read";
-        else
+        } else {
+            selection["ms"] = took.count();
             reply["value"] = selection;
+        }
     }
     port_.Send(reply);
 }
 
+// After the window messages the handled message caused have run; a sync
+// queued before those would not see their work.
 void BrowserHost::scheduleToolbarSync() {
-    if (syncScheduled_)
-        return;
-    syncScheduled_ = true;
-    // After the window messages the handled message caused have run.
-    QTimer::singleShot(0, &context_, [this] {
-        syncScheduled_ = false;
-        syncToolbars(false);
-    });
+    QTimer::singleShot(0, &context_, [this] { syncToolbars(false); });
 }
 
 void BrowserHost::syncToolbars(bool always, qint64 only) {

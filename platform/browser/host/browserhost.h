@@ -43,6 +43,5 @@ private:
     std::string session_;
     std::map<qint64, std::unique_ptr<BrowserFrame>> frames_;
     std::map<qint64, QByteArray> shownToolbars_;
-    bool syncScheduled_ = false;
     QObject context_;
 };

@@ -3,6 +3,7 @@
 
 #include "platform/browser/host/browserhost.h"
 #include "platform/browser/host/fakeextension.h"
+#include "platform/browser/host/hosttesting.h"
 #include "platform/browser/host/messageframing.h"
 #include "platform/browser/htmldocument.h"
 #include "platform/browser/olecontainer.h"
@@ -10,34 +11,12 @@
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
-#include "platform/testing/guiapplication.h"
-#include "platform/ui/uiapplication.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QJsonArray>
-#include <QThread>
 
 namespace {
-
-int argc = 1;
-char name[] = "platform_browser_host_test";
-char* argv[] = {name, nullptr};
-
-void pump() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-bool pumpUntil(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 10000) {
-        pump();
-        QThread::msleep(1);
-    }
-    return done();
-}
 
 // An advised sink of the browser's events.
 class EventSink : public ComObject<NoNamesDispatch<IDispatch>> {
@@ -65,11 +44,7 @@ public:
 
 class HostBridge : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QCoreApplication::instance())
-            new UiApplication(argc, argv);
-        CoInitialize(nullptr);
-    }
+    static void SetUpTestSuite() { StartHostApplication(); }
 
     void SetUp() override {
         extension_.OnRequest("frame.selection", [](const QJsonObject& args) -> QJsonValue {
@@ -98,7 +73,7 @@ protected:
         extension_.Send({{"type", "hello"},
                          {"session", "test session"},
                          {"windows", QJsonArray{QJsonObject{{"window", 1}, {"tab", 11}}}}});
-        ASSERT_TRUE(pumpUntil([this] { return host_->Frame(1) != nullptr; }));
+        ASSERT_TRUE(WaitUntil([this] { return host_->Frame(1) != nullptr; }));
     }
 
     void TearDown() override {
@@ -198,7 +173,7 @@ TEST_F(HostBridge, NavigationsAndTabStatesGoToTheActiveTab) {
     EXPECT_EQ(browser().get_ReadyState(&state), S_OK);
     EXPECT_EQ(state, READYSTATE_COMPLETE);
     extension_.Send({{"type", "tabActivated"}, {"window", 1}, {"tab", 12}});
-    ASSERT_TRUE(pumpUntil([this] { return browser().Tab() == 12; }));
+    ASSERT_TRUE(WaitUntil([this] { return browser().Tab() == 12; }));
     EXPECT_EQ(browser().get_ReadyState(&state), S_OK);
     EXPECT_EQ(state, READYSTATE_LOADING);
     ComBstr location;
@@ -224,7 +199,7 @@ TEST_F(HostBridge, BrowserEventsReachTheAdvisedSinks) {
         {{"type", "documentComplete"}, {"window", 1}, {"tab", 11}, {"frame", 3}, {"url", "f"}});
     extension_.Send(
         {{"type", "documentComplete"}, {"window", 1}, {"tab", 11}, {"frame", 0}, {"url", "t"}});
-    ASSERT_TRUE(pumpUntil([&] { return sink->events.size() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return sink->events.size() == 3; }));
     EXPECT_EQ(sink->events[0].id, DISPID_NAVIGATECOMPLETE2);
     EXPECT_EQ(sink->events[0].url, u"http://a.test/") << "another tab's navigation is not told";
     EXPECT_EQ(sink->events[0].browser, static_cast<IDispatch*>(&browser()));
@@ -233,7 +208,7 @@ TEST_F(HostBridge, BrowserEventsReachTheAdvisedSinks) {
     EXPECT_EQ(sink->events[2].browser, static_cast<IDispatch*>(&browser()));
 
     extension_.Send({{"type", "windowClosed"}, {"window", 1}});
-    ASSERT_TRUE(pumpUntil([&] { return sink->events.size() == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return sink->events.size() == 4; }));
     EXPECT_EQ(sink->events[3].id, DISPID_ONQUIT);
     EXPECT_EQ(host_->Frame(1), nullptr);
     EXPECT_EQ(point->Unadvise(cookie), S_OK);
@@ -249,7 +224,7 @@ TEST_F(HostBridge, MalformedMessagesAreRefusedAndTheConnectionGoesOn) {
     extension_.Send({{"type", "unheardOf"}});
     extension_.Send({{"type", "reply"}, {"id", 4711}, {"value", 1}});
     extension_.Send({{"type", "windowOpened"}, {"window", 7}, {"tab", 3}});
-    ASSERT_TRUE(pumpUntil([this] { return host_->Frame(7) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([this] { return host_->Frame(7) != nullptr; }));
     EXPECT_FALSE(ended_);
     EXPECT_EQ(host_->Frame(2), nullptr);
     ComPtr<IHTMLDocument2> page = document(browser());
@@ -272,14 +247,14 @@ TEST_F(HostBridge, AnExtensionErrorFailsTheCallAndAnOversizedMessageEndsTheConne
 
     const uint32_t tooLong = 64 * 1024 * 1024 + 1;
     extension_.SendBytes(QByteArray(reinterpret_cast<const char*>(&tooLong), 4) + "{}");
-    ASSERT_TRUE(pumpUntil([this] { return ended_; }));
+    ASSERT_TRUE(WaitUntil([this] { return ended_; }));
     EXPECT_EQ(host_->Frame(1), nullptr) << "its bands unsited";
     EXPECT_FALSE(port_->Connected());
 }
 
 TEST_F(HostBridge, ABrowserThatGoesEndsTheHostAndItsWaitingCalls) {
     extension_.Close();
-    ASSERT_TRUE(pumpUntil([this] { return ended_; }));
+    ASSERT_TRUE(WaitUntil([this] { return ended_; }));
     EXPECT_EQ(host_->Frame(1), nullptr);
     EXPECT_FALSE(port_->Request("tab.state", {{"tab", 1}}, 1000).answered);
 }
@@ -311,9 +286,9 @@ TEST_F(HostBridge, MenusAndToolbarsOfTheFrameAreShownInTheBrowser) {
     TBBUTTON button{0, 2000, TBSTATE_ENABLED, BTNS_SHOWTEXT, {}, 0, 0};
     SendMessage(toolbar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
     extension_.Send({{"type", "toolbarShown"}, {"window", 1}});
-    std::optional<QJsonObject> shown = extension_.WaitFor("toolbar", 5000, pump);
+    std::optional<QJsonObject> shown = extension_.WaitFor("toolbar", 5000, PumpOnce);
     ASSERT_TRUE(shown);
-    while (std::optional<QJsonObject> later = extension_.WaitFor("toolbar", 200, pump))
+    while (std::optional<QJsonObject> later = extension_.WaitFor("toolbar", 200, PumpOnce))
         shown = later;
     const QJsonArray buttons = (*shown)["buttons"].toArray();
     ASSERT_EQ(buttons.size(), 1);
@@ -336,12 +311,11 @@ TEST_F(HostBridge, MenusAndToolbarsOfTheFrameAreShownInTheBrowser) {
                      {"window", 1},
                      {"toolbar", buttons[0].toObject()["toolbar"]},
                      {"command", 2000}});
-    ASSERT_TRUE(pumpUntil([] { return pressed == 2000; }));
+    ASSERT_TRUE(WaitUntil([] { return pressed == 2000; }));
 }
 
 TEST(HostGreeting, NothingHappensBeforeTheGreeting) {
-    if (!QCoreApplication::instance())
-        new UiApplication(argc, argv);
+    StartHostApplication();
     FakeExtension extension;
     ExtensionPort port(extension.HostReadFd(), extension.HostWriteFd());
     BrowserHost host(port);
@@ -350,7 +324,7 @@ TEST(HostGreeting, NothingHappensBeforeTheGreeting) {
     extension.Send({{"type", "windowOpened"}, {"window", 1}, {"tab", 2}});
     extension.Send({{"type", "hello"}, {"session", "s"}, {"windows", QJsonArray{}}});
     extension.Send({{"type", "windowOpened"}, {"window", 3}, {"tab", 4}});
-    ASSERT_TRUE(pumpUntil([&] { return host.Frame(3) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return host.Frame(3) != nullptr; }));
     EXPECT_EQ(host.Frame(1), nullptr);
 }
 
