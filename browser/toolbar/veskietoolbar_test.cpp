@@ -157,9 +157,9 @@ TEST_F(ToolbarBand, ButtonsFollowTheWindowsEnginePair) {
     const QString chinesePicture = buttons[0].toObject()["image"].toString();
     EXPECT_NE(chinesePicture, firstPicture) << "the picker shows the pair";
 
-    // A pair changed elsewhere shows at the next refresh.
+    // A pair changed elsewhere shows when the toolbar menu is opened.
     setPair(1, u"English to Japanese");
-    navigated(1, 11);
+    extension_.Send({{"type", "toolbarShown"}, {"window", 1}});
     buttons = toolbarWhen(1, [](const QJsonArray& b) { return !enabled(button(b, "辞書")); });
     EXPECT_TRUE(enabled(button(buttons, "ページ翻訳")))
         << "a cross pair disables only DictIt groups";

@@ -80,6 +80,12 @@ void BrowserFrame::LoadBands() {
     }
 }
 
+void BrowserFrame::ShowBands() {
+    for (ComPtr<IUnknown>& band : bands_)
+        if (ComPtr<IDockingWindow> docking = band.query<IDockingWindow>())
+            docking->ShowDW(TRUE);
+}
+
 void BrowserFrame::Close() {
     browser_->FireQuit();
     unsiteBands(true);

@@ -24,6 +24,9 @@ public:
 
     // Creates and sites every band the registry offers that can be made.
     void LoadBands();
+    // The user looks at the bands (opens the toolbar menu): each is shown
+    // again, so that it brings itself up to date.
+    void ShowBands();
     // The browser window is closing: its browser tells the sinks it quits,
     // then each band is closed for good and unsited.
     void Close();

@@ -130,6 +130,7 @@ void BrowserHost::handle(const QJsonObject& message) {
                 frame->Browser().FireDocumentComplete(int(message["frame"].toInteger()), url);
         } else if (type == "toolbarShown") {
             syncToolbars(true, message["window"].toInteger());
+            frame->ShowBands();
         } else if (type == "toolbarCommand" || type == "toolbarDropDown") {
             pressToolbar(message, type == "toolbarDropDown");
         }
