@@ -1,7 +1,7 @@
 #include "webproxy/markup/proxytranslationsource.h"
 
 #include "webproxy/markup/callbackfailure.h"
-#include "webproxy/markup/pagebody.h"
+#include "webproxy/markup/responsebody.h"
 
 namespace {
 
@@ -15,14 +15,14 @@ BSTR newText(const std::u16string& text) {
 
 ProxyTranslationSource::ProxyTranslationSource(SimpleURLFetcher* fetcher,
                                                const HTTPMessage& response, int options)
-    : reader_(fetcher), contentLength_(ContentLengthOf(response)),
+    : reader_(std::make_unique<ResponseBody>(fetcher, response)),
       keepMirror_(options & kKeepMirror), plainText_(options & kPlainText) {
     reader_.TakeDeclaredCharset(response);
 }
 
 ProxyTranslationSource::ProxyTranslationSource(PageByteSource* bytes, const HTTPMessage& response,
                                                int options)
-    : reader_(bytes), contentLength_(ContentLengthOf(response)), keepMirror_(options & kKeepMirror),
+    : reader_(std::make_unique<ResponseBody>(bytes, response)), keepMirror_(options & kKeepMirror),
       plainText_(options & kPlainText) {
     reader_.TakeDeclaredCharset(response);
 }
@@ -31,14 +31,13 @@ std::u16string ProxyTranslationSource::nextBlock() {
     if (ended_)
         return {};
     std::u16string block = reader_.ReadWideText();
-    if (block.empty())
-        CheckWholeBody(reader_, contentLength_);
     if (!plainText_) {
         ended_ = block.empty();
         return block;
     }
-    // Plain text as escaped preformatted text, its lines parted by BR tags.
-    std::u16string html = started_ ? u"" : u"<PRE>";
+    // Plain text as escaped text whose white space is kept, its lines parted
+    // by BR tags (not PRE, whose content is code left untranslated).
+    std::u16string html = started_ ? u"" : u"<DIV style=\"white-space: pre-wrap\">";
     started_ = true;
     for (char16_t c : block) {
         switch (c) {
@@ -61,7 +60,7 @@ std::u16string ProxyTranslationSource::nextBlock() {
         }
     }
     if (block.empty()) {
-        html += u"</PRE>";
+        html += u"</DIV>";
         ended_ = true;
     }
     return html;

@@ -3,7 +3,7 @@
 // When asked to, it keeps what the engine has read until another stage of
 // the chain takes it (the both-languages page reads the source again);
 // otherwise nothing is kept. Plain text is handed over as an HTML page of
-// preformatted text. A body that ends before its announced length fails
+// text whose white space is kept. A body that ends before its announced length fails
 // the read.
 
 #include "webproxy/markup/charsetstate.h"
@@ -40,7 +40,6 @@ private:
     std::condition_variable changed_;
     CharsetState reader_;
     std::u16string mirror_;
-    const int64_t contentLength_;
     const bool keepMirror_;
     const bool plainText_;
     bool started_ = false;

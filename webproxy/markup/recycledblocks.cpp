@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kReserveBytes = size_t(64) << 20;
+constexpr size_t kReserveBytes = size_t(16) << 20;
 
 struct Reserve {
     std::mutex lock;
@@ -40,6 +40,19 @@ void* RecycledBlocks::Take(size_t bytes) {
         }
     }
     return ::operator new(bytes);
+}
+
+void RecycledBlocks::ReleaseKept() {
+    Reserve& r = reserve();
+    std::map<size_t, std::vector<void*>> kept;
+    {
+        std::lock_guard guard(r.lock);
+        kept.swap(r.blocks);
+        r.bytes = 0;
+    }
+    for (auto& [size, list] : kept)
+        for (void* block : list)
+            ::operator delete(block);
 }
 
 void RecycledBlocks::Give(void* block, size_t bytes) {
