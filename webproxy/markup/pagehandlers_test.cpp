@@ -274,7 +274,7 @@ bool receiveUntil(SOCKET browser, const std::string& wanted, std::string& receiv
 TEST_F(PageHandlersTest, WhatIsRewrittenReachesTheBrowserWhileTheRestIsOnItsWay) {
     const std::string firstPart = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
                                   "<html><head><title>Dog</title></head><body>"
-                                  "<h1>The dog</h1><p>The first dog.</p>";
+                                  "<h1>The dog</h1><p>The first dog.\n</p><p>The second dog.\n</p>";
     struct Case {
         const char* command;
         const char* shown; // a rewritten piece of the part that has come
@@ -282,6 +282,7 @@ TEST_F(PageHandlersTest, WhatIsRewrittenReachesTheBrowserWhileTheRestIsOnItsWay)
     const Case cases[] = {
         {"UnTranslated|", "The first dog."},
         {"TranslatePageHAndA|", "犬"},
+        {"TranslatePage|", "first犬。"},
     };
     for (const Case& c : cases) {
         TestOrigin slow;

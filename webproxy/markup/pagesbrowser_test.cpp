@@ -268,6 +268,7 @@ TEST_F(PagesInABrowserTest, ATranslatedPageShowsItsStartWhileTheRestIsOnItsWay) 
     std::mutex lock;
     std::condition_variable released;
     int releases = 0;
+    bool restWaitedForTheBrowser = false;
     origin.setHandler([&](const OriginRequest& request, SOCKET client) {
         if (pathOf(request) == "/release") {
             {
@@ -277,20 +278,27 @@ TEST_F(PagesInABrowserTest, ATranslatedPageShowsItsStartWhileTheRestIsOnItsWay) 
             released.notify_all();
             return (void)SendText(client, TestOrigin::Response(200, "text/plain", "ok"));
         }
+        if (pathOf(request) != "/slow.html")
+            return (void)SendText(client, TestOrigin::Response(404, "text/plain", "none"));
+        std::unique_lock guard(lock);
+        const int before = releases;
+        guard.unlock();
         SendText(client, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
                          "<html><body><p>The dog is good.\n</p><script>fetch('/release');</script>"
                          "<p>The cat is good.\n</p><p>");
         // The rest only once the browser has run the start of the page.
-        std::unique_lock guard(lock);
-        const int before = releases;
-        released.wait_for(guard, std::chrono::seconds(30), [&] { return releases > before; });
+        guard.lock();
+        restWaitedForTheBrowser =
+            released.wait_for(guard, std::chrono::seconds(30), [&] { return releases > before; });
         guard.unlock();
         SendText(client, "<p id=\"end\">The big dog.</p></body></html>");
     });
+    // A browser that reaches the page's name by itself, as with its own settings.
+    const HeadlessChromium direct(0);
     for (const char* command : {"TranslatePage|", "TranslatePageInterlinear|"}) {
-        const int before = releases;
-        const std::string dom = browser.DumpDom(InForm(proxy.Port(), command, page("/slow.html")));
-        EXPECT_GT(releases, before) << command << ": the browser ran the page's start";
+        restWaitedForTheBrowser = false;
+        const std::string dom = direct.DumpDom(InForm(proxy.Port(), command, page("/slow.html")));
+        EXPECT_TRUE(restWaitedForTheBrowser) << command << ": the browser ran the page's start";
         EXPECT_NE(dom.find("<p id=\"end\">"), std::string::npos) << command << "\n" << dom;
     }
 }

@@ -72,11 +72,19 @@ HRESULT ProxyTranslationSource::ReadCharacters(BSTR* text) {
     *text = nullptr;
     try {
         std::u16string block;
+        bool readAll;
+        {
+            // Reading waits for the network: not under the lock that the
+            // other side's reader takes the mirror with.
+            std::lock_guard reading(readLock_);
+            block = nextBlock();
+            readAll = ended_;
+        }
         {
             std::lock_guard lock(textLock_);
-            block = nextBlock();
             if (keepMirror_)
                 mirror_ += block;
+            readAll_ = readAll;
         }
         changed_.notify_all();
         *text = newText(block);
@@ -93,7 +101,7 @@ HRESULT ProxyTranslationSource::GetMoreSrcText(BSTR* text) {
         return kNullPointer;
     std::unique_lock lock(textLock_);
     // The source side also ends once the engine has read the whole page.
-    changed_.wait(lock, [this] { return !mirror_.empty() || noMore_ || ended_; });
+    changed_.wait(lock, [this] { return !mirror_.empty() || noMore_ || readAll_; });
     if (mirror_.empty()) {
         *text = nullptr;
         return S_OK;

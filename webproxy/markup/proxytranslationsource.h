@@ -36,7 +36,8 @@ public:
 private:
     std::u16string nextBlock();
 
-    std::mutex textLock_;
+    std::mutex readLock_; // the reader
+    std::mutex textLock_; // the mirror and what is known of the reading
     std::condition_variable changed_;
     CharsetState reader_;
     std::u16string mirror_;
@@ -45,4 +46,5 @@ private:
     bool started_ = false;
     bool ended_ = false;
     bool noMore_ = false;
+    bool readAll_ = false;
 };

@@ -13,16 +13,11 @@ struct Reserve {
     std::mutex lock;
     std::map<size_t, std::vector<void*>> blocks;
     size_t bytes = 0;
-    ~Reserve() {
-        for (auto& [size, list] : blocks)
-            for (void* block : list)
-                ::operator delete(block);
-    }
 };
 
 Reserve& reserve() {
-    static Reserve instance;
-    return instance;
+    static Reserve* instance = new Reserve; // threads may give blocks back at exit
+    return *instance;
 }
 
 } // namespace
