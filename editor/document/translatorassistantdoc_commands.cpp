@@ -4,11 +4,11 @@
 
 #include "editor/document/translatorassistantdoc.h"
 
+#include "editor/document/appletstart.h"
+#include "editor/document/backtranslink.h"
 #include "editor/document/documentcommands.h"
 #include "editor/document/editorexceptions.h"
 #include "editor/document/translatorassistantviewinterface.h"
-#include "editor/ui/appletstart.h"
-#include "editor/ui/backtranslink.h"
 #include "framework/alerts.h"
 #include "framework/appbase.h"
 #include "framework/errorloggingwindow.h"

@@ -2,11 +2,11 @@
 
 #include "editor/document/translatorassistantdoc.h"
 
+#include "editor/document/cpdfimporter.h"
 #include "editor/document/editorwindows.h"
 #include "editor/document/filelanguagechoice.h"
+#include "editor/document/pdfreading.h"
 #include "editor/document/selectfilelanguagedialog.h"
-#include "editor/ui/cpdfimporter.h"
-#include "editor/ui/pdfreading.h"
 #include "engine/engineoptionsptr.h"
 #include "engine/translationenginelocatorptr.h"
 #include "framework/alerts.h"

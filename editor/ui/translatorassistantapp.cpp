@@ -1,9 +1,9 @@
 #include "editor/ui/translatorassistantapp.h"
 
+#include "editor/document/cpdfimporter.h"
 #include "editor/document/translatorassistantdoc.h"
 #include "editor/ui/appprefsdlg.h"
 #include "editor/ui/caboutdlg.h"
-#include "editor/ui/cpdfimporter.h"
 #include "editor/ui/editorcommandids.h"
 #include "editor/ui/editorexceptionreport.h"
 #include "editor/ui/editornames.h"

@@ -1,4 +1,4 @@
-#include "editor/ui/cpdfimporter.h"
+#include "editor/document/cpdfimporter.h"
 
 #include "platform/win/module.h"
 

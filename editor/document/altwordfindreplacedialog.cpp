@@ -1,9 +1,9 @@
-#include "editor/ui/altwordfindreplacedialog.h"
+#include "editor/document/altwordfindreplacedialog.h"
 
+#include "editor/document/altworddialogparts.h"
 #include "editor/document/altwordquery.h"
 #include "editor/document/translatorassistantdoc.h"
 #include "editor/document/translatorassistantviewinterface.h"
-#include "editor/ui/altworddialogparts.h"
 #include "framework/edittext_led_ime.h"
 #include "framework/uilanguage.h"
 #include "framework/wordrecordsearch.h"

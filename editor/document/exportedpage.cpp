@@ -1,4 +1,4 @@
-#include "editor/ui/exportedpage.h"
+#include "editor/document/exportedpage.h"
 
 #include <gumbo.h>
 

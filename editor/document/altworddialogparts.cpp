@@ -1,4 +1,4 @@
-#include "editor/ui/altworddialogparts.h"
+#include "editor/document/altworddialogparts.h"
 
 #include "editor/document/translatorassistantdoc.h"
 #include "editor/document/translatorassistantviewinterface.h"

@@ -1,4 +1,4 @@
-#include "editor/ui/standins/appletcall.h"
+#include "editor/document/standins/appletcall.h"
 
 #include "platform/registry/registry.h"
 

@@ -4,9 +4,9 @@
 // brings it to the front; its failures are DISP_E_EXCEPTION with the
 // launcher's error texts.
 
-#include "editor/ui/standins/appletcall.h"
-#include "editor/ui/standins/standinapplication.h"
-#include "editor/ui/standins/standinclasses.h"
+#include "editor/document/standins/appletcall.h"
+#include "editor/document/standins/standinapplication.h"
+#include "editor/document/standins/standinclasses.h"
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
 #include "platform/com/dispatchof.h"

@@ -1,6 +1,6 @@
-#include "editor/ui/standins/appletstandins.h"
+#include "editor/document/standins/appletstandins.h"
 
-#include "editor/ui/standins/standinclasses.h"
+#include "editor/document/standins/standinclasses.h"
 #include "platform/testing/childprocess.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/ui/partofspeechnames.h"
+#include "editor/document/partofspeechnames.h"
 
 #include "framework/localizedtext.h"
 #include "framework/textconversions.h"

@@ -1,4 +1,4 @@
-#include "editor/ui/standins/standinapplication.h"
+#include "editor/document/standins/standinapplication.h"
 
 #include "framework/comserverstart.h"
 #include "platform/ui/uiapplication.h"

@@ -1,6 +1,6 @@
-#include "editor/ui/backtranslink.h"
+#include "editor/document/backtranslink.h"
 
-#include "editor/ui/appletstart.h"
+#include "editor/document/appletstart.h"
 #include "framework/localizedtext.h"
 #include "platform/com/classobjects.h"
 #include "platform/ui/hwnd.h"

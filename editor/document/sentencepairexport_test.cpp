@@ -1,7 +1,7 @@
-#include "editor/ui/sentencepairexport.h"
+#include "editor/document/sentencepairexport.h"
 
+#include "editor/document/exportedpage.h"
 #include "editor/document/sentencedatabase_testing.h"
-#include "editor/ui/exportedpage.h"
 #include "framework/apptesting.h"
 #include "platform/testing/dialogdriver.h"
 #include "platform/testing/iconvconverter.h"

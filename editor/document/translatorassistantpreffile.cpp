@@ -1,4 +1,4 @@
-#include "editor/ui/translatorassistantpreffile.h"
+#include "editor/document/translatorassistantpreffile.h"
 
 TranslatorAssistantPrefFile::TranslatorAssistantPrefFile() {
     SetLocation("Varnel", "QnTwinEdit", "Application Preferences");

@@ -1,4 +1,4 @@
-#include "editor/ui/sentencepairexport.h"
+#include "editor/document/sentencepairexport.h"
 
 #include "editor/document/sentencedatabase.h"
 #include "editor/document/sentenceinfo.h"

@@ -1,4 +1,4 @@
-#include "editor/ui/appletstart.h"
+#include "editor/document/appletstart.h"
 
 #include "framework/appletcreationerror_cannotbefound.h"
 #include "framework/appletcreationerror_cannotbestarted.h"

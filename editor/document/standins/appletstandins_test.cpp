@@ -2,7 +2,7 @@
 // launcher and directly, and the hand-over to the quick translation window,
 // each stand-in a program of its own on the test's session bus.
 
-#include "editor/ui/standins/appletstandins.h"
+#include "editor/document/standins/appletstandins.h"
 
 #include "framework/sharedsettingsopener.h"
 #include "platform/com/activation.h"

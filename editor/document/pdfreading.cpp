@@ -1,4 +1,4 @@
-#include "editor/ui/pdfreading.h"
+#include "editor/document/pdfreading.h"
 
 #include <cstring>
 #include <limits>

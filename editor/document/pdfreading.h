@@ -5,7 +5,7 @@
 // read, so that the library keeps no failed reading), and every page text
 // given back to the library.
 
-#include "editor/ui/cpdfimporter.h"
+#include "editor/document/cpdfimporter.h"
 
 #include <functional>
 #include <string_view>

@@ -1,9 +1,9 @@
 // The shared-settings editor's stand-in: records every call; its first
 // Command in a process shows a settings window, which GetHwnd then gives.
 
-#include "editor/ui/standins/appletcall.h"
-#include "editor/ui/standins/standinapplication.h"
-#include "editor/ui/standins/standinclasses.h"
+#include "editor/document/standins/appletcall.h"
+#include "editor/document/standins/standinapplication.h"
+#include "editor/document/standins/standinclasses.h"
 #include "platform/com/dispatchof.h"
 #include "platform/engine/appletinterface.h"
 #include "platform/ui/uiapplication.h"

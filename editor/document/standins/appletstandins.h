@@ -3,7 +3,7 @@
 // test's own registry with "RegServer" (and removed with "UnregServer"), and
 // what reached it (appletcall.h).
 
-#include "editor/ui/standins/appletcall.h"
+#include "editor/document/standins/appletcall.h"
 
 enum class AppletStandIn { SettingsDesk, Starter, Snapra };
 

@@ -2,9 +2,9 @@
 // makes the window when there is none, takes a non-empty engine pair and the
 // text, and shows the window, which GetHwnd gives and Quit closes.
 
-#include "editor/ui/standins/appletcall.h"
-#include "editor/ui/standins/standinapplication.h"
-#include "editor/ui/standins/standinclasses.h"
+#include "editor/document/standins/appletcall.h"
+#include "editor/document/standins/standinapplication.h"
+#include "editor/document/standins/standinclasses.h"
 #include "platform/com/dispatchof.h"
 #include "platform/engine/appletinterface.h"
 #include "platform/ui/uiapplication.h"
