@@ -1,6 +1,6 @@
 #include "addinhelper/addinregistry.h"
 
-#include "platform/registry/registry.h"
+#include "platform/registry/scopedkey.h"
 #include "platform/win/codepage.h"
 
 #include <vector>
@@ -26,21 +26,7 @@ std::u16string wide(std::string_view text) {
     return converted;
 }
 
-class Key {
-public:
-    Key() = default;
-    ~Key() {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-    PHKEY put() { return &key_; }
-    HKEY get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
+using Key = ScopedKey;
 
 // A REG_SZ value of at most `limit` bytes with its NUL; nothing otherwise.
 std::optional<std::string> readString(HKEY key, const char* name, DWORD limit) {

@@ -80,15 +80,16 @@ HRESULT HelperCom::InterfaceSupportsErrorInfo(REFIID riid) {
     return SupportsErrorInfoFor<IHelperCom3>(riid);
 }
 
-bool HelperCom::EnsureHelpers() {
-    bool made = true;
-    if (!xlateHelper_ && FAILED(createByProgId(kXlateHelperProgId, xlateHelper_)))
-        made = false;
-    if (!vbaHelper_ && FAILED(createByProgId(kVBAHelperProgId, vbaHelper_)))
-        made = false;
-    if (!made)
+HRESULT HelperCom::EnsureHelpers() {
+    HRESULT hr = S_OK;
+    if (!xlateHelper_)
+        hr = createByProgId(kXlateHelperProgId, xlateHelper_);
+    if (!vbaHelper_)
+        if (HRESULT made = createByProgId(kVBAHelperProgId, vbaHelper_); SUCCEEDED(hr))
+            hr = made;
+    if (FAILED(hr))
         ShowHelperMessage(kHelpersFailed);
-    return made;
+    return hr;
 }
 
 HRESULT HelperCom::ShowHelper(LONG, BSTR) {
@@ -105,8 +106,8 @@ HRESULT HelperCom::SyncTranslateForApp(BSTR pair, BSTR source, BSTR* translation
     if (!translation)
         return E_POINTER;
     *translation = nullptr;
-    if (!EnsureHelpers())
-        return S_OK;
+    if (HRESULT hr = EnsureHelpers(); FAILED(hr))
+        return hr;
     const ComPtr<IXlateHelper6> helper = xlateHelper_;
     if (HRESULT hr = helper->SetEnginePair(pair); FAILED(hr))
         return hr;
@@ -114,27 +115,36 @@ HRESULT HelperCom::SyncTranslateForApp(BSTR pair, BSTR source, BSTR* translation
 }
 
 HRESULT HelperCom::ShowCancelDialog(BSTR title) {
-    return EnsureHelpers() ? ComPtr<IVBAHelper2>(vbaHelper_)->ShowCancelDialog(title) : S_OK;
+    if (HRESULT hr = EnsureHelpers(); FAILED(hr))
+        return hr;
+    return ComPtr<IVBAHelper2>(vbaHelper_)->ShowCancelDialog(title);
 }
 
 HRESULT HelperCom::get_bCancel(LONG* shown) {
     if (!shown)
         return E_POINTER;
     *shown = 0;
-    return EnsureHelpers() ? ComPtr<IVBAHelper2>(vbaHelper_)->get_bCancel(shown) : S_OK;
+    if (HRESULT hr = EnsureHelpers(); FAILED(hr))
+        return hr;
+    return ComPtr<IVBAHelper2>(vbaHelper_)->get_bCancel(shown);
 }
 
 HRESULT HelperCom::HideCancelDialog() {
-    return EnsureHelpers() ? ComPtr<IVBAHelper2>(vbaHelper_)->HideCancelDialog() : S_OK;
+    if (HRESULT hr = EnsureHelpers(); FAILED(hr))
+        return hr;
+    return ComPtr<IVBAHelper2>(vbaHelper_)->HideCancelDialog();
 }
 
 HRESULT HelperCom::ShowCancelDialogNoCancel(BSTR title) {
-    return EnsureHelpers() ? ComPtr<IVBAHelper2>(vbaHelper_)->ShowCancelDialogNoCancel(title)
-                           : S_OK;
+    if (HRESULT hr = EnsureHelpers(); FAILED(hr))
+        return hr;
+    return ComPtr<IVBAHelper2>(vbaHelper_)->ShowCancelDialogNoCancel(title);
 }
 
 HRESULT HelperCom::DoEvents() {
-    return EnsureHelpers() ? ComPtr<IVBAHelper2>(vbaHelper_)->DoEvents() : S_OK;
+    if (HRESULT hr = EnsureHelpers(); FAILED(hr))
+        return hr;
+    return ComPtr<IVBAHelper2>(vbaHelper_)->DoEvents();
 }
 
 HRESULT HelperCom::GetAddinFolder(BSTR* folder) {
@@ -210,8 +220,8 @@ HRESULT HelperCom::FontName(BSTR pair, bool source, BSTR* font) {
     if (!font)
         return E_POINTER;
     *font = nullptr;
-    if (!EnsureHelpers())
-        return S_OK;
+    if (HRESULT hr = EnsureHelpers(); FAILED(hr))
+        return hr;
     ComBstr sourceFont;
     ComBstr targetFont;
     const HRESULT hr = ComPtr<IXlateHelper6>(xlateHelper_)

@@ -39,9 +39,9 @@ public:
     HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
 
 private:
-    // Makes the two helper objects when missing; false (after message 102)
-    // when either cannot be made.
-    bool EnsureHelpers();
+    // Makes the two helper objects when missing; the failure (after message
+    // 102) when either cannot be made.
+    HRESULT EnsureHelpers();
     HRESULT FontName(BSTR pair, bool source, BSTR* font);
 
     ComPtr<IXlateHelper6> xlateHelper_;

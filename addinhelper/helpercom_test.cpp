@@ -195,6 +195,20 @@ TEST_F(HelperComTest, ShowsItsMessagesInWarningBoxes) {
               QStringLiteral("この製品ではこのコマンドは使用できません。"));
 }
 
+TEST_F(HelperComTest, WithoutTheHelperSaysSoAndFails) {
+    ClassesRoot::DeleteTree(u"QnAssist.XlateHelper");
+    DialogDriver driver;
+    driver.Answer({IDOK});
+    ComBstr translation;
+    EXPECT_EQ(aid->SyncTranslateForApp(ComBstr(u"English to Japanese").get(), ComBstr(u"x").get(),
+                                       translation.put()),
+              CO_E_CLASSSTRING);
+    EXPECT_TRUE(translation.isNull());
+    ASSERT_EQ(driver.Seen().size(), 1u);
+    EXPECT_EQ(driver.Seen()[0].texts.at(kMessageBoxTextId),
+              QStringLiteral("翻訳ヘルパーモジュールの初期化に失敗しました。"));
+}
+
 TEST_F(HelperComTest, StartsApplets) {
     ScopedAppletStandIn quick(u"QnSnapra.Application");
     ASSERT_EQ(aid->DoCommandEx(ComBstr(u"QnSnapra.Application").get(), 1, ComBstr(u"t").get(),

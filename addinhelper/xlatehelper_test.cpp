@@ -272,6 +272,25 @@ TEST_F(XlateHelperTest, TheSynchronousWaitHasABoundAndKeepsTheQuit) {
     EXPECT_EQ(waited, E_ABORT);
 }
 
+// A call that arrives while a translation waits (here from the caller's
+// own window) may drop the helper's engine; the waiting translation keeps
+// the engine it started with.
+TEST_F(XlateHelperTest, ACallDuringTheWaitCannotTakeTheEngineAway) {
+    setPair();
+    HRESULT dropped = S_OK;
+    QTimer::singleShot(0, [&] { dropped = helper->SetEnginePair(ComBstr(u"Klingon").get()); });
+    ComBstr out;
+    std::u16string text;
+    for (int i = 0; i < 20; ++i)
+        text += u"The cat runs. ";
+    EXPECT_EQ(helper->SyncTranslate(ComBstr(text).get(), out.put()), S_OK);
+    EXPECT_FALSE(out.view().empty());
+    EXPECT_EQ(dropped, TYPE_E_ELEMENTNOTFOUND);
+    ComPtr<IDispatch> engine;
+    helper->GetCurrentEngine(engine.put());
+    EXPECT_FALSE(engine);
+}
+
 TEST_F(XlateHelperTest, OffersAlternativesOfTheClickedWordAndReplacesOne) {
     setPair();
     auto client = MakeComObject<InfoClient>(u"I like the book.");

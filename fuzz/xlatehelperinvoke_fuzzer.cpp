@@ -10,6 +10,7 @@
 #include "addinhelper/xlatehelper.h"
 #include "fuzz/engineobjects.h"
 #include "fuzz/fuzzcheck.h"
+#include "fuzz/fuzzinput.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
 #include "platform/com/safearray.h"
@@ -23,33 +24,14 @@ namespace {
 
 constexpr std::u16string_view alphabet = u" .<>&'\"abcdeklnoprstIT本の😀\r\n";
 
-class Input {
+// Now and then a text of a megabyte.
+class Input : public FuzzInput {
 public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool empty() const { return pos_ >= size_; }
-    uint8_t byte() { return empty() ? 0 : data_[pos_++]; }
-    int32_t number() {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value = (value << 8) | byte();
-        return int32_t(value);
-    }
+    using FuzzInput::FuzzInput;
     std::u16string text() {
         const uint8_t kind = byte();
-        if (kind == 0xFF)
-            return std::u16string(size_t(1) << 20, u'a');
-        std::u16string out;
-        for (size_t i = 0, length = kind % 24; i < length && !empty(); ++i) {
-            const uint8_t b = byte();
-            out += b < 0xC0 ? alphabet[b % alphabet.size()] : char16_t((b << 8) | byte());
-        }
-        return out;
+        return kind == 0xFF ? std::u16string(size_t(1) << 20, u'a') : textOf(kind % 24, alphabet);
     }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
 };
 
 ComVariant arrayArgument(Input& in) {
