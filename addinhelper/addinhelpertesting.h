@@ -3,9 +3,9 @@
 // reached by ProgID as an add-in reaches them, and stand-ins that record
 // the calls of applets the helper starts.
 
-#include "framework/appletinterface.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatchof.h"
+#include "platform/engine/appletinterface.h"
 
 #include <memory>
 #include <optional>

@@ -2,8 +2,8 @@
 // Starting an applet of the suite (or an outside one) by ProgID and showing
 // it: Command, then its window brought to the front.
 
-#include "framework/appletinterface.h"
 #include "platform/com/comptr.h"
+#include "platform/engine/appletinterface.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // scripts pass them), directly or by reference; they are written as
 // VT_ARRAY | VT_UI4 from 0.
 
-#include "editor/document/wordalignmentrecord.h"
+#include "framework/wordalignmentrecord.h"
 #include "platform/com/variant.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "engine/engineconfiguration.h"
 
-#include "editor/document/objectprefvalue.h"
 #include "framework/commonpreffiles.h"
+#include "framework/objectprefvalue.h"
 
 void LoadEngineConfiguration(IDispatch* options, const std::string& engineName) {
     try {

@@ -4,7 +4,6 @@
 
 #include "editor/document/editorwindows.h"
 #include "editor/document/filelanguagechoice.h"
-#include "editor/document/lineends.h"
 #include "editor/document/selectfilelanguagedialog.h"
 #include "editor/ui/cpdfimporter.h"
 #include "editor/ui/pdfreading.h"
@@ -13,6 +12,7 @@
 #include "framework/alerts.h"
 #include "framework/applicationinfo.h"
 #include "framework/japanesedecoding.h"
+#include "framework/lineends.h"
 #include "framework/localizedtext.h"
 #include "platform/ui/documentexceptions.h"
 

@@ -3,10 +3,10 @@
 #include "editor/document/altwordquery.h"
 #include "editor/document/translatorassistantdoc.h"
 #include "editor/document/translatorassistantviewinterface.h"
-#include "editor/document/wordrecordsearch.h"
 #include "editor/ui/altworddialogparts.h"
 #include "framework/edittext_led_ime.h"
 #include "framework/uilanguage.h"
+#include "framework/wordrecordsearch.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/resources.h"
 

@@ -3,8 +3,8 @@
 // and an engine pair through its applet interface, with failures told apart
 // so that the user learns which step failed.
 
-#include "framework/appletinterface.h"
 #include "platform/com/comptr.h"
+#include "platform/engine/appletinterface.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "editor/ui/partofspeechnames.h"
 
-#include "editor/ui/textconversions.h"
 #include "framework/localizedtext.h"
+#include "framework/textconversions.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comptr.h"
 #include "platform/engine/partofspeechnames.h"

@@ -2,10 +2,10 @@
 
 #include "editor/document/sentencedatabase.h"
 #include "editor/document/sentenceinfo.h"
-#include "editor/ui/textconversions.h"
 #include "framework/applicationinfo.h"
 #include "framework/htmlescape.h"
 #include "framework/localizedtext.h"
+#include "framework/textconversions.h"
 #include "platform/ui/documentexceptions.h"
 #include "platform/ui/messagebox.h"
 

@@ -1,6 +1,5 @@
 #include "editor/ui/translatorassistantapp.h"
 
-#include "editor/document/errorloggingwindow.h"
 #include "editor/document/translatorassistantdoc.h"
 #include "editor/ui/appprefsdlg.h"
 #include "editor/ui/caboutdlg.h"
@@ -20,6 +19,7 @@
 #include "editor/ui/vrtadocmanager.h"
 #include "framework/comserverstart.h"
 #include "framework/documenttype.h"
+#include "framework/errorloggingwindow.h"
 #include "framework/sharedsettingsopener.h"
 #include "framework/uilanguage.h"
 #include "framework/unicodemenu.h"

@@ -4,11 +4,11 @@
 
 #include "editor/ui/standins/appletstandins.h"
 
-#include "framework/appletinterface.h"
 #include "framework/sharedsettingsopener.h"
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
 #include "platform/com/errorinfo.h"
+#include "platform/engine/appletinterface.h"
 #include "platform/ui/hwnd.h"
 
 #include <gtest/gtest.h>

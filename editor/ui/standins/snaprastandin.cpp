@@ -5,8 +5,8 @@
 #include "editor/ui/standins/appletcall.h"
 #include "editor/ui/standins/standinapplication.h"
 #include "editor/ui/standins/standinclasses.h"
-#include "framework/appletinterface.h"
 #include "platform/com/dispatchof.h"
+#include "platform/engine/appletinterface.h"
 #include "platform/ui/uiapplication.h"
 
 #include <QLabel>

@@ -7,11 +7,11 @@
 #include "editor/ui/standins/appletcall.h"
 #include "editor/ui/standins/standinapplication.h"
 #include "editor/ui/standins/standinclasses.h"
-#include "framework/appletinterface.h"
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
 #include "platform/com/dispatchof.h"
 #include "platform/com/errorinfo.h"
+#include "platform/engine/appletinterface.h"
 #include "platform/ui/windowops.h"
 
 namespace {
