@@ -6,6 +6,7 @@
 #include "browser/infostore/pairnamelist.h"
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
+#include "platform/com/comvariant.h"
 #include "platform/com/hglobalstream.h"
 #include "platform/com/hresultexception.h"
 #include "platform/registry/registry.h"
@@ -74,6 +75,23 @@ TEST_F(InfoStore, ACookieStartsFromTheDefaultsOfItsFirstUse) {
     EXPECT_EQ(store_->put_CurrentViewType(6, 3), S_OK);
     EXPECT_EQ(store_->get_CurrentViewType(7, &view), S_OK);
     EXPECT_EQ(view, 3);
+}
+
+// Scripts and the translation helper read the pair late bound.
+TEST_F(InfoStore, ThePairIsReadByName) {
+    setPair(3, u"Japanese to Chinese");
+    ComPtr<IDispatch> store;
+    ASSERT_EQ(store_->QueryInterface(IidOf<IIEInfoServer>, store.putVoid()), S_OK);
+    LPOLESTR names[] = {const_cast<LPOLESTR>(u"CurrentEnginePair")};
+    DISPID id = 0;
+    ASSERT_EQ(store->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK);
+    EXPECT_EQ(id, 1);
+    ComVariant cookie(LONG(3)), pair;
+    DISPPARAMS arguments{&cookie, nullptr, 1, 0};
+    ASSERT_EQ(store->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYGET, &arguments, pair.put(), nullptr,
+                            nullptr),
+              S_OK);
+    EXPECT_EQ(pair.text(), u"Japanese to Chinese");
 }
 
 TEST_F(InfoStore, PropertyStringsAndTheIgnoredSettings) {

@@ -2,7 +2,7 @@
 
 #include "platform/com/comptr.h"
 #include "platform/com/hglobalstream.h"
-#include "platform/registry/registrykey.h"
+#include "platform/registry/scopedkey.h"
 #include "platform/win/globalmemory.h"
 
 #include <cstring>
@@ -16,7 +16,7 @@ constexpr const char16_t* kValue = u"Information";
 } // namespace
 
 HRESULT LoadStoreDefaults(IPersistStreamInit& store) {
-    RegistryKey key;
+    ScopedKey key;
     DWORD type = 0;
     DWORD size = 0;
     if (!key.Create(HKEY_CURRENT_USER, kKey) ||
@@ -54,7 +54,7 @@ HRESULT SaveStoreDefaults(IPersistStreamInit& store) {
     HGLOBAL block = nullptr;
     if (HRESULT hr = GetHGlobalFromStream(stream.get(), &block); FAILED(hr))
         return hr;
-    RegistryKey key;
+    ScopedKey key;
     if (!key.Create(HKEY_CURRENT_USER, kKey))
         return E_FAIL;
     const BYTE* data = static_cast<const BYTE*>(GlobalLock(block));

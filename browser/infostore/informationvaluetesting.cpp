@@ -1,6 +1,6 @@
 #include "browser/infostore/informationvaluetesting.h"
 
-#include "platform/registry/registrykey.h"
+#include "platform/registry/scopedkey.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ const std::u16string kKey = u"Software\\Varnel\\Quorin\\IEAddin";
 } // namespace
 
 std::optional<std::string> InformationValue() {
-    RegistryKey key;
+    ScopedKey key;
     DWORD type = 0, size = 0;
     if (!key.Open(HKEY_CURRENT_USER, kKey) ||
         RegQueryValueExW(key.get(), u"Information", nullptr, &type, nullptr, &size) !=
@@ -23,7 +23,7 @@ std::optional<std::string> InformationValue() {
 }
 
 void SetInformationValue(DWORD type, const std::string& bytes) {
-    RegistryKey key;
+    ScopedKey key;
     key.Create(HKEY_CURRENT_USER, kKey);
     RegSetValueExW(key.get(), u"Information", 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                    DWORD(bytes.size()));

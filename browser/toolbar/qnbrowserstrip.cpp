@@ -11,7 +11,7 @@
 #include "platform/com/classfactory.h"
 #include "platform/com/classregistration.h"
 #include "platform/com/inprocserver.h"
-#include "platform/registry/registrykey.h"
+#include "platform/registry/scopedkey.h"
 
 #include <atomic>
 
@@ -61,7 +61,7 @@ std::u16string pickerGroupKey() {
 bool registerPickerComponent() {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kPickerComponentKey);
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, pickerGroupKey().c_str());
-    RegistryKey info, group, component;
+    ScopedKey info, group, component;
     return info.Create(HKEY_LOCAL_MACHINE, std::u16string(kPickerComponentKey) + u"\\Info0") &&
            group.Create(HKEY_LOCAL_MACHINE, pickerGroupKey()) &&
            component.Create(HKEY_LOCAL_MACHINE, pickerGroupKey() + u"\\" + kPickerProgId) &&
@@ -110,7 +110,7 @@ HRESULT DllRegisterServer() {
     if (HRESULT hr = RegisterTypeLibrary(LIBID_VeskIEAddinLib, 1, 0, u"VESKIEADDINLib", path);
         FAILED(hr))
         return hr;
-    RegistryKey toolbars;
+    ScopedKey toolbars;
     if (!toolbars.Create(HKEY_LOCAL_MACHINE, kBrowserToolbarsKey) ||
         !toolbars.setText(GuidToString(CLSID_VeskIEToolbar).c_str(), u"Quorin") ||
         !registerPickerComponent())
@@ -119,7 +119,7 @@ HRESULT DllRegisterServer() {
 }
 
 HRESULT DllUnregisterServer() {
-    RegistryKey toolbars;
+    ScopedKey toolbars;
     if (toolbars.Open(HKEY_LOCAL_MACHINE, kBrowserToolbarsKey, KEY_ALL_ACCESS))
         RegDeleteValueW(toolbars.get(), GuidToString(CLSID_VeskIEToolbar).c_str());
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kPickerComponentKey);

@@ -1,6 +1,5 @@
 #include "browser/toolbar/runningcomponents.h"
 
-#include "framework/appletinterface.h"
 #include "platform/browser/bandinterfaces.h"
 #include "platform/browser/commandtarget.h"
 #include "platform/browser/htmldocument.h"
@@ -8,6 +7,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
+#include "platform/engine/appletinterface.h"
 #include "platform/ui/windowops.h"
 
 #include <optional>

@@ -4,7 +4,6 @@
 // ("QnToolbarTest.Command1" to "3") and an applet ("QnToolbarTest.Applet");
 // its icons are the test icons 7 and 8.
 
-#include "framework/appletinterface.h"
 #include "framework/ieinfoserver.h"
 #include "platform/browser/bandinterfaces.h"
 #include "platform/browser/commandtarget.h"
@@ -14,7 +13,8 @@
 #include "platform/com/combstr.h"
 #include "platform/com/dispatchof.h"
 #include "platform/com/inprocserver.h"
-#include "platform/registry/registrykey.h"
+#include "platform/engine/appletinterface.h"
+#include "platform/registry/scopedkey.h"
 
 #include <string>
 
@@ -40,7 +40,7 @@ public:
     void setText(const char16_t* name, std::u16string_view text) { key_.setText(name, text); }
 
 private:
-    RegistryKey key_;
+    ScopedKey key_;
 };
 
 class Command : public ComObject<NoNamesDispatch<IDispatch>, IOleCommandTarget, IObjectWithSite> {

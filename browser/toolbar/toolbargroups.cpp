@@ -2,7 +2,7 @@
 
 #include "platform/com/classesroot.h"
 #include "platform/com/classregistration.h"
-#include "platform/registry/registrykey.h"
+#include "platform/registry/scopedkey.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -43,7 +43,7 @@ bool isFile(const std::u16string& path) {
 }
 
 bool loadComponent(HKEY groupKey, const std::u16string& progId, ToolbarComponent& component) {
-    RegistryKey key;
+    ScopedKey key;
     if (!key.Open(groupKey, progId))
         return false;
     if (std::optional<std::u16string> caption = key.text(u""))
@@ -74,16 +74,16 @@ bool loadComponent(HKEY groupKey, const std::u16string& progId, ToolbarComponent
 
 bool loadGroup(HKEY machineKey, const std::u16string& name, HKEY userKey, ToolbarGroup& group) {
     group = ToolbarGroup();
-    RegistryKey userGroup;
+    ScopedKey userGroup;
     userGroup.Create(userKey, name);
-    RegistryKey machineGroup;
+    ScopedKey machineGroup;
     if (!machineGroup.Open(machineKey, name))
         return false;
     for (const std::u16string& progId : subkeys(machineGroup.get())) {
         ToolbarComponent component;
         if (!loadComponent(machineGroup.get(), progId, component))
             continue;
-        RegistryKey userComponent;
+        ScopedKey userComponent;
         if (userGroup)
             userComponent.Create(userGroup.get(), progId);
         group.components.push_back(std::move(component));
@@ -180,9 +180,9 @@ int ToolbarGroup::CommandCount() const {
 bool ToolbarGroups::LoadGroups(HKEY machineRoot, const std::u16string& machinePath, HKEY userRoot,
                                const std::u16string& userPath) {
     groups_.clear();
-    RegistryKey user;
+    ScopedKey user;
     user.Create(userRoot, userPath);
-    RegistryKey machine;
+    ScopedKey machine;
     if (!machine.Open(machineRoot, machinePath))
         return false;
     for (const std::u16string& name : subkeys(machine.get())) {
@@ -197,15 +197,15 @@ bool ToolbarGroups::LoadGroups(HKEY machineRoot, const std::u16string& machinePa
 }
 
 void ToolbarGroups::SaveGroupState(HKEY userRoot, const std::u16string& userPath) const {
-    RegistryKey user;
+    ScopedKey user;
     if (!user.Create(userRoot, userPath))
         return;
     for (const ToolbarGroup& group : groups_) {
-        RegistryKey userGroup;
+        ScopedKey userGroup;
         if (!userGroup.Create(user.get(), group.keyName))
             continue;
         for (const ToolbarComponent& component : group.components)
-            RegistryKey().Create(userGroup.get(), component.progId);
+            ScopedKey().Create(userGroup.get(), component.progId);
         userGroup.setNumber(u"CurrentCommand", DWORD(group.currentCommand));
     }
 }

@@ -5,7 +5,7 @@
 #include "platform/com/classesroot.h"
 #include "platform/com/classobjects.h"
 #include "platform/com/combstr.h"
-#include "platform/registry/registrykey.h"
+#include "platform/registry/scopedkey.h"
 
 #include <dlfcn.h>
 
@@ -26,7 +26,7 @@ private:
     ComPtr<IEInfoStore> store_;
 };
 
-void writeValues(RegistryKey& key, const RegistryValues& values) {
+void writeValues(ScopedKey& key, const RegistryValues& values) {
     for (const auto& [name, value] : values) {
         if (const DWORD* number = std::get_if<DWORD>(&value))
             key.setNumber(name.c_str(), *number);
@@ -66,7 +66,7 @@ bool RegisterLibrary(const std::string& path) {
 }
 
 void WriteMachineKey(const std::u16string& path, const RegistryValues& values) {
-    RegistryKey key;
+    ScopedKey key;
     key.Create(HKEY_LOCAL_MACHINE, path);
     writeValues(key, values);
 }
@@ -94,23 +94,23 @@ void WriteTestPageGroup() {
 }
 
 std::optional<DWORD> ToolbarState(const std::u16string& group, const char16_t* name) {
-    RegistryKey key;
+    ScopedKey key;
     return key.Open(HKEY_CURRENT_USER, kToolbarStateKey + u"\\" + group) ? key.number(name)
                                                                          : std::nullopt;
 }
 
 void SetToolbarState(const std::u16string& group, DWORD currentCommand) {
-    RegistryKey key;
+    ScopedKey key;
     key.Create(HKEY_CURRENT_USER, kToolbarStateKey + u"\\" + group);
     key.setNumber(u"CurrentCommand", currentCommand);
 }
 
 std::optional<DWORD> ComponentNumber(const std::u16string& progId, const char16_t* name) {
-    RegistryKey key;
+    ScopedKey key;
     return key.Open(HKEY_CURRENT_USER, kRecords + progId) ? key.number(name) : std::nullopt;
 }
 
 std::u16string ComponentText(const std::u16string& progId, const char16_t* name) {
-    RegistryKey key;
+    ScopedKey key;
     return key.Open(HKEY_CURRENT_USER, kRecords + progId) ? key.text(name).value_or(u"") : u"";
 }
