@@ -1,8 +1,8 @@
 #include "browser/infostore/fakepairlocator.h"
 
-#include "platform/com/classfactory.h"
 #include "platform/com/classobjects.h"
 #include "platform/com/dispatchof.h"
+#include "platform/com/functionclassfactory.h"
 #include "platform/engine/standin/variantarrays.h"
 #include "platform/engine/translationenginelocator.h"
 
@@ -36,22 +36,6 @@ private:
     std::shared_ptr<FakePairLocator::State> state_;
 };
 
-class LocatorFactory : public ComObject<IClassFactory> {
-public:
-    explicit LocatorFactory(std::shared_ptr<FakePairLocator::State> state)
-        : state_(std::move(state)) {}
-
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
-        if (HRESULT hr = BeginCreateInstance(outer, object); FAILED(hr))
-            return hr;
-        return MakeComObject<Locator>(state_)->QueryInterface(riid, object);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    std::shared_ptr<FakePairLocator::State> state_;
-};
-
 } // namespace
 
 FakePairLocator::FakePairLocator(std::vector<std::u16string> usable,
@@ -59,9 +43,12 @@ FakePairLocator::FakePairLocator(std::vector<std::u16string> usable,
     : state_(std::make_shared<State>()) {
     SetPairs(std::move(usable), std::move(direct));
     DWORD cookie = 0;
+    auto state = state_;
     CoRegisterClassObject(CLSID_TranslationEngineLocator,
-                          MakeComObject<LocatorFactory>(state_)->unknown(), CLSCTX_INPROC_SERVER,
-                          REGCLS_MULTIPLEUSE, &cookie);
+                          MakeComObject<FunctionClassFactory>([state] {
+                              return ComPtr<IUnknown>(MakeComObject<Locator>(state)->unknown());
+                          })->unknown(),
+                          CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     cookie_ = cookie;
 }
 

@@ -202,23 +202,25 @@ HRESULT IEInfoStore::put_AssumedEnginePair(LONG, BSTR) {
     return S_OK;
 }
 
+IEInfoStore::PairListing IEInfoStore::listing(LONG cookie, LONG flag) {
+    std::lock_guard lock(lock_);
+    const std::u16string pair = pairOf(cookie);
+    const std::vector<std::u16string> names = pairNames(flag);
+    return {std::find(names.begin(), names.end(), pair) != names.end(), names.empty()};
+}
+
 HRESULT IEInfoStore::IsValidCurrentEnginePair(LONG cookie, LONG* valid) {
     if (!valid)
         return E_POINTER;
-    std::lock_guard lock(lock_);
-    const std::u16string pair = pairOf(cookie);
-    const std::vector<std::u16string> usable = pairNames(1);
-    *valid = std::find(usable.begin(), usable.end(), pair) != usable.end() ? 1 : 0;
+    *valid = listing(cookie, 1).listed ? 1 : 0;
     return S_OK;
 }
 
 HRESULT IEInfoStore::IsCrossEnginePair(LONG cookie, LONG* cross) {
     if (!cross)
         return E_POINTER;
-    std::lock_guard lock(lock_);
-    const std::u16string pair = pairOf(cookie);
-    const std::vector<std::u16string> direct = pairNames(0);
-    *cross = !direct.empty() && std::find(direct.begin(), direct.end(), pair) == direct.end();
+    const PairListing direct = listing(cookie, 0);
+    *cross = !direct.empty && !direct.listed ? 1 : 0;
     return S_OK;
 }
 

@@ -55,6 +55,13 @@ private:
     IEInfoRecord& findOrAddRecord(LONG cookie);
     // The locator's pair names; empty when it cannot be had or fails.
     std::vector<std::u16string> pairNames(LONG flag);
+    // Whether the cookie's pair is among the locator's names of that flag,
+    // and whether it names none.
+    struct PairListing {
+        bool listed;
+        bool empty;
+    };
+    PairListing listing(LONG cookie, LONG flag);
     std::u16string pairOf(LONG cookie);
     HRESULT getLanguage(LONG cookie, std::u16string IEInfoRecord::*language, BSTR* out);
     // Sets the default language and then the record's.

@@ -8,10 +8,10 @@
 #include "platform/browser/bandinterfaces.h"
 #include "platform/browser/commandtarget.h"
 #include "platform/browser/nonamesdispatch.h"
-#include "platform/com/classfactory.h"
 #include "platform/com/classregistration.h"
 #include "platform/com/combstr.h"
 #include "platform/com/dispatchof.h"
+#include "platform/com/functionclassfactory.h"
 #include "platform/com/inprocserver.h"
 #include "platform/engine/appletinterface.h"
 #include "platform/registry/scopedkey.h"
@@ -91,22 +91,6 @@ public:
     HRESULT Quit(LONG*) override { return S_OK; }
 };
 
-class Factory : public ComObject<IClassFactory> {
-public:
-    explicit Factory(int index) : index_(index) {}
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
-        if (HRESULT hr = BeginCreateInstance(outer, object); FAILED(hr))
-            return hr;
-        if (index_ < 0)
-            return MakeComObject<Applet>()->QueryInterface(riid, object);
-        return MakeComObject<Command>(index_)->QueryInterface(riid, object);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    int index_;
-};
-
 std::u16string libraryPath() {
     return ModulePathOf(reinterpret_cast<const void*>(&libraryPath));
 }
@@ -126,9 +110,13 @@ extern "C" {
 HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
     for (int i = 0; i < 3; ++i)
         if (clsid == kCommandClasses[i])
-            return MakeComObject<Factory>(i)->QueryInterface(riid, object);
+            return MakeComObject<FunctionClassFactory>(
+                       [i] { return ComPtr<IUnknown>(MakeComObject<Command>(i)->unknown()); })
+                ->QueryInterface(riid, object);
     if (clsid == kAppletClass)
-        return MakeComObject<Factory>(-1)->QueryInterface(riid, object);
+        return MakeComObject<FunctionClassFactory>(
+                   [] { return ComPtr<IUnknown>(MakeComObject<Applet>()->unknown()); })
+            ->QueryInterface(riid, object);
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 

@@ -5,26 +5,12 @@
 #include "platform/com/classesroot.h"
 #include "platform/com/classobjects.h"
 #include "platform/com/combstr.h"
+#include "platform/com/functionclassfactory.h"
 #include "platform/registry/scopedkey.h"
 
 #include <dlfcn.h>
 
 namespace {
-
-// Hands out the one store, as its program does.
-class StoreFactory : public ComObject<IClassFactory> {
-public:
-    explicit StoreFactory(IEInfoStore* store) : store_(store) {}
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
-        if (HRESULT hr = BeginCreateInstance(outer, object); FAILED(hr))
-            return hr;
-        return store_->QueryInterface(riid, object);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    ComPtr<IEInfoStore> store_;
-};
 
 void writeValues(ScopedKey& key, const RegistryValues& values) {
     for (const auto& [name, value] : values) {
@@ -40,7 +26,11 @@ const std::u16string kRecords = u"Software\\Varnel\\Quorin\\ToolbarTest\\";
 } // namespace
 
 ScopedInProcessStore::ScopedInProcessStore() : store_(MakeComObject<IEInfoStore>()) {
-    CoRegisterClassObject(CLSID_IEInfoServer, MakeComObject<StoreFactory>(store_.get())->unknown(),
+    // The one store for every client, as its program hands it out.
+    ComPtr<IEInfoStore> store = store_;
+    CoRegisterClassObject(CLSID_IEInfoServer, MakeComObject<FunctionClassFactory>([store] {
+                                                  return ComPtr<IUnknown>(store->unknown());
+                                              })->unknown(),
                           CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_);
     ClassesRoot::WriteDefault(std::u16string(kIEInfoServerProgId) + u"\\CLSID",
                               GuidToString(CLSID_IEInfoServer));
