@@ -285,6 +285,7 @@ TEST_F(PageHandlersTest, WhatIsRewrittenReachesTheBrowserWhileTheRestIsOnItsWay)
         {"UnTranslated|", "The first dog."},
         {"TranslatePageHAndA|", "犬"},
         {"TranslatePage|", "first犬。"},
+        {"TranslatePageInterlinear|", "first犬。</FONT>"},
     };
     for (const Case& c : cases) {
         TestOrigin slow;
