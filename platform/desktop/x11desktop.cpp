@@ -37,7 +37,8 @@ bool hasAtom(const std::vector<uint32_t>& atoms, xcb_atom_t atom) {
 X11Desktop::X11Desktop() {
     if (!x_.ok())
         return;
-    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // Answers to pings come back to the root window.
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x_.get(), x_.root(), XCB_CW_EVENT_MASK, &events);
     x_.setHandler([this](const xcb_generic_event_t& event) { handle(event); });
     watchSelections();
@@ -195,6 +196,34 @@ bool X11Desktop::ActivateWindow(HWND handle, int timeoutMs) {
             },
             left);
     }
+}
+
+bool X11Desktop::IsResponding(HWND handle, int timeoutMs) {
+    const xcb_window_t window = toWindow(handle);
+    const xcb_atom_t ping = x_.atom("_NET_WM_PING");
+    if (!x_.ok() || !hasAtom(x_.cardinals(window, "WM_PROTOCOLS"), ping))
+        return true;
+    static uint32_t serial = 0;
+    const uint32_t stamp = ++serial;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = x_.atom("WM_PROTOCOLS");
+    message.data.data32[0] = ping;
+    message.data.data32[1] = stamp;
+    message.data.data32[2] = window;
+    xcb_send_event(x_.get(), 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    return x_.waitFor(
+               [&](const xcb_generic_event_t& event) {
+                   if ((event.response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                       return false;
+                   const auto& pong = reinterpret_cast<const xcb_client_message_event_t&>(event);
+                   return pong.window == x_.root() && pong.data.data32[0] == ping &&
+                          pong.data.data32[1] == stamp;
+               },
+               timeoutMs) != nullptr;
 }
 
 void X11Desktop::handle(const xcb_generic_event_t& event) {

@@ -20,6 +20,7 @@ public:
     HWND FocusWindowOf(HWND topLevel) override;
     bool SameProgram(HWND a, HWND b) override;
     bool ActivateWindow(HWND window, int timeoutMs) override;
+    bool IsResponding(HWND window, int timeoutMs) override;
 
     bool RegisterHotKey(int id, UINT modifiers, UINT virtualKey) override;
     void UnregisterHotKey(int id) override;
