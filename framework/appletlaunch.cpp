@@ -1,6 +1,6 @@
 #include "framework/appletlaunch.h"
 
-#include "framework/appletinterface.h"
+#include "platform/engine/appletinterface.h"
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comptr.h"

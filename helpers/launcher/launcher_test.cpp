@@ -3,8 +3,8 @@
 // its failures as error information; and the program ending with its last
 // client while a client that comes meanwhile still gets a live launcher.
 
-#include "editor/ui/standins/appletstandins.h"
-#include "framework/appletinterface.h"
+#include "editor/document/standins/appletstandins.h"
+#include "platform/engine/appletinterface.h"
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"

@@ -3,7 +3,7 @@
 // the ProgID a client sets, in the applet's own process.
 
 #include "framework/appcommodule.h"
-#include "framework/appletinterface.h"
+#include "platform/engine/appletinterface.h"
 #include "platform/com/comobject.h"
 #include "platform/com/dispatchof.h"
 #include "platform/com/errorinfo.h"
