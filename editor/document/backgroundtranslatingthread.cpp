@@ -1,10 +1,10 @@
 #include "editor/document/backgroundtranslatingthread.h"
 
-#include "editor/document/errorloggingalerter.h"
 #include "editor/document/sentencetranslationcallbacks.h"
-#include "editor/document/textoffsetadjusterkinds.h"
 #include "engine/enginegenerations.h"
 #include "framework/appbase.h"
+#include "framework/errorloggingalerter.h"
+#include "framework/textoffsetadjusterkinds.h"
 #include "platform/com/apartment.h"
 #include "platform/com/hresultexception.h"
 #include "platform/engine/translationjob.h"

@@ -18,8 +18,8 @@
 // worker posts WM_KICKIDLE to the main window when a result comes where none
 // waited, and when it ends.
 
-#include "editor/document/possettingitem.h"
-#include "editor/document/wordalignmentrecord.h"
+#include "framework/possettingitem.h"
+#include "framework/wordalignmentrecord.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
 

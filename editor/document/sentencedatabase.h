@@ -8,7 +8,7 @@
 
 #include "editor/document/sentenceflagtally.h"
 #include "editor/document/sentenceinfo.h"
-#include "editor/document/wordalignmentrecord.h"
+#include "framework/wordalignmentrecord.h"
 #include "platform/led/chunkedarraytextstore.h"
 #include "platform/led/markerowner.h"
 #include "platform/led/multilevelundocommandhandler.h"

@@ -1,10 +1,10 @@
 #include "editor/document/sentencetranslationcallbacks.h"
 
 #include "editor/document/backgroundtranslator.h"
-#include "editor/document/errorloggingwindow.h"
-#include "editor/document/textoffsetadjusterkinds.h"
-#include "editor/document/wordrecordvariants.h"
 #include "editor/document/workermessages.h"
+#include "framework/errorloggingwindow.h"
+#include "framework/textoffsetadjusterkinds.h"
+#include "framework/wordrecordvariants.h"
 #include "platform/com/arrayvalues.h"
 #include "platform/com/combstr.h"
 #include "platform/com/hresultexception.h"

@@ -7,8 +7,8 @@
 // signals its Done. The worker thread that makes it joins the multithreaded
 // apartment, so the engine's thread calls it directly.
 
-#include "editor/document/possettingitem.h"
-#include "editor/document/wordalignmentrecord.h"
+#include "framework/possettingitem.h"
+#include "framework/wordalignmentrecord.h"
 #include "platform/com/dispatchobject.h"
 #include "platform/engine/translationprogress.h"
 #include "platform/engine/translationsink.h"
