@@ -5,6 +5,7 @@
 #include "editor/document/sentenceinfomarkers.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -342,58 +343,83 @@ size_t SentenceDatabase::SplitsWithin(int32_t index, const std::vector<uint32_t>
     return count;
 }
 
-// What SetSentenceLength does for each length in turn, in one edit of each
-// store: the separators go in together and the new sentences are made at once.
+// What SetSentenceLength does for each length in turn: the pieces take the
+// end check of the rest and all need translating.
 void SentenceDatabase::SplitIntoLengths(int32_t index, const std::vector<uint32_t>& lengths) {
-    CommitUndo();
-    const int32_t count = static_cast<int32_t>(lengths.size());
-    for (int32_t j = 1; j <= count; ++j) {
-        Tell(&SentenceDatabaseWatcher::AboutToInsertSentence, index + j);
-    }
-    SentenceInfo& sentence = GetSentence(index);
-    // Where each piece ends, in the text as it is now.
-    std::vector<size_t> ends;
+    const SentenceInfo& sentence = GetSentence(index);
+    std::vector<size_t> srcOffsets;
     size_t end = sentence.GetSrcStart();
     for (uint32_t length : lengths) {
         end += length;
-        ends.push_back(end);
+        srcOffsets.push_back(end);
     }
-    std::vector<std::unique_ptr<SentenceInfo>> added;
+    const std::vector<size_t> trgOffsets(lengths.size(), sentence.GetTrgEnd());
+    SplitSentenceAtEach(index, srcOffsets, trgOffsets, [&](SentenceInfo& piece, size_t k) {
+        const bool first = k == 0;
+        piece.SetNeedsEndCheck(k == lengths.size());
+        if (!first)
+            piece.SetNeedsTranslation(true);
+    });
+}
+
+namespace {
+
+// Puts a separator at each offset (rising, in the text as it is now) in one
+// edit of the store.
+void SeparateAt(ChunkedArrayTextStore& store, const std::vector<size_t>& offsets) {
+    const size_t first = offsets.front();
+    const size_t last = offsets.back();
+    const std::u16string text = store.GetText(first, last);
+    std::u16string pieces;
+    pieces.reserve(text.size() + offsets.size());
+    size_t taken = first;
+    for (size_t offset : offsets) {
+        pieces.append(text, taken - first, offset - taken);
+        pieces.push_back(u'\0');
+        taken = offset;
+    }
+    store.Replace(first, last, pieces);
+}
+
+} // namespace
+
+void SentenceDatabase::SplitSentenceAtEach(int32_t index, const std::vector<size_t>& srcOffsets,
+                                           const std::vector<size_t>& trgOffsets,
+                                           const std::function<void(SentenceInfo&, size_t)>& mark) {
+    const size_t count = srcOffsets.size();
+    if (count == 0 || trgOffsets.size() != count)
+        return;
+    CommitUndo();
+    for (size_t j = 1; j <= count; ++j)
+        Tell(&SentenceDatabaseWatcher::AboutToInsertSentence, index + int32_t(j));
+    SentenceInfo& sentence = GetSentence(index);
     {
         ScopedFlag trackingOff(fTracking, false);
-        ChunkedArrayTextStore& source = GetSrcTextStore();
-        ChunkedArrayTextStore& target = GetTrgTextStore();
         const size_t srcEnd = sentence.GetSrcMarker().GetEnd();
-        const size_t trgStart = sentence.GetTrgStart();
-        const size_t trgAt = sentence.GetTrgEnd();
         const size_t trgEnd = sentence.GetTrgMarker().GetEnd();
-        // The text from the first end to the last, a separator before each piece.
-        std::u16string pieces;
-        pieces.reserve(ends.back() - ends.front() + ends.size());
-        for (size_t j = 0; j + 1 < ends.size(); ++j) {
-            pieces.push_back(u'\0');
-            pieces += source.GetText(ends[j], ends[j + 1]);
-        }
-        pieces.push_back(u'\0');
-        source.Replace(ends.front(), ends.back(), pieces);
-        target.Replace(trgAt, trgAt, std::u16string(ends.size(), u'\0'));
-        source.SetMarkerRange(&sentence.GetSrcMarker(), sentence.GetSrcStart(), ends.front() + 1);
-        target.SetMarkerRange(&sentence.GetTrgMarker(), trgStart, trgAt + 1);
-        for (size_t j = 1; j <= ends.size(); ++j) {
-            const bool last = j == ends.size();
+        SeparateAt(fSrcStore, srcOffsets);
+        SeparateAt(fTrgStore, trgOffsets);
+        fSrcStore.SetMarkerRange(&sentence.GetSrcMarker(), sentence.GetSrcStart(),
+                                 srcOffsets.front() + 1);
+        fTrgStore.SetMarkerRange(&sentence.GetTrgMarker(), sentence.GetTrgStart(),
+                                 trgOffsets.front() + 1);
+        mark(sentence, 0);
+        // The separators before a piece's start are those of the pieces before it.
+        std::vector<std::unique_ptr<SentenceInfo>> added;
+        added.reserve(count);
+        for (size_t j = 1; j <= count; ++j) {
+            const bool last = j == count;
             auto piece = std::make_unique<SentenceInfo>(*this);
-            PlaceSentenceMarkers(*piece, ends[j - 1] + j, last ? srcEnd + j : ends[j] + j + 1,
-                                 trgAt + j, last ? trgEnd + j : trgAt + j + 1);
-            piece->SetNeedsEndCheck(last);
-            piece->SetNeedsTranslation(true);
+            PlaceSentenceMarkers(
+                *piece, srcOffsets[j - 1] + j, last ? srcEnd + count : srcOffsets[j] + j + 1,
+                trgOffsets[j - 1] + j, last ? trgEnd + count : trgOffsets[j] + j + 1);
+            mark(*piece, j);
             added.push_back(std::move(piece));
         }
-        sentence.SetNeedsEndCheck(false);
         InsertSentences(index + 1, std::move(added));
     }
-    for (int32_t j = 1; j <= count; ++j) {
-        Tell(&SentenceDatabaseWatcher::SentenceInserted, index + j);
-    }
+    for (size_t j = 1; j <= count; ++j)
+        Tell(&SentenceDatabaseWatcher::SentenceInserted, index + int32_t(j));
 }
 
 void SentenceDatabase::SetSentenceLength(int32_t index, uint32_t length) {

@@ -163,6 +163,10 @@ public:
     // Status, selection and dictionary sources.
     // "Not Started", "Error", "Scanning", "Translating" or "Idle" in the UI language.
     std::string GetBackgroundStatusText();
+    // The share of the background work done, in percent: of the source
+    // text whose sentence ends are found while scanning, of the sentences
+    // translated while the whole document is; -1 otherwise.
+    int32_t GetBackgroundPercentDone();
     // The selection of the document's view in the active frame; none without one.
     ViewSelection GetSelection();
     // The selected sentence when one sentence is selected, else null.
