@@ -3,9 +3,9 @@
 
 #include "addinhelper/helpercom.h"
 #include "addinhelper/helpercomregistration.h"
-#include "addinhelper/serverobjects.h"
 #include "platform/com/classregistration.h"
 #include "platform/com/inprocserver.h"
+#include "platform/com/librarycounts.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "addinhelper/addinhelp.h"
 #include "addinhelper/addinregistry.h"
-#include "addinhelper/appletlaunch.h"
+#include "framework/appletlaunch.h"
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
 #include "platform/ui/messagebox.h"

@@ -2,11 +2,11 @@
 // translation helper and the cancel dialog, their registration, and
 // whether the library is still in use.
 
-#include "addinhelper/serverobjects.h"
 #include "addinhelper/vbahelper.h"
 #include "addinhelper/xlatehelper.h"
 #include "platform/com/classregistration.h"
 #include "platform/com/inprocserver.h"
+#include "platform/com/librarycounts.h"
 
 namespace {
 

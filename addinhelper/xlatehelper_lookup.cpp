@@ -1,12 +1,12 @@
 // Dictionary look-up: the dictionary browser, the look-up XML and the
 // questions around it.
 
-#include "addinhelper/appletlaunch.h"
 #include "addinhelper/lookupxml.h"
 #include "addinhelper/messagepump.h"
 #include "addinhelper/optionsdictionaries.h"
 #include "addinhelper/variantstrings.h"
 #include "addinhelper/xlatehelper.h"
+#include "framework/appletlaunch.h"
 #include "platform/com/combstr.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/hresultexception.h"

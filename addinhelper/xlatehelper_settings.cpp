@@ -1,7 +1,6 @@
 // Code pages and fonts of a pair, the engine's options editor, the shared
 // settings editor and applets.
 
-#include "addinhelper/appletlaunch.h"
 #include "addinhelper/assistlanguage.h"
 #include "addinhelper/helpererror.h"
 #include "addinhelper/languagefonts.h"
@@ -9,6 +8,7 @@
 #include "addinhelper/preferencesdonenotifier.h"
 #include "addinhelper/xlatehelper.h"
 #include "engine/engineconfiguration.h"
+#include "framework/appletlaunch.h"
 #include "framework/fontprefs.h"
 #include "framework/uilanguage.h"
 #include "platform/com/activation.h"

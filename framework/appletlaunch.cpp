@@ -1,6 +1,5 @@
 #include "framework/appletlaunch.h"
 
-#include "platform/engine/appletinterface.h"
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comptr.h"
@@ -38,11 +37,36 @@ HRESULT LaunchApplet(const std::u16string& progId, LONG command, BSTR text, BSTR
     if (FAILED(commands->Command(command, text, enginePair)))
         return report(reporter, u"Command Error");
     LONG window = 0;
-    if (SUCCEEDED(commands->GetHwnd(&window)) && window) {
-        // A window of another program is brought forward by the window manager.
-        const HWND handle = HwndFromLong(window);
-        if (!SetForegroundWindow(handle))
-            Desktop::Current().ActivateWindow(handle, kActivationMs);
-    }
+    if (SUCCEEDED(commands->GetHwnd(&window)))
+        BringAppletWindowForward(window);
     return S_OK;
+}
+
+ComPtr<IDravoAppletInterface> CreateApplet(const std::u16string& progId, DWORD context) {
+    CLSID clsid{};
+    if (FAILED(CLSIDFromProgID(progId.c_str(), &clsid)))
+        return nullptr;
+    ComPtr<IDravoAppletInterface> applet;
+    if (FAILED(CoCreateInstance(clsid, nullptr, context, IidOf<IDravoAppletInterface>,
+                                applet.putVoid())))
+        return nullptr;
+    return applet;
+}
+
+HRESULT CommandApplet(IDravoAppletInterface& applet, LONG command, BSTR text, BSTR pair) {
+    if (HRESULT hr = applet.Command(command, text, pair); FAILED(hr))
+        return hr;
+    LONG window = 0;
+    if (HRESULT hr = applet.GetHwnd(&window); FAILED(hr))
+        return hr;
+    BringAppletWindowForward(window);
+    return S_OK;
+}
+
+void BringAppletWindowForward(LONG window) {
+    if (!window)
+        return;
+    const HWND handle = HwndFromLong(window);
+    if (!SetForegroundWindow(handle))
+        Desktop::Current().ActivateWindow(handle, kActivationMs);
 }

@@ -9,6 +9,7 @@
 #include "platform/storage/teststorage.h"
 #include "platform/testing/childprocess.h"
 #include "platform/testing/tempdir.h"
+#include "platform/testing/virtualdesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -17,38 +18,18 @@
 #include <QScreen>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <poll.h>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kTimeoutMs = 30000;
-
-// The output of a shell command, without its last line feed.
-std::string output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t read;
-        while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            text.append(buffer, read);
-        pclose(pipe);
-    }
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
-}
 
 // Looks again every 50 ms until `holds`; false when it still does not after
 // the time-out.
@@ -61,58 +42,6 @@ bool eventually(const std::function<bool()>& holds) {
     }
     return true;
 }
-
-std::string quoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text)
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
-// A virtual X server on a display number it picks itself and tells through
-// a pipe once it takes connections: two tests that picked the same free
-// number would otherwise share one display and type into each other's windows.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0)
-            return;
-        // The server writes to its end.
-        fcntl(ends[1], F_SETFD, 0);
-        server_ = std::make_unique<ChildProcess>(
-            "/usr/bin/Xvfb",
-            std::vector<std::string>{"-displayfd", std::to_string(ends[1]), "-screen", "0",
-                                     "1024x768x24", "-nolisten", "tcp"});
-        close(ends[1]);
-        const std::string number = readLine(ends[0]);
-        close(ends[0]);
-        if (!server_->started() || number.empty())
-            server_.reset();
-        else
-            name_ = ":" + number;
-    }
-
-    bool ready() const { return server_ != nullptr; }
-    const std::string& name() const { return name_; }
-
-private:
-    // The first line written to `fd`, or empty when it closes first or takes too long.
-    static std::string readLine(int fd) {
-        std::string line;
-        pollfd wait{fd, POLLIN, 0};
-        char c;
-        while (poll(&wait, 1, kTimeoutMs) > 0 && read(fd, &c, 1) == 1) {
-            if (c == '\n')
-                return line;
-            line += c;
-        }
-        return {};
-    }
-
-    std::unique_ptr<ChildProcess> server_;
-    std::string name_;
-};
 
 struct Sentences {
     std::u16string source;
@@ -157,9 +86,10 @@ protected:
         if (!std::filesystem::exists("/usr/bin/Xvfb") ||
             !std::filesystem::exists("/usr/bin/xdotool"))
             GTEST_SKIP() << "Xvfb and xdotool come from scripts/install-deps";
-        display = std::make_unique<VirtualDisplay>();
+        VirtualDesktop::Options bare;
+        bare.windowManager = false;
+        display = std::make_unique<VirtualDesktop>(bare);
         ASSERT_TRUE(display->ready());
-        setenv("DISPLAY", display->name().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
@@ -187,25 +117,31 @@ protected:
     // empty when none shows in time. Without --all a search takes any window
     // of the process, whatever its name.
     static std::string window(const ChildProcess& editor, const std::string& name) {
-        return output("timeout " + std::to_string(kTimeoutMs / 1000) +
-                      " xdotool search --sync --all --onlyvisible --pid " +
-                      std::to_string(editor.pid()) + " --name " + quoted(name) +
-                      " 2>/dev/null | head -n 1");
+        return CommandOutput("timeout " + std::to_string(kTimeoutMs / 1000) +
+                             " xdotool search --sync --all --onlyvisible --pid " +
+                             std::to_string(editor.pid()) + " --name " + ShellQuoted(name) +
+                             " 2>/dev/null | head -n 1");
     }
 
     // Gives the window the keyboard focus, as a click into it would.
-    static void focus(const std::string& window) { output("xdotool windowfocus --sync " + window); }
+    static void focus(const std::string& window) {
+        CommandOutput("xdotool windowfocus --sync " + window);
+    }
 
     // Whether `window` has the keyboard focus by now: a window shows before
     // it takes the focus.
     static bool focused(const std::string& window) {
-        return eventually([&] { return output("xdotool getwindowfocus") == window; });
+        return eventually([&] { return CommandOutput("xdotool getwindowfocus") == window; });
     }
 
     // To the window that has the focus.
-    static void keys(const std::string& sequence) { output("xdotool key --delay 50 " + sequence); }
+    static void keys(const std::string& sequence) {
+        CommandOutput("xdotool key --delay 50 " + sequence);
+    }
 
-    static void type(const std::string& text) { output("xdotool type --delay 20 " + quoted(text)); }
+    static void type(const std::string& text) {
+        CommandOutput("xdotool type --delay 20 " + ShellQuoted(text));
+    }
 
     void picture(const std::string& file) {
         QCoreApplication::processEvents();
@@ -235,7 +171,7 @@ protected:
     }
 
     TempDir home{"editor-desktop"};
-    std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<VirtualDesktop> display;
     std::unique_ptr<QGuiApplication> screen;
 };
 

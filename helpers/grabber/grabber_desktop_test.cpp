@@ -8,11 +8,11 @@
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comptr.h"
+#include "platform/testing/coreapplication.h"
 #include "platform/testing/virtualdesktop.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <csignal>
@@ -30,11 +30,7 @@ protected:
             !std::filesystem::exists("/usr/bin/xclip"))
             GTEST_SKIP() << "Xvfb, openbox, mousepad, featherpad and xclip come from "
                             "scripts/install-deps";
-        static int argc = 1;
-        static char name[] = "helpers_grabber_desktop_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        StartTestCoreApplication();
         screen = std::make_unique<VirtualDesktop>();
         ASSERT_TRUE(screen->ready());
         setenv("QT_QPA_PLATFORM", "xcb", 1);

@@ -4,28 +4,23 @@
 // client while a client that comes meanwhile still gets a live launcher.
 
 #include "editor/document/standins/appletstandins.h"
-#include "platform/engine/appletinterface.h"
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comptr.h"
 #include "platform/com/errorinfo.h"
+#include "platform/engine/appletinterface.h"
 #include "platform/testing/childprocess.h"
+#include "platform/testing/coreapplication.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
 
 namespace {
 
 class LauncherTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "helpers_launcher_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        StartTestCoreApplication();
         ChildProcess registration(QNSTARTER, {"-RegServer"});
         ASSERT_EQ(registration.wait(), 0);
         ASSERT_TRUE(RegisterAppletStandIn(AppletStandIn::Snapra));

@@ -3,10 +3,10 @@
 // the ProgID a client sets, in the applet's own process.
 
 #include "framework/appcommodule.h"
-#include "platform/engine/appletinterface.h"
 #include "platform/com/comobject.h"
 #include "platform/com/dispatchof.h"
 #include "platform/com/errorinfo.h"
+#include "platform/engine/appletinterface.h"
 
 inline constexpr CLSID CLSID_VeskInterfaces = MakeGuid("{E3037E34-D750-4EBF-97C7-C8D04AAA3234}");
 inline constexpr GUID LIBID_VESKSTARTERLib = MakeGuid("{CE480546-36D0-4F2A-9C78-6414251D79A6}");

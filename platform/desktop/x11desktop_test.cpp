@@ -139,10 +139,8 @@ TEST_F(X11DesktopTest, AClipboardChangeByAnotherProgramIsNoticedAndRead) {
     changes = 0;
     // xclip takes the clipboard before its first process ends, and stays to serve it.
     runServing("printf 'Grüße aus xclip' | xclip -selection clipboard");
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(serveUntil([&] { return changes > 0; }, 100))
-        << "noticed after " << clock.elapsed() << " ms";
+    // How soon is bench/desktop_bench's question.
+    EXPECT_TRUE(serveUntil([&] { return changes > 0; }));
     const SelectionRead read =
         desktop().ReadSelection(SelectionKind::Clipboard, {kUtf8TextFormat}, 1000);
     EXPECT_EQ(read.status, ReadStatus::Read);
