@@ -107,7 +107,10 @@ TextFont EditText_Led::MakeFontForLanguage(const std::u16string& name) {
 
 void EditText_Led::SetLanguage(const std::u16string& name) {
     language = name;
-    const TextFont font = MakeFontForLanguage(name);
+    SetTextFont(MakeFontForLanguage(name));
+}
+
+void EditText_Led::SetTextFont(const TextFont& font) {
     if (fTextStore.GetLength() > 0) {
         fStyles.SetStyleInfo(0, fTextStore.GetLength(), IncrementalTextFont::From(font));
     }
