@@ -1,6 +1,6 @@
 #include "settings/addinoptions.h"
 
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
 #include "framework/uilanguage.h"
 #include "platform/com/combstr.h"
 #include "platform/com/serverlibrary.h"

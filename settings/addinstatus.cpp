@@ -1,6 +1,6 @@
 #include "settings/addinstatus.h"
 
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
 #include "framework/preffile.h"
 #include "framework/registryinterfaceonkey.h"
 #include "platform/com/classesroot.h"

@@ -6,7 +6,7 @@
 // it shows, so a program that no client holds ends when its sheet hides.
 
 #include "framework/appcommodule.h"
-#include "framework/appletinterface.h"
+#include "platform/engine/appletinterface.h"
 #include "platform/com/dispatchof.h"
 #include "platform/com/errorinfo.h"
 

@@ -1,5 +1,6 @@
 #include "settings/commonpreferenceseditorapp.h"
 
+#include "engine/standinenginesetup.h"
 #include "framework/apptemplatecommandline.h"
 #include "framework/comserverstart.h"
 #include "framework/localizedtext.h"
@@ -61,6 +62,8 @@ bool CommonPreferencesEditorApp::InitApplicationInstance() {
                            CCommonPreferencesEditor::Registration()))
         return false;
     ConfigDialog::RegisterResources();
+    // The font page lists the languages of the user's engine.
+    EnsureTranslationEngineRegistered();
     if (commandLine.m_bRunEmbedded || commandLine.m_bRunAutomated)
         return true;
     if (!HoldStandAloneMutex())

@@ -1,6 +1,6 @@
 #include "settings/fontoptions.h"
 
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
 #include "engine/translationenginelocatorptr.h"
 #include "framework/codepages.h"
 #include "framework/edittext_led.h"

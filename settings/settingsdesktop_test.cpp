@@ -5,7 +5,7 @@
 // the keyboard, and presses OK; the editor's panes follow the new font by
 // their registry watcher. Pictures of the screen go to the build folder.
 
-#include "framework/appletinterface.h"
+#include "platform/engine/appletinterface.h"
 #include "framework/commonpreffiles.h"
 #include "framework/fontprefs.h"
 #include "platform/com/activation.h"

@@ -3,7 +3,7 @@
 // through QnSettingsDesk.Application from this process, and started by
 // itself twice.
 
-#include "framework/appletinterface.h"
+#include "platform/engine/appletinterface.h"
 #include "platform/com/activation.h"
 #include "platform/com/classesroot.h"
 #include "platform/registry/registry.h"

@@ -75,6 +75,20 @@ BOOL SetForegroundWindow(HWND window) {
     });
 }
 
+BOOL EnableWindow(HWND window, BOOL enable) {
+    QWidget* widget = WidgetOf(window);
+    if (!widget)
+        return FALSE;
+    const bool wasDisabled = !widget->isEnabled();
+    widget->setEnabled(enable != FALSE);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND window) {
+    QWidget* widget = WidgetOf(window);
+    return widget && widget->isEnabled() ? TRUE : FALSE;
+}
+
 HWND GetForegroundWindow() {
     return HwndOf(QApplication::activeWindow());
 }
