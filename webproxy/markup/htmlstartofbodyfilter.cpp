@@ -6,6 +6,9 @@
 
 #include "framework/htmlescape.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 bool startsWithHttp(std::u16string_view text) {
@@ -85,21 +88,38 @@ void HTMLStartOfBodyFilter::insertBase() {
     anchorFix_ = true;
 }
 
+std::array<Token, 3> HTMLStartOfBodyFilter::markupTextTokens(const std::u16string& text) {
+    return {MakeToken(Kind::Newline, u"\n"),
+            MakeTagToken(*scheme_, *ids_, *store_, Kind::MarkupTag, text),
+            MakeToken(Kind::Newline, u"\n")};
+}
+
 void HTMLStartOfBodyFilter::emitMarkupText(const std::u16string& text) {
     if (text.empty())
         return;
-    const Token tokens[] = {MakeToken(Kind::Newline, u"\n"),
-                            MakeTagToken(*scheme_, *ids_, *store_, Kind::MarkupTag, text),
-                            MakeToken(Kind::Newline, u"\n")};
+    const std::array<Token, 3> tokens = markupTextTokens(text);
     // Before an element held open whose content the browser reads as
     // text, where it would never run.
     if (!bodyStarted_ && rawTextStart_ < held_.size()) {
-        held_.insert(held_.begin() + ptrdiff_t(rawTextStart_), std::begin(tokens),
-                     std::end(tokens));
+        held_.insert(held_.begin() + ptrdiff_t(rawTextStart_), tokens.begin(), tokens.end());
         return;
     }
     for (Token token : tokens)
         emitToken(token);
+}
+
+// A head that goes on and on is held back no further: the body is taken
+// to start here, the header before an element whose content is raw text.
+void HTMLStartOfBodyFilter::startBodyHere() {
+    const std::u16string header = std::exchange(headerHTML_, {});
+    insertBase();
+    bodyStarted_ = true;
+    if (!header.empty()) {
+        const std::array<Token, 3> tokens = markupTextTokens(header);
+        const size_t at = std::min(rawTextStart_, held_.size());
+        held_.insert(held_.begin() + ptrdiff_t(at), tokens.begin(), tokens.end());
+    }
+    flushHeld();
 }
 
 void HTMLStartOfBodyFilter::noteRawText(const ParsedTag& tag) {
@@ -134,6 +154,8 @@ void HTMLStartOfBodyFilter::emitToken(Token token) {
         bodyStarted_ = true;
     if (!bodyStarted_) {
         held_.push_back(token);
+        if (held_.size() >= kMostHeld)
+            startBodyHere();
         return;
     }
     flushHeld();

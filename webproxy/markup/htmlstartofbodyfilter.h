@@ -12,6 +12,7 @@
 #include "webproxy/markup/tokenstream.h"
 #include "webproxy/server/pageform.h"
 
+#include <array>
 #include <deque>
 #include <string>
 #include <vector>
@@ -34,11 +35,19 @@ public:
     // The form the page's links are to stay in.
     void SetLinkForm(PageForm form) { linkForm_ = std::move(form); }
 
+    // Tokens held back before the body starts, at most.
+    static constexpr size_t kMostHeld = 16384;
+
     Token Produce() override;
+    uint64_t OldestHeld() const override {
+        return OldestAmong(output_, OldestAmong(held_, OldestHeldUpstream()));
+    }
 
 private:
     void emitToken(Token token);
+    std::array<Token, 3> markupTextTokens(const std::u16string& text);
     void emitMarkupText(const std::u16string& text);
+    void startBodyHere();
     // Notes where an element whose content is raw text starts among the
     // held tokens, and where it ends.
     void noteRawText(const ParsedTag& tag);

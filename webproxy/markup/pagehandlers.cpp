@@ -8,7 +8,6 @@
 #include "webproxy/markup/htmlhandachain.h"
 #include "webproxy/markup/htmlinserterchain.h"
 #include "webproxy/markup/markupschemeloader.h"
-#include "webproxy/markup/pagebody.h"
 #include "webproxy/markup/pageresponsehead.h"
 #include "webproxy/markup/proxytranslationsink.h"
 #include "webproxy/markup/proxytranslationsource.h"
@@ -40,7 +39,6 @@ constexpr LONG kBothLanguagesMode = 'B';
 constexpr LONG kHeadingsAndAnchorsMode = 0x486E41;
 constexpr LONG kLastMode = 0x4C415354;
 constexpr UINT kOutputCodePage = 65001;
-constexpr int64_t kLongestRewrittenUntranslatedPage = 512 * 1024;
 
 std::u16string wide(const std::string& bytes) {
     return MultiByteToWideInCodePage(bytes, 1252);
@@ -244,12 +242,8 @@ void HTTPConnectionThread::ServeUntranslatedPage(SimpleURLFetcher& fetcher,
     if (isHTML)
         LastPageMode = kUntranslatedMode;
     fetcher.NoteAnswered(response.GetStatusCode() == "200" && lastPassThroughWasHTML);
-    // A page that announces more than a rewritten page may hold goes as it
-    // came, without the command bar: its memory would grow with its size.
-    const int64_t length = ContentLengthOf(response);
     const bool rewritable = IsTranslatable(request, response) && !isPlainText(response) &&
-                            !passedOnAsItCame(request, response) &&
-                            (length < 0 || length <= kLongestRewrittenUntranslatedPage);
+                            !passedOnAsItCame(request, response);
     if (!rewritable || request.GetHeader("user-agent").find("MSIE") != std::string::npos)
         return RelayResponse(fetcher, request, response);
     WriteResponseHead(clientSocket, response, pageForm);

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 const std::string kPage = "<html><head><title>Dog</title></head><body><h1>The dog</h1>"
@@ -283,6 +285,7 @@ TEST_F(PageHandlersTest, WhatIsRewrittenReachesTheBrowserWhileTheRestIsOnItsWay)
         {"UnTranslated|", "The first dog."},
         {"TranslatePageHAndA|", "犬"},
         {"TranslatePage|", "first犬。"},
+        {"TranslatePageInterlinear|", "first犬。</FONT>"},
     };
     for (const Case& c : cases) {
         TestOrigin slow;
@@ -296,6 +299,61 @@ TEST_F(PageHandlersTest, WhatIsRewrittenReachesTheBrowserWhileTheRestIsOnItsWay)
         received += ReceiveAll(browser);
         EXPECT_NE(received.find("</p>"), std::string::npos) << c.command;
         closesocket(browser);
+    }
+}
+
+// The process's peak resident memory in kB since it was last reset.
+size_t peakResidentKB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoul(line.substr(6));
+    return 0;
+}
+
+void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Counts what the browser gets without keeping it.
+size_t receiveAndDrop(SOCKET browser) {
+    timeval patience{60, 0};
+    setsockopt(browser, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    char block[65536];
+    size_t total = 0;
+    for (ssize_t got; (got = recv(browser, block, sizeof block, 0)) > 0;)
+        total += size_t(got);
+    return total;
+}
+
+// A page far longer than what a connection holds, without a length and
+// made as it is sent, goes through every form while the memory of the
+// process grows by much less than the page.
+TEST_F(PageHandlersTest, APageFarLongerThanWhatIsHeldGoesThroughEveryFormInBoundedMemory) {
+    constexpr size_t kPageBytes = size_t(16) << 20;
+    std::string paragraphs;
+    for (int i = 0; i < 64; ++i)
+        paragraphs += "<p>The dog runs in the park. <a href=\"/x\">The cat</a> sleeps.</p>\n";
+    TestOrigin big([&](const OriginRequest&, SOCKET client) {
+        SendText(client, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
+                         "<html><head><title>Dog</title></head><body><h1>The dog</h1>\n");
+        for (size_t sent = 0; sent < kPageBytes && SendText(client, paragraphs);
+             sent += paragraphs.size()) {
+        }
+        SendText(client, "<p>The last dog.</p></body></html>");
+    });
+    for (const char* command :
+         {"UnTranslated|", "TranslatePage|", "TranslatePageInterlinear|", "TranslatePageHAndA|"}) {
+        resetPeakResident();
+        const size_t before = peakResidentKB();
+        SOCKET browser = ConnectLoopback(proxy.Port());
+        SendText(browser, ProxyGet(InForm(proxy.Port(), command,
+                                          "127.0.0.1:" + std::to_string(big.port()) + "/")));
+        EXPECT_GT(receiveAndDrop(browser), kPageBytes / 2) << command;
+        closesocket(browser);
+        const size_t grown = peakResidentKB() - before;
+        EXPECT_LT(grown, kPageBytes / 1024 * 6) << command;
+        std::printf("%s peak grew by %zu kB\n", command, grown);
     }
 }
 
