@@ -125,6 +125,8 @@ void ConfigDialog::addButtons() {
     }
     static_cast<QPushButton*>(GetDlgItem(IDOK))->setDefault(true);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
+    // A sheet keeps its size.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void ConfigDialog::placeWindow() {

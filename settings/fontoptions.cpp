@@ -1,12 +1,12 @@
 #include "settings/fontoptions.h"
 
-#include "framework/textconversions.h"
 #include "engine/translationenginelocatorptr.h"
 #include "framework/codepages.h"
 #include "framework/edittext_led.h"
 #include "framework/fontprefs.h"
 #include "framework/localizedtext.h"
 #include "framework/reportstandardexception.h"
+#include "framework/textconversions.h"
 #include "framework/uilanguage.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/resources.h"
@@ -181,21 +181,8 @@ void FontOptions::showCurrentLanguage() {
     UpdateControlStates();
 }
 
-LOGFONTA FontOptions::editableCopy() const {
-    LOGFONTA font = current_;
-    font.lfWidth = 0;
-    font.lfEscapement = 0;
-    font.lfOrientation = 0;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfOutPrecision = 0;
-    font.lfClipPrecision = 0;
-    font.lfQuality = 0;
-    font.lfPitchAndFamily = 0;
-    return font;
-}
-
 void FontOptions::onFaceSelected(const std::string& face) {
-    LOGFONTA font = editableCopy();
+    LOGFONTA font = FaceHeightAndStyleOnly(current_);
     std::memset(font.lfFaceName, 0, LF_FACESIZE);
     std::strncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
     current_ = font;
@@ -203,7 +190,7 @@ void FontOptions::onFaceSelected(const std::string& face) {
 }
 
 void FontOptions::onSizeSelected(int points) {
-    LOGFONTA font = editableCopy();
+    LOGFONTA font = FaceHeightAndStyleOnly(current_);
     font.lfHeight = FontHeightForPoints(points, ScreenPixelsPerInch());
     current_ = font;
     UpdateControlStates();

@@ -56,8 +56,6 @@ private:
     void onFaceSelected(const std::string& face);
     void onSizeSelected(int points);
     void onUseDefaultFont();
-    // The current font without the parts a face or size choice resets.
-    LOGFONTA editableCopy() const;
     void storeCurrentFont();
     void storeFont(const std::u16string& language, const LOGFONTA& font);
     std::u16string currentLanguage() const;

@@ -5,10 +5,10 @@
 // the keyboard, and presses OK; the editor's panes follow the new font by
 // their registry watcher. Pictures of the screen go to the build folder.
 
-#include "platform/engine/appletinterface.h"
 #include "framework/commonpreffiles.h"
 #include "framework/fontprefs.h"
 #include "platform/com/activation.h"
+#include "platform/engine/appletinterface.h"
 #include "platform/engine/standin/standintesting.h"
 #include "platform/testing/childprocess.h"
 #include "platform/testing/virtualdesktop.h"
@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -90,15 +91,46 @@ protected:
 
     // Until the window shows more than one colour; its picture goes to `name`.
     bool painted(uint32_t window, const std::string& name) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
-        while (std::chrono::steady_clock::now() < end) {
-            const QImage picture = windowPicture(*desktop, window, name);
+        return waitForPicture(window, name, [](const QImage& picture) {
             for (int y = 0; y < picture.height(); y += 8) {
                 for (int x = 0; x < picture.width(); x += 8) {
                     if (picture.pixel(x, y) != picture.pixel(0, 0))
                         return true;
                 }
             }
+            return false;
+        });
+    }
+
+    // Until the window looks other than `before`: the keys sent to it have
+    // been handled. Its picture goes to `name` and is given back.
+    QImage changed(uint32_t window, const QImage& before, const std::string& name) {
+        QImage after;
+        waitForPicture(window, name, [&](const QImage& picture) {
+            after = picture;
+            return differentPixels(before, picture) > 500;
+        });
+        return after;
+    }
+
+    // Once two pictures of the window in a row are alike: what it was told
+    // to show is drawn.
+    QImage settled(uint32_t window, const std::string& name) {
+        QImage last;
+        waitForPicture(window, name, [&](const QImage& picture) {
+            const bool same = !last.isNull() && differentPixels(last, picture) == 0;
+            last = picture;
+            return same;
+        });
+        return last;
+    }
+
+    bool waitForPicture(uint32_t window, const std::string& name,
+                        const std::function<bool(const QImage&)>& holds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            if (holds(windowPicture(*desktop, window, name)))
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
@@ -120,7 +152,7 @@ TEST_F(SettingsDesktopTest, ARunningEditorFollowsTheFontChosenOnTheSheet) {
     keys("ctrl+n");
     ASSERT_NE(desktop->WaitForWindow(editor.pid(), "2]"), 0u);
     CommandOutput("xdotool type --delay 20 'The quick brown fox jumped over the lazy dog.'");
-    const QImage before = windowPicture(*desktop, editorWindow, "settings_desktop_editor.png");
+    const QImage before = settled(editorWindow, "settings_desktop_editor.png");
 
     // Another program opens the shared settings.
     ASSERT_EQ(CoCreateInstance(CLSID_CommonPreferencesEditor, nullptr, CLSCTX_LOCAL_SERVER,
@@ -133,30 +165,25 @@ TEST_F(SettingsDesktopTest, ARunningEditorFollowsTheFontChosenOnTheSheet) {
     ASSERT_TRUE(desktop->WaitForActive(uint32_t(sheet))) << "the sheet comes to the front";
     ASSERT_TRUE(painted(uint32_t(sheet), "settings_desktop_fonts.png"))
         << "the sheet draws itself, ready for the keyboard";
+    const QImage fontPage = windowPicture(*desktop, uint32_t(sheet), "settings_desktop_fonts.png");
 
     // English is selected; two tabs on, the size: the largest.
     keys("Tab Tab End");
-    desktop->Screenshot(picturePath("settings_desktop_fonts_72.png"));
+    const QImage largest = changed(uint32_t(sheet), fontPage, "settings_desktop_fonts_72.png");
     // The add-in page; the Word box, switched on.
     keys("ctrl+Next space");
-    desktop->Screenshot(picturePath("settings_desktop_addins.png"));
-    EXPECT_EQ(RecordedStandInCalls("WordAddin"), std::vector<std::string>{"Register"});
-    EXPECT_EQ(ReadInstalledRecord("Word2002"), 1);
+    changed(uint32_t(sheet), largest, "settings_desktop_addins.png");
 
     const auto pressed = std::chrono::steady_clock::now();
     keys("Return");
-    QImage after;
-    const auto end = pressed + std::chrono::milliseconds(kTimeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        after = windowPicture(*desktop, editorWindow, "settings_desktop_editor_after.png");
-        if (differentPixels(before, after) > 500)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const QImage after = changed(editorWindow, before, "settings_desktop_editor_after.png");
     const auto followed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - pressed);
     RecordProperty("editor_followed_ms", int(followed.count()));
     EXPECT_GT(differentPixels(before, after), 500) << "the editor's panes show the new font";
     EXPECT_EQ(GetFontPref("English", true).lfHeight, -72 * 96 / 72)
         << "72 points on the virtual screen's 96 pixels per inch";
+    // The sheet took the keys in order: the box before OK.
+    EXPECT_EQ(RecordedStandInCalls("WordAddin"), std::vector<std::string>{"Register"});
+    EXPECT_EQ(ReadInstalledRecord("Word2002"), 1);
 }
