@@ -44,6 +44,18 @@ std::vector<std::u16string> TranslationEngineLocatorPtr::GetPairNames(bool usabl
     return StringListFromVariant(names);
 }
 
+std::vector<std::u16string> TranslationEngineLocatorPtr::GetSourceLanguageNames(bool usable) const {
+    ComVariant names;
+    ThrowIfFailed(locator().GetSourceLanguageNames(usable ? 1 : 0, names.put()));
+    return StringListFromVariant(names);
+}
+
+std::vector<std::u16string> TranslationEngineLocatorPtr::GetTargetLanguageNames(bool usable) const {
+    ComVariant names;
+    ThrowIfFailed(locator().GetTargetLanguageNames(usable ? 1 : 0, names.put()));
+    return StringListFromVariant(names);
+}
+
 std::vector<std::string> TranslationEngineLocatorPtr::GetPairNamesA(bool usable) const {
     return ToAnsiList(GetPairNames(usable));
 }

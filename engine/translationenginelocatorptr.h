@@ -25,6 +25,9 @@ public:
     void Create();
 
     std::vector<std::u16string> GetPairNames(bool usable) const;
+    // The languages engines translate from and into, in the engine's order.
+    std::vector<std::u16string> GetSourceLanguageNames(bool usable) const;
+    std::vector<std::u16string> GetTargetLanguageNames(bool usable) const;
     std::vector<std::string> GetPairNamesA(bool usable) const;
     std::vector<std::u16string> GetEngineNamesForPair(std::u16string_view pair, bool usable) const;
     std::vector<std::string> GetEngineNamesForPair(std::string_view pair, bool usable) const;

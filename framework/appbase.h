@@ -66,6 +66,8 @@ public:
     // Opens base + ".chm", else base + "/index.htm", with the desktop's viewer;
     // when neither opens, an alert says so. `data` (a topic) is not used.
     void ShowHelp(const std::string& base, DWORD data);
+    // ShowHelp of the program file's path without its extension.
+    void ShowHelpNamedLikeProgram(DWORD data);
     // Makes idle processing run soon: posts WM_KICKIDLE to the main window.
     // From any thread, while a main window exists.
     static void PostKickIdle();

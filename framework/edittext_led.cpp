@@ -85,15 +85,7 @@ std::u16string EditText_Led::GetTextRange(size_t from, size_t to) const {
 }
 
 LOGFONTA EditText_Led::MakeLogFontForLanguage(const std::u16string& name) {
-    LOGFONTA font = GetFontPrefW(name, true);
-    font.lfWidth = 0;
-    font.lfEscapement = 0;
-    font.lfOrientation = 0;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfOutPrecision = 0;
-    font.lfClipPrecision = 0;
-    font.lfQuality = 0;
-    font.lfPitchAndFamily = 0;
+    LOGFONTA font = FaceHeightAndStyleOnly(GetFontPrefW(name, true));
     const int pixelsPerInch = GetScreenDeviceCaps(LOGPIXELSY);
     int pointSize = MulDiv(std::abs(int(font.lfHeight)), 72, pixelsPerInch);
     pointSize = std::min(pointSize, maxPointSize);
@@ -107,7 +99,10 @@ TextFont EditText_Led::MakeFontForLanguage(const std::u16string& name) {
 
 void EditText_Led::SetLanguage(const std::u16string& name) {
     language = name;
-    const TextFont font = MakeFontForLanguage(name);
+    SetTextFont(MakeFontForLanguage(name));
+}
+
+void EditText_Led::SetTextFont(const TextFont& font) {
     if (fTextStore.GetLength() > 0) {
         fStyles.SetStyleInfo(0, fTextStore.GetLength(), IncrementalTextFont::From(font));
     }

@@ -28,6 +28,8 @@ public:
     std::u16string GetWholeText() const { return GetTextRange(0, GetLength()); }
     // Uses the shared font of the language for the text and for new text.
     virtual void SetLanguage(const std::u16string& name);
+    // Shows the whole text, and new text, in that font.
+    void SetTextFont(const TextFont& font);
     // The language's font preference at most `maxPointSize` points, in the
     // screen's pixels.
     virtual LOGFONTA MakeLogFontForLanguage(const std::u16string& name);

@@ -25,3 +25,15 @@ LOGFONTA GetFontPref(const std::string& language, bool useStored) {
 LOGFONTA GetFontPrefW(const std::u16string& language, bool useStored) {
     return GetFontPref(WideToMultiByte(language), useStored);
 }
+
+LOGFONTA FaceHeightAndStyleOnly(LOGFONTA font) {
+    font.lfWidth = 0;
+    font.lfEscapement = 0;
+    font.lfOrientation = 0;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfOutPrecision = 0;
+    font.lfClipPrecision = 0;
+    font.lfQuality = 0;
+    font.lfPitchAndFamily = 0;
+    return font;
+}

@@ -10,3 +10,7 @@
 // shared "Fonts" key may throw RegistryEntryNotFound.
 LOGFONTA GetFontPref(const std::string& language, bool useStored);
 LOGFONTA GetFontPrefW(const std::u16string& language, bool useStored);
+
+// The font's face, height, weight and style, with its width, angles,
+// character set, precisions, quality and pitch left to the system.
+LOGFONTA FaceHeightAndStyleOnly(LOGFONTA font);

@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -177,6 +179,30 @@ TEST_F(SheetTest, ReloadingPageShowsAChangeMadeElsewhere) {
     sheet.DoModal();
     EXPECT_EQ(shown, BST_UNCHECKED);
     EXPECT_EQ(second->loads, 3) << "on creation, then on each activation";
+}
+
+TEST_F(SheetTest, TheKeyboardTurnsThePagesFromInsideAPage) {
+    Sheet sheet(3);
+    std::vector<int> pages;
+    std::vector<bool> focusInPage;
+    driver.Answer({IDCANCEL, {}, {}, [&](QDialog&) {
+                       const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+                           QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+                           pages.push_back(sheet.GetActiveIndex());
+                           focusInPage.push_back(sheet.GetPage(sheet.GetActiveIndex())
+                                                     ->isAncestorOf(QApplication::focusWidget()));
+                       };
+                       focusInPage.push_back(
+                           sheet.GetPage(0)->isAncestorOf(QApplication::focusWidget()));
+                       press(Qt::Key_PageDown, Qt::ControlModifier);
+                       press(Qt::Key_Tab, Qt::ControlModifier);
+                       press(Qt::Key_Tab, Qt::ControlModifier);
+                       press(Qt::Key_PageUp, Qt::ControlModifier);
+                   }});
+    sheet.DoModal();
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 0, 2}));
+    EXPECT_EQ(focusInPage, (std::vector<bool>{true, true, true, true, true}))
+        << "the keyboard starts in the page and goes with it";
 }
 
 TEST(CheckBoxPref, WritesOnlyChanges) {

@@ -191,15 +191,7 @@ int TranslatorAssistantApp::DoMessageBox(const std::string& text, UINT type, UIN
 }
 
 void TranslatorAssistantApp::WinHelp(DWORD data, UINT) {
-    char path[4096] = {};
-    if (GetModuleFileNameA(nullptr, path, sizeof path) == 0)
-        return;
-    std::string program = path;
-    const size_t slash = program.rfind('/');
-    const size_t dot = program.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        program.erase(dot);
-    ShowHelp(program, data);
+    ShowHelpNamedLikeProgram(data);
 }
 
 MainFrame* TranslatorAssistantApp::GetMainFrame() const {

@@ -22,7 +22,8 @@ bool ParseLocalServerCommand(const std::u16string& command, QString& program,
     }
     size_t at = 1;
     for (; at < command.size() && command[at] != u'"'; ++at) {
-        if (command[at] == u'\\' && at + 1 < command.size())
+        if (command[at] == u'\\' && at + 1 < command.size() &&
+            (command[at + 1] == u'"' || command[at + 1] == u'\\'))
             ++at;
         program += QChar(command[at]);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of a local server as LocalServer32 holds it: the
-// program's path in double quotes (a '"' or '\' in it after a '\'), then
+// program's path in double quotes (a '"' or '\' in it after a '\'; any
+// other '\' stands for itself, as in a Windows path), then
 // the arguments, if any, separated by blanks. A value that does not start
 // with a quote is one path as a whole, blanks and all: a program is never
 // looked for at a prefix of its path.

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-bool ListProcesses(std::vector<RunningProcess>& processes) {
+bool ListProcesses(std::vector<RunningProcess>& processes, const std::filesystem::path& proc) {
     processes.clear();
     std::error_code error;
-    std::filesystem::directory_iterator entries("/proc", error);
+    std::filesystem::directory_iterator entries(proc, error);
     if (error)
         return false;
     for (const std::filesystem::directory_entry& entry : entries) {

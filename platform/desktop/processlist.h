@@ -1,6 +1,7 @@
 #pragma once
 // The running processes of the machine, from /proc.
 
+#include <filesystem>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -15,5 +16,6 @@ struct RunningProcess {
     std::string name;
 };
 
-// False when /proc cannot be read.
-bool ListProcesses(std::vector<RunningProcess>& processes);
+// False when /proc (or the folder given in its place) cannot be read.
+bool ListProcesses(std::vector<RunningProcess>& processes,
+                   const std::filesystem::path& proc = "/proc");

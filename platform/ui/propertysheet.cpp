@@ -4,8 +4,10 @@
 #include "platform/ui/templatedialog.h"
 
 #include <QDialogButtonBox>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -46,30 +48,70 @@ bool PropertySheet::SetActivePage(int index) {
 }
 
 int PropertySheet::DoModal() {
+    build(true);
+    OnInitDialog();
+    FocusFirstControl();
+    return exec();
+}
+
+void PropertySheet::Create() {
+    build(false);
+    OnInitDialog();
+    FocusFirstControl();
+}
+
+void PropertySheet::build(bool withButtons) {
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     for (PropertyPage* page : pages_)
         tabs_->addTab(page, page->Title());
     layout->addWidget(tabs_);
-    auto* buttons = new QDialogButtonBox(this);
-    const std::pair<int, QDialogButtonBox::StandardButton> kButtons[] = {
-        {IDOK, QDialogButtonBox::Ok},
-        {IDCANCEL, QDialogButtonBox::Cancel},
-        {ID_APPLY_NOW, QDialogButtonBox::Apply}};
-    for (auto [id, standard] : kButtons) {
-        QPushButton* button = buttons->addButton(standard);
-        SetDlgCtrlID(button, id);
-        connect(button, &QPushButton::clicked, this, [this, id = id] { OnCommand(id); });
+    if (withButtons) {
+        auto* buttons = new QDialogButtonBox(this);
+        const std::pair<int, QDialogButtonBox::StandardButton> kButtons[] = {
+            {IDOK, QDialogButtonBox::Ok},
+            {IDCANCEL, QDialogButtonBox::Cancel},
+            {ID_APPLY_NOW, QDialogButtonBox::Apply}};
+        for (auto [id, standard] : kButtons) {
+            QPushButton* button = buttons->addButton(standard);
+            SetDlgCtrlID(button, id);
+            connect(button, &QPushButton::clicked, this, [this, id = id] { OnCommand(id); });
+        }
+        layout->addWidget(buttons);
     }
-    layout->addWidget(buttons);
     int first = firstPage_ >= 0 && firstPage_ < GetPageCount() ? firstPage_ : 0;
     if (GetPageCount() > 0) {
         tabs_->setCurrentIndex(first);
         activate(first);
     }
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { onTabChanged(index); });
-    OnInitDialog();
-    return exec();
+    const std::pair<QKeySequence, int> kTurns[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+    for (const auto& [keys, step] : kTurns) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { turnPage(step); });
+    }
+}
+
+void PropertySheet::turnPage(int step) {
+    if (GetPageCount() == 0 || active_ < 0)
+        return;
+    if (SetActivePage((active_ + step + GetPageCount()) % GetPageCount()))
+        FocusFirstControl();
+}
+
+void PropertySheet::FocusFirstControl() {
+    if (active_ < 0)
+        return;
+    for (QWidget* control : pages_[size_t(active_)]->findChildren<QWidget*>()) {
+        if ((control->focusPolicy() & Qt::TabFocus) && control->isEnabled()) {
+            control->setFocus();
+            return;
+        }
+    }
 }
 
 bool PropertySheet::PressButton(int button) {
@@ -111,6 +153,12 @@ bool PropertySheet::OnCommand(int id) {
 void PropertySheet::showEvent(QShowEvent* event) {
     OnShowWindow(true);
     QDialog::showEvent(event);
+}
+
+void PropertySheet::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous())
+        OnShowWindow(false);
+    QDialog::hideEvent(event);
 }
 
 void PropertySheet::keyPressEvent(QKeyEvent* event) {

@@ -63,10 +63,17 @@ public:
     int GetActiveIndex() const { return active_; }
     // False when the index is out of range or the active page stays.
     bool SetActivePage(int index);
+    // The keyboard goes to the active page's first control that takes it.
+    void FocusFirstControl();
 
-    // Builds the sheet, activates the first page, runs OnInitDialog, then the
-    // sheet modally: IDOK or IDCANCEL.
+    // Builds the sheet, activates the first page, runs OnInitDialog, gives
+    // the active page the keyboard, then the sheet modally: IDOK or IDCANCEL.
     virtual int DoModal();
+    // Builds the sheet as a modeless one, without buttons of its own (the
+    // sheet makes those it wants in OnInitDialog), activates the first page,
+    // runs OnInitDialog and gives the active page the keyboard; the caller
+    // shows it.
+    virtual void Create();
     // Apply now and OK: false when the active page refuses to be left (the
     // sheet stays open, nothing is applied). Cancel always ends the sheet.
     bool PressButton(int button);
@@ -78,16 +85,23 @@ protected:
     virtual bool OnInitDialog() { return true; }
     // The sheet's buttons; false for an id it does not know.
     virtual bool OnCommand(int id);
+    // Shown, or hidden (not by minimising).
     virtual void OnShowWindow(bool) {}
     // F1.
     virtual void OnHelp() {}
 
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override { OnCommand(IDCANCEL); }
     void accept() override { OnCommand(IDOK); }
 
 private:
+    // The tabs, the buttons when asked for, the first page active, and the
+    // keys that turn the pages whichever control has the keyboard
+    // (Ctrl+Tab and Ctrl+Page Down forward, with Shift or Page Up back).
+    void build(bool withButtons);
+    void turnPage(int step);
     void onTabChanged(int index);
     void activate(int index);
 

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSet>
 
 #include <climits>
 #include <cstdlib>
@@ -95,10 +96,17 @@ QString regularStyle(const QString& family) {
     return best;
 }
 
+// Qt names a family that several foundries make "Family [Foundry]"; a face
+// name is the family alone.
+QString withoutFoundry(const QString& family) {
+    const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
+    return bracket > 0 && family.endsWith(QLatin1Char(']')) ? family.left(bracket) : family;
+}
+
 // The family as one face, without its character set yet; false when it cannot be named.
 bool describeFamily(const QString& family, EnumeratedFont& font, DWORD& signature) {
     font = {};
-    if (!FaceNameToLogFont(family, font.logFont.lfFaceName))
+    if (!FaceNameToLogFont(withoutFoundry(family), font.logFont.lfFaceName))
         return false;
     const QString style = regularStyle(family);
     const bool trueType = QFontDatabase::isSmoothlyScalable(family, style);
@@ -131,9 +139,14 @@ std::vector<EnumeratedFont> InstalledFonts() {
     std::vector<EnumeratedFont> fonts;
     if (!haveGui())
         return fonts;
+    QSet<QString> named;
     for (const QString& family : QFontDatabase::families()) {
         if (isGenericName(family) || QFontDatabase::isPrivateFamily(family))
             continue;
+        // One face for all the foundries of a family.
+        if (named.contains(withoutFoundry(family)))
+            continue;
+        named.insert(withoutFoundry(family));
         EnumeratedFont font;
         DWORD signature = 0;
         if (!describeFamily(family, font, signature))

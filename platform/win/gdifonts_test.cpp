@@ -12,7 +12,13 @@ namespace {
 
 class GdiFonts : public testing::Test {
 protected:
-    static void SetUpTestSuite() { StartTestGuiApplication(SuiteFontFolders()); }
+    // With a family that two foundries make (URW's fonts in OpenType and Type 1).
+    static void SetUpTestSuite() {
+        std::vector<std::string> folders = SuiteFontFolders();
+        folders.insert(folders.end(), {"/usr/share/fonts/opentype/urw-base35",
+                                       "/usr/share/fonts/type1/urw-base35"});
+        StartTestGuiApplication(folders);
+    }
 
     static const EnumeratedFont* find(const std::vector<EnumeratedFont>& fonts, const char* face,
                                       BYTE charset) {
@@ -51,6 +57,17 @@ TEST_F(GdiFonts, InstalledFamiliesOncePerCharacterSet) {
 
     // fontconfig's generic names are not fonts.
     EXPECT_FALSE(find(fonts, "Sans Serif", ANSI_CHARSET));
+
+    // A family from two foundries is one face, named without them.
+    EXPECT_EQ(std::count_if(fonts.begin(), fonts.end(),
+                            [](const EnumeratedFont& font) {
+                                return std::strcmp(font.logFont.lfFaceName, "C059") == 0 &&
+                                       font.logFont.lfCharSet == ANSI_CHARSET;
+                            }),
+              1);
+    EXPECT_TRUE(std::none_of(fonts.begin(), fonts.end(), [](const EnumeratedFont& font) {
+        return std::strchr(font.logFont.lfFaceName, '[') != nullptr;
+    }));
 }
 
 TEST_F(GdiFonts, EnumerationFiltersByCharsetAndFaceAndStops) {

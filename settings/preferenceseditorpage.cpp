@@ -1,0 +1,11 @@
+#include "settings/preferenceseditorpage.h"
+
+void PreferencesEditorPage::ApplyIfCreated() {
+    if (IsCreated())
+        SaveToPrefs();
+}
+
+void PreferencesEditorPage::UndoIfCreated() {
+    if (IsCreated())
+        UndoChanges();
+}

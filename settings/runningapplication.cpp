@@ -1,0 +1,18 @@
+#include "settings/runningapplication.h"
+
+bool IsApplicationRunning(const RunningApplicationSources& sources, const std::string& titleText,
+                          const std::vector<std::string>& executables, const std::string& message) {
+    bool shown = false;
+    for (const std::string& title : sources.windowTitles())
+        shown = shown || title.find(titleText) != std::string::npos;
+    if (!shown)
+        return false;
+    for (const std::string& executable : executables) {
+        bool searched = false;
+        if (sources.findExecutable(executable, searched) || !searched) {
+            sources.warn(message);
+            return true;
+        }
+    }
+    return false;
+}
