@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kHeapRoom = 4 << 20;
-constexpr int kHeaps = 4;
+constexpr int kHeapRoom = 256 << 10;
+constexpr int kHeaps = 1;
 
 } // namespace
 
