@@ -26,39 +26,7 @@ std::u16string callName(unsigned number) {
     return QString::fromLatin1(name).toStdU16String();
 }
 
-class Key : public ScopedKey {
-public:
-    void setText(const char16_t* name, const std::u16string& text) {
-        RegSetValueExW(get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       DWORD((text.size() + 1) * sizeof(char16_t)));
-    }
-    void setNumber(const char16_t* name, DWORD value) {
-        RegSetValueExW(get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                       sizeof value);
-    }
-    std::optional<std::u16string> text(const char16_t* name) const {
-        DWORD type = 0;
-        DWORD size = 0;
-        if (RegQueryValueExW(get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-            type != REG_SZ)
-            return std::nullopt;
-        std::u16string text(size / sizeof(char16_t), u'\0');
-        RegQueryValueExW(get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
-        while (!text.empty() && text.back() == u'\0')
-            text.pop_back();
-        return text;
-    }
-    std::optional<DWORD> number(const char16_t* name) const {
-        DWORD type = 0;
-        DWORD value = 0;
-        DWORD size = sizeof value;
-        if (RegQueryValueExW(get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-                ERROR_SUCCESS ||
-            type != REG_DWORD)
-            return std::nullopt;
-        return value;
-    }
-};
+using Key = ScopedKey;
 
 // A new key for the next call; several stand-in processes may record at once.
 bool createCallKey(const std::u16string& progId, Key& key) {
