@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kHeapRoom = 256 << 10;
-constexpr int kHeaps = 1;
+constexpr int kHeaps = 4;
 
 } // namespace
 

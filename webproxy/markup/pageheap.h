@@ -5,9 +5,9 @@
 // glibc's defaults each free leaves more than its trim threshold free at the
 // heap's top, which goes back to the kernel, and the next block faults its
 // pages in again. Keeping a few blocks' room above what is in use spares
-// that. Threads share one heap: each further heap would keep its own room
-// and free pieces, and the C library gives the free top of only the first
-// back when asked, so that an idle proxy would go on holding megabytes.
-// Once the proxy is idle, the room, the kept blocks and the kept stacks go
-// back (IdleMemory). Called once, at the program's start.
+// that. Threads share a few heaps only: each heap keeps its room and its
+// free pieces, and many would hold much memory each (one heap makes the
+// threads of translated pages wait for each other). Once the proxy is
+// idle, the room, the kept blocks and the kept stacks go back (IdleMemory).
+// Called once, at the program's start.
 void KeepHeapRoomForPages();
