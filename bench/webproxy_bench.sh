@@ -214,7 +214,9 @@ for size in $PAGE_SIZES; do
       printf '%-26s peak RSS KB: %s\n' "$label" "$(min_median <"$work/$size.$run.rss")"
   done
 done
-sleep 5
+# The web translator gives memory back once its idle threads have ended
+# too, six seconds after the last connection.
+sleep 10
 printf '%-26s RSS KB once idle: %s (tinyproxy %s)\n' "webproxy" "$(rss_now "$webproxy_pid")" "$(rss_now "$tiny_pid")"
 
 # Connections that send their head a byte at a time, a few seconds apart,

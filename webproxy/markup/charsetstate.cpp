@@ -133,6 +133,7 @@ void CharsetState::decideMode(size_t count) {
     const bool decideNow = sourceEnded_ || count >= kUndecidedBytes;
     if (const UINT sniffed = SniffPageCodePage(bytes, decideNow, bytesDecoded_ == 0)) {
         learn(sniffed);
+        guessedAtEnd_ = sourceEnded_;
         mode_ = convertsToShiftJis(sniffed) ? ThroughConverter : Direct;
     }
 }
@@ -164,6 +165,7 @@ std::u16string CharsetState::ReadWideText() {
         if (pending_.empty()) {
             if (!codePageKnown_) { // nothing but 7-bit text, and nothing said otherwise
                 learn(kWindowsLatin);
+                guessedAtEnd_ = true;
                 mode_ = Direct;
             }
             return {};

@@ -63,6 +63,9 @@ public:
     bool HoldsInput() const;
     UINT CodePage() const { return codePage_; }
     bool CodePageKnown() const { return codePageKnown_; }
+    // Known from the response, a byte-order mark, a META element or the
+    // bytes, not taken only because the text ended before it told.
+    bool CodePageTold() const { return codePageKnown_ && !guessedAtEnd_; }
     DecodingMode Mode() const { return mode_; }
 
 private:
@@ -87,5 +90,6 @@ private:
     bool sourceEnded_ = false;
     bool converterEnded_ = false;
     bool markChecked_ = false;
+    bool guessedAtEnd_ = false;
     DecodingMode mode_ = Undecided;
 };

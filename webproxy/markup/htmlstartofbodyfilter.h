@@ -27,6 +27,8 @@ public:
 
     // Markup, written as it stands.
     void SetHeaderHTML(std::u16string text) { headerHTML_ = std::move(text); }
+    // The header while it has not been inserted.
+    const std::u16string& HeaderHTML() const { return headerHTML_; }
     // The address of the BASE element to insert; none when empty. "http://"
     // is put in front when missing.
     void SetPageURL(std::u16string text);

@@ -8,7 +8,9 @@
 #include "webproxy/markup/htmlhandachain.h"
 #include "webproxy/markup/htmlinserterchain.h"
 #include "webproxy/markup/markupschemeloader.h"
+#include "webproxy/markup/pagebodycut.h"
 #include "webproxy/markup/pageresponsehead.h"
+#include "webproxy/markup/pagetailrelay.h"
 #include "webproxy/markup/proxytranslationsink.h"
 #include "webproxy/markup/proxytranslationsource.h"
 #include "webproxy/markup/proxytranssinkshowboth.h"
@@ -86,8 +88,10 @@ std::u16string shownURL(const HTTPConnectionThread& connection, const HTTPMessag
 // Everything a handler makes for one page, in the order it is destroyed.
 struct PageReader {
     PageReader(SimpleURLFetcher& fetcher, const HTTPMessage& response, SGMLMarkupTags& scheme)
-        : reader(std::make_unique<ResponseBody>(&fetcher, response)),
-          source(&ids, &store, &reader, -1), scheme(scheme) {
+        : PageReader(std::make_unique<ResponseBody>(&fetcher, response), response, scheme) {}
+    PageReader(std::unique_ptr<PageByteSource> body, const HTTPMessage& response,
+               SGMLMarkupTags& scheme)
+        : reader(std::move(body)), source(&ids, &store, &reader, -1), scheme(scheme) {
         reader.TakeDeclaredCharset(response);
         MarkupSchemeLoader().Load(scheme, SchemeURLFromName("HTMLMarkup"), &store, nullptr);
     }
@@ -111,6 +115,61 @@ void pump(SOCKET client, Producer& chain, PageReader& page) {
     SocketTerminalConsumer consumer(client, &chain, &page.store);
     consumer.SetCodePage(kOutputCodePage);
     PumpToTheEnd(consumer, page.reader);
+}
+
+// Bytes handed out by another source, which outlives it.
+class BorrowedBytes : public PageByteSource {
+public:
+    explicit BorrowedBytes(PageByteSource& bytes) : bytes_(bytes) {}
+    size_t Read(char* destination, size_t count) override {
+        return bytes_.Read(destination, count);
+    }
+    bool MayWait() override { return bytes_.MayWait(); }
+
+private:
+    PageByteSource& bytes_;
+};
+
+// The untranslated page with the proxy's texts. Only tokens up to the
+// body's start and META elements are rewritten here (no BASE, no links kept
+// in a form): the rest of a page whose charset is UTF-8, or that is 7-bit
+// so far, goes to the browser as it came, and what is left where that
+// stops goes through a chain of its own.
+void sendUntranslated(SOCKET client, SimpleURLFetcher& fetcher, const HTTPMessage& response,
+                      SGMLMarkupTags& scheme, StartOfBodyTexts texts) {
+    UINT declared = 0;
+    ResponseBody body(&fetcher, response);
+    const bool cuttable = texts.pageURL.empty() && texts.linkForm.IsEmpty();
+    PageBodyCut cut(&body, DetectCharsetOfResponse(response, declared));
+    PageByteSource& head = cuttable ? static_cast<PageByteSource&>(cut) : body;
+    UINT codePage = 0;
+    bool told = false;
+    {
+        PageReader page(std::make_unique<BorrowedBytes>(head), response, scheme);
+        HTMLInserterChain chain(&page.source, &page.scheme, &page.ids, &page.store,
+                                outputCharset());
+        giveTexts(chain.StartOfBody(), texts);
+        pump(client, chain, page);
+        texts.headerHTML = chain.StartOfBody().HeaderHTML();
+        told = page.reader.CodePageTold();
+        if (told)
+            codePage = page.reader.CodePage();
+    }
+    if (!cuttable || !cut.FoundCut())
+        return;
+    cut.PassRest();
+    if (texts.headerHTML.empty() &&
+        (codePage == kOutputCodePage || (!told && cut.HeadIsSevenBit())) &&
+        RelayPageTail(client, cut, codePage != kOutputCodePage))
+        return;
+    PageReader page(std::make_unique<BorrowedBytes>(cut), response, scheme);
+    if (told) {
+        page.reader.SetCodePage(codePage);
+        page.reader.UseDetectedCodePage();
+    }
+    HTMLInserterChain chain(&page.source, &page.scheme, &page.ids, &page.store, outputCharset());
+    giveTexts(chain.StartOfBody(), texts);
+    pump(client, chain, page);
 }
 
 } // namespace
@@ -247,14 +306,8 @@ void HTTPConnectionThread::ServeUntranslatedPage(SimpleURLFetcher& fetcher,
     if (!rewritable || request.GetHeader("user-agent").find("MSIE") != std::string::npos)
         return RelayResponse(fetcher, request, response);
     WriteResponseHead(clientSocket, response, pageForm);
-    {
-        PageReader page(fetcher, response, *markupTags);
-        HTMLInserterChain chain(&page.source, &page.scheme, &page.ids, &page.store,
-                                outputCharset());
-        giveTexts(chain.StartOfBody(),
-                  MakeStartOfBodyTexts(*this, request, MakeProxyHeaderHTML(request)));
-        pump(clientSocket, chain, page);
-    }
+    sendUntranslated(clientSocket, fetcher, response, *markupTags,
+                     MakeStartOfBodyTexts(*this, request, MakeProxyHeaderHTML(request)));
     CloseSocket();
 }
 

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -96,6 +98,51 @@ TEST_F(PageHandlersTest, OnlyPlainHTMLIsRedirected) {
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(LastPageMode, 0) << "not plain HTML for the untranslated form either";
     EXPECT_EQ(answer.headers["content-type"], "text/html; charset=utf-8");
+}
+
+// Past its body's start an untranslated page goes on as it came where its
+// charset allows; what must still be rewritten is, wherever it stands.
+TEST_F(PageHandlersTest, AnUntranslatedPageKeepsItsCharsetAndMetaRewritingPastItsBodysStart) {
+    const std::string filler(100000, 'a');
+    const struct {
+        const char* name;
+        const char* contentType;
+        std::string body;
+        std::vector<std::string> shown;
+        std::vector<std::string> notShown;
+    } cases[] = {
+        {"UTF-8, a later META naming another charset",
+         "text/html; charset=utf-8",
+         "<html><head><title>Caf\xC3\xA9</title></head><body><p>caf\xC3\xA9</p>" + filler +
+             "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"
+             "<p>end\xC3\xA9</p></body></html>",
+         {"<p>caf\xC3\xA9</p>" + filler + "<meta", "<p>end\xC3\xA9</p></body></html>"},
+         {"iso-8859-1"}},
+        {"untold, 7-bit up to a later Latin-1 word",
+         "text/html",
+         "<html><head><title>Dog</title></head><body>" + filler + "<p>caf\xE9</p></body></html>",
+         {"<body>" + filler + "<p>caf\xC3\xA9</p></body></html>"},
+         {"\xE9<"}},
+        {"Shift_JIS",
+         "text/html; charset=Shift_JIS",
+         "<html><head><title>x</title></head><body><p>\x82\xA0</p>" + filler + "</body></html>",
+         {"<p>\xE3\x81\x82</p>" + filler + "</body></html>"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        server.setHandler(TestOrigin::Page(c.body, c.contentType));
+        const ProxyAnswer answer = throughProxy();
+        const size_t bar = answer.body.find("VrProxyCommands");
+        EXPECT_LT(bar, answer.body.find("<body")) << c.name;
+        EXPECT_EQ(answer.body.find("VrProxyCommands", answer.body.find("</SCRIPT>", bar)),
+                  std::string::npos)
+            << c.name << ": one command bar";
+        for (const std::string& shown : c.shown)
+            EXPECT_NE(answer.body.find(shown), std::string::npos) << c.name << ": " << shown;
+        for (const std::string& notShown : c.notShown)
+            EXPECT_EQ(answer.body.find(notShown), std::string::npos) << c.name << ": " << notShown;
+        RecentFetches::Instance().Clear();
+    }
 }
 
 TEST_F(PageHandlersTest, APageInAFormKeepsItsLinksRelativeAndNeedsNoBase) {
@@ -351,7 +398,9 @@ TEST_F(PageHandlersTest, APageFarLongerThanWhatIsHeldGoesThroughEveryFormInBound
                                           "127.0.0.1:" + std::to_string(big.port()) + "/")));
         EXPECT_GT(receiveAndDrop(browser), kPageBytes / 2) << command;
         closesocket(browser);
-        const size_t grown = peakResidentKB() - before;
+        // The kernel counts resident pages per thread in batches: a peak
+        // read later may stand a little below the one read first.
+        const size_t grown = std::max(peakResidentKB(), before) - before;
         EXPECT_LT(grown, kPageBytes / 1024 * 6) << command;
         std::printf("%s peak grew by %zu kB\n", command, grown);
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kHeapRoom = 4 << 20;
+constexpr int kHeapRoom = 256 << 10;
 constexpr int kHeaps = 4;
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "webproxy/markup/callbackfailure.h"
 #include "webproxy/markup/responsebody.h"
 
+#include <chrono>
+
 namespace {
 
 constexpr HRESULT kNullPointer = HRESULT(0x80030009);
@@ -71,6 +73,16 @@ HRESULT ProxyTranslationSource::ReadCharacters(BSTR* text) {
         return kNullPointer;
     *text = nullptr;
     try {
+        if (keepMirror_) {
+            // The engine reads no further ahead of the page being written
+            // than this, so that a browser slower than the engine leaves
+            // no more than this much of the page waiting in memory. A
+            // writer that never takes the mirror is waited for no longer
+            // than a while.
+            std::unique_lock lock(textLock_);
+            changed_.wait_for(lock, std::chrono::milliseconds(kMirrorWaitMilliseconds),
+                              [this] { return mirror_.size() < kMostMirrored || noMore_; });
+        }
         std::u16string block;
         bool readAll;
         {
@@ -108,6 +120,8 @@ HRESULT ProxyTranslationSource::GetMoreSrcText(BSTR* text) {
     }
     *text = newText(mirror_);
     mirror_.clear();
+    lock.unlock();
+    changed_.notify_all();
     return *text ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -24,6 +24,9 @@ class ProxyTranslationSource
 public:
     // The charset the response declares is taken as known.
     enum Options { kKeepMirror = 1, kPlainText = 2 };
+    // Characters kept for the other reader before the engine waits for it.
+    static constexpr size_t kMostMirrored = 256 * 1024;
+    static constexpr int kMirrorWaitMilliseconds = 10000;
 
     ProxyTranslationSource(SimpleURLFetcher* fetcher, const HTTPMessage& response, int options);
     ProxyTranslationSource(PageByteSource* bytes, const HTTPMessage& response, int options);

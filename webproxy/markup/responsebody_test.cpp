@@ -1,5 +1,7 @@
 #include "webproxy/markup/responsebody.h"
 
+#include "webproxy/markup/trickledbytes.h"
+
 #include "webproxy/server/httpmessage.h"
 #include "webproxy/server/simpleurlfetcher.h"
 
@@ -9,23 +11,6 @@
 #include <zlib.h>
 
 namespace {
-
-// The bytes in pieces of the given sizes (the last repeated).
-class PiecewiseSource : public PageByteSource {
-public:
-    PiecewiseSource(std::string bytes, size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
-    size_t Read(char* destination, size_t count) override {
-        const size_t n = std::min({count, piece_, bytes_.size() - at_});
-        std::copy_n(bytes_.data() + at_, n, destination);
-        at_ += n;
-        return n;
-    }
-
-private:
-    std::string bytes_;
-    size_t piece_;
-    size_t at_ = 0;
-};
 
 std::string compressed(const std::string& text, int windowBits) {
     z_stream stream{};
@@ -62,7 +47,7 @@ HTTPMessage responseWith(const std::string& headers) {
 
 // The whole decoded body; "broken" when the decoder found it cut short.
 std::string decode(const std::string& raw, const HTTPMessage& response, size_t piece) {
-    PiecewiseSource source(raw, piece);
+    TrickledBytes source(raw, piece);
     ResponseBody body(&source, response);
     std::string out;
     char block[777];

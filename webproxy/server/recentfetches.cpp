@@ -22,7 +22,7 @@ RecentFetches::Slot* RecentFetches::slotOf(SimpleURLFetcher::SimpleURLFetcherPro
 
 bool RecentFetches::Join(const std::string& key,
                          SimpleURLFetcher::SimpleURLFetcherProxyAgent*& agent, int& reader,
-                         std::shared_ptr<const std::string>& bytes) {
+                         std::shared_ptr<const ReceivedBytes>& bytes) {
     std::lock_guard lock(lock_);
     for (Slot& slot : slots_) {
         if (slot.isFree() || slot.key != key)
@@ -72,7 +72,7 @@ void RecentFetches::Finished(SimpleURLFetcher::SimpleURLFetcherProxyAgent* agent
     Slot* slot = slotOf(agent);
     if (!slot)
         return;
-    std::shared_ptr<const std::string> bytes = agent->CompleteBytes();
+    std::shared_ptr<const ReceivedBytes> bytes = agent->CompleteBytes();
     if (!bytes) {
         if (!agent->IsRunning() || !agent->IsKeepable())
             slot->clear();

@@ -15,7 +15,7 @@ public:
     // A fetch of `key`: a running agent with a new reader added (the caller
     // then holds a reference), or the bytes of a completed one.
     bool Join(const std::string& key, SimpleURLFetcher::SimpleURLFetcherProxyAgent*& agent,
-              int& reader, std::shared_ptr<const std::string>& bytes);
+              int& reader, std::shared_ptr<const ReceivedBytes>& bytes);
     // Keeps the agent's fetch unless one of the same key is kept already.
     void Remember(SimpleURLFetcher::SimpleURLFetcherProxyAgent* agent);
     // The agent's fetch has ended: its slot keeps the bytes when complete.
@@ -28,7 +28,7 @@ private:
     struct Slot {
         std::string key;
         SimpleURLFetcher::SimpleURLFetcherProxyAgent* agent = nullptr;
-        std::shared_ptr<const std::string> bytes;
+        std::shared_ptr<const ReceivedBytes> bytes;
         bool isFree() const { return !agent && !bytes; }
         void clear();
     };

@@ -78,9 +78,7 @@ size_t SimpleURLFetcher::Read(char* destination, size_t count) {
     if (agent_) {
         n = agent_->Read(reader_, position_, destination, count);
     } else {
-        size_t left = position_ < copied_->size() ? copied_->size() - size_t(position_) : 0;
-        n = std::min(count, left);
-        std::memcpy(destination, copied_->data() + position_, n);
+        n = copied_->CopyOut(position_, destination, count);
     }
     position_ += n;
     return n;
@@ -89,7 +87,7 @@ size_t SimpleURLFetcher::Read(char* destination, size_t count) {
 size_t SimpleURLFetcher::Available() {
     if (agent_)
         return agent_->Available(position_);
-    return position_ < copied_->size() ? copied_->size() - size_t(position_) : 0;
+    return position_ < copied_->End() ? size_t(copied_->End() - position_) : 0;
 }
 
 void SimpleURLFetcher::StepBack(size_t count) {

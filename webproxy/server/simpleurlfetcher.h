@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+class ReceivedBytes;
+
 class SimpleURLFetcher {
 public:
     class ConnectException {
@@ -56,7 +58,7 @@ public:
 private:
     URLFetcherProxyAgent_* agent_ = nullptr;
     int reader_ = 0;
-    std::shared_ptr<const std::string> copied_;
+    std::shared_ptr<const ReceivedBytes> copied_;
     uint64_t position_ = 0;
 };
 

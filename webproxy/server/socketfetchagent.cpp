@@ -51,7 +51,7 @@ void SimpleURLFetcher::SimpleURLFetcherProxyAgent::Start() {
 int SimpleURLFetcher::SimpleURLFetcherProxyAgent::AddReader() {
     std::lock_guard lock(lock_);
     int reader = nextReader_++;
-    readers_[reader] = base_;
+    readers_[reader] = bytes_->Begin();
     return reader;
 }
 
@@ -74,7 +74,7 @@ bool SimpleURLFetcher::SimpleURLFetcherProxyAgent::IsRunning() {
     return !done_;
 }
 
-std::shared_ptr<const std::string> SimpleURLFetcher::SimpleURLFetcherProxyAgent::CompleteBytes() {
+std::shared_ptr<const ReceivedBytes> SimpleURLFetcher::SimpleURLFetcherProxyAgent::CompleteBytes() {
     std::lock_guard lock(lock_);
     if (!done_ || streaming_ || failure_ != Failure::None)
         return nullptr;
@@ -105,12 +105,10 @@ size_t SimpleURLFetcher::SimpleURLFetcherProxyAgent::Read(int reader, uint64_t o
     for (;;) {
         if (failure_ == Failure::Connect || failure_ == Failure::FailedToConnect)
             throwStoredFailure();
-        if (offset < base_)
+        if (offset < bytes_->Begin())
             throw BrokenResponseException();
-        uint64_t end = base_ + bytes_->size();
-        if (offset < end) {
-            size_t n = size_t(std::min<uint64_t>(count, end - offset));
-            std::memcpy(destination, bytes_->data() + (offset - base_), n);
+        if (offset < bytes_->End()) {
+            size_t n = bytes_->CopyOut(offset, destination, count);
             readers_[reader] = offset + n;
             changed_.notify_all();
             return n;
@@ -129,7 +127,7 @@ size_t SimpleURLFetcher::SimpleURLFetcherProxyAgent::Available(uint64_t offset) 
     std::lock_guard lock(lock_);
     if (failure_ == Failure::Connect || failure_ == Failure::FailedToConnect)
         throwStoredFailure();
-    uint64_t end = base_ + bytes_->size();
+    uint64_t end = bytes_->End();
     return offset < end ? size_t(end - offset) : 0;
 }
 
@@ -237,7 +235,7 @@ void SimpleURLFetcher::SimpleURLFetcherProxyAgent::connectAndSend() {
 }
 
 uint64_t SimpleURLFetcher::SimpleURLFetcherProxyAgent::slowestReader() const {
-    uint64_t slowest = base_ + bytes_->size();
+    uint64_t slowest = bytes_->End();
     for (const auto& [reader, position] : readers_)
         slowest = std::min(slowest, position);
     return slowest;
@@ -245,13 +243,7 @@ uint64_t SimpleURLFetcher::SimpleURLFetcherProxyAgent::slowestReader() const {
 
 void SimpleURLFetcher::SimpleURLFetcherProxyAgent::dropReadBytes() {
     uint64_t slowest = slowestReader();
-    uint64_t keep = slowest > kStepBackMargin ? slowest - kStepBackMargin : 0;
-    // Only once half the buffer is dead, so each byte moves a bounded
-    // number of times.
-    if (keep > base_ && keep - base_ >= bytes_->size() / 2) {
-        bytes_->erase(0, size_t(keep - base_));
-        base_ = keep;
-    }
+    bytes_->DropBefore(slowest > kStepBackMargin ? slowest - kStepBackMargin : 0);
 }
 
 void SimpleURLFetcher::SimpleURLFetcherProxyAgent::receiveAll() {
@@ -280,15 +272,14 @@ void SimpleURLFetcher::SimpleURLFetcherProxyAgent::receiveAll() {
         bool startsStreaming = false;
         {
             std::unique_lock lock(lock_);
-            bytes_->append(block, size_t(received));
-            if (!streaming_ && bytes_->size() > kKeptBytes)
+            bytes_->Append(block, size_t(received));
+            if (!streaming_ && bytes_->End() > kKeptBytes)
                 streaming_ = startsStreaming = true;
             if (streaming_) {
                 dropReadBytes();
                 changed_.notify_all();
                 changed_.wait(lock, [this] {
-                    return readers_.empty() ||
-                           base_ + bytes_->size() - slowestReader() < kKeptBytes;
+                    return readers_.empty() || bytes_->End() - slowestReader() < kKeptBytes;
                 });
                 dropReadBytes();
                 if (readers_.empty())

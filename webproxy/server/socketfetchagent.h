@@ -5,6 +5,7 @@
 // whole up to kKeptBytes; a larger one is streamed: the worker waits while
 // its readers are that far behind, and drops what every reader has read.
 
+#include "webproxy/server/receivedbytes.h"
 #include "webproxy/server/urlfetcherproxyagent.h"
 
 #include <condition_variable>
@@ -34,7 +35,7 @@ public:
     bool IsKeepable();
     bool IsRunning();
     // The complete response once the fetch has ended well, else null.
-    std::shared_ptr<const std::string> CompleteBytes();
+    std::shared_ptr<const ReceivedBytes> CompleteBytes();
 
 private:
     enum class Failure { None, Connect, FailedToConnect, Broken };
@@ -58,9 +59,7 @@ private:
 
     std::mutex lock_;
     std::condition_variable changed_;
-    std::shared_ptr<std::string> bytes_ = std::make_shared<std::string>();
-    // Offset in the response of bytes_'s first byte.
-    uint64_t base_ = 0;
+    std::shared_ptr<ReceivedBytes> bytes_ = std::make_shared<ReceivedBytes>();
     bool done_ = false;
     bool streaming_ = false;
     Failure failure_ = Failure::None;
