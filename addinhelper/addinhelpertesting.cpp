@@ -3,6 +3,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/classesroot.h"
 #include "platform/com/classobjects.h"
+#include "platform/com/functionclassfactory.h"
 
 #include <dlfcn.h>
 
@@ -59,21 +60,6 @@ private:
     std::shared_ptr<std::vector<RecordedAppletCall>> calls_;
 };
 
-class RecordingFactory : public ComObject<IClassFactory> {
-public:
-    explicit RecordingFactory(std::shared_ptr<std::vector<RecordedAppletCall>> calls)
-        : calls_(std::move(calls)) {}
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
-        if (HRESULT hr = BeginCreateInstance(outer, object); FAILED(hr))
-            return hr;
-        return MakeComObject<RecordingApplet>(calls_)->QueryInterface(riid, object);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    std::shared_ptr<std::vector<RecordedAppletCall>> calls_;
-};
-
 } // namespace
 
 ScopedAddinServers::ScopedAddinServers()
@@ -105,7 +91,9 @@ ScopedAppletStandIn::ScopedAppletStandIn(const std::u16string& progId)
     CoCreateGuid(&clsid);
     ClassesRoot::DeleteTree(progId_);
     ClassesRoot::WriteDefault(progId_ + u"\\CLSID", GuidToString(clsid));
-    ComPtr<IClassFactory> factory = MakeComObject<RecordingFactory>(calls_);
+    auto calls = calls_;
+    ComPtr<IClassFactory> factory = MakeComObject<FunctionClassFactory>(
+        [calls] { return ComPtr<IUnknown>(MakeComObject<RecordingApplet>(calls)->unknown()); });
     CoRegisterClassObject(clsid, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_);
 }
 

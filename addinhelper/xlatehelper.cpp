@@ -9,6 +9,7 @@
 #include "addinhelper/xlatehelperjob.h"
 #include "engine/engineconfiguration.h"
 #include "engine/enginelookup.h"
+#include "framework/ieinfoserver.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
 #include "platform/com/hresultexception.h"
@@ -16,9 +17,8 @@
 
 namespace {
 
-// The browser information store's interface, called late bound: its
+// The browser information store's interface is called late bound: its
 // CurrentEnginePair property (dispatch id 1) takes the window cookie.
-constexpr IID IID_IIEInfoServer = MakeGuid("{CFF7B337-B5F9-449B-81DA-2C8978CB4367}");
 constexpr DISPID kCurrentEnginePair = 1;
 
 std::string ansiText(std::u16string_view text) {
@@ -198,7 +198,7 @@ HRESULT XlateHelper::GetIEEnginePair(IDispatch* infoStore, LONG cookie, BSTR* pa
     *pair = nullptr;
     std::u16string answer;
     ComPtr<IDispatch> store;
-    if (infoStore && SUCCEEDED(infoStore->QueryInterface(IID_IIEInfoServer, store.putVoid())) &&
+    if (infoStore && SUCCEEDED(infoStore->QueryInterface(IidOf<IIEInfoServer>, store.putVoid())) &&
         store) {
         ComVariant argument{cookie};
         ComVariant result;

@@ -1,6 +1,6 @@
 #include "editor/document/taenginesuiteowner.h"
 
-#include "editor/ui/translatorassistantpreffile.h"
+#include "editor/document/translatorassistantpreffile.h"
 #include "framework/errorloggingalerter.h"
 #include "platform/com/hresultexception.h"
 #include "platform/engine/engineoptions.h"

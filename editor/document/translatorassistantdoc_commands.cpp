@@ -4,11 +4,11 @@
 
 #include "editor/document/translatorassistantdoc.h"
 
+#include "editor/document/appletstart.h"
+#include "editor/document/backtranslink.h"
 #include "editor/document/documentcommands.h"
 #include "editor/document/editorexceptions.h"
 #include "editor/document/translatorassistantviewinterface.h"
-#include "editor/ui/appletstart.h"
-#include "editor/ui/backtranslink.h"
 #include "framework/alerts.h"
 #include "framework/appbase.h"
 #include "framework/errorloggingwindow.h"
@@ -203,13 +203,11 @@ bool TranslatorAssistantDoc::CanRemoveBookmark() {
 }
 
 bool TranslatorAssistantDoc::CanRemoveAllBookmarks() {
-    return AnySentence(fDatabase, {0, fDatabase.GetSentenceCount()}, &SentenceInfo::IsBookmarked);
+    return fDatabase.CountBookmarkedSentences() > 0;
 }
 
 bool TranslatorAssistantDoc::CanGoToNextBookmark() {
-    int32_t bookmarks = 0;
-    for (int32_t index = 0; index < fDatabase.GetSentenceCount(); ++index)
-        bookmarks += fDatabase.GetSentence(index).IsBookmarked();
+    const int32_t bookmarks = fDatabase.CountBookmarkedSentences();
     if (bookmarks >= 2)
         return true;
     const ViewSelection selection = GetSelection();

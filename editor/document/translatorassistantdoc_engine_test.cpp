@@ -7,8 +7,8 @@
 
 #include "editor/document/documenttesting.h"
 
+#include "editor/document/translatorassistantpreffile.h"
 #include "editor/document/workerthread.h"
-#include "editor/ui/translatorassistantpreffile.h"
 #include "engine/dictionarylist.h"
 #include "engine/enginegenerations.h"
 #include "engine/enginelookup.h"

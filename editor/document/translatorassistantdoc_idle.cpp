@@ -7,8 +7,8 @@
 
 #include "editor/document/editorwindows.h"
 #include "editor/document/textedittime.h"
+#include "editor/document/translatorassistantpreffile.h"
 #include "editor/document/translatorassistantviewinterface.h"
-#include "editor/ui/translatorassistantpreffile.h"
 #include "framework/appbase.h"
 #include "framework/errorloggingwindow.h"
 #include "framework/silenterrorexception.h"

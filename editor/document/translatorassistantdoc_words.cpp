@@ -4,12 +4,12 @@
 
 #include "editor/document/translatorassistantdoc.h"
 
+#include "editor/document/altworddialog.h"
 #include "editor/document/altwordquery.h"
 #include "editor/document/documentcommands.h"
+#include "editor/document/partofspeechnames.h"
 #include "editor/document/translatorassistantviewinterface.h"
 #include "editor/document/wordsubmenus.h"
-#include "editor/ui/altworddialog.h"
-#include "editor/ui/partofspeechnames.h"
 #include "engine/alternatewordsptr.h"
 #include "engine/dictionarylist.h"
 #include "framework/textconversions.h"

@@ -7,7 +7,7 @@
 #include "editor/document/editorexceptions.h"
 #include "editor/document/sentencedatabase_testing.h"
 #include "editor/document/streamtesting.h"
-#include "editor/ui/translatorassistantpreffile.h"
+#include "editor/document/translatorassistantpreffile.h"
 #include "engine/engineoptionsptr.h"
 #include "framework/objectprefvalue.h"
 #include "framework/wordrecordstesting.h"

@@ -5,11 +5,11 @@
 
 #include "editor/ui/viewstesting.h"
 
+#include "editor/document/altworddialog.h"
+#include "editor/document/altwordfindreplacedialog.h"
 #include "editor/document/documentcommands.h"
 #include "editor/document/translatorassistantviewinterface.h"
 #include "editor/document/wordsubmenus.h"
-#include "editor/ui/altworddialog.h"
-#include "editor/ui/altwordfindreplacedialog.h"
 #include "engine/alternatewordsptr.h"
 #include "engine/dictionarylist.h"
 #include "framework/fontprefs.h"

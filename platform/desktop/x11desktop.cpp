@@ -3,6 +3,7 @@
 #include "platform/desktop/accessiblecaret.h"
 
 #include <xcb/xfixes.h>
+#include <xcb/xtest.h>
 
 #include <QString>
 
@@ -41,7 +42,12 @@ X11Desktop::X11Desktop() {
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x_.get(), x_.root(), XCB_CW_EVENT_MASK, &events);
     x_.setHandler([this](const xcb_generic_event_t& event) { handle(event); });
-    watchSelections();
+    // The extensions' data comes in one round trip, so that no request
+    // of theirs waits on the server unbounded later.
+    x_.prefetchExtension(xcb_test_id);
+    x_.prefetchExtension(xcb_xfixes_id);
+    if (x_.sync())
+        watchSelections();
 }
 
 X11Desktop::~X11Desktop() = default;
@@ -53,12 +59,12 @@ HWND X11Desktop::ActiveWindow() {
     if (active != XCB_NONE)
         return toHwnd(active);
     // Without a window manager: the top-level window that holds the focus.
-    XcbPtr<xcb_get_input_focus_reply_t> focus(
-        xcb_get_input_focus_reply(x_.get(), xcb_get_input_focus(x_.get()), nullptr));
+    XcbPtr<xcb_get_input_focus_reply_t> focus =
+        x_.reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(x_.get()));
     xcb_window_t window = focus ? focus->focus : XCB_NONE;
     while (window != XCB_NONE && window != XCB_INPUT_FOCUS_POINTER_ROOT && window != x_.root()) {
-        XcbPtr<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(x_.get(), xcb_query_tree(x_.get(), window), nullptr));
+        XcbPtr<xcb_query_tree_reply_t> tree =
+            x_.reply<xcb_query_tree_reply_t>(xcb_query_tree(x_.get(), window));
         if (!tree)
             return nullptr;
         if (tree->parent == x_.root())
@@ -75,8 +81,8 @@ std::vector<HWND> X11Desktop::WindowsInZOrder() {
     std::vector<uint32_t> stacking = x_.cardinals(x_.root(), "_NET_CLIENT_LIST_STACKING");
     if (stacking.empty()) {
         // Without a window manager the children of the root that name a class.
-        XcbPtr<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(x_.get(), xcb_query_tree(x_.get(), x_.root()), nullptr));
+        XcbPtr<xcb_query_tree_reply_t> tree =
+            x_.reply<xcb_query_tree_reply_t>(xcb_query_tree(x_.get(), x_.root()));
         if (!tree)
             return windows;
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -93,8 +99,8 @@ std::optional<WindowFacts> X11Desktop::Facts(HWND handle) {
     const xcb_window_t window = toWindow(handle);
     if (!x_.ok() || window == XCB_NONE)
         return std::nullopt;
-    XcbPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        x_.get(), xcb_get_window_attributes(x_.get(), window), nullptr));
+    XcbPtr<xcb_get_window_attributes_reply_t> attributes =
+        x_.reply<xcb_get_window_attributes_reply_t>(xcb_get_window_attributes(x_.get(), window));
     if (!attributes)
         return std::nullopt;
     WindowFacts facts;
@@ -129,15 +135,15 @@ std::optional<WindowFacts> X11Desktop::Facts(HWND handle) {
 HWND X11Desktop::FocusWindowOf(HWND topLevel) {
     if (!x_.ok())
         return topLevel;
-    XcbPtr<xcb_get_input_focus_reply_t> focus(
-        xcb_get_input_focus_reply(x_.get(), xcb_get_input_focus(x_.get()), nullptr));
+    XcbPtr<xcb_get_input_focus_reply_t> focus =
+        x_.reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(x_.get()));
     if (!focus)
         return topLevel;
     for (xcb_window_t window = focus->focus; window != XCB_NONE && window != x_.root();) {
         if (window == toWindow(topLevel))
             return toHwnd(focus->focus);
-        XcbPtr<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(x_.get(), xcb_query_tree(x_.get(), window), nullptr));
+        XcbPtr<xcb_query_tree_reply_t> tree =
+            x_.reply<xcb_query_tree_reply_t>(xcb_query_tree(x_.get(), window));
         if (!tree)
             break;
         window = tree->parent;
@@ -228,7 +234,11 @@ bool X11Desktop::IsResponding(HWND handle, int timeoutMs) {
 
 void X11Desktop::handle(const xcb_generic_event_t& event) {
     const uint8_t type = event.response_type & 0x7f;
-    if (type == XCB_KEY_PRESS) {
+    if (selections_.Handle(event))
+        return;
+    if (type == XCB_MAPPING_NOTIFY) {
+        keySymbols_.clear();
+    } else if (type == XCB_KEY_PRESS) {
         const auto& press = reinterpret_cast<const xcb_key_press_event_t&>(event);
         const uint16_t modifiers = press.state & ~lockMask() & 0xff;
         for (const auto& [id, key] : hotKeys_)
@@ -260,8 +270,8 @@ CaretPlace X11Desktop::Caret(int timeoutMs) {
 std::optional<QPoint> X11Desktop::PointerPosition() {
     if (!x_.ok())
         return std::nullopt;
-    XcbPtr<xcb_query_pointer_reply_t> pointer(
-        xcb_query_pointer_reply(x_.get(), xcb_query_pointer(x_.get(), x_.root()), nullptr));
+    XcbPtr<xcb_query_pointer_reply_t> pointer =
+        x_.reply<xcb_query_pointer_reply_t>(xcb_query_pointer(x_.get(), x_.root()));
     if (!pointer || !pointer->same_screen)
         return std::nullopt;
     return QPoint(pointer->root_x, pointer->root_y);
