@@ -17,3 +17,8 @@ struct RunningProcess {
 
 // False when /proc cannot be read.
 bool ListProcesses(std::vector<RunningProcess>& processes);
+
+// Whether the process holds the controlling side of a pseudo-terminal: a
+// terminal emulator, whose keys reach the programs running in it (Ctrl+C
+// interrupts them). False for a process that may not be looked into.
+bool ProcessHoldsTerminal(pid_t id);
