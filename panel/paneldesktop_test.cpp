@@ -272,7 +272,9 @@ TEST_F(PanelDesktopTest, TheQuickTranslationIconPopsThePanelUpUnderThePointer) {
     const uint32_t icon = screen->WaitForPopup(panel->pid());
     ASSERT_NE(icon, 0u) << "the icon shows";
     const QRect iconPlace = screen->WindowGeometry(icon);
-    EXPECT_EQ(iconPlace.topLeft(), QPoint(401 + 18, 401 - 8));
+    // Beside where the pointer rested: at 400 or, sampled after the move, 401.
+    EXPECT_LE((iconPlace.topLeft() - QPoint(401 + 18, 401 - 8)).manhattanLength(), 2)
+        << iconPlace.x() << "," << iconPlace.y();
     picture("panel_desktop_quick_icon.png");
     // Its shape is its picture: its white corner lets the desktop show, its
     // middle is its own.
