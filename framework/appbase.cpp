@@ -227,6 +227,24 @@ std::string AppBase::GetProgramFolder() {
     return folder.substr(0, folder.rfind('/') + 1);
 }
 
+std::string AppBase::GetProgramBase() {
+    char path[kFolderBuffer] = {};
+    if (GetModuleFileNameA(nullptr, path, kFolderBuffer) == 0)
+        return {};
+    std::string program = path;
+    const size_t slash = program.rfind('/');
+    const size_t dot = program.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        program.erase(dot);
+    return program;
+}
+
+void AppBase::ShowHelpBesideProgram(DWORD data) {
+    const std::string program = GetProgramBase();
+    if (!program.empty())
+        ShowHelp(program, data);
+}
+
 std::string AppBase::GetHelpFileName(const std::string& folder) {
     switch (GetUILanguage()) {
     case kUILanguageEnglish:

@@ -40,6 +40,12 @@ public:
     virtual int ExitApplicationInstance() { return 0; }
     // The program file's folder, ending with '/'.
     virtual std::string GetProgramFolder();
+    // The program file's path without its extension; empty when it cannot
+    // be had.
+    std::string GetProgramBase();
+    // Help beside the program: its path without extension, then ".chm"
+    // (ShowHelp).
+    void ShowHelpBesideProgram(DWORD data);
     // folder + "Help_E" or "Help_J" by the UI language.
     virtual std::string GetHelpFileName(const std::string& folder);
     // Before the main window exists: the main window of another running

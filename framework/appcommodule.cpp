@@ -108,6 +108,9 @@ HRESULT AppComModule::RegisterServer(const ServerRegistration& registration) {
         keep(RegisterTypeLibrary(registration.typeLibrary, registration.typeLibraryMajor,
                                  registration.typeLibraryMinor, registration.typeLibraryName,
                                  programPath()));
+    for (const PanelComponent& component : registration.panelComponents)
+        if (!WritePanelComponent(component, programPath()))
+            keep(E_FAIL);
     return first;
 }
 
@@ -119,5 +122,7 @@ HRESULT AppComModule::UnregisterServer(const ServerRegistration& registration) {
     if (registration.typeLibrary != GUID_NULL)
         UnregisterTypeLibrary(registration.typeLibrary, registration.typeLibraryMajor,
                               registration.typeLibraryMinor);
+    for (const PanelComponent& component : registration.panelComponents)
+        RemovePanelComponent(component, programPath());
     return S_OK;
 }

@@ -3,6 +3,7 @@
 // count, and the registration of its classes, its AppID and its type
 // library. A program started for COM quits when its last lock goes.
 
+#include "framework/panelcomponents.h"
 #include "platform/com/classfactory.h"
 #include "platform/com/classregistration.h"
 
@@ -23,6 +24,8 @@ struct ServerRegistration {
     std::u16string typeLibraryName;
     WORD typeLibraryMajor = 1;
     WORD typeLibraryMinor = 0;
+    // The program's buttons in the operation panel.
+    std::vector<PanelComponent> panelComponents;
 };
 
 class AppComModule {

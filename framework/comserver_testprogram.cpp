@@ -1,6 +1,7 @@
 // A program that starts as the suite's COM servers do, for the tests of the
 // server start: "-RegServer", "-UnregServer", or "-Embedding" to serve
-// FrameworkTest.Widget until its module's last lock goes.
+// FrameworkTest.Widget until its module's last lock goes; "-User" runs it as
+// the user would have started it.
 
 #include "framework/comserverstart.h"
 #include "framework/comservertesting.h"
@@ -18,7 +19,8 @@ public:
         ObjectMap objects{ObjectMapEntryFor<TestWidget>(TestServerClass())};
         if (!HandleCommandLine(module_, objects, info, TestServerRegistration()))
             return false;
-        return info.m_bRunEmbedded || info.m_bRunAutomated;
+        return info.m_bRunEmbedded || info.m_bRunAutomated ||
+               arguments().contains(QStringLiteral("-User"));
     }
 
 private:

@@ -38,5 +38,8 @@ bool HandleCommandLine(AppComModule& module, const ObjectMap& objectMap, CComman
     // Started for a client that may never come, or that the bus no longer reaches.
     if (info.m_bRunEmbedded || info.m_bRunAutomated)
         QuitWhenUnclaimed([&module] { PostThreadMessage(module.mainThreadId, WM_QUIT, 0, 0); });
+    else
+        // The user is in control: a client that comes and goes does not end it.
+        module.Lock();
     return true;
 }

@@ -4,6 +4,8 @@
 // class objects are registered, and a program started with "Embedding" or
 // "Automation" runs without a window until its module's last lock goes, or
 // until no client has come after a while, or its bus connection has ended.
+// A program the user started holds a lock of its own: its clients' coming
+// and going does not end it.
 
 #include "framework/appcommodule.h"
 #include "platform/ui/commandlineinfo.h"

@@ -102,6 +102,26 @@ TEST_F(ComServerStartTest, ProgramStartedByComQuitsAfterItsLastLock) {
     EXPECT_TRUE(DBusTransport::NameOwner(server).isEmpty()) << "the program ended";
 }
 
+TEST_F(ComServerStartTest, ProgramTheUserStartedOutlivesItsClients) {
+    ChildProcess program(COMSERVER_TEST_PROGRAM, {"-User"});
+    const QString name = ClassBusName(CLSID_FrameworkTestWidget);
+    const DWORD start = GetTickCount();
+    while (DBusTransport::NameOwner(name).isEmpty() &&
+           TickDifference(GetTickCount(), start) < 10000)
+        WaitServingCalls([] { return false; }, 20);
+    const QString server = DBusTransport::NameOwner(name);
+    ASSERT_FALSE(server.isEmpty());
+    ComPtr<ITestWidget> widget;
+    ASSERT_EQ(CoCreateInstance(CLSID_FrameworkTestWidget, nullptr, CLSCTX_LOCAL_SERVER,
+                               IidOf<ITestWidget>, widget.putVoid()),
+              S_OK);
+    widget = nullptr;
+    // A program that quit would be gone well within this.
+    WaitServingCalls([&] { return DBusTransport::NameOwner(server).isEmpty(); }, 1500);
+    EXPECT_FALSE(DBusTransport::NameOwner(server).isEmpty()) << "the user's program runs on";
+    EXPECT_FALSE(program.waitFor(0).has_value());
+}
+
 // A program started by COM whose bus goes away can serve nobody: it quits.
 TEST_F(ComServerStartTest, ProgramStartedByComQuitsWhenItsBusEnds) {
     PrivateBus bus;

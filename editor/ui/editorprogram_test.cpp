@@ -3,11 +3,14 @@
 
 #include "editor/ui/translationassistantapplication.h"
 #include "framework/apptesting.h"
+#include "framework/panelcomponents.h"
 #include "platform/com/activation.h"
 #include "platform/com/classesroot.h"
 #include "platform/com/dbustransport.h"
+#include "platform/registry/registry.h"
 #include "platform/testing/childprocess.h"
 #include "platform/testing/tempdir.h"
+#include "platform/ui/programicons.h"
 #include "platform/win/tickcount.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +62,25 @@ TEST_F(EditorProgramTest, RegistersAndUnregistersItself) {
     EXPECT_TRUE(
         std::filesystem::exists(desktop / "data" / "applications" / "QnTwinEdit.Document.desktop"));
 
+    // Its button in the operation panel, and the picture the panel shows on it.
+    const std::u16string record =
+        std::u16string(kPanelComponentKey) + u"\\QnTwinEdit.Application\\Info0";
+    HKEY button = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, record.c_str(), 0, KEY_READ, &button),
+              ERROR_SUCCESS);
+    DWORD group = 0;
+    DWORD size = sizeof group;
+    EXPECT_EQ(RegQueryValueExW(button, u"GroupID", nullptr, nullptr,
+                               reinterpret_cast<BYTE*>(&group), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(group, 40u);
+    RegCloseKey(button);
+    EXPECT_FALSE(ExtractIcon(QString(EDITOR_PROGRAM).toStdU16String(), 128).isNull());
+
     ASSERT_EQ(runEditor("-UnregServer"), 0);
     EXPECT_FALSE(registered());
+    EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, record.c_str(), 0, KEY_READ, &button),
+              ERROR_SUCCESS);
     EXPECT_FALSE(ClassesRoot::ReadDefault(u"AppID\\" + GuidToString(APPID_TranslatorAssistant)));
 }
 
@@ -80,6 +100,40 @@ TEST_F(EditorProgramTest, StartedByComItServesUntilItsLastClientLetsGo) {
            TickDifference(GetTickCount(), start) < 20000)
         WaitServingCalls([] { return false; }, 20);
     EXPECT_TRUE(DBusTransport::NameOwner(server).isEmpty()) << "the program ended";
+}
+
+TEST_F(EditorProgramTest, AClientsCommandShowsTheEditorWhichStaysUntilItIsQuit) {
+    ASSERT_EQ(runEditor("-RegServer"), 0);
+    ComPtr<IDravoAppletInterface> editor;
+    ASSERT_EQ(CoCreateInstance(CLSID_TranslationAssistantApplication, nullptr, CLSCTX_LOCAL_SERVER,
+                               IidOf<IDravoAppletInterface>, editor.putVoid()),
+              S_OK);
+    LONG window = 0;
+    ASSERT_EQ(editor->GetHwnd(&window), S_OK);
+    EXPECT_EQ(window, 0) << "no window before the first Command";
+    ASSERT_EQ(editor->Command(0, nullptr, nullptr), S_OK);
+    ASSERT_EQ(editor->GetHwnd(&window), S_OK);
+    EXPECT_NE(window, 0);
+    const QString server =
+        DBusTransport::NameOwner(ClassBusName(CLSID_TranslationAssistantApplication));
+    ASSERT_FALSE(server.isEmpty());
+
+    // The user has the editor now.
+    editor = nullptr;
+    WaitServingCalls([] { return false; }, 500);
+    ASSERT_FALSE(DBusTransport::NameOwner(server).isEmpty()) << "still running";
+
+    ASSERT_EQ(CoCreateInstance(CLSID_TranslationAssistantApplication, nullptr, CLSCTX_LOCAL_SERVER,
+                               IidOf<IDravoAppletInterface>, editor.putVoid()),
+              S_OK);
+    LONG result = -1;
+    EXPECT_EQ(editor->Quit(&result), S_OK);
+    editor = nullptr;
+    const DWORD start = GetTickCount();
+    while (!DBusTransport::NameOwner(server).isEmpty() &&
+           TickDifference(GetTickCount(), start) < 20000)
+        WaitServingCalls([] { return false; }, 20);
+    EXPECT_TRUE(DBusTransport::NameOwner(server).isEmpty()) << "quit as the user closes it";
 }
 
 } // namespace

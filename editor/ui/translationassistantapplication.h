@@ -1,13 +1,18 @@
 #pragma once
 // The editor's COM application object ("QnTwinEdit.Application"): an
 // automation object without methods of its own, which keeps a program
-// started by COM alive while a client holds it; and what the program
-// registers for it.
+// started by COM alive while a client holds it, and through the applet
+// interface lets the operation panel show the editor; and what the program
+// registers for it, its button in the panel among it.
 
 #include "framework/appcommodule.h"
 #include "platform/com/comobject.h"
 #include "platform/com/dispatchof.h"
 #include "platform/com/errorinfo.h"
+#include "platform/engine/appletinterface.h"
+#include "platform/ui/hwnd.h"
+
+#include <functional>
 
 class ITranslationAssistantApplication : public IDispatch {
 public:
@@ -25,10 +30,27 @@ inline constexpr GUID LIBID_TranslatorAssistantLib =
     MakeGuid("{98FFEA8A-93D1-4880-B6CF-6D8BF079B6CD}");
 
 class TranslationAssistantApplication
-    : public ComObject<DispatchOf<ITranslationAssistantApplication>, ISupportErrorInfo> {
+    : public DispatchObjectOf<IDravoAppletInterface, ITranslationAssistantApplication,
+                              ISupportErrorInfo> {
 public:
+    // Shows the editor's window in front (made first in a program started by
+    // COM, which then stays when the client lets go); the command and the
+    // engine pair are not used.
+    HRESULT Command(LONG command, BSTR text, BSTR enginePair) override;
+    // The main window; 0 without one.
+    HRESULT GetHwnd(LONG* window) override;
+    // Closes the main window as the user would.
+    HRESULT Quit(LONG* result) override;
     // Yes for its own interface only.
     HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
+
+    // What the applet interface does in this program.
+    struct AppletHooks {
+        std::function<bool()> show;
+        std::function<HWND()> window;
+        std::function<void()> quit;
+    };
+    static void SetAppletHooks(AppletHooks hooks);
 };
 
 // The program's one class.

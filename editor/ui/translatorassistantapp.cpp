@@ -78,35 +78,17 @@ bool TranslatorAssistantApp::InitApplicationInstance() {
         if (!HandleCommandLine(module_, TranslatorAssistantObjectMap(), commandLine_,
                                TranslatorAssistantRegistration()))
             return false;
+        TranslationAssistantApplication::SetAppletHooks(
+            {[this] { return ShowForClient(); },
+             [this] { return MainWindow() ? HwndOf(MainWindow()) : nullptr; },
+             [this] {
+                 if (MainFrame* frame = GetMainFrame())
+                     QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+             }});
         if (commandLine_.m_bRunEmbedded || commandLine_.m_bRunAutomated)
             return true;
-        EnsureTranslationEngineRegistered();
-
-        docManager_ = std::make_unique<VrTADocManager>();
-        std::function<View*()> makeView = makeView_;
-        if (!makeView)
-            makeView = [] { return new TranslatorAssistantView; };
-        docManager_->AddDocTemplate(std::make_unique<MyDocTemplate>(std::move(makeView)));
-        SetCommandNames(GetUILanguage() == kUILanguageJapanese ? JapaneseCommandNames()
-                                                               : EnglishCommandNames());
-        AppPrefsDlg::RegisterTemplates();
-        FileDialog_SetCodePage::RegisterTemplates();
-        CAboutDlg::RegisterTemplate();
-
-        auto* frame = new MainFrame;
-        if (!frame->LoadFrame(IDR_MAINFRAME)) {
-            delete frame;
+        if (!createMainWindow())
             return false;
-        }
-        SetMainWindow(frame);
-        frame->DragAcceptFiles();
-        SetEditorWindows(frame);
-        TranslatorAssistantView::SetContextMenuHandler([](int x, int y) {
-            if (MainFrame* main = MainFrame::Get())
-                main->ShowContextMenu(x, y);
-        });
-        GetErrorLoggingWindow();
-        StartPdfImporter();
     } catch (...) {
         return false;
     }
@@ -127,6 +109,54 @@ bool TranslatorAssistantApp::InitApplicationInstance() {
     return true;
 }
 
+bool TranslatorAssistantApp::ShowForClient() {
+    try {
+        if (!GetMainFrame()) {
+            if (!createMainWindow())
+                return false;
+            docManager_->OnFileNew();
+            // The user has the editor now: it stays when the client lets go.
+            AfxOleLockApp();
+        }
+        GetMainFrame()->BringToFront();
+        return true;
+    } catch (...) {
+        ReportEditorException();
+        return false;
+    }
+}
+
+bool TranslatorAssistantApp::createMainWindow() {
+    EnsureTranslationEngineRegistered();
+
+    docManager_ = std::make_unique<VrTADocManager>();
+    std::function<View*()> makeView = makeView_;
+    if (!makeView)
+        makeView = [] { return new TranslatorAssistantView; };
+    docManager_->AddDocTemplate(std::make_unique<MyDocTemplate>(std::move(makeView)));
+    SetCommandNames(GetUILanguage() == kUILanguageJapanese ? JapaneseCommandNames()
+                                                           : EnglishCommandNames());
+    AppPrefsDlg::RegisterTemplates();
+    FileDialog_SetCodePage::RegisterTemplates();
+    CAboutDlg::RegisterTemplate();
+
+    auto* frame = new MainFrame;
+    if (!frame->LoadFrame(IDR_MAINFRAME)) {
+        delete frame;
+        return false;
+    }
+    SetMainWindow(frame);
+    frame->DragAcceptFiles();
+    SetEditorWindows(frame);
+    TranslatorAssistantView::SetContextMenuHandler([](int x, int y) {
+        if (MainFrame* main = MainFrame::Get())
+            main->ShowContextMenu(x, y);
+    });
+    GetErrorLoggingWindow();
+    StartPdfImporter();
+    return true;
+}
+
 bool TranslatorAssistantApp::processShellCommand() {
     switch (commandLine_.m_nShellCommand) {
     case CCommandLineInfo::FileNew:
@@ -141,6 +171,7 @@ bool TranslatorAssistantApp::processShellCommand() {
 }
 
 int TranslatorAssistantApp::ExitApplicationInstance() {
+    TranslationAssistantApplication::SetAppletHooks({});
     SetEditorWindows(nullptr);
     TranslatorAssistantView::SetContextMenuHandler(nullptr);
     SentencePropertiesWindow::Destroy();

@@ -57,8 +57,14 @@ public:
     void OnSharedOptions();
     void OnOpenRecentFile(UINT id);
 
+    // Shows the editor in front for a client of its COM object, making its
+    // window first in a program started by COM.
+    bool ShowForClient();
+
 private:
     bool processShellCommand();
+    // The document manager, the main frame and the windows beside it.
+    bool createMainWindow();
 
     AppComModule module_;
     CCommandLineInfo commandLine_;

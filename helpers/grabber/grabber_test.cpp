@@ -172,6 +172,24 @@ TEST_F(GrabberTest, ACopyKeyGrabsAndTheClipboardIsPutBack) {
               (SelectionData{{kUtf8TextFormat, "the user's copy"}, {kRtfFormat, "{\\rtf1 x}"}}));
 }
 
+TEST_F(GrabberTest, ATerminalIsSentNoKeyAndGivesOnlyItsPrimarySelection) {
+    WindowFacts facts = window(u"bash", "XTerm", 300);
+    facts.terminal = true;
+    const HWND terminal = desktop.AddWindow(facts);
+    desktop.SetActive(terminal);
+    desktop.Hold(SelectionKind::Clipboard, FakeDesktop::Ours(), {{kUtf8TextFormat, "kept"}});
+    SelectionGrab grab = GrabSelectionOf(desktop, terminal);
+    EXPECT_EQ(grab.outcome, SelectionGrab::Grabbed);
+    EXPECT_EQ(grab.text, u"");
+    EXPECT_TRUE(desktop.sent.empty()) << "Ctrl+C would interrupt what runs in it";
+    EXPECT_EQ(desktop.Held(SelectionKind::Clipboard).at(kUtf8TextFormat), "kept");
+
+    desktop.Hold(SelectionKind::Primary, terminal, {{kUtf8TextFormat, "ls -l"}});
+    grab = GrabSelectionOf(desktop, terminal);
+    EXPECT_EQ(grab.text, u"ls -l");
+    EXPECT_TRUE(desktop.sent.empty());
+}
+
 TEST_F(GrabberTest, TheSecondCopyKeyOnlyWhereTheTableSaysSo) {
     WriteDefaultCopyCommands();
     for (const char* className : {"XLMAIN", "Mousepad"}) {

@@ -34,11 +34,20 @@ void sendCopyKey(Desktop& desktop, const std::vector<UINT>& chord) {
     desktop.PressChord(chord);
 }
 
+bool isTerminal(Desktop& desktop, HWND window) {
+    const std::optional<WindowFacts> facts = desktop.Facts(window);
+    return facts && facts->terminal;
+}
+
 } // namespace
 
 SelectionGrab GrabFrontmostSelection(Desktop& desktop, int waitMs) {
-    SelectionGrab grab;
     const HWND window = FindFrontmostWindow(desktop);
+    return window ? GrabSelectionOf(desktop, window, waitMs) : SelectionGrab{};
+}
+
+SelectionGrab GrabSelectionOf(Desktop& desktop, HWND window, int waitMs) {
+    SelectionGrab grab;
     if (!window)
         return grab;
 
@@ -55,6 +64,12 @@ SelectionGrab GrabFrontmostSelection(Desktop& desktop, int waitMs) {
         grab.text = SelectionText(primary);
         if (!grab.text.empty())
             return grab;
+    }
+
+    // A terminal's selection is its PRIMARY; without one it has none to copy.
+    if (isTerminal(desktop, window)) {
+        grab.outcome = SelectionGrab::Grabbed;
+        return grab;
     }
 
     // A copy through the clipboard, whose content we keep to put back.

@@ -1,10 +1,12 @@
 #pragma once
-// Takes the selected text of the frontmost application. The PRIMARY
+// Takes the selected text of an application's window. The PRIMARY
 // selection comes first, when that application holds it; otherwise the
 // application is sent the copy key (then, where its copy command says so,
 // the second copy key) and the text is read from the clipboard, whose
-// earlier content is put back afterwards. Every wait on the application is
-// bounded; an application that does not answer makes the grab fail.
+// earlier content is put back afterwards. A terminal is sent no keys (its
+// programs would take the copy key for an interrupt). Every wait on the
+// application is bounded; an application that does not answer makes the
+// grab fail.
 
 #include "platform/desktop/desktop.h"
 
@@ -27,3 +29,5 @@ struct SelectionGrab {
 constexpr int kGrabWaitMs = 1000;
 
 SelectionGrab GrabFrontmostSelection(Desktop& desktop, int waitMs = kGrabWaitMs);
+// The same from the given top-level window.
+SelectionGrab GrabSelectionOf(Desktop& desktop, HWND window, int waitMs = kGrabWaitMs);

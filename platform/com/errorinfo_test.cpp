@@ -1,4 +1,5 @@
 #include "platform/com/combstr.h"
+#include "platform/com/comerrormessage.h"
 #include "platform/com/errorinfo.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,16 @@ TEST(ErrorInfo, SupportsErrorInfoForListedInterfacesOnly) {
     EXPECT_EQ(answer(IidOf<ISupportErrorInfo>), S_OK);
     EXPECT_EQ(answer(IID_IUnknown), S_FALSE);
     EXPECT_EQ(answer(someInterface), S_FALSE);
+}
+
+TEST(ErrorInfo, FailureCodesAreWordedAsTheSystemWordsThem) {
+    const std::pair<uint32_t, const char*> cases[] = {
+        {0x80040154, "Class not registered"},     {0x80080005, "Server execution failed"},
+        {0x80040201, "IDispatch error #1"},       {0x8004FFFF, "IDispatch error #65023"},
+        {0x80040200, "Unknown error 0x80040200"}, {0x12345678, "Unknown error 0x12345678"},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(ComErrorMessage(HRESULT(code)), text) << std::hex << code;
 }
 
 } // namespace

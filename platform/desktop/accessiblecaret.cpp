@@ -2,6 +2,7 @@
 #include <atspi/atspi.h>
 
 #include "platform/desktop/accessiblecaret.h"
+#include "platform/desktop/gobjectptr.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -17,14 +18,6 @@ using Clock = std::chrono::steady_clock;
 // Objects looked at in one search at most: a tree that large is walked no
 // further.
 constexpr int kMostObjects = 4000;
-
-template <class T> struct Unref {
-    void operator()(T* object) const {
-        if (object)
-            g_object_unref(object);
-    }
-};
-template <class T> using GPtr = std::unique_ptr<T, Unref<T>>;
 
 bool hasState(AtspiAccessible* object, AtspiStateType state) {
     GPtr<AtspiStateSet> states(atspi_accessible_get_state_set(object));

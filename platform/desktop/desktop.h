@@ -34,6 +34,9 @@ struct WindowFacts {
     bool noActivate = false;
     // The process that shows it; 0 when it does not say.
     int32_t processId = 0;
+    // Its program is a terminal emulator: keys typed into it reach the
+    // programs that run in it (Ctrl+C interrupts them).
+    bool terminal = false;
 };
 
 enum class SelectionKind { Clipboard, Primary };

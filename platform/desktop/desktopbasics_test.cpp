@@ -3,14 +3,18 @@
 
 #include "platform/desktop/autostart.h"
 #include "platform/desktop/namedmutex.h"
+#include "platform/desktop/ownwindows.h"
 #include "platform/desktop/processlist.h"
 #include "platform/testing/childprocess.h"
 #include "platform/testing/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +76,28 @@ TEST(ProcessListTest, SeesThisProgramAndAChildByTheirFiles) {
     EXPECT_TRUE(self);
     EXPECT_TRUE(child);
     EXPECT_GT(processes.size(), 2u);
+}
+
+TEST(ProcessListTest, AProcessHoldingAPseudoTerminalIsATerminal) {
+    EXPECT_FALSE(ProcessHoldsTerminal(getpid()));
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    EXPECT_TRUE(ProcessHoldsTerminal(getpid()));
+    close(terminal);
+    EXPECT_FALSE(ProcessHoldsTerminal(getpid()));
+    EXPECT_FALSE(ProcessHoldsTerminal(0)) << "no such process";
+}
+
+TEST(OwnWindowsTest, AShapeIsThePicturesPixelsThatAreNotWhite) {
+    QImage picture(4, 2, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(1, 0, qRgb(0, 0, 0));
+    picture.setPixel(2, 0, qRgb(0xFE, 0xFF, 0xFF)); // all but white is part of it
+    picture.setPixel(0, 1, qRgba(0, 0, 0, 0));      // transparent is not
+    picture.setPixel(3, 1, qRgb(200, 30, 30));
+    const QRegion shape = OpaqueRegion(picture);
+    EXPECT_EQ(shape, QRegion(QRect(1, 0, 2, 1)) + QRegion(QRect(3, 1, 1, 1)));
+    EXPECT_TRUE(OpaqueRegion(QImage()).isEmpty());
 }
 
 TEST(AutostartTest, ExecLinesQuoteAsTheDesktopEntrySpecificationSays) {

@@ -39,3 +39,17 @@ bool ListProcesses(std::vector<RunningProcess>& processes, const std::filesystem
     }
     return true;
 }
+
+bool ProcessHoldsTerminal(pid_t id) {
+    std::error_code error;
+    std::filesystem::directory_iterator handles(
+        std::filesystem::path("/proc") / std::to_string(id) / "fd", error);
+    if (error)
+        return false;
+    for (const std::filesystem::directory_entry& handle : handles) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(handle.path(), unreadable) == "/dev/ptmx" && !unreadable)
+            return true;
+    }
+    return false;
+}

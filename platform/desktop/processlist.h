@@ -19,3 +19,8 @@ struct RunningProcess {
 // False when /proc (or the folder given in its place) cannot be read.
 bool ListProcesses(std::vector<RunningProcess>& processes,
                    const std::filesystem::path& proc = "/proc");
+
+// Whether the process holds the controlling side of a pseudo-terminal: a
+// terminal emulator, whose keys reach the programs running in it (Ctrl+C
+// interrupts them). False for a process that may not be looked into.
+bool ProcessHoldsTerminal(pid_t id);

@@ -1,6 +1,7 @@
 #include "platform/desktop/x11desktop.h"
 
 #include "platform/desktop/accessiblecaret.h"
+#include "platform/desktop/processlist.h"
 
 #include <xcb/xfixes.h>
 #include <xcb/xtest.h>
@@ -129,6 +130,7 @@ std::optional<WindowFacts> X11Desktop::Facts(HWND handle) {
     facts.noActivate = refusesInput || passiveType || attributes->override_redirect;
     if (std::vector<uint32_t> pid = x_.cardinals(window, "_NET_WM_PID"); !pid.empty())
         facts.processId = int32_t(pid[0]);
+    facts.terminal = facts.processId > 0 && ProcessHoldsTerminal(facts.processId);
     return facts;
 }
 

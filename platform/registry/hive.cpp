@@ -546,6 +546,42 @@ LONG Hive::clearKey(int64_t key) {
     });
 }
 
+LONG Hive::replaceTree(int64_t key, const RegistryTree& tree) {
+    return run(Check::File, ERROR_CANTWRITE, [&] {
+        SqliteWriteTransaction transaction(*db_);
+        int64_t row = rowOf(key);
+        if (!keyExists(row))
+            return ERROR_KEY_DELETED;
+        logChange(row, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, true);
+        removeSubtree(row, false);
+        insertTree(row, tree);
+        touch(row);
+        transaction.commit();
+        return ERROR_SUCCESS;
+    });
+}
+
+void Hive::insertTree(int64_t row, const RegistryTree& tree) {
+    for (const RegistryTree::Value& value : tree.values) {
+        SqliteStatement insert(*db_, "INSERT INTO vals(key, name, fold, type, data) "
+                                     "VALUES(?, ?, ?, ?, ?)");
+        insert.bind(1, row)
+            .bindBlob(2, toBlob(value.name))
+            .bindBlob(3, toBlob(FoldName(value.name)));
+        insert.bind(4, value.type).bindBlob(5, value.data.data(), value.data.size()).step();
+    }
+    for (const RegistryTree& subkey : tree.subkeys) {
+        {
+            // Done with before the subkey's own keys reuse the statement.
+            SqliteStatement insert(
+                *db_, "INSERT INTO keys(parent, name, fold, written) VALUES(?, ?, ?, ?)");
+            insert.bind(1, row).bindBlob(2, toBlob(subkey.name));
+            insert.bindBlob(3, toBlob(FoldName(subkey.name))).bind(4, nowAsFileTime()).step();
+        }
+        insertTree(sqlite3_last_insert_rowid(db_->handle()), subkey);
+    }
+}
+
 int64_t Hive::findSubkeyCount(int64_t key) {
     SqliteStatement count(*db_, "SELECT count(*) FROM keys WHERE parent = ?");
     count.bind(1, key).step();

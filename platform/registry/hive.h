@@ -16,6 +16,7 @@
 #include <vector>
 
 class SqliteDatabase;
+struct RegistryTree;
 
 struct RegistryValue {
     DWORD type = 0;
@@ -73,6 +74,8 @@ public:
     LONG deleteKey(int64_t key, bool withSubkeys);
     // Deletes every value and subkey and keeps the key.
     LONG clearKey(int64_t key);
+    // Puts `tree` in place of the key's values and subkeys, in one write.
+    LONG replaceTree(int64_t key, const RegistryTree& tree);
     LONG enumKey(int64_t key, DWORD index, std::u16string& name, FILETIME& lastWrite);
     LONG enumValue(int64_t key, DWORD index, std::u16string& name, RegistryValue& value);
 
@@ -125,6 +128,7 @@ private:
     int64_t findSubkey(int64_t parent, const std::u16string& folded);
     int64_t findSubkeyCount(int64_t key);
     void removeSubtree(int64_t key, bool withKey);
+    void insertTree(int64_t key, const RegistryTree& tree);
     void logChange(int64_t key, DWORD kinds, bool subtree);
     void touch(int64_t key);
 

@@ -8,6 +8,7 @@
 #include "platform/registry/keytable.h"
 #include "platform/registry/registrycore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -254,6 +255,55 @@ LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
     if (LONG error = findSubkey(parent, subKey, target))
         return error;
     return written(parent.hive->deleteKey(target, true));
+}
+
+namespace {
+
+// Names that RegReplaceTreeW can write as they stand.
+bool isWritableTree(const RegistryTree& tree) {
+    std::vector<std::u16string> keys;
+    std::vector<std::u16string> values;
+    for (const RegistryTree::Value& value : tree.values)
+        values.push_back(FoldName(value.name));
+    for (const RegistryTree& subkey : tree.subkeys) {
+        if (subkey.name.empty() || subkey.name.find(u'\\') != std::u16string::npos ||
+            !isWritableTree(subkey))
+            return false;
+        keys.push_back(FoldName(subkey.name));
+    }
+    for (std::vector<std::u16string>* names : {&keys, &values}) {
+        std::sort(names->begin(), names->end());
+        if (std::adjacent_find(names->begin(), names->end()) != names->end())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+RegistryTree::Value RegistryTree::Number(const char16_t* name, DWORD value) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(&value);
+    return {name, REG_DWORD, std::vector<BYTE>(bytes, bytes + sizeof value)};
+}
+
+RegistryTree::Value RegistryTree::Text(const char16_t* name, const std::u16string& value) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(value.c_str());
+    return {name, REG_SZ, std::vector<BYTE>(bytes, bytes + (value.size() + 1) * sizeof(char16_t))};
+}
+
+LONG RegReplaceTreeW(HKEY key, LPCWSTR subKey, const RegistryTree& tree) {
+    if (!isWritableTree(tree))
+        return ERROR_INVALID_PARAMETER;
+    HKEY target = nullptr;
+    if (LONG error = RegCreateKeyExW(key, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                     KEY_ALL_ACCESS, nullptr, &target, nullptr))
+        return error;
+    OpenKey open;
+    LONG result = resolveFor(target, KEY_SET_VALUE | KEY_CREATE_SUB_KEY, open);
+    if (result == ERROR_SUCCESS)
+        result = written(open.hive->replaceTree(open.id, tree));
+    RegCloseKey(target);
+    return result;
 }
 
 LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameSize, DWORD*, LPWSTR keyClass,

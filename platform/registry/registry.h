@@ -19,6 +19,8 @@
 #include "platform/win/wintypes.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct RegistryKeyHandle;
 using HKEY = RegistryKeyHandle*;
@@ -126,6 +128,30 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
 // the values and subkeys of `key` and keeps `key`.
 LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey);
 LONG RegDeleteTreeA(HKEY key, LPCSTR subKey);
+
+// The content of a key, for RegReplaceTreeW (not a Win32 call): its values
+// and its subkeys with theirs. The name of the outermost tree is not used.
+struct RegistryTree {
+    struct Value {
+        std::u16string name;
+        DWORD type = REG_NONE;
+        std::vector<BYTE> data;
+    };
+    std::u16string name;
+    std::vector<Value> values;
+    std::vector<RegistryTree> subkeys;
+
+    // A REG_DWORD value, and a REG_SZ value with its terminator.
+    static Value Number(const char16_t* name, DWORD value);
+    static Value Text(const char16_t* name, const std::u16string& value);
+};
+
+// Replaces the values and subkeys of the subkey (made when missing) by
+// `tree` in one write: another reader, or a program that ends midway, finds
+// the old content or the new, never a part of either. Subkey names must be
+// non-empty without a backslash, and neither subkeys nor values of one key
+// may share a name (ERROR_INVALID_PARAMETER, nothing written).
+LONG RegReplaceTreeW(HKEY key, LPCWSTR subKey, const RegistryTree& tree);
 
 // Subkeys in the order of their upper-case names, values in the order they
 // were first set. Name sizes are in characters, without the terminator on

@@ -285,3 +285,46 @@ TEST_F(RegistryValues, HivesAreSeparate) {
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path_.c_str(), 0, KEY_READ, &machine),
               ERROR_FILE_NOT_FOUND);
 }
+
+TEST_F(RegistryKeys, ReplaceTreePutsTheNewContentInPlaceOfTheOldOrLeavesTheOld) {
+    HKEY old = create(key_, u"Section\\Old:1");
+    ASSERT_EQ(setNumber(old, u"Hide", 1), ERROR_SUCCESS);
+    RegCloseKey(old);
+    ASSERT_EQ(setNumber(key_, u"Kept", 7), ERROR_SUCCESS);
+
+    RegistryTree tree;
+    RegistryTree entry{u"New:2", {{u"Hide", REG_DWORD, {1, 0, 0, 0}}}, {}};
+    entry.subkeys.push_back({u"Deeper", {{u"", REG_SZ, textBytes(u"x")}}, {}});
+    tree.subkeys.push_back(entry);
+    tree.values.push_back({u"Count", REG_DWORD, {1, 0, 0, 0}});
+    ASSERT_EQ(RegReplaceTreeW(key_, u"Section", tree), ERROR_SUCCESS);
+    EXPECT_TRUE(valueAt(key_, u"Section\\Old:1", u"Hide").empty());
+    EXPECT_EQ(valueAt(key_, u"Section\\new:2", u"hide"), (std::vector<BYTE>{1, 0, 0, 0}));
+    EXPECT_EQ(valueAt(key_, u"Section\\New:2\\Deeper", u""), textBytes(u"x"));
+    EXPECT_EQ(valueAt(key_, u"Section", u"Count"), (std::vector<BYTE>{1, 0, 0, 0}));
+    EXPECT_EQ(valueAt(key_, u"", u"Kept"), (std::vector<BYTE>{7, 0, 0, 0}));
+
+    // Names that cannot stand as they are write nothing.
+    const std::vector<RegistryTree> refused{
+        {u"", {}, {{u"", {}, {}}}},
+        {u"", {}, {{u"A\\B", {}, {}}}},
+        {u"", {}, {{u"Same", {}, {}}, {u"SAME", {}, {}}}},
+        {u"", {{u"v", REG_DWORD, {}}, {u"V", REG_DWORD, {}}}, {}},
+    };
+    for (const RegistryTree& bad : refused) {
+        EXPECT_EQ(RegReplaceTreeW(key_, u"Section", bad), ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(valueAt(key_, u"Section\\New:2", u"Hide"), (std::vector<BYTE>{1, 0, 0, 0}));
+    }
+
+    // An empty tree empties the key and keeps it; a missing key is made.
+    ASSERT_EQ(RegReplaceTreeW(key_, u"Section", RegistryTree{}), ERROR_SUCCESS);
+    HKEY section = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(key_, u"Section", 0, KEY_READ, &section), ERROR_SUCCESS);
+    char16_t name[16];
+    DWORD size = 16;
+    EXPECT_EQ(RegEnumKeyExW(section, 0, name, &size, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+    RegCloseKey(section);
+    ASSERT_EQ(RegReplaceTreeW(key_, u"Made\\Here", tree), ERROR_SUCCESS);
+    EXPECT_EQ(valueAt(key_, u"Made\\Here", u"Count"), (std::vector<BYTE>{1, 0, 0, 0}));
+}

@@ -213,7 +213,7 @@ uint32_t VirtualDesktop::WaitForWindow(int processId, const std::string& title, 
     waitUntil(
         [&] {
             for (uint32_t window : clientWindows()) {
-                if (WindowProcess(window) != processId)
+                if (processId > 0 && WindowProcess(window) != processId)
                     continue;
                 // Told of its mapping and its title from now on.
                 const uint32_t events =
@@ -232,6 +232,58 @@ uint32_t VirtualDesktop::WaitForWindow(int processId, const std::string& title, 
         },
         timeoutMs);
     return found;
+}
+
+uint32_t VirtualDesktop::WaitForPopup(int processId, int timeoutMs) {
+    uint32_t found = 0;
+    waitUntil(
+        [&] {
+            XcbPtr<xcb_query_tree_reply_t> tree =
+                x_->reply<xcb_query_tree_reply_t>(xcb_query_tree(x_->get(), x_->root()));
+            if (!tree)
+                return false;
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+                XcbPtr<xcb_get_window_attributes_reply_t> attributes =
+                    x_->reply<xcb_get_window_attributes_reply_t>(
+                        xcb_get_window_attributes(x_->get(), children[i]));
+                if (attributes && attributes->override_redirect &&
+                    attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                    WindowProcess(children[i]) == processId) {
+                    found = children[i];
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+bool VirtualDesktop::WaitForHidden(uint32_t window, int timeoutMs) {
+    const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x_->get(), window, XCB_CW_EVENT_MASK, &events);
+    xcb_flush(x_->get());
+    return waitUntil(
+        [&] {
+            XcbPtr<xcb_get_window_attributes_reply_t> attributes =
+                x_->reply<xcb_get_window_attributes_reply_t>(
+                    xcb_get_window_attributes(x_->get(), window));
+            return !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE;
+        },
+        timeoutMs);
+}
+
+QRect VirtualDesktop::WindowGeometry(uint32_t window) {
+    if (!x_)
+        return {};
+    XcbPtr<xcb_get_geometry_reply_t> geometry =
+        x_->reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x_->get(), window));
+    XcbPtr<xcb_translate_coordinates_reply_t> place = x_->reply<xcb_translate_coordinates_reply_t>(
+        xcb_translate_coordinates(x_->get(), window, x_->root(), 0, 0));
+    if (!geometry || !place)
+        return {};
+    return QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
 }
 
 bool VirtualDesktop::WaitForActive(uint32_t window, int timeoutMs) {

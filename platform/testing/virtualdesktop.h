@@ -10,6 +10,8 @@
 #include "platform/testing/childprocess.h"
 #include "platform/testing/tempdir.h"
 
+#include <QRect>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,9 +46,17 @@ public:
     // Starts a program on the desktop in a process group of its own.
     ChildProcess& Start(const std::string& program, const std::vector<std::string>& arguments = {});
 
-    // A shown top-level window of the process whose title holds `title`
-    // (any title when empty); 0 when none shows within the time.
+    // A shown top-level window of the process (of any process for 0) whose
+    // title holds `title` (any title when empty); 0 when none shows within
+    // the time.
     uint32_t WaitForWindow(int processId, const std::string& title = {}, int timeoutMs = 30000);
+    // A shown window of the process that the window manager does not manage
+    // (a pop-up menu, a tooltip-like window); 0 when none shows within the time.
+    uint32_t WaitForPopup(int processId, int timeoutMs = 10000);
+    // Until the window is no longer shown (or is gone); false after the time.
+    bool WaitForHidden(uint32_t window, int timeoutMs = 10000);
+    // The window's place on the screen; empty when it cannot be had.
+    QRect WindowGeometry(uint32_t window);
     // Until the window is the active one; false after the time.
     bool WaitForActive(uint32_t window, int timeoutMs = 10000);
     // A window of the process inside `ancestor`'s tree (a program's icon

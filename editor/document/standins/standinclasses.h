@@ -16,8 +16,17 @@ inline constexpr char16_t kSnapraProgId[] = u"QnSnapra.Application";
 inline ServerClass SettingsDeskClass() {
     return {CLSID_CommonPreferencesEditor, u"CommonPreferencesEditor Class", kSettingsDeskProgId};
 }
+// With the button the settings editor has in the operation panel.
 inline ServerRegistration SettingsDeskRegistration() {
-    return {};
+    PanelComponentInfo button;
+    button.groupId = 80;
+    button.iconNo = 100;
+    button.order = 10;
+    button.text = button.shortText = u"共通環境設定";
+    button.longText = u"共通環境設定を起動します。";
+    ServerRegistration registration;
+    registration.panelComponents = {{kSettingsDeskProgId, {button}}};
+    return registration;
 }
 
 inline ServerClass StarterClass() {
@@ -30,6 +39,17 @@ inline ServerRegistration StarterRegistration() {
 inline ServerClass SnapraClass() {
     return {CLSID_SnapraApplication, u"QnSnapra Application Class", kSnapraProgId};
 }
+// With the button the quick translation window has in the operation panel.
 inline ServerRegistration SnapraRegistration() {
-    return {MakeGuid("{AF241AFB-6ACF-4368-AEE4-11C0F23C288D}"), u"QnSnapra"};
+    PanelComponentInfo button;
+    button.groupId = 20;
+    button.iconNo = 128;
+    button.order = 10;
+    button.sniffer = true;
+    button.text = button.shortText = u"クイック翻訳";
+    button.longText = u"クイック翻訳を起動し、文字列を翻訳します。";
+    ServerRegistration registration{MakeGuid("{AF241AFB-6ACF-4368-AEE4-11C0F23C288D}"),
+                                    u"QnSnapra"};
+    registration.panelComponents = {{kSnapraProgId, {button}}};
+    return registration;
 }

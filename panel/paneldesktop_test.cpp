@@ -1,0 +1,297 @@
+// The operation panel on a real X desktop (Xvfb, openbox, trayer and the
+// AT-SPI bus), used as a user would: its buttons clicked with xdotool start
+// the editor and the applets' stand-ins and bring their windows to the
+// front, the quick translation button takes the selection of the editor the
+// user was in, the tray icon and a second start show the panel, and the
+// quick translation icon pops the panel up under the pointer.
+
+#include "editor/document/standins/appletstandins.h"
+#include "editor/document/standins/standinclasses.h"
+#include "platform/com/activation.h"
+#include "platform/desktop/autostart.h"
+#include "platform/engine/appletinterface.h"
+#include "platform/registry/registry.h"
+#include "platform/testing/accessibleobjects.h"
+#include "platform/testing/virtualdesktop.h"
+#include "platform/win/sync.h"
+#include "platform/win/tickcount.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <QImage>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+const std::string kPanelTitle = "操作パネル";
+
+class PanelDesktopTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!VirtualDesktop::Available(true) || !std::filesystem::exists("/usr/bin/trayer") ||
+            !std::filesystem::exists("/usr/bin/mousepad"))
+            return;
+        static int argc = 1;
+        static char name[] = "panel_desktop_test";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+        screen = new VirtualDesktop(VirtualDesktop::Options{true, true});
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ChildProcess& tray = screen->Start("/usr/bin/trayer",
+                                           {"--edge", "bottom", "--align", "right", "--widthtype",
+                                            "request", "--height", "32", "--transparent", "false"});
+        screen->WaitForSelectionOwner("_NET_SYSTEM_TRAY_S0");
+        trayWindow = screen->WaitForWindow(tray.pid());
+        // As `make run` does: every built program registers itself.
+        for (const char* program : {QNDOCK, QNTWINEDIT})
+            ChildProcess(program, {"-RegServer"}).wait();
+        RegisterAppletStandIn(AppletStandIn::Snapra);
+        RegisterAppletStandIn(AppletStandIn::SettingsDesk);
+    }
+    static void TearDownTestSuite() {
+        delete screen;
+        screen = nullptr;
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    void SetUp() override {
+        if (!screen || !screen->ready() || !trayWindow)
+            GTEST_SKIP() << "Xvfb, openbox, at-spi2-core, trayer, xdotool and mousepad come from "
+                            "scripts/install-deps";
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        ForgetAppletCalls();
+        RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Varnel\\Quorin\\QnDock");
+    }
+    void TearDown() override {
+        for (ChildProcess* program : {panel, notes})
+            if (program) {
+                kill(-program->pid(), SIGKILL);
+                program->wait();
+            }
+        if (screen)
+            CoUninitialize();
+    }
+
+    ChildProcess& startPanel(const std::vector<std::string>& arguments = {}) {
+        panel = &screen->Start(QNDOCK, arguments);
+        return *panel;
+    }
+
+    // The centre of the panel's button whose label holds `label`.
+    QPoint button(const char* label) {
+        const auto found = WaitForAccessible(panel->pid(), {}, QString::fromUtf8(label), 10000);
+        return found ? found->extents.center() : QPoint(-1, -1);
+    }
+
+    static void click(QPoint place, int button = 1) {
+        CommandOutput("xdotool mousemove " + std::to_string(place.x()) + " " +
+                      std::to_string(place.y()) + " click " + std::to_string(button));
+    }
+
+    static void picture(const std::string& name) {
+        screen->Screenshot(std::string(SCREENSHOT_DIR) + "/" + name);
+    }
+
+    // The applet's stand-in kept running, as a user keeps an applet open.
+    static ComPtr<IDravoAppletInterface> keepRunning(const char16_t* progId) {
+        CLSID clsid{};
+        ComPtr<IDravoAppletInterface> applet;
+        if (SUCCEEDED(CLSIDFromProgID(progId, &clsid)))
+            CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IidOf<IDravoAppletInterface>,
+                             applet.putVoid());
+        return applet;
+    }
+
+    static inline VirtualDesktop* screen = nullptr;
+    static inline uint32_t trayWindow = 0;
+    ChildProcess* panel = nullptr;
+    ChildProcess* notes = nullptr;
+};
+
+// Until `holds`, asked again at each change under the key of the user's
+// registry (made when missing); false after the time.
+bool waitForRegistry(const char16_t* path, const std::function<bool()>& holds,
+                     int timeoutMs = 30000) {
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    HANDLE changed = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const DWORD start = GetTickCount();
+    bool held = false;
+    for (;;) {
+        RegNotifyChangeKeyValue(key, TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
+                                changed, TRUE);
+        held = holds();
+        const DWORD spent = GetTickCount() - start;
+        if (held || spent >= DWORD(timeoutMs) ||
+            WaitForSingleObject(changed, DWORD(timeoutMs) - spent) != WAIT_OBJECT_0)
+            break;
+    }
+    CloseHandle(changed);
+    RegCloseKey(key);
+    return held;
+}
+
+// Until a call of `method` reached the stand-in.
+bool waitForCall(AppletStandIn applet, const std::u16string& method) {
+    return waitForRegistry(u"Software\\AppletStandIns", [&] {
+        for (const AppletCall& call : RecordedAppletCalls(applet))
+            if (call.method == method)
+                return true;
+        return false;
+    });
+}
+
+uint32_t windowOf(IDravoAppletInterface& applet) {
+    LONG window = 0;
+    return SUCCEEDED(applet.GetHwnd(&window)) ? uint32_t(window) : 0;
+}
+
+TEST_F(PanelDesktopTest, ItsButtonsStartTheAppletsInFront) {
+    CommandOutput("printf %s 'kept on the clipboard' | xclip -selection clipboard >/dev/null 2>&1");
+    notes = &screen->Start("/usr/bin/mousepad", {"--disable-server"});
+    const uint32_t notesWindow = screen->WaitForWindow(notes->pid());
+    ASSERT_NE(notesWindow, 0u);
+    ASSERT_TRUE(screen->WaitForActive(notesWindow));
+    CommandOutput("xdotool type --delay 20 'Translate this sentence.'");
+    CommandOutput("xdotool key ctrl+a");
+
+    startPanel();
+    ASSERT_NE(screen->WaitForWindow(panel->pid(), kPanelTitle), 0u);
+    const QPoint quick = button("クイック");
+    const QPoint twin = button("エディタ");
+    const QPoint settings = button("設定");
+    picture("panel_desktop_start.png");
+    ASSERT_GT(quick.x(), 0) << "a button for the quick translation window";
+    ASSERT_GT(twin.x(), 0) << "a button for the editor";
+    ASSERT_GT(settings.x(), 0) << "a button for the settings";
+    EXPECT_EQ(screen->ActiveWindow(), notesWindow) << "the panel takes no focus";
+
+    // The quick translation window gets the selection of the user's editor
+    // and comes to the front; what the user had copied stays.
+    ComPtr<IDravoAppletInterface> heldQuick = keepRunning(kSnapraProgId);
+    ASSERT_TRUE(heldQuick);
+    ForgetAppletCalls();
+    click(quick);
+    ASSERT_TRUE(waitForCall(AppletStandIn::Snapra, u"GetHwnd"))
+        << "the panel brings the window forward";
+    const std::vector<AppletCall> calls = RecordedAppletCalls(AppletStandIn::Snapra);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().text, u"Translate this sentence.");
+    EXPECT_TRUE(screen->WaitForActive(windowOf(*heldQuick)));
+    EXPECT_EQ(CommandOutput("xclip -o -selection clipboard"), "kept on the clipboard");
+    picture("panel_desktop_quick.png");
+
+    // The shared settings.
+    ComPtr<IDravoAppletInterface> heldSettings = keepRunning(kSettingsDeskProgId);
+    ASSERT_TRUE(heldSettings);
+    click(settings);
+    ASSERT_TRUE(waitForCall(AppletStandIn::SettingsDesk, u"GetHwnd"));
+    EXPECT_TRUE(screen->WaitForActive(windowOf(*heldSettings)));
+
+    // The editor opens in front.
+    click(twin);
+    const uint32_t twinWindow = screen->WaitForWindow(0, "対訳エディター", 60000);
+    ASSERT_NE(twinWindow, 0u);
+    EXPECT_TRUE(screen->WaitForActive(twinWindow));
+    picture("panel_desktop_editor.png");
+    // The user closes it again.
+    ComPtr<IDravoAppletInterface> twinEdit = keepRunning(u"QnTwinEdit.Application");
+    ASSERT_TRUE(twinEdit);
+    LONG result = 0;
+    twinEdit->Quit(&result);
+    EXPECT_TRUE(screen->WaitForHidden(twinWindow, 30000));
+}
+
+TEST_F(PanelDesktopTest, TheTrayIconAndASecondStartShowThePanel) {
+    // Started at log-on: only the icon in the tray.
+    startPanel({"/Startup"});
+    const uint32_t icon = screen->WaitForDescendant(trayWindow, panel->pid());
+    ASSERT_NE(icon, 0u);
+    EXPECT_EQ(screen->WaitForWindow(panel->pid(), kPanelTitle, 1000), 0u);
+    const QRect place = screen->WindowGeometry(icon);
+    click(place.center());
+    const uint32_t window = screen->WaitForWindow(panel->pid(), kPanelTitle);
+    ASSERT_NE(window, 0u);
+
+    // A double click on its caption hides it; starting it again shows it.
+    const QRect shown = screen->WindowGeometry(window);
+    CommandOutput("xdotool mousemove " + std::to_string(shown.left() + 20) + " " +
+                  std::to_string(shown.top() + 6) + " click --repeat 2 1");
+    ASSERT_TRUE(screen->WaitForHidden(window));
+    ChildProcess second(QNDOCK, {});
+    EXPECT_EQ(second.waitFor(30000), 0) << "the second start ends";
+    EXPECT_NE(screen->WaitForWindow(panel->pid(), kPanelTitle), 0u) << "the first shows";
+    picture("panel_desktop_second_start.png");
+
+    // The tray icon's menu: resident, so the panel starts at log-on.
+    click(place.center(), 3);
+    ASSERT_NE(screen->WaitForPopup(panel->pid()), 0u) << "the menu opens";
+    picture("panel_desktop_tray_menu.png");
+    CommandOutput("xdotool key d");
+    ASSERT_TRUE(waitForRegistry(u"Software\\Varnel\\Quorin\\QnDock\\PanelInfo", [] {
+        DWORD resident = 0;
+        DWORD size = sizeof resident;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Varnel\\Quorin\\QnDock\\PanelInfo", 0,
+                          KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        RegQueryValueExW(key, u"Resident", nullptr, nullptr, reinterpret_cast<BYTE*>(&resident),
+                         &size);
+        RegCloseKey(key);
+        return resident == 1;
+    }));
+    ASSERT_TRUE(AutostartEntryExec("QnDock").has_value());
+    EXPECT_NE(AutostartEntryExec("QnDock")->find("/Startup"), std::string::npos);
+    RemoveAutostartEntry("QnDock");
+}
+
+TEST_F(PanelDesktopTest, TheQuickTranslationIconPopsThePanelUpUnderThePointer) {
+    HKEY main = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Varnel\\Quorin\\QnDock\\EnvMain", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &main, nullptr),
+              ERROR_SUCCESS);
+    for (auto [name, value] : {std::pair{u"ShowQI", 1}, std::pair{u"QIMode", 2},
+                               std::pair{u"Topmost", 1}, std::pair{u"QIInterval", 100}}) {
+        const DWORD number = DWORD(value);
+        RegSetValueExW(main, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
+    }
+    RegCloseKey(main);
+    CommandOutput("xdotool mousemove 400 400");
+    picture("panel_desktop_before_icon.png");
+    const QImage before(
+        QString::fromStdString(std::string(SCREENSHOT_DIR) + "/panel_desktop_before_icon.png"));
+    startPanel({"/Startup"});
+    ASSERT_NE(screen->WaitForDescendant(trayWindow, panel->pid()), 0u);
+    // Rested, the pointer gets the icon beside it.
+    CommandOutput("xdotool mousemove 401 401");
+    const uint32_t icon = screen->WaitForPopup(panel->pid());
+    ASSERT_NE(icon, 0u) << "the icon shows";
+    const QRect iconPlace = screen->WindowGeometry(icon);
+    // Beside where the pointer rested: at 400 or, sampled after the move, 401.
+    EXPECT_LE((iconPlace.topLeft() - QPoint(401 + 18, 401 - 8)).manhattanLength(), 2)
+        << iconPlace.x() << "," << iconPlace.y();
+    picture("panel_desktop_quick_icon.png");
+    // Its shape is its picture: its white corner lets the desktop show, its
+    // middle is its own.
+    const QImage screenshot(
+        QString::fromStdString(std::string(SCREENSHOT_DIR) + "/panel_desktop_quick_icon.png"));
+    EXPECT_EQ(screenshot.pixel(iconPlace.bottomRight()), before.pixel(iconPlace.bottomRight()));
+    EXPECT_NE(screenshot.pixel(iconPlace.center()), before.pixel(iconPlace.center()));
+
+    // A right click pops the panel up under the pointer.
+    click(iconPlace.center(), 3);
+    const uint32_t window = screen->WaitForWindow(panel->pid(), kPanelTitle);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(screen->WindowGeometry(window).contains(iconPlace.center()));
+    picture("panel_desktop_popped_up.png");
+    // Left, it goes back into hiding.
+    CommandOutput("xdotool mousemove 900 700");
+    EXPECT_TRUE(screen->WaitForHidden(window));
+}
+
+} // namespace
