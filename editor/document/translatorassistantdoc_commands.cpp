@@ -17,6 +17,7 @@
 #include "framework/posteditedialog.h"
 #include "framework/textconversions.h"
 #include "platform/com/classobjects.h"
+#include "platform/ui/documentexceptions.h"
 #include "platform/ui/uiapplication.h"
 
 #include <QFileDialog>
@@ -312,7 +313,13 @@ void TranslatorAssistantDoc::OnRevert() {
         return;
     StopAllWorkers();
     DeleteContents();
-    LoadFromStorage();
+    try {
+        LoadFromStorage();
+    } catch (const PlatformOleException&) {
+        ReportSaveLoadException(GetPathName(), std::current_exception(), false,
+                                AFX_IDP_FAILED_TO_OPEN_DOC);
+        return;
+    }
     SetModifiedFlag(false);
 }
 
