@@ -3,8 +3,12 @@
 #include "platform/ui/qtext.h"
 #include "platform/ui/uiapplication.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,7 +39,19 @@ void AlertDlgs::OnCreate() {
 }
 
 void AlertDlgs::centreOnDesktop() {
+    ensurePolished();
     adjustSize();
+    // Wide enough for the whole title beside the title bar's buttons, and
+    // as high as the wrapped text needs at that width: a window of the
+    // desktop's font is not held to a height made before it was polished.
+    const QFontMetrics metrics(font());
+    const int width =
+        std::max(this->width(), metrics.horizontalAdvance(windowTitle()) + 3 * metrics.height());
+    int height = this->height();
+    if (QLayout* grid = layout(); grid && grid->hasHeightForWidth())
+        height = std::max(height, grid->totalHeightForWidth(width));
+    setMinimumSize(width, height);
+    resize(width, height);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = rect();
         frame.moveCenter(screen->geometry().center());
@@ -80,5 +96,6 @@ bool RetitleAlertDlg::OnInitDialog() {
     AlertDlgs::OnInitDialog();
     setWindowTitle(
         replaceFirst(windowTitle(), QLatin1String("%s"), QStringFromAnsi(captionArgument_)));
+    centreOnDesktop();
     return true;
 }

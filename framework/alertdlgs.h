@@ -30,9 +30,11 @@ protected:
     // IDNO ends the alert with IDNO.
     bool OnCommand(int id) override;
 
-private:
+protected:
+    // Sized to its texts and title, in the middle of the desktop.
     void centreOnDesktop();
 
+private:
     std::string argument0_;
     std::string argument1_;
 };

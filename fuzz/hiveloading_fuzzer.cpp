@@ -10,23 +10,52 @@
 #include "platform/registry/registry.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
-// A folder of this process's own for the hive file and what is moved aside.
+constexpr const char* kFolderPrefix = "hive-fuzz-";
+
+// Folders of runs whose process is gone: in fork mode the runs that crash,
+// time out or are stopped never reach their exit handlers.
+void removeFoldersOfEndedRuns(const std::filesystem::path& parent) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(parent, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kFolderPrefix, 0) != 0)
+            continue;
+        const std::string pid = name.substr(std::strlen(kFolderPrefix));
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (!std::filesystem::exists("/proc/" + pid))
+            std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
+// A folder of this process's own for the hive file and what is moved aside,
+// named by the process so that a later run can tell it was left behind.
 const std::filesystem::path& folder() {
     static const std::filesystem::path made = [] {
-        char name[] = "/tmp/hive-fuzz-XXXXXX";
-        if (!mkdtemp(name))
+        const std::filesystem::path parent = std::filesystem::temp_directory_path();
+        removeFoldersOfEndedRuns(parent);
+        std::filesystem::path name = parent / (kFolderPrefix + std::to_string(getpid()));
+        std::error_code ignored;
+        std::filesystem::remove_all(name, ignored);
+        if (!std::filesystem::create_directory(name, ignored))
             std::abort();
+        return name;
+    }();
+    // Registered once the name is made, so that it runs while the name lives.
+    [[maybe_unused]] static const bool removedAtExit =
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(folder(), ignored);
-        });
-        return std::filesystem::path(name);
-    }();
+        }) == 0;
     return made;
 }
 

@@ -13,6 +13,7 @@
 #include "framework/alertdlgs.h"
 #include "framework/appletcreationerror_cannotbefound.h"
 #include "framework/appletcreationerror_cannotbestarted.h"
+#include "framework/apptesting.h"
 #include "platform/com/activation.h"
 #include "platform/com/classesroot.h"
 #include "platform/com/classobjects.h"
@@ -20,9 +21,14 @@
 #include "platform/engine/standin/catalog.h"
 #include "platform/testing/dialogdriver.h"
 #include "platform/testing/tempdir.h"
+#include "platform/ui/dialogcontrols.h"
 
+#include <QAbstractButton>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 
 #include <fstream>
 #include <iterator>
@@ -397,6 +403,40 @@ TEST_F(DocumentCommands, ExportWritesHTMLOrUnicodeTextByTheExtension) {
         document->ExportTo((folder / test.file).string());
         EXPECT_EQ(ReadFile(folder / test.file).substr(0, test.starts.size()), test.starts);
     }
+}
+
+TEST_F(DocumentCommands, TheExportDialogSpeaksTheUILanguageAndStartsWhereTheLastFileWasChosen) {
+    TempDir folder;
+    TranslatorAssistantDoc* document = FiveSentences();
+    struct Shown {
+        QString title;
+        QStringList filters;
+        QString folder;
+    };
+    std::vector<Shown> shown;
+    // Looks, then chooses a file in `folder`.
+    auto chooseInFolder = [&](QDialog& dialog) {
+        auto& files = static_cast<QFileDialog&>(dialog);
+        shown.push_back(
+            {files.windowTitle(), files.nameFilters(), files.directory().absolutePath()});
+        files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QString::fromStdString(
+                (folder / ("pairs" + std::to_string(shown.size()) + ".htm")).string()));
+        SetDlgCtrlID(files.findChild<QDialogButtonBox*>()->buttons().front(), IDOK);
+    };
+    for (LONG language : {kUILanguageJapanese, kUILanguageEnglish}) {
+        UILanguageScope scope(language);
+        DialogDriver driver;
+        driver.Answer({IDOK, {}, {}, chooseInFolder});
+        Execute(document, 5001);
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, QString::fromUtf8("ﾌｧｲﾙ名を付けて保存"));
+    EXPECT_EQ(shown[0].filters, QStringList({QString::fromUtf8("Web ページ (*.htm *.html)"),
+                                             QString::fromUtf8("Unicode テキスト (*.txt)")}));
+    EXPECT_EQ(shown[1].title, "Save As");
+    EXPECT_EQ(shown[1].filters, QStringList({"Web Page (*.htm *.html)", "Unicode Text (*.txt)"}));
+    EXPECT_EQ(shown[1].folder.toStdString(), folder.path().string());
 }
 
 TEST_F(DocumentCommands, RevertNeedsASavedFile) {

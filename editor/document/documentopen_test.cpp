@@ -11,14 +11,17 @@
 #include "framework/localizedtext.h"
 #include "platform/pdf/testpdfs.h"
 #include "platform/testing/dialogdriver.h"
+#include "platform/testing/filepermissionsenforced.h"
 #include "platform/testing/iconvconverter.h"
 #include "platform/testing/japanesesample.h"
 #include "platform/testing/tempdir.h"
 #include "platform/ui/doctemplate.h"
+#include "platform/ui/documentexceptions.h"
 
 #include <QComboBox>
 #include <QString>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -250,6 +253,25 @@ TEST_F(DocumentOpen, FilesThatCannotBeOpenedSayWhyAndOpenNothing) {
         EXPECT_TRUE(FileLanguageChoice().empty() ||
                     std::string(test.name).find("Pdf") == std::string::npos);
         FileLanguageChoice().clear();
+    }
+}
+
+TEST_F(DocumentOpen, ATextFileThatMayNotBeReadIsReportedAsSuch) {
+    const std::string path = Write("private.txt", "Secret words.\n");
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    FileLanguageChoice() = "English";
+    {
+        const FilePermissionsEnforced enforced(true);
+        EXPECT_EQ(Open(path), nullptr);
+    }
+    EXPECT_TRUE(TranslatorAssistantDoc::AllDocuments().empty());
+    ASSERT_EQ(windows.reports.size(), 1u);
+    try {
+        std::rethrow_exception(windows.reports.front());
+    } catch (const PlatformFileException& failure) {
+        EXPECT_EQ(failure.cause, PlatformFileException::accessDenied);
+    } catch (...) {
+        ADD_FAILURE() << "not a file exception";
     }
 }
 

@@ -44,12 +44,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() {
-        const int cause = file_.error() == QFileDevice::PermissionsError
-                              ? PlatformFileException::accessDenied
-                              : PlatformFileException::genericException;
-        throw PlatformFileException{cause, errno, path_};
-    }
+    [[noreturn]] void fail() { throw PlatformFileException::FromErrno(errno, path_); }
 
     std::string path_;
     QSaveFile file_;

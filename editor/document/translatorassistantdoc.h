@@ -140,10 +140,12 @@ public:
     void DeleteContents() override;
     // Reads every stream in its order. A missing text or boundary stream
     // throws WorkspaceFileCorrupted_NoSubStreamFound and any other failure of
-    // those passes on; an error in any other stream ends that stream only and
-    // is logged in the error window.
+    // those passes on (a failed storage call as PlatformOleException, which
+    // the open reports in words); an error in any other stream ends that
+    // stream only and is logged in the error window.
     void LoadFromStorage() override;
-    // Writes every stream, then commits; failures are thrown.
+    // Writes every stream, then commits; a failed storage call is thrown as
+    // PlatformOleException, which the save reports in words.
     void SaveToStorage() override;
     // A path is used as given only when it ends in ".twk"; otherwise the
     // user is asked. A failed save removes no file: the one it was to
@@ -355,6 +357,8 @@ protected:
     std::string FormatSaveLoadMessage(UINT id, const std::string& name) override;
 
 private:
+    void ReadStreams();
+    void WriteStreams();
     void AddDocumentCommands();
     void AddWordCommands();
     // The record's part of speech and dictionary as the look-up shows them.

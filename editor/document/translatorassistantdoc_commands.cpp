@@ -17,9 +17,9 @@
 #include "framework/posteditedialog.h"
 #include "framework/textconversions.h"
 #include "platform/com/classobjects.h"
+#include "platform/ui/documentexceptions.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/uiapplication.h"
-
-#include <QFileDialog>
 
 #include <cstring>
 #include <functional>
@@ -310,19 +310,27 @@ void TranslatorAssistantDoc::OnRevert() {
         return;
     StopAllWorkers();
     DeleteContents();
-    LoadFromStorage();
+    try {
+        LoadFromStorage();
+    } catch (const PlatformOleException&) {
+        ReportSaveLoadException(GetPathName(), std::current_exception(), false,
+                                AFX_IDP_FAILED_TO_OPEN_DOC);
+        return;
+    }
     SetModifiedFlag(false);
 }
 
 void TranslatorAssistantDoc::OnExport() {
-    QFileDialog dialog(UiApplication::Instance() ? UiApplication::Instance()->MainWindow()
-                                                 : nullptr);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    FileDialog dialog(UiApplication::Instance() ? UiApplication::Instance()->MainWindow()
+                                                : nullptr);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("htm");
-    dialog.setNameFilters(
-        {QString::fromUtf8(ByUILanguage("Web Page (*.htm *.html)", "Web ページ (*.htm *.html)")),
-         QString::fromUtf8(ByUILanguage("Unicode Text (*.txt)", "Unicode テキスト (*.txt)"))});
+    dialog.setWindowTitle(
+        QString::fromStdU16String(ByUILanguageW("Save As", "ﾌｧｲﾙ名を付けて保存")));
+    dialog.setNameFilters({QString::fromStdU16String(ByUILanguageW("Web Page (*.htm *.html)",
+                                                                   "Web ページ (*.htm *.html)")),
+                           QString::fromStdU16String(
+                               ByUILanguageW("Unicode Text (*.txt)", "Unicode テキスト (*.txt)"))});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     ExportTo(QFile::encodeName(dialog.selectedFiles().front()).toStdString());

@@ -4,6 +4,7 @@
 
 #include "editor/document/cpdfimporter.h"
 #include "editor/document/editorwindows.h"
+#include "editor/document/fileerrortexts.h"
 #include "editor/document/filelanguagechoice.h"
 #include "editor/document/filelanguages.h"
 #include "editor/document/pdfreading.h"
@@ -11,7 +12,6 @@
 #include "engine/engineoptionsptr.h"
 #include "engine/translationenginelocatorptr.h"
 #include "framework/alerts.h"
-#include "framework/applicationinfo.h"
 #include "framework/japanesedecoding.h"
 #include "framework/lineends.h"
 #include "framework/localizedtext.h"
@@ -58,19 +58,10 @@ void AlertCannotReadPdf() {
     ShowAlert(304, ByUILanguage("Cannot read this PDF file.", "このPDFファイルは読み込めません。"));
 }
 
-[[noreturn]] void ThrowFileException(const QFile& file, const std::string& path) {
-    int32_t cause = PlatformFileException::genericException;
-    if (file.error() == QFileDevice::PermissionsError)
-        cause = PlatformFileException::accessDenied;
-    else if (!file.exists())
-        cause = PlatformFileException::fileNotFound;
-    throw PlatformFileException{cause, errno, path};
-}
-
 std::string ReadWholeFile(const std::string& path) {
     QFile file(QFile::decodeName(path.c_str()));
     if (!file.open(QIODevice::ReadOnly))
-        ThrowFileException(file, path);
+        throw PlatformFileException::FromErrno(errno, path);
     const qint64 length = file.size();
     const QByteArray bytes = file.readAll();
     if (bytes.size() < length)
@@ -128,10 +119,7 @@ bool TranslatorAssistantDoc::OnNewDocument() {
 bool TranslatorAssistantDoc::OnOpenDocument(const std::string& path) {
     const QFileInfo file(QFile::decodeName(path.c_str()));
     if (!file.exists() || file.isDir()) {
-        ShowAlert(304, ByUILanguage("Cannot find this file.\r\nPlease confirm the correct path & "
-                                    "file name.",
-                                    "ファイルが見つかりません。\r\nパスとファイル名が正しいかどうか"
-                                    "確認してください。"));
+        ShowAlert(304, FileNotFoundText());
         return false;
     }
     try {
@@ -145,12 +133,7 @@ bool TranslatorAssistantDoc::OnOpenDocument(const std::string& path) {
         } else if (SameAsciiText(extension, ".txt")) {
             ImportTextFile(path);
         } else {
-            ApplicationInfo* info = ApplicationInfo::Get();
-            const std::string program = info ? info->GetAppName() : std::string();
-            ShowAlert(304,
-                      FillFormat(ByUILanguage("This is not a %s workspace file.",
-                                              "このファイルは%sの文書ファイルではありません。"),
-                                 {program}));
+            ShowAlert(304, NotAWorkspaceText());
             return false;
         }
         try {

@@ -10,6 +10,7 @@
 #include "editor/document/editorexceptions.h"
 #include "editor/document/editorwindows.h"
 #include "editor/document/enginestreams.h"
+#include "editor/document/fileerrortexts.h"
 #include "editor/document/sentencestreams.h"
 #include "editor/document/translatorassistantviewinterface.h"
 #include "editor/document/workspacemessages.h"
@@ -81,6 +82,16 @@ void TranslatorAssistantDoc::DeleteContents() {
 }
 
 void TranslatorAssistantDoc::SaveToStorage() {
+    // A failed write (a full disk among them) is reported by the save, in
+    // words, like a failed open.
+    try {
+        WriteStreams();
+    } catch (const HResultException& e) {
+        throw PlatformOleException{e.hr()};
+    }
+}
+
+void TranslatorAssistantDoc::WriteStreams() {
     Storage& root = *GetRootStorage();
     StreamTextStore(fDatabase, true, true, *CreateWorkspaceStream(root, kSrcTextStream));
     StreamTextStore(fDatabase, false, true, *CreateWorkspaceStream(root, kTrgTextStream));
@@ -100,6 +111,14 @@ void TranslatorAssistantDoc::SaveToStorage() {
 }
 
 void TranslatorAssistantDoc::LoadFromStorage() {
+    try {
+        ReadStreams();
+    } catch (const HResultException& e) {
+        throw PlatformOleException{e.hr()};
+    }
+}
+
+void TranslatorAssistantDoc::ReadStreams() {
     Storage& root = *GetRootStorage();
     StreamTextStore(fDatabase, true, false, *OpenEssentialStream(root, kSrcTextStream));
     StreamTextStore(fDatabase, false, false, *OpenEssentialStream(root, kTrgTextStream));
@@ -267,13 +286,11 @@ void TranslatorAssistantDoc::ReportSaveLoadException(const std::string& path,
     try {
         std::rethrow_exception(failure);
     } catch (const PlatformOleException& e) {
-        const std::string text =
-            e.sc == STG_E_LOCKVIOLATION
-                ? ByUILanguage("This document cannot be saved.\r\nProbably the document file has "
-                               "been already opened.",
-                               "ドキュメントを保存できません。\r\nドキュメントはすでに開かれている"
-                               "可能性があります。")
-                : HResultName(e.sc);
+        // Every storage failure in words; one without words still names
+        // what failed besides its code.
+        std::string text = StorageErrorText(e.sc, saving);
+        if (text.empty())
+            text = FormatSaveLoadMessage(defaultId, {}) + " (" + HResultName(e.sc) + ")";
         AfxMessageBox(text, MB_ICONEXCLAMATION, defaultId);
         return;
     } catch (...) {

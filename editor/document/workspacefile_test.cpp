@@ -6,9 +6,11 @@
 #include "editor/document/documenttesting.h"
 #include "editor/document/editorexceptions.h"
 #include "editor/document/sentencedatabase_testing.h"
+#include "editor/document/sentencepairexport.h"
 #include "editor/document/streamtesting.h"
 #include "editor/document/translatorassistantpreffile.h"
 #include "engine/engineoptionsptr.h"
+#include "framework/apptesting.h"
 #include "framework/objectprefvalue.h"
 #include "framework/wordrecordstesting.h"
 #include "platform/com/hresultexception.h"
@@ -16,9 +18,12 @@
 #include "platform/storage/testprocess.h"
 #include "platform/storage/teststorage.h"
 #include "platform/testing/dialogdriver.h"
+#include "platform/testing/filepermissionsenforced.h"
+#include "platform/testing/smallfilesystem.h"
 #include "platform/testing/tempdir.h"
 #include "platform/ui/dialogcontrols.h"
 #include "platform/ui/doctemplate.h"
+#include "platform/ui/documentexceptions.h"
 #include "platform/ui/mdichildwnd.h"
 #include "platform/ui/messagebox.h"
 
@@ -633,6 +638,7 @@ TEST_F(WorkspaceFileTest, AFailedSaveAsLeavesTheFileItWasToReplaceWhole) {
                        auto* buttons = files.findChild<QDialogButtonBox*>();
                        SetDlgCtrlID(buttons->buttons().front(), IDOK);
                    }});
+    driver.Answer({IDOK});
     // No file larger than this can be written while the document saves.
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
@@ -649,9 +655,97 @@ TEST_F(WorkspaceFileTest, AFailedSaveAsLeavesTheFileItWasToReplaceWhole) {
     signal(SIGXFSZ, SIG_DFL);
 
     EXPECT_FALSE(saved);
+    ASSERT_EQ(driver.Seen().size(), 2u);
+    EXPECT_TRUE(driver.Seen()[1].texts.at(kMessageBoxTextId).startsWith("There is no space left"))
+        << driver.Seen()[1].texts.at(kMessageBoxTextId).toStdString();
     EXPECT_EQ(std::filesystem::path(proposed).filename(), "My notes") << "a space may stay";
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_TRUE(document->IsModified());
+}
+
+TEST_F(WorkspaceFileTest, AFullDiskIsNamedAndKeepsWhatWasSavedBefore) {
+    SmallFileSystem disk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system takes root";
+    TranslatorAssistantDoc* document = NewDocument();
+    SetSource(document, u"A short text.");
+    const std::filesystem::path path = disk / "notes.twk";
+    ASSERT_TRUE(document->DoSave(path.string()));
+    const std::vector<uint8_t> before = FileBytes(path);
+    SetSource(document, std::u16string(200'000, u'語'));
+    for (LONG language : {kUILanguageEnglish, kUILanguageJapanese}) {
+        UILanguageScope scope(language);
+        DialogDriver driver;
+        driver.Answer({IDOK});
+        EXPECT_FALSE(document->DoSave(path.string()));
+        ASSERT_EQ(driver.Seen().size(), 1u);
+        EXPECT_EQ(driver.Seen()[0].texts.at(kMessageBoxTextId).toStdString(),
+                  language == kUILanguageJapanese
+                      ? "ディスクにファイルを保存する空きスペースがありません。他のファイルを削除"
+                        "して空きスペースを作り、もう一度試みてください。"
+                      : "There is no space left on the disk where the file is being written.  "
+                        "Delete other files to create more space, and try again.");
+        EXPECT_EQ(FileBytes(path), before);
+        EXPECT_TRUE(document->IsModified());
+    }
+    try {
+        ExportSentencePairs(document->GetSentenceDatabase(), (disk / "pairs.txt").string(), false,
+                            "", "");
+        ADD_FAILURE() << "the export filled the disk without a word";
+    } catch (const PlatformFileException& failure) {
+        EXPECT_EQ(failure.cause, PlatformFileException::diskFull);
+    }
+    EXPECT_FALSE(std::filesystem::exists(disk / "pairs.txt"));
+}
+
+TEST_F(WorkspaceFileTest, DamagedForeignAndForbiddenFilesSayWhatIsWrongInWords) {
+    const std::filesystem::path saved = Saved(NewDocument(), "whole.twk");
+    CloseAll();
+    const std::vector<uint8_t> whole = FileBytes(saved);
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        const std::filesystem::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    std::string random(4096, '\0');
+    for (size_t i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    const std::filesystem::path unreadable = dir / "unreadable.twk";
+    std::filesystem::copy_file(saved, unreadable);
+    std::filesystem::permissions(unreadable, std::filesystem::perms::none);
+    struct Case {
+        std::filesystem::path path;
+        const char* english;
+        const char* japanese;
+    };
+    const Case cases[] = {
+        {write("empty.twk", ""), "This is not a", "の文書ファイルではありません。"},
+        {write("random.twk", random), "This is not a", "の文書ファイルではありません。"},
+        {write("truncated.twk", std::string(whole.begin(), whole.begin() + whole.size() / 2)),
+         "Workspace file corrupted.", "この文書ファイルは壊れています。"},
+        {unreadable, "Permission denied: this file may not be read.",
+         "アクセスが拒否されました。このファイルを読み込む権限がありません。"},
+    };
+    for (LONG language : {kUILanguageEnglish, kUILanguageJapanese}) {
+        UILanguageScope scope(language);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path.filename().string() + " language " + std::to_string(language));
+            DialogDriver driver;
+            driver.Answer({IDOK});
+            {
+                // Root reads every file; the test gives that up while it
+                // opens the forbidden one.
+                const FilePermissionsEnforced enforced(c.path == unreadable);
+                EXPECT_EQ(Open(c.path), nullptr);
+            }
+            ASSERT_EQ(driver.Seen().size(), 1u);
+            const QString text = driver.Seen()[0].texts.at(kMessageBoxTextId);
+            EXPECT_TRUE(text.contains(
+                QString::fromUtf8(language == kUILanguageJapanese ? c.japanese : c.english)))
+                << text.toStdString();
+            EXPECT_TRUE(docTemplate->GetDocuments().empty());
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "editor/ui/editoralerts.h"
 
+#include "editor/document/fileerrortexts.h"
 #include "framework/alerts.h"
 #include "framework/localizedtext.h"
 #include "platform/ui/beep.h"
@@ -20,9 +21,22 @@ void AlertErrorMessage(const std::string& message) {
 }
 
 void AlertFileException(const PlatformFileException& failure) {
-    if (failure.cause == PlatformFileException::sharingViolation)
+    switch (failure.cause) {
+    case PlatformFileException::sharingViolation:
         AlertErrorMessage(ByUILanguage("Sharing violation exception.", "ファイル共有違反です。"));
-    else
+        break;
+    case PlatformFileException::fileNotFound:
+    case PlatformFileException::badPath:
+        AlertErrorMessage(FileNotFoundText());
+        break;
+    case PlatformFileException::accessDenied:
+        AlertErrorMessage(PermissionDeniedText(false));
+        break;
+    case PlatformFileException::diskFull:
+        AlertErrorMessage(DiskFullText());
+        break;
+    default:
         AlertErrorMessage(ByUILanguage("Miscellaneous file exception.",
                                        "特定できないファイルエラーが発生しました。"));
+    }
 }

@@ -11,6 +11,7 @@ struct PlatformFileException;
 // The error alert 304 with the message (8-bit text); when showing it fails,
 // the exclamation beep instead.
 void AlertErrorMessage(const std::string& message);
-// "Sharing violation exception." for a sharing violation, "Miscellaneous
-// file exception." for any other cause, in the UI language.
+// What went wrong in words, in the UI language: "Sharing violation
+// exception.", a missing file, permission denied or a full disk;
+// "Miscellaneous file exception." for any other cause.
 void AlertFileException(const PlatformFileException& failure);

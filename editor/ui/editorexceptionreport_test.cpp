@@ -10,6 +10,7 @@
 #include "framework/apptesting.h"
 #include "platform/testing/dialogdriver.h"
 #include "platform/ui/dialogcontrols.h"
+#include "platform/ui/documentexceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,10 @@ struct ReportCase {
 
 template <class Failure> std::function<void()> throwing() {
     return [] { throw Failure(); };
+}
+
+std::function<void()> failingFile(int32_t cause) {
+    return [cause] { throw PlatformFileException{cause, 0, "/tmp/words.txt"}; };
 }
 
 TEST(EditorExceptionReportTest, EachFailureShowsItsAlert) {
@@ -58,6 +63,21 @@ TEST(EditorExceptionReportTest, EachFailureShowsItsAlert) {
          "この文書ファイルは壊れています。"},
         {"file", throwing<FileException>(), "Error accessing that file; it appears corrupted.",
          "アクセス中にエラーが発生しました。この文書ファイルは壊れている可能性があります。"},
+        {"sharing", failingFile(PlatformFileException::sharingViolation),
+         "Sharing violation exception.", "ファイル共有違反です。"},
+        {"missing", failingFile(PlatformFileException::fileNotFound),
+         "Cannot find this file.\r\nPlease confirm the correct path & file name.",
+         "ファイルが見つかりません。\r\nパスとファイル名が正しいかどうか確認してください。"},
+        {"forbidden", failingFile(PlatformFileException::accessDenied),
+         "Permission denied: this file may not be read.",
+         "アクセスが拒否されました。このファイルを読み込む権限がありません。"},
+        {"disk full", failingFile(PlatformFileException::diskFull),
+         "There is no space left on the disk where the file is being written.  Delete other "
+         "files to create more space, and try again.",
+         "ディスクにファイルを保存する空きスペースがありません。他のファイルを削除して空きスペー"
+         "スを作り、もう一度試みてください。"},
+        {"other file failure", failingFile(PlatformFileException::genericException),
+         "Miscellaneous file exception.", "特定できないファイルエラーが発生しました。"},
     };
     for (LONG language : {kUILanguageEnglish, kUILanguageJapanese}) {
         UILanguageScope scope(language);

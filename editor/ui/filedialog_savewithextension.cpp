@@ -8,8 +8,7 @@ constexpr const char* kWorkspaceExtension = "twk";
 
 } // namespace
 
-FileDialog_SaveWithExtension::FileDialog_SaveWithExtension(QWidget* parent) : QFileDialog(parent) {
-    setOption(QFileDialog::DontUseNativeDialog);
+FileDialog_SaveWithExtension::FileDialog_SaveWithExtension(QWidget* parent) : FileDialog(parent) {
     setOption(QFileDialog::HideNameFilterDetails);
     setAcceptMode(QFileDialog::AcceptSave);
     setDefaultSuffix(QString::fromLatin1(kWorkspaceExtension));

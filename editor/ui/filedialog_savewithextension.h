@@ -2,9 +2,9 @@
 // The editor's save dialog: a file dialog that adds the workspace extension
 // while its first filter is chosen.
 
-#include <QFileDialog>
+#include "platform/ui/filedialog.h"
 
-class FileDialog_SaveWithExtension : public QFileDialog {
+class FileDialog_SaveWithExtension : public FileDialog {
 public:
     explicit FileDialog_SaveWithExtension(QWidget* parent);
 

@@ -58,8 +58,7 @@ QString FileDialogFilter(const QString& label, const std::string& patterns) {
 
 FileDialog_SetCodePage::FileDialog_SetCodePage(const std::vector<std::string>& languages,
                                                QWidget* parent)
-    : QFileDialog(parent), languages_(languages) {
-    setOption(QFileDialog::DontUseNativeDialog);
+    : FileDialog(parent), languages_(languages) {
     setOption(QFileDialog::HideNameFilterDetails);
     GiveFileDialogButtonIds(*this);
     extra_ = new QWidget(this);
@@ -107,7 +106,7 @@ bool FileDialog_SetCodePage::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QFileDialog::eventFilter(watched, event);
+    return FileDialog::eventFilter(watched, event);
 }
 
 void FileDialog_SetCodePage::RegisterTemplates() {

@@ -5,12 +5,12 @@
 
 #include "framework/combobox_led.h"
 
-#include <QFileDialog>
+#include "platform/ui/filedialog.h"
 
 #include <string>
 #include <vector>
 
-class FileDialog_SetCodePage : public QFileDialog {
+class FileDialog_SetCodePage : public FileDialog {
 public:
     static constexpr int kTemplateId = 180;
     static constexpr int IDC_LANGUAGE = 101;

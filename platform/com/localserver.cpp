@@ -33,6 +33,17 @@ void pause(DWORD ms) {
     WaitServingCalls([] { return false; }, ms);
 }
 
+// Asks the process to end, and ends it when it has not within a second.
+void endServer(qint64 pid) {
+    if (::kill(pid_t(pid), SIGTERM) != 0)
+        return;
+    const DWORD asked = GetTickCount();
+    while (processAlive(pid) && TickDifference(GetTickCount(), asked) < 1000)
+        pause(pollInterval);
+    if (processAlive(pid))
+        ::kill(pid_t(pid), SIGKILL);
+}
+
 HRESULT startServer(REFCLSID clsid, QString& owner) {
     auto command = ClassesRoot::ReadDefault(ClassKeyName(clsid) + u"\\LocalServer32");
     if (!command)
@@ -56,7 +67,12 @@ HRESULT startServer(REFCLSID clsid, QString& owner) {
         pause(pollInterval);
     }
     owner = DBusTransport::NameOwner(name);
-    return owner.isEmpty() ? CO_E_SERVER_EXEC_FAILURE : S_OK;
+    if (!owner.isEmpty())
+        return S_OK;
+    // A server that never took its name is of no use to anybody: it ends
+    // with the activation that started it.
+    endServer(pid);
+    return CO_E_SERVER_EXEC_FAILURE;
 }
 
 bool serverStopping(HRESULT hr) {

@@ -31,6 +31,9 @@ struct PlatformFileException {
     int32_t cause = genericException;
     int32_t osError = -1;
     std::string fileName;
+
+    // The failure of a file call that left `error` in errno.
+    static PlatformFileException FromErrno(int error, const std::string& path);
 };
 
 struct PlatformArchiveException {

@@ -72,28 +72,50 @@ HRESULT HTTPProxyTranslationApp::get_Running(LONG* running) {
 }
 
 HRESULT HTTPProxyTranslationApp::put_Running(LONG running) {
-    std::lock_guard lock(runningLock_);
-    if (running) {
-        if (!server_) {
-            try {
-                server_ = std::make_unique<ProxyServer>(firstPort_);
-            } catch (const ProxyStartFailure& failure) {
-                updateTaskBarIcon();
-                return failWith(HRESULT_FROM_WIN32(failure.error),
-                                u"The web translator could not listen on 127.0.0.1.");
+    // Starts and stops one at a time; the running state's own lock is not
+    // held across the calls to the bus or a server's end, so that the
+    // port and state questions of other callers are answered meanwhile.
+    std::lock_guard order(startStopLock_);
+    std::unique_ptr<ProxyServer> ended;
+    bool announce = false;
+    bool withdraw = false;
+    bool showIcon = false;
+    {
+        std::lock_guard lock(runningLock_);
+        if (running) {
+            if (!server_) {
+                try {
+                    server_ = std::make_unique<ProxyServer>(firstPort_);
+                } catch (const ProxyStartFailure& failure) {
+                    iconUpdate(false);
+                    return failWith(HRESULT_FROM_WIN32(failure.error),
+                                    u"The web translator could not listen on 127.0.0.1.");
+                }
             }
+            ++runningCount_;
+            announce = !activeObjectCookie_;
+        } else if (runningCount_ > 0 && --runningCount_ == 0) {
+            withdraw = activeObjectCookie_ != 0;
+            ended = std::move(server_);
         }
-        ++runningCount_;
-        if (!activeObjectCookie_)
-            RegisterActiveObject(unknown(), CLSID_WebTranslatorApp, ACTIVEOBJECT_STRONG,
-                                 &activeObjectCookie_);
-    } else if (runningCount_ > 0 && --runningCount_ == 0) {
-        if (activeObjectCookie_)
-            RevokeActiveObject(activeObjectCookie_, nullptr);
-        activeObjectCookie_ = 0;
-        server_.reset();
+        showIcon = server_ != nullptr;
     }
-    updateTaskBarIcon();
+    if (announce) {
+        DWORD cookie = 0;
+        RegisterActiveObject(unknown(), CLSID_WebTranslatorApp, ACTIVEOBJECT_STRONG, &cookie);
+        std::lock_guard lock(runningLock_);
+        activeObjectCookie_ = cookie;
+    }
+    if (withdraw) {
+        DWORD cookie = 0;
+        {
+            std::lock_guard lock(runningLock_);
+            std::swap(cookie, activeObjectCookie_);
+        }
+        RevokeActiveObject(cookie, nullptr);
+    }
+    ended.reset();
+    iconUpdate(showIcon);
     return S_OK;
 }
 
@@ -157,7 +179,7 @@ void HTTPProxyTranslationApp::SetFirstPort(int port) {
     firstPort_ = port;
 }
 
-void HTTPProxyTranslationApp::updateTaskBarIcon() {
+void HTTPProxyTranslationApp::iconUpdate(bool running) {
     if (iconUpdater)
-        iconUpdater(server_ && ProxyPrefs::TaskBarIcon());
+        iconUpdater(running && ProxyPrefs::TaskBarIcon());
 }

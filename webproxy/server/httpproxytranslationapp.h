@@ -47,9 +47,11 @@ public:
 
 private:
     HRESULT failWith(HRESULT hr, const std::u16string& description);
-    void updateTaskBarIcon();
+    // Tells the icon updater whether the icon shows for a running state.
+    void iconUpdate(bool running);
 
     std::atomic<ULONG> references_{0};
+    std::mutex startStopLock_;
     mutable std::mutex runningLock_;
     std::unique_ptr<ProxyServer> server_;
     LONG runningCount_ = 0;
