@@ -1,0 +1,296 @@
+#include "platform/testing/virtualdesktop.h"
+
+#include "platform/desktop/x11connection.h"
+
+#include <QImage>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStartMs = 30000;
+
+// The first line written to `fd`, or empty when it closes first or takes too long.
+std::string readLine(int fd) {
+    std::string line;
+    pollfd wait{fd, POLLIN, 0};
+    char c;
+    while (poll(&wait, 1, kStartMs) > 0 && read(fd, &c, 1) == 1) {
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+    return {};
+}
+
+bool installed(const char* program) {
+    return std::filesystem::exists(program);
+}
+
+} // namespace
+
+std::string CommandOutput(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t read;
+        while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, read);
+        pclose(pipe);
+    }
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+std::string ShellQuoted(const std::string& text) {
+    std::string result = "'";
+    for (char c : text)
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+bool VirtualDesktop::Available(bool accessibility) {
+    return installed("/usr/bin/Xvfb") && installed("/usr/bin/xdotool") &&
+           installed("/usr/bin/openbox") &&
+           (!accessibility ||
+            (installed("/usr/libexec/at-spi-bus-launcher") && installed("/usr/bin/gdbus")));
+}
+
+VirtualDesktop::VirtualDesktop() : VirtualDesktop(Options{}) {}
+
+VirtualDesktop::VirtualDesktop(Options options) : options_(options) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return;
+    // The server writes its display number to its end once it takes connections.
+    fcntl(ends[1], F_SETFD, 0);
+    server_ = std::make_unique<ChildProcess>(
+        "/usr/bin/Xvfb",
+        std::vector<std::string>{"-displayfd", std::to_string(ends[1]), "-screen", "0",
+                                 "1024x768x24", "-nolisten", "tcp"},
+        ChildProcess::Options{false, log()});
+    close(ends[1]);
+    const std::string number = readLine(ends[0]);
+    close(ends[0]);
+    if (!server_->started() || number.empty())
+        return;
+    display_ = ":" + number;
+    setEnvironment("DISPLAY", display_);
+    for (const char* folder : {"config", "data", "cache", "runtime"})
+        std::filesystem::create_directories(home_ / folder);
+    std::filesystem::permissions(home_ / "runtime", std::filesystem::perms::owner_all);
+    setEnvironment("HOME", home_.path().string());
+    setEnvironment("XDG_CONFIG_HOME", (home_ / "config").string());
+    setEnvironment("XDG_DATA_HOME", (home_ / "data").string());
+    setEnvironment("XDG_CACHE_HOME", (home_ / "cache").string());
+    setEnvironment("XDG_RUNTIME_DIR", (home_ / "runtime").string());
+    // GTK programs keep their settings in memory, not in a dconf service.
+    setEnvironment("GSETTINGS_BACKEND", "memory");
+    auto connection = std::make_unique<X11Connection>(display_.c_str());
+    if (!connection->ok())
+        return;
+    x_ = std::move(connection);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x_->get(), x_->root(), XCB_CW_EVENT_MASK, &events);
+    xcb_flush(x_->get());
+    if (options_.windowManager) {
+        Start("/usr/bin/openbox", {"--sm-disable"});
+        if (!waitUntil(
+                [&] { return x_->cardinals(x_->root(), "_NET_SUPPORTING_WM_CHECK").size() == 1; },
+                kStartMs)) {
+            x_.reset();
+            return;
+        }
+    }
+    if (options_.accessibility)
+        startAccessibility();
+}
+
+VirtualDesktop::~VirtualDesktop() {
+    programs_.clear();
+    x_.reset();
+    server_.reset();
+    for (auto it = previousEnvironment_.rbegin(); it != previousEnvironment_.rend(); ++it) {
+        if (it->second)
+            setenv(it->first.c_str(), it->second->c_str(), 1);
+        else
+            unsetenv(it->first.c_str());
+    }
+}
+
+void VirtualDesktop::setEnvironment(const std::string& name,
+                                    const std::optional<std::string>& value) {
+    const char* previous = std::getenv(name.c_str());
+    previousEnvironment_.emplace_back(name, previous ? std::optional<std::string>(previous)
+                                                     : std::nullopt);
+    if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name.c_str());
+}
+
+void VirtualDesktop::startAccessibility() {
+    setEnvironment("NO_AT_BRIDGE", std::nullopt);
+    setEnvironment("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    setEnvironment("QT_ACCESSIBILITY", "1");
+    setEnvironment("GTK_A11Y", std::nullopt);
+    // Told to end (not killed) when the test ends, it ends its bus too.
+    programs_.push_back(std::make_unique<ChildProcess>(
+        "/usr/libexec/at-spi-bus-launcher", std::vector<std::string>{"--launch-immediately"},
+        ChildProcess::Options{true, log(), SIGTERM}));
+    CommandOutput("gdbus wait --session --timeout 30 org.a11y.Bus");
+    CommandOutput("gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus "
+                  "--method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled "
+                  "'<true>' >/dev/null 2>&1");
+}
+
+ChildProcess& VirtualDesktop::Start(const std::string& program,
+                                    const std::vector<std::string>& arguments) {
+    programs_.push_back(
+        std::make_unique<ChildProcess>(program, arguments, ChildProcess::Options{true, log()}));
+    return *programs_.back();
+}
+
+std::string VirtualDesktop::log() const {
+    return (home_ / "desktop.log").string();
+}
+
+bool VirtualDesktop::waitUntil(const std::function<bool()>& holds, int timeoutMs) {
+    if (!x_)
+        return false;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!holds()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        // Any event may be the change awaited.
+        if (left <= 0 || !x_->waitFor([](const xcb_generic_event_t&) { return true; }, int(left)))
+            return holds();
+    }
+    return true;
+}
+
+std::vector<uint32_t> VirtualDesktop::clientWindows() {
+    std::vector<uint32_t> windows = x_->cardinals(x_->root(), "_NET_CLIENT_LIST");
+    if (!windows.empty())
+        return windows;
+    if (XcbPtr<xcb_query_tree_reply_t> tree =
+            x_->reply<xcb_query_tree_reply_t>(xcb_query_tree(x_->get(), x_->root()))) {
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
+    }
+    return windows;
+}
+
+std::string VirtualDesktop::WindowTitle(uint32_t window) {
+    for (xcb_atom_t name : {x_->atom("_NET_WM_NAME"), xcb_atom_t(XCB_ATOM_WM_NAME)})
+        if (std::optional<WindowProperty> title = x_->property(window, name))
+            return title->bytes.toStdString();
+    return {};
+}
+
+int32_t VirtualDesktop::WindowProcess(uint32_t window) {
+    const std::vector<uint32_t> process = x_->cardinals(window, "_NET_WM_PID");
+    return process.size() == 1 ? int32_t(process[0]) : 0;
+}
+
+uint32_t VirtualDesktop::ActiveWindow() {
+    const std::vector<uint32_t> active = x_->cardinals(x_->root(), "_NET_ACTIVE_WINDOW");
+    return active.size() == 1 ? active[0] : 0;
+}
+
+uint32_t VirtualDesktop::WaitForWindow(int processId, const std::string& title, int timeoutMs) {
+    uint32_t found = 0;
+    waitUntil(
+        [&] {
+            for (uint32_t window : clientWindows()) {
+                if (WindowProcess(window) != processId)
+                    continue;
+                // Told of its mapping and its title from now on.
+                const uint32_t events =
+                    XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+                xcb_change_window_attributes(x_->get(), window, XCB_CW_EVENT_MASK, &events);
+                XcbPtr<xcb_get_window_attributes_reply_t> attributes =
+                    x_->reply<xcb_get_window_attributes_reply_t>(
+                        xcb_get_window_attributes(x_->get(), window));
+                if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                    WindowTitle(window).find(title) != std::string::npos) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+bool VirtualDesktop::WaitForActive(uint32_t window, int timeoutMs) {
+    return waitUntil([&] { return ActiveWindow() == window; }, timeoutMs);
+}
+
+uint32_t VirtualDesktop::WaitForDescendant(uint32_t ancestor, int processId, int timeoutMs) {
+    uint32_t found = 0;
+    std::function<bool(xcb_window_t)> search = [&](xcb_window_t window) {
+        // Told of windows that come into this one.
+        const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(x_->get(), window, XCB_CW_EVENT_MASK, &events);
+        XcbPtr<xcb_query_tree_reply_t> tree =
+            x_->reply<xcb_query_tree_reply_t>(xcb_query_tree(x_->get(), window));
+        if (!tree)
+            return false;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (WindowProcess(children[i]) == processId) {
+                found = children[i];
+                return true;
+            }
+            if (search(children[i]))
+                return true;
+        }
+        return false;
+    };
+    waitUntil([&] { return search(ancestor); }, timeoutMs);
+    return found;
+}
+
+uint32_t VirtualDesktop::WaitForSelectionOwner(const std::string& selection, int timeoutMs) {
+    uint32_t owner = 0;
+    const xcb_atom_t name = x_ ? x_->atom(selection) : XCB_NONE;
+    waitUntil(
+        [&] {
+            XcbPtr<xcb_get_selection_owner_reply_t> reply =
+                x_->reply<xcb_get_selection_owner_reply_t>(
+                    xcb_get_selection_owner(x_->get(), name));
+            owner = reply ? reply->owner : 0;
+            return owner != 0;
+        },
+        timeoutMs);
+    return owner;
+}
+
+bool VirtualDesktop::Screenshot(const std::string& path) {
+    if (!x_)
+        return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x_->get())).data;
+    XcbPtr<xcb_get_image_reply_t> image = x_->reply<xcb_get_image_reply_t>(
+        xcb_get_image(x_->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, x_->root(), 0, 0,
+                      screen->width_in_pixels, screen->height_in_pixels, ~0u),
+        kStartMs);
+    if (!image || xcb_get_image_data_length(image.get()) <
+                      screen->width_in_pixels * screen->height_in_pixels * 4)
+        return false;
+    const QImage picture(xcb_get_image_data(image.get()), screen->width_in_pixels,
+                         screen->height_in_pixels, screen->width_in_pixels * 4,
+                         QImage::Format_RGB32);
+    return picture.save(QString::fromStdString(path));
+}
