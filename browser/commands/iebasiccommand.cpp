@@ -238,6 +238,9 @@ HRESULT IEBasicCommand::Invoke(DISPID dispId, REFIID riid, LCID lcid, WORD flags
         }
         if (wasPending)
             PerformCommand();
+        // An object the context menu made listens only for its one page.
+        if (!site_ && !pending_)
+            unadvise();
         return S_OK;
     }
     return DispatchObjectOf::Invoke(dispId, riid, lcid, flags, params, result, excepInfo, argError);
