@@ -1,5 +1,6 @@
 #include "browser/bar/bartranslationjob.h"
 
+#include "engine/alternatewordsptr.h"
 #include "framework/textconversions.h"
 #include "framework/wordrecordvariants.h"
 #include "platform/com/combstr.h"
@@ -196,4 +197,76 @@ void BarTranslationJob::Render(long viewType) {
         html += table.SentenceRow(sentences_[n], long(n), viewType);
     html += table.TableEnd();
     display(&html);
+}
+
+struct BarTranslationJob::AlternativesRequest {
+    AltWordEntry query;
+    WordPosition at;
+    size_t sentence;
+};
+
+std::optional<BarTranslationJob::AlternativesRequest>
+BarTranslationJob::makeAlternativesRequest(long sentence, long word) const {
+    if (sentence < 0 || size_t(sentence) >= sentences_.size())
+        return std::nullopt;
+    const TranslatedSentence& stored = sentences_[size_t(sentence)];
+    if (word < 0 || size_t(word) >= stored.words.size())
+        return std::nullopt;
+    const WordAlignmentRecord& record = stored.words[size_t(word)];
+    if (record.srcRanges.empty() || record.trgRanges.empty())
+        return std::nullopt;
+    const WordRange source = record.srcRanges[0];
+    const WordRange target = record.trgRanges[0];
+    AlternativesRequest request{
+        {}, {LONG(source.Start), LONG(source.Start + source.Length)}, size_t(sentence)};
+    request.query.sourceWord = stored.source.substr(source.Start, source.Length);
+    request.query.translation = stored.translation.substr(target.Start, target.Length);
+    if (record.srcRanges.size() == 1 && record.trgRanges.size() == 1) {
+        request.query.srcPartOfSpeech = LONG(record.GetSrcPartOfSpeech());
+        request.query.trgPartOfSpeech = LONG(record.GetTrgPartOfSpeech());
+        request.query.dictWordLen = LONG(record.GetDictWordLen());
+        request.query.dictID = LONG(record.GetDictID());
+    }
+    request.query.flag = true;
+    return request;
+}
+
+std::vector<std::u16string> BarTranslationJob::GetAlternatives(IDispatch* engine, long sentence,
+                                                               long word) {
+    alternativeIndexes_.clear();
+    std::vector<std::u16string> texts;
+    std::optional<AlternativesRequest> request = makeAlternativesRequest(sentence, word);
+    if (!engine || !request)
+        return texts;
+    try {
+        AlternatesList list = AlternateWordsPtr(engine).QueryAt(
+            sentences_[request->sentence].source, request->query, request->at);
+        list.DistinctTranslations(request->query, texts, alternativeIndexes_);
+    } catch (...) {
+        texts.clear();
+        alternativeIndexes_.clear();
+    }
+    return texts;
+}
+
+std::u16string BarTranslationJob::ReplaceWithAlternative(long choice, IDispatch* engine,
+                                                         long sentence, long word) {
+    std::optional<AlternativesRequest> request = makeAlternativesRequest(sentence, word);
+    if (!engine || !request || choice < 0 || size_t(choice) >= alternativeIndexes_.size())
+        return {};
+    TranslatedSentence& stored = sentences_[request->sentence];
+    std::vector<WordAlignmentRecord> words = stored.words;
+    std::u16string translation = stored.translation;
+    try {
+        AlternatesList list =
+            AlternateWordsPtr(engine).QueryAt(stored.source, request->query, request->at);
+        list.ReplaceInTranslation(stored.source, ULONG(request->at.start), ULONG(request->at.end),
+                                  words, translation, LONG(alternativeIndexes_[size_t(choice)]),
+                                  true);
+    } catch (...) {
+        return {};
+    }
+    stored.words = std::move(words);
+    stored.translation = std::move(translation);
+    return result_.TargetCell(stored, sentence, viewType_);
 }

@@ -13,6 +13,8 @@
 #include "platform/engine/translationsink.h"
 #include "platform/engine/translationsource.h"
 
+#include <optional>
+
 class BarTranslationJob : public DispatchObjectOf<ITranslationSource, IFancyTranslationSink,
                                                   ISimplrEzurelationProgress> {
 public:
@@ -31,6 +33,15 @@ public:
     void Render(long viewType);
     // No translation is under way.
     bool Idle() const { return html_.empty(); }
+
+    // The translations the engine offers for word `word` of sentence
+    // `sentence`, each once; empty for a word that is not there or has no
+    // translation. Remembers the engine's number behind each.
+    std::vector<std::u16string> GetAlternatives(IDispatch* engine, long sentence, long word);
+    // The sentence with entry `choice` of the last list in place of the
+    // word's translation (the engine learns the choice); the sentence's new
+    // target cell, or empty when nothing was replaced.
+    std::u16string ReplaceWithAlternative(long choice, IDispatch* engine, long sentence, long word);
 
     const std::vector<TranslatedSentence>& Sentences() const { return sentences_; }
     const BarResultHTML& ResultHTML() const { return result_; }
@@ -54,6 +65,8 @@ public:
     static std::u16string StripForEmptyTest(const std::u16string& text);
 
 private:
+    struct AlternativesRequest;
+    std::optional<AlternativesRequest> makeAlternativesRequest(long sentence, long word) const;
     void display(const std::u16string* html);
     void showProgress(long done);
     bool wholeText() const { return retranslateIndex_ < 0; }
@@ -68,4 +81,5 @@ private:
     std::u16string html_;
     long viewType_ = eSideBySide;
     long retranslateIndex_ = -1;
+    std::vector<ULONG> alternativeIndexes_;
 };

@@ -1,11 +1,16 @@
 #include "browser/bar/bartranslationjob.h"
 
+#include "engine/enginelookup.h"
+#include "engine/translationengineobjectsuite.h"
 #include "framework/wordrecordvariants.h"
 #include "platform/com/combstr.h"
+#include "platform/engine/standin/standintesting.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
+
+#include <algorithm>
 
 namespace {
 
@@ -155,3 +160,40 @@ TEST_F(BarJob, TheProgressLineStaysWithinItsBytes) {
 }
 
 } // namespace
+
+class BarJobAlternatives : public BarJob {
+protected:
+    void SetUp() override { CoInitialize(nullptr); }
+    void TearDown() override {
+        engine_ = nullptr;
+        CoUninitialize();
+    }
+
+    ScopedStandInServer server_;
+    TranslationEngineObjectSuite suite_{FindEngineInfoForPair("English to Japanese")};
+    ComPtr<IDispatch> engine_ = suite_.GetEngine();
+};
+
+TEST_F(BarJobAlternatives, AWordsAlternativeTakesItsPlace) {
+    ASSERT_TRUE(engine_);
+    prepare(u"I like the book.", -1, eInterlinear);
+    job_->NotificationFrequency(nullptr);
+    write(16, u"私は本が好き。", {WordAlignmentRecord({{11, 4}}, {{2, 1}}, 1, 1, 0, 0)});
+    job_->Done(1);
+
+    const std::vector<std::u16string> offered = job_->GetAlternatives(engine_.get(), 0, 0);
+    ASSERT_GE(offered.size(), 2u);
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), u"本"), 1) << "each text once";
+    const size_t other = offered[0] == u"本" ? 1 : 0;
+    const std::u16string cell = job_->ReplaceWithAlternative(long(other), engine_.get(), 0, 0);
+    const TranslatedSentence& sentence = job_->Sentences()[0];
+    EXPECT_NE(sentence.translation.find(offered[other]), std::u16string::npos)
+        << text(sentence.translation);
+    EXPECT_EQ(cell, job_->ResultHTML().TargetCell(sentence, 0, eInterlinear));
+    EXPECT_NE(cell.find(u"class='IlTrg'"), std::u16string::npos);
+
+    for (auto [sentenceNumber, word] : {std::pair{1L, 0L}, {0L, 5L}, {-1L, 0L}})
+        EXPECT_TRUE(job_->GetAlternatives(engine_.get(), sentenceNumber, word).empty());
+    EXPECT_EQ(job_->ReplaceWithAlternative(0, engine_.get(), 0, 0), u"")
+        << "the last list named no word";
+}
