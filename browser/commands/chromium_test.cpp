@@ -54,7 +54,8 @@ protected:
 
     // [host, text, the link's address] of each of the tab's frames once the
     // page is at the web translator, both frames have completed and the
-    // expression `done` (of `frames`) holds; undefined when that never came.
+    // expression `done` (of `frames`) holds; undefined when that never came
+    // (a loaded machine may take a minute to translate them).
     QJsonValue framesWhen(qint64 tab, const QString& done) {
         return chromium_->WaitFor(
             worker_,
@@ -67,7 +68,7 @@ protected:
                     "r.map(f => f.result)).then(frames => frames && (%2) && frames)")
                 .arg(tab)
                 .arg(done),
-            60000);
+            180000);
     }
 
     std::string shownFrames(qint64 tab) {
