@@ -71,6 +71,8 @@ struct PageTokens {
 
 // The scanner and tokenizer alone, reading the page's text in large pieces.
 void ScannerAndTokenizer(benchmark::State& state) {
+    // The page is converted once, before either side's clock runs.
+    (void)pageUtf16();
     uint64_t tokens = 0;
     RunPaired(
         state, "gumbo",
@@ -129,8 +131,9 @@ void UntranslatedChain(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(ScannerAndTokenizer)->PAIRED_BENCHMARK_OPTIONS;
-BENCHMARK(PageSourceAndTokenizer)->PAIRED_BENCHMARK_OPTIONS;
+// Long enough for several iterations a repetition.
+BENCHMARK(ScannerAndTokenizer)->PAIRED_BENCHMARK_OPTIONS->MinTime(2);
+BENCHMARK(PageSourceAndTokenizer)->PAIRED_BENCHMARK_OPTIONS->MinTime(2);
 BENCHMARK(UntranslatedChain)
     ->UseRealTime()
     ->ComputeStatistics("min", MinimumOf)

@@ -157,7 +157,7 @@ BENCHMARK(BM_CompoundBesidePlain<Work::SaveAndRead>)
     ->Name("BM_SaveAndRead")
     ->Arg(10)
     ->Arg(20)
-    ->PAIRED_BENCHMARK_OPTIONS;
+    ->PAIRED_BENCHMARK_OPTIONS->MinTime(3); // several iterations a repetition
 BENCHMARK(BM_CompoundBesidePlain<Work::Save>)
     ->Name("BM_Save")
     ->Arg(10)

@@ -1,7 +1,8 @@
 // The text kit's pane beside QPlainTextEdit on the same 10 MB of mixed
 // English and Japanese text, in one run: loading the text and painting the
 // first screen, jumping to the middle and painting, and typing in the middle
-// with style markers present (each keystroke with its re-layout and paint).
+// with style markers present (each keystroke with its re-layout and paint);
+// and typing in the same text as one line beside typing in it as lines.
 
 #include "bench/pairedbenchmark.h"
 #include "bench/showexposed.h"
@@ -21,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,8 +188,9 @@ void TypeInTheMiddle(benchmark::State& state) {
     const size_t middle = kit.store.GetLength() / 2;
     kit.SetSelection(middle, middle);
     kit.ScrollToSelection();
+    const int plainMiddle = plain.document()->characterCount() / 2;
     QTextCursor cursor(plain.document());
-    cursor.setPosition(plain.document()->characterCount() / 2);
+    cursor.setPosition(plainMiddle);
     plain.setTextCursor(cursor);
     plain.ensureCursorVisible();
     RunPaired(
@@ -201,12 +204,57 @@ void TypeInTheMiddle(benchmark::State& state) {
             Paint(plain.viewport());
         });
     state.counters["markers"] = double(markers);
+    // The next repetition types into the same text.
+    const auto typed = size_t(state.iterations());
+    kit.store.Replace(middle, middle + typed, u"", 0);
+    cursor.setPosition(plainMiddle);
+    cursor.setPosition(plainMiddle + int(typed), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+// The same text as one line, as a file without line ends opens.
+KitPane& LoadedAsOneLine() {
+    static const std::unique_ptr<KitPane> pane = [] {
+        auto made = std::make_unique<KitPane>();
+        std::u16string text = SampleText();
+        std::replace(text.begin(), text.end(), u'\n', u' ');
+        made->store.Replace(0, 0, text);
+        Paint(made->viewport());
+        return made;
+    }();
+    return *pane;
+}
+
+// One keystroke in the middle of the text as one line, beside one in the
+// middle of the same text in its lines.
+void TypeInOneLongLine(benchmark::State& state) {
+    KitPane& line = LoadedAsOneLine();
+    KitPane& lines = Loaded<KitPane>(0);
+    const size_t middle = line.store.GetLength() / 2;
+    for (KitPane* pane : {&line, &lines}) {
+        pane->SetSelection(middle, middle);
+        pane->ScrollToSelection();
+    }
+    RunPaired(
+        state, "in_lines",
+        [&] {
+            Type(&line, u'x');
+            Paint(line.viewport());
+        },
+        [&] {
+            Type(&lines, u'x');
+            Paint(lines.viewport());
+        });
+    const auto typed = size_t(state.iterations());
+    for (KitPane* pane : {&line, &lines})
+        pane->store.Replace(middle, middle + typed, u"", 0);
 }
 
 // The first loads of a program pay for its memory; many runs even that out.
 BENCHMARK(LoadAndPaint)->MinTime(2)->PAIRED_BENCHMARK_OPTIONS;
 BENCHMARK(JumpToTheMiddleAndPaint)->PAIRED_BENCHMARK_OPTIONS;
 BENCHMARK(TypeInTheMiddle)->Arg(1'000)->Arg(100'000)->Iterations(1'000)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(TypeInOneLongLine)->Iterations(5)->PAIRED_BENCHMARK_OPTIONS;
 
 } // namespace
 

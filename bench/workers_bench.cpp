@@ -130,7 +130,7 @@ protected:
             return false;
         }
         translator_ = std::make_unique<BackgroundTranslator>(engine_.get());
-        translator_->sentenceIndex = int32_t(next_);
+        translator_->SetSentenceIndex(int32_t(next_));
         translator_->SetText(sentences()[next_++]);
         translator_->Start();
         return false;

@@ -1,7 +1,8 @@
 // Saving and opening a workspace of a 10 MB source text, its translation and
 // 100,000 sentences (all streams but the engine's), beside writing and
 // reading the same two texts as plain files. Both saves write new files,
-// flush them and rename them into place; both reads take the whole texts.
+// flush them, rename them into place and flush the folder; both reads take
+// the whole texts.
 
 #include "bench/pairedbenchmark.h"
 #include "editor/document/workspacecontent.h"
@@ -78,6 +79,10 @@ void SavePlain(const std::filesystem::path& path, const std::u16string& text) {
     fsync(fd);
     close(fd);
     std::rename(temp.c_str(), path.c_str());
+    // The rename is made lasting as the workspace's is.
+    const int folder = open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fsync(folder);
+    close(folder);
 }
 
 std::u16string ReadPlain(const std::filesystem::path& path) {

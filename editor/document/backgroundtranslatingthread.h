@@ -1,63 +1,60 @@
 #pragma once
-// The worker of a BackgroundTranslator: the object that serves the engine's
-// callbacks in the starting thread's apartment, and its thread, which starts
-// the engine and waits for Done or for a stop.
+// The worker of a BackgroundTranslator: a thread in the multithreaded
+// apartment that translates the sentences it is handed one after another,
+// each as a translation of its own for the engine (with its own
+// SentenceTranslationCallbacks), and keeps what came of each until the
+// user-interface thread takes it. It posts WM_KICKIDLE when a result waits
+// where none waited, and when it ends: it ends once no sentence is left, or
+// when it is stopped.
 
 #include "editor/document/backgroundtranslator.h"
 #include "editor/document/workerthread.h"
-#include "platform/com/dispatchobject.h"
-#include "platform/engine/translationprogress.h"
-#include "platform/engine/translationsink.h"
-#include "platform/engine/translationsource.h"
+#include "platform/com/comobject.h"
 #include "platform/win/sync.h"
 
-#include <atomic>
+#include <deque>
 #include <mutex>
 
-class BackgroundTranslator::BackgroundTranslatingThread
-    : public DispatchObject<ITranslationSource, IPOSSettingTranslationSource, ITranslationSink,
-                            IFancyTranslationSink, ISimplrEzurelationProgress>,
-      public BackgroundWorkerThread {
+class EngineGenerations;
+
+class BackgroundTranslator::BackgroundTranslatingThread : public ComObject<IUnknown>,
+                                                          public BackgroundWorkerThread {
 public:
-    // The text with LF line ends; it goes to the engine with CR LF.
-    BackgroundTranslatingThread(std::u16string_view text, std::vector<POSSettingItem> settings);
+    explicit BackgroundTranslatingThread(std::vector<Sentence> sentences);
 
     // On the starting thread; `context` may be null.
     void Start(IDispatch* engine, IDispatch* context);
-    // Any thread: the worker stops waiting for the engine and tells it to stop.
+    // Any thread: the worker stops waiting for the engine, tells it to stop
+    // and takes no further sentence.
     void Stop();
+    // More sentences; false (none taken) once the worker has ended.
+    bool Add(std::vector<Sentence> sentences);
 
-    State GetState() const;
-    // Once finished.
-    std::u16string OutputText() const;
-    std::vector<WordAlignmentRecord> WordRecords() const;
-
-    HRESULT ReadCharacters(BSTR* text) override;
-    HRESULT ReadCharactersWithPOSSettings(BSTR* text, VARIANT* starts, VARIANT* lengths,
-                                          VARIANT* names) override;
-    HRESULT WriteCharacters(BSTR text) override;
-    HRESULT WriteSentence(VARIANT dictIds, VARIANT dictWordLens, VARIANT sourceStarts,
-                          VARIANT sourceLengths, VARIANT sourcePoses, VARIANT sourceEntries,
-                          VARIANT targetStarts, VARIANT targetLengths, VARIANT targetPoses,
-                          VARIANT targetEntries, INT inputTextConsumed, BSTR outputText) override;
-    HRESULT NotificationFrequency(FLOAT* seconds) override;
-    HRESULT NoteBytesProcessed(INT bytes) override;
-    HRESULT Done(LONG terminatedNormally) override;
+    // What came of the first sentence not taken yet: kRunning while it
+    // has not come.
+    State FrontState() const;
+    std::u16string FrontOutputText() const;
+    std::vector<WordAlignmentRecord> FrontWordRecords() const;
+    // Forgets the first result; false when none had come.
+    bool DropFront();
 
 private:
-    void Run();
-    // The part of the source the engine reads, once; false when it was read before.
-    bool takeSource(std::u16string& piece, std::vector<POSSettingItem>& settings);
-    void convertResultsToLf();
+    struct Result {
+        State state;
+        std::u16string output;
+        std::vector<WordAlignmentRecord> records;
+    };
 
-    ScopedHandle done_;
+    void Run();
+    bool takeNext(Sentence& sentence);
+    // Translates one sentence; false when stopped meanwhile.
+    bool translate(const EngineGenerations& engine, IDispatch* alerter, IDispatch* context,
+                   const Sentence& sentence, Result& result);
+    void deliver(Result result);
+
     ScopedHandle stop_;
-    std::atomic<bool> terminatedAbnormally_{false};
     mutable std::mutex mutex_;
-    std::u16string source_;
-    std::vector<POSSettingItem> settings_;
-    bool sourceDelivered_ = false;
-    std::u16string output_;
-    std::vector<WordAlignmentRecord> records_;
-    bool sentenceDelivered_ = false;
+    std::deque<Sentence> input_;
+    bool accepting_ = true;
+    std::deque<Result> results_;
 };

@@ -2,6 +2,8 @@
 
 #include "editor/document/backgroundtranslatingthread.h"
 
+#include <algorithm>
+
 BackgroundTranslator::BackgroundTranslator(IDispatch* engine) : engine_(engine) {}
 
 BackgroundTranslator::~BackgroundTranslator() {
@@ -12,16 +14,24 @@ void BackgroundTranslator::dropWorker() {
     if (worker_)
         worker_->Stop();
     worker_ = nullptr;
+    started_ = false;
+    indices_.clear();
+    localTaken_ = 0;
+}
+
+BackgroundTranslator::Sentence& BackgroundTranslator::first() {
+    dropWorker();
+    if (sentences_.empty())
+        sentences_.emplace_back();
+    return sentences_.front();
 }
 
 void BackgroundTranslator::SetText(std::u16string text) {
-    dropWorker();
-    text_ = std::move(text);
+    first().text = std::move(text);
 }
 
 void BackgroundTranslator::SetUseSourceAsTranslation(bool use) {
-    dropWorker();
-    useSourceAsTranslation_ = use;
+    first().useSourceAsTranslation = use;
 }
 
 void BackgroundTranslator::SetContext(IDispatch* context) {
@@ -30,40 +40,108 @@ void BackgroundTranslator::SetContext(IDispatch* context) {
 }
 
 void BackgroundTranslator::SetPOSSettings(std::vector<POSSettingItem> settings) {
-    dropWorker();
-    settings_ = std::move(settings);
+    first().settings = std::move(settings);
 }
 
 void BackgroundTranslator::SetTextAndPOSSettings(std::u16string text,
                                                  std::vector<POSSettingItem> settings) {
+    Sentence& sentence = first();
+    sentence.text = std::move(text);
+    sentence.settings = std::move(settings);
+}
+
+void BackgroundTranslator::SetSentenceIndex(int32_t index) {
+    first().index = index;
+}
+
+void BackgroundTranslator::AddSentence(Sentence sentence) {
     dropWorker();
-    text_ = std::move(text);
-    settings_ = std::move(settings);
+    sentences_.push_back(std::move(sentence));
+}
+
+bool BackgroundTranslator::onlySourcesAsTranslations() const {
+    return !sentences_.empty() &&
+           std::all_of(sentences_.begin(), sentences_.end(),
+                       [](const Sentence& sentence) { return sentence.useSourceAsTranslation; });
 }
 
 void BackgroundTranslator::Start() {
     dropWorker();
-    if (useSourceAsTranslation_)
-        return;
-    auto worker = MakeComObject<BackgroundTranslatingThread>(text_, settings_);
-    worker->Start(engine_.get(), context_.get());
-    worker_ = std::move(worker);
+    if (!onlySourcesAsTranslations()) {
+        auto worker = MakeComObject<BackgroundTranslatingThread>(sentences_);
+        worker->Start(engine_.get(), context_.get());
+        worker_ = std::move(worker);
+    }
+    started_ = true;
+    for (const Sentence& sentence : sentences_)
+        indices_.push_back(sentence.index);
+}
+
+bool BackgroundTranslator::AddSentences(std::vector<Sentence> sentences) {
+    std::vector<int32_t> indices;
+    for (const Sentence& sentence : sentences)
+        indices.push_back(sentence.index);
+    if (!worker_ || !worker_->Add(std::move(sentences)))
+        return false;
+    indices_.insert(indices_.end(), indices.begin(), indices.end());
+    return true;
+}
+
+const BackgroundTranslator::Sentence* BackgroundTranslator::localFront() const {
+    if (worker_)
+        return nullptr;
+    // Not started, every sentence is answered at once all the same.
+    const size_t taken = started_ ? localTaken_ : 0;
+    if (!onlySourcesAsTranslations() || taken >= sentences_.size())
+        return nullptr;
+    return &sentences_[taken];
 }
 
 BackgroundTranslator::State BackgroundTranslator::GetState() const {
-    if (useSourceAsTranslation_)
+    if (localFront())
         return kFinished;
-    return worker_ ? worker_->GetState() : kNotStarted;
+    if (!worker_ || indices_.empty())
+        return kNotStarted;
+    return worker_->FrontState();
 }
 
 std::u16string BackgroundTranslator::GetOutputText() const {
-    if (useSourceAsTranslation_)
-        return text_;
-    return worker_ ? worker_->OutputText() : std::u16string();
+    if (const Sentence* sentence = localFront())
+        return sentence->text;
+    return worker_ ? worker_->FrontOutputText() : std::u16string();
 }
 
 std::vector<WordAlignmentRecord> BackgroundTranslator::GetWordRecords() const {
-    if (useSourceAsTranslation_ || !worker_)
+    if (!worker_ || indices_.empty())
         return {};
-    return worker_->WordRecords();
+    return worker_->FrontWordRecords();
+}
+
+int32_t BackgroundTranslator::GetSentenceIndex() const {
+    if (started_)
+        return indices_.empty() ? -1 : indices_.front();
+    return sentences_.empty() ? -1 : sentences_.front().index;
+}
+
+bool BackgroundTranslator::NextSentence() {
+    if (!started_ || indices_.empty())
+        return false;
+    if (worker_) {
+        if (!worker_->DropFront())
+            return false;
+    } else {
+        ++localTaken_;
+    }
+    indices_.pop_front();
+    return true;
+}
+
+bool BackgroundTranslator::HoldsSentence(int32_t index) const {
+    return std::find(indices_.begin(), indices_.end(), index) != indices_.end();
+}
+
+int32_t BackgroundTranslator::LastSentenceIndex() const {
+    if (!started_)
+        return sentences_.empty() ? -1 : sentences_.back().index;
+    return indices_.empty() ? -1 : indices_.back();
 }

@@ -1,19 +1,22 @@
 #pragma once
-// Translates one sentence on a worker thread so that the user interface
-// stays responsive. The document gives it the sentence's source text, its
+// Translates sentences on a worker thread so that the user interface stays
+// responsive. The document gives it a sentence's source text, its
 // part-of-speech settings and optionally a context (BackgroundContextBuilder),
-// starts it, polls its state from its idle task and, once it has finished,
-// takes the translated text and word alignment records.
+// or several sentences, starts it, polls the state of the first sentence not
+// taken yet from its idle task and, once that one has finished, takes its
+// translated text and word alignment records and moves on to the next.
 //
-// The engine's callbacks (source, sinks, progress) go to an object of the
-// apartment of the (user-interface) thread that starts the translator; the
-// worker thread, in the multithreaded apartment, starts the engine and waits
-// for its Done, then converts the results back to LF line ends before it
-// finishes. Letting a running worker go (SetText and the other setters, a
-// new Start, destruction) tells the engine to stop and ends the worker's
-// wait, also when the engine would never call Done. The engine's errors
-// reach the error window through an ErrorLoggingAlerter. A worker that ends
-// posts WM_KICKIDLE to the main window.
+// The worker thread, in the multithreaded apartment, translates the
+// sentences one after another, each a translation of its own for the engine,
+// whose callbacks (source, sinks, progress) it serves there; it converts each
+// result back to LF line ends before the document may see it, and more
+// sentences may be handed to it while it runs, so that the engine need not
+// wait for the user-interface thread between them. Letting a running worker
+// go (the setters, a new Start, destruction) tells the engine to stop and
+// ends the worker's wait, also when the engine would never call Done. The
+// engine's errors reach the error window through an ErrorLoggingAlerter. A
+// worker posts WM_KICKIDLE to the main window when a result comes where none
+// waited, and when it ends.
 
 #include "framework/possettingitem.h"
 #include "framework/wordalignmentrecord.h"
@@ -21,6 +24,7 @@
 #include "platform/com/dispatch.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -40,24 +44,41 @@ public:
     // (without splitting a character) and a line in the error window says so.
     static constexpr size_t kMaxSentenceLength = 32000;
 
+    // A sentence to translate: LF line ends, the settings' offsets relative
+    // to the text; `index` is the document's own.
+    struct Sentence {
+        int32_t index = -1;
+        std::u16string text;
+        std::vector<POSSettingItem> settings;
+        bool useSourceAsTranslation = false;
+    };
+
     explicit BackgroundTranslator(IDispatch* engine);
     ~BackgroundTranslator();
     BackgroundTranslator(const BackgroundTranslator&) = delete;
     BackgroundTranslator& operator=(const BackgroundTranslator&) = delete;
 
-    // Each lets a running worker go first. The text has LF line ends; the
-    // settings' offsets are relative to it.
+    // The first (or only) sentence; each lets a running worker go first.
     void SetText(std::u16string text);
     void SetUseSourceAsTranslation(bool use);
     void SetContext(IDispatch* context);
     void SetPOSSettings(std::vector<POSSettingItem> settings);
     void SetTextAndPOSSettings(std::u16string text, std::vector<POSSettingItem> settings);
+    void SetSentenceIndex(int32_t index);
+    // A sentence to translate after those set so far; lets a running worker go.
+    void AddSentence(Sentence sentence);
 
-    // On the user-interface thread: lets a running worker go and, unless the
-    // sentence uses its source as translation, starts a new one; returns once
-    // it has taken its interfaces over or has failed. Throws HResultException
-    // when no thread can be made (E_FAIL) or an interface cannot be marshalled.
+    // On the user-interface thread: lets a running worker go and, unless
+    // every sentence uses its source as translation, starts a new one for the
+    // sentences set; returns once it has taken its interfaces over or has
+    // failed. Throws HResultException when no thread can be made (E_FAIL) or
+    // an interface cannot be marshalled.
     void Start();
+    // While the worker runs: more sentences for it to translate after the
+    // others. False, and nothing handed over, once it has ended.
+    bool AddSentences(std::vector<Sentence> sentences);
+
+    // Of the first sentence not taken yet.
     State GetState() const;
     // Once finished (normally or not): the translation with LF line ends, or
     // the source for a sentence that uses its source as translation.
@@ -65,18 +86,30 @@ public:
     // Once finished: ranges relative to the LF texts; none for a sentence
     // that uses its source as translation.
     std::vector<WordAlignmentRecord> GetWordRecords() const;
+    int32_t GetSentenceIndex() const;
+    // Once finished: the next sentence comes first. False when none is left.
+    bool NextSentence();
 
-    // The document's own: the sentence being translated.
-    int32_t sentenceIndex = -1;
+    // The sentences handed over and not taken yet.
+    size_t SentencesLeft() const { return started_ ? indices_.size() : sentences_.size(); }
+    bool HoldsSentence(int32_t index) const;
+    // The index of the last of them; -1 for none.
+    int32_t LastSentenceIndex() const;
 
 private:
     class BackgroundTranslatingThread;
     void dropWorker();
+    Sentence& first();
+    bool onlySourcesAsTranslations() const;
+    // The sentence of the first result when no worker makes them.
+    const Sentence* localFront() const;
 
-    std::u16string text_;
-    bool useSourceAsTranslation_ = false;
+    std::vector<Sentence> sentences_;
     ComPtr<IDispatch> context_;
-    std::vector<POSSettingItem> settings_;
+    bool started_ = false;
+    // Of the sentences handed to the worker (or answered here), those not taken.
+    std::deque<int32_t> indices_;
+    size_t localTaken_ = 0;
     ComPtr<BackgroundTranslatingThread> worker_;
     ComPtr<IDispatch> engine_;
 };

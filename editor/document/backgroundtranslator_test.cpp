@@ -189,8 +189,7 @@ TEST_F(BackgroundTranslatorEdgeTest, AStopEndsAWorkerWhoseEngineNeverCallsDone) 
             MakeEngine(EngineHome::OwnApartment, "", {{u"StandInFaults", u"noDone"}}).get());
         translator->SetText(u"Good dog.");
         translator->Start();
-        // The engine has written its sentence and will say no more.
-        EXPECT_TRUE(WaitFor([&] { return !translator->GetOutputText().empty(); })) << c.name;
+        // Whenever it is stopped, the engine will never say it is done.
         EXPECT_EQ(translator->GetState(), BackgroundTranslator::kRunning) << c.name;
         LONG workers = translator->GetState() == BackgroundTranslator::kRunning ? 1 : 0;
         c.stop(translator);

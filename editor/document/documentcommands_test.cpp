@@ -192,8 +192,16 @@ TEST_F(DocumentCommands, TranslatingTheSelectionAsksBeforeOverwritingPostEditedT
 }
 
 TEST_F(DocumentCommands, TranslateAllGoesOnUntilStopped) {
-    TranslatorAssistantDoc* document = FiveSentences();
-    for (int32_t index = 0; index < 5; ++index)
+    // More sentences than the worker is handed at once.
+    TranslatorAssistantDoc* document = NewDocument();
+    std::u16string text;
+    for (size_t count = 0; count < 3 * TranslatorAssistantDoc::kSentencesAhead; ++count)
+        text += u"Good dog. ";
+    SetSource(document, text);
+    ASSERT_TRUE(ScanToTheEnd(document));
+    Activate(document);
+    const int32_t sentences = document->GetSentenceDatabase().GetSentenceCount();
+    for (int32_t index = 0; index < sentences; ++index)
         Sentence(document, index).SetNeedsTranslation(true);
     Execute(document, kTranslateAll);
     EXPECT_FALSE(Enabled(document, kTranslateAll));

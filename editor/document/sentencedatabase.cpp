@@ -5,6 +5,7 @@
 #include "editor/document/sentenceinfomarkers.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -111,13 +112,24 @@ int32_t SentenceDatabase::IndexOfSentenceMarker(const Marker* marker, bool sourc
     if (marker == nullptr || marker->PeekAtTextStore() != (source ? &fSrcStore : &fTrgStore)) {
         return -1;
     }
+    // A sentence's own marker: where the sentence was found last, if it is still there.
+    if (auto* own = dynamic_cast<const SentenceInfo::SentenceMarker*>(marker)) {
+        const SentenceInfo& sentence = own->GetSentence();
+        const auto hint = static_cast<size_t>(sentence.fIndexHint);
+        if (&sentence.GetMarker(source) == marker && hint < fSentences.size() &&
+            fSentences[hint].get() == &sentence) {
+            return sentence.fIndexHint;
+        }
+    }
     // Sentences sharing the marker's start are empty ones before it.
     const size_t start = marker->GetStart();
     for (int32_t i = FindSentenceAtOffset(source, start); i >= 0; --i) {
-        if (&fSentences[static_cast<size_t>(i)]->GetMarker(source) == marker) {
+        const SentenceInfo& sentence = *fSentences[static_cast<size_t>(i)];
+        if (&sentence.GetMarker(source) == marker) {
+            sentence.fIndexHint = i;
             return i;
         }
-        if (fSentences[static_cast<size_t>(i)]->GetStart(source) != start) {
+        if (sentence.GetStart(source) != start) {
             break;
         }
     }
@@ -128,6 +140,16 @@ void SentenceDatabase::InsertSentence(int32_t index, std::unique_ptr<SentenceInf
     fTally.Add(sentence->GetFlags());
     sentence->fCounted = true;
     fSentences.insert(fSentences.begin() + index, std::move(sentence));
+}
+
+void SentenceDatabase::InsertSentences(int32_t index,
+                                       std::vector<std::unique_ptr<SentenceInfo>> sentences) {
+    for (auto& sentence : sentences) {
+        fTally.Add(sentence->GetFlags());
+        sentence->fCounted = true;
+    }
+    fSentences.insert(fSentences.begin() + index, std::make_move_iterator(sentences.begin()),
+                      std::make_move_iterator(sentences.end()));
 }
 
 void SentenceDatabase::EraseSentence(int32_t index) {
@@ -286,8 +308,118 @@ void SentenceDatabase::MergeWithNext(int32_t index) {
 void SentenceDatabase::SetSentenceLengths(int32_t index, const std::vector<uint32_t>& lengths) {
     for (size_t k = 0; k < lengths.size() && index + static_cast<int32_t>(k) < GetSentenceCount();
          ++k) {
-        SetSentenceLength(index + static_cast<int32_t>(k), lengths[k]);
+        const int32_t at = index + static_cast<int32_t>(k);
+        const size_t splits = SplitsWithin(at, lengths, k);
+        if (splits >= 2) {
+            SplitIntoLengths(at, {lengths.begin() + std::ptrdiff_t(k),
+                                  lengths.begin() + std::ptrdiff_t(k + splits)});
+            k += splits - 1;
+        } else {
+            SetSentenceLength(at, lengths[k]);
+        }
     }
+}
+
+// How many of the lengths from `first` on each split sentence `index` in
+// turn, with no merge: sentence by sentence they would split it there and
+// leave the rest in the new one. Only a sentence without word records and
+// settings is split so in one step.
+size_t SentenceDatabase::SplitsWithin(int32_t index, const std::vector<uint32_t>& lengths,
+                                      size_t first) const {
+    const SentenceInfo& sentence = GetSentence(index);
+    if (sentence.HasWordRecords() || sentence.HasPOSSettings()) {
+        return 0;
+    }
+    const size_t room = sentence.GetSrcEnd() - sentence.GetSrcStart();
+    size_t used = 0;
+    size_t count = 0;
+    for (size_t k = first; k < lengths.size() && lengths[k] > 0; ++k) {
+        if (used + lengths[k] >= room) {
+            break;
+        }
+        used += lengths[k];
+        ++count;
+    }
+    return count;
+}
+
+// What SetSentenceLength does for each length in turn: the pieces take the
+// end check of the rest and all need translating.
+void SentenceDatabase::SplitIntoLengths(int32_t index, const std::vector<uint32_t>& lengths) {
+    const SentenceInfo& sentence = GetSentence(index);
+    std::vector<size_t> srcOffsets;
+    size_t end = sentence.GetSrcStart();
+    for (uint32_t length : lengths) {
+        end += length;
+        srcOffsets.push_back(end);
+    }
+    const std::vector<size_t> trgOffsets(lengths.size(), sentence.GetTrgEnd());
+    SplitSentenceAtEach(index, srcOffsets, trgOffsets, [&](SentenceInfo& piece, size_t k) {
+        const bool first = k == 0;
+        piece.SetNeedsEndCheck(k == lengths.size());
+        if (!first)
+            piece.SetNeedsTranslation(true);
+    });
+}
+
+namespace {
+
+// Puts a separator at each offset (rising, in the text as it is now) in one
+// edit of the store.
+void SeparateAt(ChunkedArrayTextStore& store, const std::vector<size_t>& offsets) {
+    const size_t first = offsets.front();
+    const size_t last = offsets.back();
+    const std::u16string text = store.GetText(first, last);
+    std::u16string pieces;
+    pieces.reserve(text.size() + offsets.size());
+    size_t taken = first;
+    for (size_t offset : offsets) {
+        pieces.append(text, taken - first, offset - taken);
+        pieces.push_back(u'\0');
+        taken = offset;
+    }
+    store.Replace(first, last, pieces);
+}
+
+} // namespace
+
+void SentenceDatabase::SplitSentenceAtEach(int32_t index, const std::vector<size_t>& srcOffsets,
+                                           const std::vector<size_t>& trgOffsets,
+                                           const std::function<void(SentenceInfo&, size_t)>& mark) {
+    const size_t count = srcOffsets.size();
+    if (count == 0 || trgOffsets.size() != count)
+        return;
+    CommitUndo();
+    for (size_t j = 1; j <= count; ++j)
+        Tell(&SentenceDatabaseWatcher::AboutToInsertSentence, index + int32_t(j));
+    SentenceInfo& sentence = GetSentence(index);
+    {
+        ScopedFlag trackingOff(fTracking, false);
+        const size_t srcEnd = sentence.GetSrcMarker().GetEnd();
+        const size_t trgEnd = sentence.GetTrgMarker().GetEnd();
+        SeparateAt(fSrcStore, srcOffsets);
+        SeparateAt(fTrgStore, trgOffsets);
+        fSrcStore.SetMarkerRange(&sentence.GetSrcMarker(), sentence.GetSrcStart(),
+                                 srcOffsets.front() + 1);
+        fTrgStore.SetMarkerRange(&sentence.GetTrgMarker(), sentence.GetTrgStart(),
+                                 trgOffsets.front() + 1);
+        mark(sentence, 0);
+        // The separators before a piece's start are those of the pieces before it.
+        std::vector<std::unique_ptr<SentenceInfo>> added;
+        added.reserve(count);
+        for (size_t j = 1; j <= count; ++j) {
+            const bool last = j == count;
+            auto piece = std::make_unique<SentenceInfo>(*this);
+            PlaceSentenceMarkers(
+                *piece, srcOffsets[j - 1] + j, last ? srcEnd + count : srcOffsets[j] + j + 1,
+                trgOffsets[j - 1] + j, last ? trgEnd + count : trgOffsets[j] + j + 1);
+            mark(*piece, j);
+            added.push_back(std::move(piece));
+        }
+        InsertSentences(index + 1, std::move(added));
+    }
+    for (size_t j = 1; j <= count; ++j)
+        Tell(&SentenceDatabaseWatcher::SentenceInserted, index + int32_t(j));
 }
 
 void SentenceDatabase::SetSentenceLength(int32_t index, uint32_t length) {

@@ -15,6 +15,7 @@
 #include "platform/led/styledatabase.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +91,8 @@ public:
     int32_t FirstSentenceNeedingEndCheck() const;
     int32_t NextSentenceNeedingTranslation(int32_t from) const;
     int32_t CountBookmarkedSentences() const { return fTally.Bookmarks(); }
+    // Those that need a machine translation and are not locked.
+    int32_t CountSentencesNeedingTranslation() const { return fTally.Translations(); }
     // From SentenceInfo, for its sentences.
     void SentenceFlagsChanged(uint8_t before, uint8_t after) { fTally.Change(before, after); }
 
@@ -97,6 +100,14 @@ public:
     // sentence that holds the source offset (its separator excluded):
     // std::out_of_range otherwise, with nothing changed.
     int32_t SplitSentenceAt(size_t srcOffset, size_t trgOffset);
+    // Splits a sentence without word records or part-of-speech settings at
+    // each pair of offsets (rising, inside it, in the texts as they are now)
+    // in one edit of each store, as many SplitSentenceAt calls would; `mark`
+    // sets the flags of the sentence (0) and of each piece (1 on) before the
+    // watchers hear of them.
+    void SplitSentenceAtEach(int32_t index, const std::vector<size_t>& srcOffsets,
+                             const std::vector<size_t>& trgOffsets,
+                             const std::function<void(SentenceInfo&, size_t)>& mark);
     // The new sentence gets an empty translation.
     int32_t SplitAtSource(size_t srcOffset);
     // Callers pass no last index; one is ignored.
@@ -151,6 +162,9 @@ private:
     void InsertSeparatorAfter(bool source, int32_t index);
     void BookEdit(int32_t index, bool source);
     void InsertSentence(int32_t index, std::unique_ptr<SentenceInfo> sentence);
+    void InsertSentences(int32_t index, std::vector<std::unique_ptr<SentenceInfo>> sentences);
+    size_t SplitsWithin(int32_t index, const std::vector<uint32_t>& lengths, size_t first) const;
+    void SplitIntoLengths(int32_t index, const std::vector<uint32_t>& lengths);
     void EraseSentence(int32_t index);
 
     std::vector<SentenceDatabaseWatcher*> fWatchers;

@@ -60,8 +60,7 @@ TEST_F(SentenceDatabaseTest, SentencesNeedingWorkAreFoundAfterEveryChange) {
         return index;
     };
     auto expectFound = [&](const char* step) {
-        EXPECT_EQ(db.FirstSentenceNeedingEndCheck(), walk(&SentenceInfo::NeedsEndCheck, 0))
-            << step;
+        EXPECT_EQ(db.FirstSentenceNeedingEndCheck(), walk(&SentenceInfo::NeedsEndCheck, 0)) << step;
         for (int32_t from = 0; from <= db.GetSentenceCount(); ++from)
             EXPECT_EQ(db.NextSentenceNeedingTranslation(from),
                       walk(&SentenceInfo::NeedsTranslation, from))
@@ -247,6 +246,73 @@ TEST_F(SentenceDatabaseTest, ScannedLengthsSplitAndMerge) {
         EXPECT_EQ(sources, c.sources);
         EXPECT_FALSE(fresh.GetSentence(0).NeedsEndCheck());
         ExpectSeparatorInvariant(fresh);
+    }
+}
+
+// Many lengths that all split one sentence are applied in one edit of each
+// store; a part-of-speech setting makes the other database split sentence by
+// sentence. Both must end alike: texts, separators, ranges and flags.
+TEST_F(SentenceDatabaseTest, SplittingAtManyLengthsAtOnceEndsAsOneByOne) {
+    uint64_t seed = 7;
+    auto next = [&](uint64_t below) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (seed >> 33) % below;
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        std::u16string text;
+        for (uint64_t n = next(60) + 2; n > 0; --n)
+            text.push_back(u"ab. \n"[next(5)]);
+        const std::vector<SentencePair> sentences = {
+            {u"Before.", u"Mae."}, {text, u"訳"}, {u"After", u"Ato"}};
+        std::vector<uint32_t> lengths;
+        for (uint64_t n = next(8) + 1; n > 0; --n)
+            lengths.push_back(uint32_t(next(12)));
+        SentenceDatabase atOnce(5);
+        SentenceDatabase oneByOne(5);
+        for (SentenceDatabase* database : {&atOnce, &oneByOne}) {
+            Load(*database, sentences);
+            database->GetSentence(1).SetNeedsEndCheck(true);
+        }
+        oneByOne.GetSentence(1).SetPOSSettings({{0, 1, u"Noun"}});
+        RecordingWatcher heardAtOnce;
+        RecordingWatcher heardOneByOne;
+        atOnce.AddWatcher(&heardAtOnce);
+        oneByOne.AddWatcher(&heardOneByOne);
+        atOnce.SetSentenceLengths(1, lengths);
+        oneByOne.SetSentenceLengths(1, lengths);
+        ASSERT_EQ(StoreText(atOnce, true), StoreText(oneByOne, true));
+        ASSERT_EQ(StoreText(atOnce, false), StoreText(oneByOne, false));
+        ASSERT_EQ(atOnce.GetSentenceCount(), oneByOne.GetSentenceCount());
+        for (int32_t i = 0; i < atOnce.GetSentenceCount(); ++i) {
+            for (bool source : {true, false}) {
+                EXPECT_EQ(atOnce.GetSentence(i).GetMarker(source).GetStart(),
+                          oneByOne.GetSentence(i).GetMarker(source).GetStart())
+                    << i << source;
+                EXPECT_EQ(atOnce.GetSentence(i).GetMarker(source).GetEnd(),
+                          oneByOne.GetSentence(i).GetMarker(source).GetEnd())
+                    << i << source;
+            }
+            EXPECT_EQ(atOnce.GetSentence(i).GetFlags(), oneByOne.GetSentence(i).GetFlags()) << i;
+        }
+        EXPECT_EQ(atOnce.FirstSentenceNeedingEndCheck(), oneByOne.FirstSentenceNeedingEndCheck());
+        ExpectSeparatorInvariant(atOnce);
+        // The watchers hear of the same new sentences, told before and after
+        // all of them rather than one by one; the flags of a new sentence are
+        // set before it is told, so its own edits go unheard.
+        auto inserts = [](std::vector<std::string> calls) {
+            std::erase_if(calls,
+                          [](const std::string& call) { return call.starts_with("edited"); });
+            std::sort(calls.begin(), calls.end());
+            return calls;
+        };
+        EXPECT_EQ(inserts(heardAtOnce.calls), inserts(heardOneByOne.calls));
+        std::sort(heardAtOnce.calls.begin(), heardAtOnce.calls.end());
+        std::sort(heardOneByOne.calls.begin(), heardOneByOne.calls.end());
+        EXPECT_TRUE(std::includes(heardOneByOne.calls.begin(), heardOneByOne.calls.end(),
+                                  heardAtOnce.calls.begin(), heardAtOnce.calls.end()));
+        atOnce.RemoveWatcher(&heardAtOnce);
+        oneByOne.RemoveWatcher(&heardOneByOne);
     }
 }
 

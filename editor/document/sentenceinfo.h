@@ -104,6 +104,8 @@ public:
     std::vector<POSSettingItem> GetPOSSettings() const;
     void SetPOSSettings(const std::vector<POSSettingItem>& items);
     const StoredWordRecord* FindWordRecordByMarker(const Marker* marker) const;
+    bool HasWordRecords() const { return !fWordRecords.empty(); }
+    bool HasPOSSettings() const { return !fPOSMarkers.empty(); }
 
     uint8_t GetFlags() const { return fFlags; }
     uint8_t GetFlags2() const { return fFlags2; }
@@ -148,6 +150,8 @@ private:
     uint8_t fFlags = kNeedsEndCheck;
     uint8_t fFlags2 = 0;
     bool fCounted = false;
+    // Where the database last found the sentence; checked before it is used.
+    mutable int32_t fIndexHint = -1;
     std::unique_ptr<SentenceMarker> fSrcMarker;
     std::unique_ptr<SentenceMarker> fTrgMarker;
     std::vector<std::unique_ptr<POSSettingInfoMarker>> fPOSMarkers;

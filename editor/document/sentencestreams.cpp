@@ -92,22 +92,29 @@ void ReadBoundaries(SentenceDatabase& database, Stream& stream) {
     CheckStreamHolds(stream, count, 2 * sizeof(uint32_t));
     const std::vector<uint32_t> srcEnds = ReadLongArray(stream, count);
     const std::vector<uint32_t> trgEnds = ReadLongArray(stream, count);
-    database.GetSentence(0).SetNeedsEndCheck(false);
-    ChunkedArrayTextStore& srcStore = database.GetSrcTextStore();
-    ChunkedArrayTextStore& trgStore = database.GetTrgTextStore();
-    for (uint32_t i = 0; i < count; ++i) {
+    const size_t srcLength = database.GetSrcTextStore().GetLength();
+    const size_t trgLength = database.GetTrgTextStore().GetLength();
+    // The stored ends count the separators before them; the splits are made
+    // in the text as it is, all at once, up to the first end out of order or
+    // beyond its text.
+    std::vector<size_t> srcOffsets;
+    std::vector<size_t> trgOffsets;
+    bool valid = true;
+    for (uint32_t i = 0; i < count && valid; ++i) {
         const bool rising = i == 0 || (srcEnds[i] > srcEnds[i - 1] && trgEnds[i] > trgEnds[i - 1]);
-        // The stores grow by a separator with every split, as the stored
-        // ends, which count the separators before them, expect.
-        const bool within =
-            srcEnds[i] <= srcStore.GetLength() && trgEnds[i] <= trgStore.GetLength();
-        if (!rising || !within)
-            throw HResultException(E_INVALIDARG);
-        if (i + 1 < count) {
-            const int32_t added = database.SplitSentenceAt(srcEnds[i], trgEnds[i]);
-            database.GetSentence(added).SetNeedsEndCheck(false);
+        // Rising ends are at least their index, so the offsets do not wrap.
+        valid = rising && srcEnds[i] - i <= srcLength && trgEnds[i] - i <= trgLength;
+        if (valid && i + 1 < count) {
+            srcOffsets.push_back(srcEnds[i] - i);
+            trgOffsets.push_back(trgEnds[i] - i);
         }
     }
+    database.SplitSentenceAtEach(0, srcOffsets, trgOffsets, [](SentenceInfo& sentence, size_t) {
+        sentence.SetNeedsEndCheck(false);
+    });
+    database.GetSentence(0).SetNeedsEndCheck(false);
+    if (!valid)
+        throw HResultException(E_INVALIDARG);
 }
 
 // One byte per sentence: `take` gives a sentence's byte, `apply` sets it.

@@ -162,8 +162,23 @@ void TranslatorAssistantDoc::MarkModified() {
 
 void TranslatorAssistantDoc::AboutToEditSentence(int32_t index) {
     DiscardScanner();
-    if (fTranslator && fTranslator->sentenceIndex == index)
+    if (fTranslator && fTranslator->HoldsSentence(index))
         StopAllWorkers();
+}
+
+void TranslatorAssistantDoc::StopTranslatorFrom(int32_t index) {
+    if (fTranslator && fTranslator->LastSentenceIndex() >= index) {
+        fTranslator.reset();
+        AppBase::PostKickIdle();
+    }
+}
+
+void TranslatorAssistantDoc::AboutToRemoveSentenceBoundary(int32_t index) {
+    StopTranslatorFrom(index - 1);
+}
+
+void TranslatorAssistantDoc::AboutToInsertSentence(int32_t index) {
+    StopTranslatorFrom(index - 1);
 }
 
 void TranslatorAssistantDoc::SentenceEdited(int32_t) {

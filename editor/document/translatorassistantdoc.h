@@ -27,6 +27,7 @@
 #include "platform/ui/compoundfiledocument.h"
 #include "platform/win/wintypes.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,6 +51,12 @@ public:
     static constexpr int32_t kLastSentence = 0x7FFFFFFF;
     // Scanning waits this long after the last text edit.
     static constexpr DWORD kTypingPauseMs = 500;
+    // How long one idle turn may spend taking the workers' results in, so
+    // that the window answers the user between turns.
+    static constexpr std::chrono::milliseconds kIdleSlice{10};
+    // How far the translating worker is given sentences ahead of those taken.
+    static constexpr size_t kSentencesAhead = 64;
+    static constexpr size_t kCharactersAhead = 64 * 1024;
 
     TranslatorAssistantDoc();
     ~TranslatorAssistantDoc() override;
@@ -156,6 +163,10 @@ public:
     // Status, selection and dictionary sources.
     // "Not Started", "Error", "Scanning", "Translating" or "Idle" in the UI language.
     std::string GetBackgroundStatusText();
+    // The share of the background work done, in percent: of the source
+    // text whose sentence ends are found while scanning, of the sentences
+    // translated while the whole document is; -1 otherwise.
+    int32_t GetBackgroundPercentDone();
     // The selection of the document's view in the active frame; none without one.
     ViewSelection GetSelection();
     // The selected sentence when one sentence is selected, else null.
@@ -329,6 +340,8 @@ public:
     void OnUpdateHTMLSourceMode(CmdUI& ui);
 
     // From the sentence database.
+    void AboutToRemoveSentenceBoundary(int32_t index) override;
+    void AboutToInsertSentence(int32_t index) override;
     void AboutToEditSentence(int32_t index) override;
     void SentenceEdited(int32_t index) override;
 
@@ -357,7 +370,16 @@ private:
     void HarvestTranslator();
     void RefreshPropertiesIfNeeded();
     void FeedScanner();
+    // Writes the translations that came, for a while.
+    void TakeTranslations();
     void TakeTranslation();
+    // Up to `count` sentences of the request that need translating, from `from` on.
+    std::vector<BackgroundTranslator::Sentence> SentencesToTranslate(int32_t from,
+                                                                     size_t count) const;
+    void FeedTranslator();
+    // Sentences move: a translator of those at or after `index` would write
+    // into the wrong ones.
+    void StopTranslatorFrom(int32_t index);
     void EnterEngineErrorState();
     // Views of the document that are the editor's view windows.
     std::vector<TranslatorAssistantViewInterface*> DocumentViews() const;
@@ -389,6 +411,7 @@ private:
     bool fTranslateAllPending = false;
     int32_t fNextSentence = -1;
     int32_t fLastSentence = 0;
+    bool fScrollToTranslation = false;
     std::unique_ptr<BackgroundContextBuilder> fContextBuilder;
     int32_t fContextSentence = -1;
     ComPtr<IDispatch> fContext;

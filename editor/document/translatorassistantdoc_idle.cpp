@@ -17,6 +17,7 @@
 #include "platform/win/tickcount.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -156,16 +157,8 @@ void TranslatorAssistantDoc::FeedScanner() {
 void TranslatorAssistantDoc::HarvestTranslator() {
     try {
         if (fTranslator) {
-            switch (fTranslator->GetState()) {
-            case BackgroundTranslator::kFinished:
-            case BackgroundTranslator::kFinishedAbnormally:
-                TakeTranslation();
-                break;
-            case BackgroundTranslator::kFailed:
-                throw "SOMETHING BAD";
-            default:
-                break;
-            }
+            TakeTranslations();
+            FeedTranslator();
         } else if (fTranslateAllPending) {
             const int32_t next =
                 fDatabase.NextSentenceNeedingTranslation(std::max(fNextSentence, 0));
@@ -183,24 +176,87 @@ void TranslatorAssistantDoc::HarvestTranslator() {
     }
 }
 
-void TranslatorAssistantDoc::TakeTranslation() {
-    // Writing the translation edits the sentence, which would stop a
-    // translator still held here.
-    const std::unique_ptr<BackgroundTranslator> finished = std::move(fTranslator);
-    const int32_t index = finished->sentenceIndex;
-    if (index >= 0 && index < fDatabase.GetSentenceCount()) {
-        const std::u16string translation = finished->GetOutputText();
-        std::vector<WordAlignmentRecord> records = finished->GetWordRecords();
-        const size_t sourceLength = fDatabase.GetSentence(index).GetSrcText().size();
-        std::erase_if(records, [&](const WordAlignmentRecord& record) {
-            return !RecordLiesWithin(record, sourceLength, translation.size());
-        });
-        fDatabase.PutTranslation(index, translation,
-                                 MapDictionarySources(records, sourceLength, translation.size()));
-        fPropertiesRefresh = true;
-        ResetSelection();
+void TranslatorAssistantDoc::TakeTranslations() {
+    const auto deadline = std::chrono::steady_clock::now() + kIdleSlice;
+    bool took = false;
+    while (fTranslator) {
+        const BackgroundTranslator::State state = fTranslator->GetState();
+        if (state == BackgroundTranslator::kFailed)
+            throw "SOMETHING BAD";
+        if (state != BackgroundTranslator::kFinished &&
+            state != BackgroundTranslator::kFinishedAbnormally)
+            break;
+        TakeTranslation();
+        took = true;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            // The rest at the next turn, once the window had its own.
+            AppBase::PostKickIdle();
+            break;
+        }
     }
-    AppBase::PostKickIdle();
+    if (!took)
+        return;
+    fPropertiesRefresh = true;
+    ResetSelection();
+    if (fTranslator && fScrollToTranslation) {
+        if (TranslatorAssistantViewInterface* view = FindViewInActiveFrame())
+            view->SelectSentence(fTranslator->GetSentenceIndex());
+    }
+}
+
+void TranslatorAssistantDoc::TakeTranslation() {
+    const int32_t index = fTranslator->GetSentenceIndex();
+    const std::u16string translation = fTranslator->GetOutputText();
+    std::vector<WordAlignmentRecord> records = fTranslator->GetWordRecords();
+    // The sentence leaves the translator before it is written, which would
+    // stop a translator still holding it.
+    fTranslator->NextSentence();
+    if (fTranslator->SentencesLeft() == 0) {
+        fTranslator.reset();
+        AppBase::PostKickIdle();
+    }
+    if (index < 0 || index >= fDatabase.GetSentenceCount())
+        return;
+    // A sentence locked meanwhile keeps its text.
+    if (fDatabase.GetSentence(index).IsLocked())
+        return;
+    const size_t sourceLength = fDatabase.GetSentence(index).GetSrcText().size();
+    std::erase_if(records, [&](const WordAlignmentRecord& record) {
+        return !RecordLiesWithin(record, sourceLength, translation.size());
+    });
+    fDatabase.PutTranslation(index, translation,
+                             MapDictionarySources(records, sourceLength, translation.size()));
+}
+
+std::vector<BackgroundTranslator::Sentence>
+TranslatorAssistantDoc::SentencesToTranslate(int32_t from, size_t count) const {
+    std::vector<BackgroundTranslator::Sentence> sentences;
+    size_t characters = 0;
+    for (int32_t index = fDatabase.NextSentenceNeedingTranslation(from);
+         index <= fLastSentence && index < fDatabase.GetSentenceCount() &&
+         sentences.size() < count && characters < kCharactersAhead;
+         index = fDatabase.NextSentenceNeedingTranslation(index + 1)) {
+        const SentenceInfo& sentence = fDatabase.GetSentence(index);
+        BackgroundTranslator::Sentence& added = sentences.emplace_back();
+        added.index = index;
+        added.text = sentence.GetSrcText();
+        added.settings = sentence.GetPOSSettings();
+        added.useSourceAsTranslation = sentence.UsesSourceAsTranslation();
+        characters += added.text.size();
+    }
+    return sentences;
+}
+
+// While everything requested is translated, the worker always has the
+// next sentences at hand, so the engine does not wait for this thread.
+void TranslatorAssistantDoc::FeedTranslator() {
+    if (!fTranslator || !fTranslateAllPending || fContext ||
+        fTranslator->SentencesLeft() >= kSentencesAhead / 2)
+        return;
+    std::vector<BackgroundTranslator::Sentence> more = SentencesToTranslate(
+        fTranslator->LastSentenceIndex() + 1, kSentencesAhead - fTranslator->SentencesLeft());
+    if (!more.empty())
+        fTranslator->AddSentences(std::move(more));
 }
 
 void TranslatorAssistantDoc::RefreshPropertiesIfNeeded() {
@@ -234,16 +290,30 @@ void TranslatorAssistantDoc::StartTranslatingSentence(int32_t index) {
         return;
     if (!PrepareContextFor(index))
         return;
-    if (ScrollToCurrentTranslation()) {
+    fScrollToTranslation = ScrollToCurrentTranslation();
+    if (fScrollToTranslation) {
         if (TranslatorAssistantViewInterface* view = FindViewInActiveFrame())
             view->SelectSentence(index);
     }
     const SentenceInfo& sentence = fDatabase.GetSentence(index);
     auto translator = std::make_unique<BackgroundTranslator>(GetEngine().get());
-    translator->sentenceIndex = index;
-    translator->SetTextAndPOSSettings(sentence.GetSrcText(), sentence.GetPOSSettings());
-    translator->SetUseSourceAsTranslation(sentence.UsesSourceAsTranslation());
-    translator->SetContext(fContext.get());
+    if (fContext) {
+        // A context belongs to one sentence.
+        translator->SetSentenceIndex(index);
+        translator->SetTextAndPOSSettings(sentence.GetSrcText(), sentence.GetPOSSettings());
+        translator->SetUseSourceAsTranslation(sentence.UsesSourceAsTranslation());
+        translator->SetContext(fContext.get());
+    } else {
+        std::vector<BackgroundTranslator::Sentence> sentences =
+            SentencesToTranslate(index, kSentencesAhead);
+        // A sentence asked for on its own is translated whatever its flags.
+        if (sentences.empty() || sentences.front().index != index)
+            sentences.insert(sentences.begin(),
+                             {index, sentence.GetSrcText(), sentence.GetPOSSettings(),
+                              sentence.UsesSourceAsTranslation()});
+        for (BackgroundTranslator::Sentence& added : sentences)
+            translator->AddSentence(std::move(added));
+    }
     fTranslator = std::move(translator);
     fTranslator->Start();
 }

@@ -51,6 +51,26 @@ std::string TranslatorAssistantDoc::GetBackgroundStatusText() {
     return ByUILanguage("Idle", "待機中");
 }
 
+int32_t TranslatorAssistantDoc::GetBackgroundPercentDone() {
+    if (!fSuite.HasEngine() || fEngineErrorState)
+        return -1;
+    auto percent = [](size_t done, size_t whole) {
+        return whole == 0 ? 100 : int32_t(std::min<size_t>(done, whole) * 100 / whole);
+    };
+    if (fScanner) {
+        const int32_t first = fDatabase.FirstSentenceNeedingEndCheck();
+        if (first >= fDatabase.GetSentenceCount())
+            return 100;
+        return percent(fDatabase.GetSentence(first).GetSrcStart(),
+                       fDatabase.GetSrcTextStore().GetLength());
+    }
+    if ((fTranslator || fTranslateAllPending) && fLastSentence == kLastSentence) {
+        const auto count = size_t(fDatabase.GetSentenceCount());
+        return percent(count - size_t(fDatabase.CountSentencesNeedingTranslation()), count);
+    }
+    return -1;
+}
+
 ViewSelection TranslatorAssistantDoc::GetSelection() {
     TranslatorAssistantViewInterface* view = FindViewInActiveFrame();
     return view ? view->GetSelection() : ViewSelection{};

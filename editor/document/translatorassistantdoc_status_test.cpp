@@ -28,6 +28,31 @@ protected:
     }
 };
 
+// A scan tells how much of the source has its sentence ends found, a
+// translation of the whole document how many of its sentences are done;
+// other work tells no share.
+TEST_F(DocumentStatus, LongWorkTellsTheShareDone) {
+    TranslatorAssistantDoc* document = NewDocument();
+    EXPECT_EQ(document->GetBackgroundPercentDone(), -1) << "no engine yet";
+    SetSource(document, u"Good dog. Bad cat. Red car. Old");
+    document->DoIdleWork();
+    ASSERT_TRUE(document->GetScanner());
+    EXPECT_EQ(document->GetBackgroundPercentDone(), 0);
+    ASSERT_TRUE(ScanToTheEnd(document));
+    EXPECT_EQ(document->GetBackgroundPercentDone(), -1) << "idle";
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    ASSERT_EQ(database.GetSentenceCount(), 4);
+    for (int32_t index = 0; index < 4; ++index)
+        database.GetSentence(index).SetNeedsTranslation(index >= 1);
+    document->RequestTranslation(0, 0);
+    EXPECT_EQ(document->GetBackgroundPercentDone(), -1) << "one sentence";
+    document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
+    EXPECT_EQ(document->GetBackgroundPercentDone(), 25);
+    database.GetSentence(3).SetLocked(true);
+    EXPECT_EQ(document->GetBackgroundPercentDone(), 50) << "a locked sentence is left as it is";
+    CloseAll();
+}
+
 TEST_F(DocumentStatus, TheStatusTextFollowsTheBackgroundWork) {
     struct Case {
         const char* name;

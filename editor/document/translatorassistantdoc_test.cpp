@@ -179,7 +179,7 @@ TEST_F(DocumentScheduling, EditingTheSentenceBeingTranslatedStopsItsTranslation)
     database.GetSentence(1).SetNeedsTranslation(true);
     document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
     ASSERT_TRUE(IdleUntil(document, [&] { return document->GetTranslator() != nullptr; }));
-    ASSERT_EQ(document->GetTranslator()->sentenceIndex, 0);
+    ASSERT_EQ(document->GetTranslator()->GetSentenceIndex(), 0);
     database.GetSrcTextStore().Replace(0, 4, u"Bad");
     EXPECT_FALSE(document->GetTranslator());
     EXPECT_TRUE(database.GetSentence(0).GetTrgText().empty()) << "nothing was stored";

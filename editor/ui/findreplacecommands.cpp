@@ -33,6 +33,7 @@ void FindReplaceCommands::OnFind() {
     FindDialog dialog(loaded, fTarget.GetFindFont(), fTarget.GetFindWindow());
     const bool find = dialog.DoModal() == IDOK;
     SaveFindSettings(find ? dialog.GetFindSettings() : loaded);
+    fRememberedText.reset();
     if (find) {
         FindAgain();
     }
@@ -56,16 +57,21 @@ void FindReplaceCommands::OnEnterFindString() {
     settings.text =
         fTarget.GetFindTextRange(fTarget.GetFindSelectionStart(), fTarget.GetFindSelectionEnd());
     SaveFindSettings(settings);
+    fRememberedText.reset();
 }
 
 void FindReplaceCommands::OnReplace() {
     ReplaceDialog dialog(*this, LoadFindSettings(), fTarget.GetFindFont(), fTarget.GetFindWindow());
     dialog.DoModal();
     SaveFindSettings(dialog.GetFindSettings());
+    fRememberedText.reset();
 }
 
 bool FindReplaceCommands::CanFindAgain() const {
-    return !LoadFindSettings().text.empty();
+    const auto now = std::chrono::steady_clock::now();
+    if (!fRememberedText || now - fRememberedText->read >= std::chrono::seconds(1))
+        fRememberedText = RememberedText{now, !LoadFindSettings().text.empty()};
+    return fRememberedText->present;
 }
 
 bool FindReplaceCommands::CanEnterFindString() const {

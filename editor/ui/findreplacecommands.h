@@ -6,6 +6,7 @@
 
 #include "editor/ui/findreplacesettings.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -35,7 +36,8 @@ public:
     void OnReplace();
 
     // Find Again is enabled once a find text is remembered; Enter Find String
-    // when something is selected.
+    // when something is selected. Asked at every idle turn, the remembered
+    // text is read again at most once a second, and after every command.
     bool CanFindAgain() const;
     bool CanEnterFindString() const;
 
@@ -53,6 +55,11 @@ public:
     int ReplaceAll(const FindSettings& settings, const std::u16string& replacement);
 
 private:
+    struct RememberedText {
+        std::chrono::steady_clock::time_point read;
+        bool present = false;
+    };
+
     // The occurrence at or after `from`, selected and scrolled into view;
     // false when there is none.
     bool SelectNext(const SearchParameters& parameters, size_t from);
@@ -62,4 +69,5 @@ private:
     std::optional<size_t> ReplaceSelection(const std::u16string& replacement, bool newUndoStep);
 
     FindReplaceTarget& fTarget;
+    mutable std::optional<RememberedText> fRememberedText;
 };

@@ -134,8 +134,11 @@ MainFrame::MainFrame() {
     });
     commands.OnUpdate(ID_STATUS_BACKGROUND, [this](CmdUI& ui) {
         TranslatorAssistantDoc* document = GetActiveEditorDocument();
-        setPaneText(StatusBar::kBackgroundPane, ui,
-                    document ? document->GetBackgroundStatusText() : std::string());
+        std::string text = document ? document->GetBackgroundStatusText() : std::string();
+        // Long work shows how far it has come.
+        if (const int32_t done = document ? document->GetBackgroundPercentDone() : -1; done >= 0)
+            text += " " + std::to_string(done) + "%";
+        setPaneText(StatusBar::kBackgroundPane, ui, text);
     });
     commands.OnUpdate(ID_STATUS_SELECTION, [this](CmdUI& ui) {
         setPaneText(StatusBar::kSelectionPane, ui, selectionKindText(GetActiveEditorDocument()));

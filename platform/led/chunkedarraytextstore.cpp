@@ -88,14 +88,16 @@ size_t Marker::GetLength() const {
 
 void Marker::GetRange(size_t* start, size_t* end) const {
     if (fStore != nullptr) {
-        MarkerTree::GetRange(this, start, end);
+        fStore->fMarkers.GetRange(this, start, end);
     } else {
         *start = fStart;
         *end = fEnd;
     }
 }
 
-ChunkedArrayTextStore::ChunkedArrayTextStore(size_t chunkSize) : fText(chunkSize) {}
+ChunkedArrayTextStore::ChunkedArrayTextStore(size_t chunkSize, size_t markerLeafCapacity,
+                                             size_t markerInnerCapacity)
+    : fText(chunkSize), fMarkers(markerLeafCapacity, markerInnerCapacity) {}
 
 ChunkedArrayTextStore::~ChunkedArrayTextStore() {
     fMarkers.DetachAll();

@@ -44,7 +44,9 @@ public:
     static constexpr size_t kDefaultChunkSize = 4096;
     static constexpr size_t kBadIndex = static_cast<size_t>(-1);
 
-    explicit ChunkedArrayTextStore(size_t chunkSize = kDefaultChunkSize);
+    // Small chunks and marker tree nodes let tests reach every boundary case.
+    explicit ChunkedArrayTextStore(size_t chunkSize = kDefaultChunkSize,
+                                   size_t markerLeafCapacity = 32, size_t markerInnerCapacity = 16);
     // Markers still in the store are left outside any store.
     ~ChunkedArrayTextStore();
     ChunkedArrayTextStore(const ChunkedArrayTextStore&) = delete;
@@ -115,9 +117,12 @@ public:
                         bool* wordReal) const;
 
     size_t GetChunkCount() const { return fText.GetChunkCount(); }
+    // For tests: throws std::logic_error when the marker tree is out of order.
+    void CheckMarkerTree() const { fMarkers.CheckInvariants(); }
     size_t GetTextCapacity() const { return fText.GetCapacity(); }
 
 private:
+    friend class Marker;
     class NotificationList;
 
     // Tells each owner in turn; an owner dropped meanwhile is passed over.

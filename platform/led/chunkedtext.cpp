@@ -61,6 +61,8 @@ void ChunkedText::Erase(size_t from, size_t to) {
     size_t i = first;
     size_t offset = from - fStarts[i];
     size_t remaining = to - from;
+    const size_t chunksBefore = fChunks.size();
+    const bool withinOneChunk = offset + remaining < fChunks[first].size();
     while (remaining > 0) {
         size_t take = std::min(remaining, fChunks[i].size() - offset);
         fChunks[i].erase(offset, take);
@@ -74,9 +76,14 @@ void ChunkedText::Erase(size_t from, size_t to) {
         offset = 0;
     }
     fLength -= to - from;
+    const size_t edited = first;
     first = first > 0 ? first - 1 : 0;
     MergeSmallNeighbours(first);
-    RecomputeStartsFrom(first);
+    if (withinOneChunk && fChunks.size() == chunksBefore) {
+        ShiftStartsAfter(edited, size_t(0) - (to - from));
+    } else {
+        RecomputeStartsFrom(first);
+    }
 }
 
 void ChunkedText::Insert(size_t position, const char16_t* text, size_t count) {
@@ -101,13 +108,14 @@ void ChunkedText::Insert(size_t position, const char16_t* text, size_t count) {
         offset = 0;
     }
     std::u16string& chunk = fChunks[i];
+    fLength += count;
     if (chunk.size() + count <= fChunkSize) {
         chunk.insert(offset, text, count);
+        ShiftStartsAfter(i, count);
     } else {
         SpreadOver(i, offset, text, count);
+        RecomputeStartsFrom(i);
     }
-    fLength += count;
-    RecomputeStartsFrom(i);
 }
 
 void ChunkedText::SpreadOver(size_t index, size_t offset, const char16_t* text, size_t count) {
@@ -158,6 +166,12 @@ void ChunkedText::MergeSmallNeighbours(size_t index) {
         } else {
             ++i;
         }
+    }
+}
+
+void ChunkedText::ShiftStartsAfter(size_t index, size_t delta) {
+    for (size_t i = index + 1; i < fStarts.size(); ++i) {
+        fStarts[i] += delta;
     }
 }
 

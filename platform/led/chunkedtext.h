@@ -35,6 +35,8 @@ private:
     void SpreadOver(size_t index, size_t offset, const char16_t* text, size_t count);
     void MergeSmallNeighbours(size_t index);
     void RecomputeStartsFrom(size_t index);
+    // The chunks after `index` start `delta` later (modulo 2^N).
+    void ShiftStartsAfter(size_t index, size_t delta);
 
     size_t fChunkSize;
     size_t fLength = 0;

@@ -9,6 +9,7 @@
 
 class ChunkedArrayTextStore;
 class MarkerOwner;
+struct MarkerTreeLeaf;
 
 class Marker {
 public:
@@ -38,19 +39,14 @@ public:
 
 private:
     friend class MarkerTree;
-    friend struct MarkerTreeNodes;
     friend class ChunkedArrayTextStore;
 
-    // Node of the store's marker tree: positions are relative to the shifts
-    // still pending in the ancestors.
-    Marker* fLeft = nullptr;
-    Marker* fRight = nullptr;
-    Marker* fParent = nullptr;
-    uint32_t fPriority = 0;
+    // Where the store's marker tree keeps it, and its range while it is in
+    // no store (or as it was handed to the tree).
+    MarkerTreeLeaf* fLeaf = nullptr;
+    mutable size_t fSlot = 0;
     size_t fStart = 0;
     size_t fEnd = 0;
-    size_t fMaxEnd = 0;
-    size_t fShift = 0; // pending for both subtrees, added modulo 2^N
 
     ChunkedArrayTextStore* fStore = nullptr;
     MarkerOwner* fOwner = nullptr;

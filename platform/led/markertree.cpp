@@ -3,249 +3,519 @@
 #include "platform/led/marker.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 
-// The node operations; a friend of Marker, which holds the node fields.
-struct MarkerTreeNodes {
-    // Adds `delta` (modulo 2^N, so that negative shifts work) to a subtree.
-    static void Shift(Marker* node, size_t delta) {
-        if (node == nullptr) {
-            return;
-        }
-        node->fStart += delta;
-        node->fEnd += delta;
-        node->fMaxEnd += delta;
-        node->fShift += delta;
+// A node's entries lie right after it, in the same block of memory, with
+// room for one more than the node may keep (until it splits).
+template <class Entry> class NodeEntries {
+public:
+    explicit NodeEntries(Entry* data) : data_(data) {}
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Entry& operator[](size_t i) { return data_[i]; }
+    const Entry& operator[](size_t i) const { return data_[i]; }
+    Entry& front() { return data_[0]; }
+    const Entry& front() const { return data_[0]; }
+    Entry* begin() { return data_; }
+    Entry* end() { return data_ + count_; }
+    const Entry* begin() const { return data_; }
+    const Entry* end() const { return data_ + count_; }
+    void insert(size_t at, const Entry& entry) {
+        std::memmove(data_ + at + 1, data_ + at, (count_ - at) * sizeof(Entry));
+        data_[at] = entry;
+        ++count_;
     }
-
-    static void Push(Marker* node) {
-        if (node->fShift != 0) {
-            Shift(node->fLeft, node->fShift);
-            Shift(node->fRight, node->fShift);
-            node->fShift = 0;
-        }
+    void erase(size_t at) {
+        std::memmove(data_ + at, data_ + at + 1, (count_ - at - 1) * sizeof(Entry));
+        --count_;
     }
+    void push_back(const Entry& entry) { data_[count_++] = entry; }
+    void truncate(size_t count) { count_ = count; }
 
-    static void Pull(Marker* node) {
-        size_t maxEnd = node->fEnd;
-        if (node->fLeft != nullptr) {
-            maxEnd = std::max(maxEnd, node->fLeft->fMaxEnd + node->fShift);
-        }
-        if (node->fRight != nullptr) {
-            maxEnd = std::max(maxEnd, node->fRight->fMaxEnd + node->fShift);
-        }
-        node->fMaxEnd = maxEnd;
-    }
-
-    static void SetLeft(Marker* node, Marker* child) {
-        node->fLeft = child;
-        if (child != nullptr) {
-            child->fParent = node;
-        }
-    }
-
-    static void SetRight(Marker* node, Marker* child) {
-        node->fRight = child;
-        if (child != nullptr) {
-            child->fParent = node;
-        }
-    }
-
-    // Splits into the markers starting at or before `key` and those after it.
-    static void Split(Marker* node, size_t key, Marker*& left, Marker*& right) {
-        if (node == nullptr) {
-            left = right = nullptr;
-            return;
-        }
-        Push(node);
-        if (node->fStart <= key) {
-            Marker* rest = nullptr;
-            Split(node->fRight, key, rest, right);
-            SetRight(node, rest);
-            left = node;
-        } else {
-            Marker* rest = nullptr;
-            Split(node->fLeft, key, left, rest);
-            SetLeft(node, rest);
-            right = node;
-        }
-        Pull(node);
-    }
-
-    static Marker* Merge(Marker* left, Marker* right) {
-        if (left == nullptr) {
-            return right;
-        }
-        if (right == nullptr) {
-            return left;
-        }
-        if (left->fPriority > right->fPriority) {
-            Push(left);
-            SetRight(left, Merge(left->fRight, right));
-            Pull(left);
-            return left;
-        }
-        Push(right);
-        SetLeft(right, Merge(left, right->fLeft));
-        Pull(right);
-        return right;
-    }
-
-    // Appends, in start order, the markers whose start is at most `lastStart`
-    // and whose end is at least `minEnd` (leaving out empty ones when asked).
-    static void Collect(const Marker* node, size_t pending, size_t lastStart, size_t minEnd,
-                        bool nonEmpty, std::vector<Marker*>& out) {
-        if (node == nullptr || node->fMaxEnd + pending < minEnd) {
-            return;
-        }
-        size_t start = node->fStart + pending;
-        size_t end = node->fEnd + pending;
-        Collect(node->fLeft, pending + node->fShift, lastStart, minEnd, nonEmpty, out);
-        if (start <= lastStart && end >= minEnd && (!nonEmpty || end > start)) {
-            out.push_back(const_cast<Marker*>(node));
-        }
-        if (start <= lastStart) {
-            Collect(node->fRight, pending + node->fShift, lastStart, minEnd, nonEmpty, out);
-        }
-    }
-
-    struct EditMap {
-        size_t from;
-        size_t to;
-        size_t inserted;
-        MarkerPositions* collapsed;
-
-        size_t operator()(size_t position) const {
-            if (position <= from) {
-                return position;
-            }
-            if (position <= to) {
-                return from;
-            }
-            return position - (to - from) + inserted;
-        }
-        bool Collapses(size_t position) const { return position > from && position <= to; }
-    };
-
-    // Maps the markers of a subtree whose starts all lie at or before the
-    // edit's end; subtrees ending at or before `from` do not move.
-    static void MapTouched(Marker* node, const EditMap& map) {
-        if (node == nullptr || node->fMaxEnd <= map.from) {
-            return;
-        }
-        Push(node);
-        MapTouched(node->fLeft, map);
-        MapTouched(node->fRight, map);
-        if (map.collapsed != nullptr &&
-            (map.Collapses(node->fStart) || map.Collapses(node->fEnd))) {
-            map.collapsed->push_back({node->fSerial, node->fStart, node->fEnd});
-        }
-        node->fStart = map(node->fStart);
-        node->fEnd = map(node->fEnd);
-        Pull(node);
-    }
+private:
+    Entry* data_;
+    size_t count_ = 0;
 };
 
-uint32_t MarkerTree::NextPriority() {
-    // xorshift32: a fixed sequence keeps runs reproducible.
-    fRandom ^= fRandom << 13;
-    fRandom ^= fRandom >> 17;
-    fRandom ^= fRandom << 5;
-    return fRandom;
+struct MarkerTreeNode {
+    explicit MarkerTreeNode(bool isLeaf) : leaf(isLeaf) {}
+    MarkerTreeInner* parent = nullptr;
+    size_t indexInParent = 0;
+    const bool leaf;
+};
+
+// A marker's range counted from the leaf's origin.
+struct MarkerTreeEntry {
+    size_t start;
+    size_t end;
+    Marker* marker;
+};
+
+struct MarkerTreeLeaf : MarkerTreeNode {
+    explicit MarkerTreeLeaf(MarkerTreeEntry* data) : MarkerTreeNode(true), entries(data) {}
+    NodeEntries<MarkerTreeEntry> entries;
+};
+
+// A child's origin counted from the node's, its first start and last end
+// counted from its own.
+struct MarkerTreeChild {
+    MarkerTreeNode* node;
+    size_t offset;
+    size_t firstStart;
+    size_t lastEnd;
+};
+
+struct MarkerTreeInner : MarkerTreeNode {
+    explicit MarkerTreeInner(MarkerTreeChild* data) : MarkerTreeNode(false), children(data) {}
+    NodeEntries<MarkerTreeChild> children;
+};
+
+namespace {
+
+MarkerTreeLeaf* AsLeaf(MarkerTreeNode* node) {
+    return static_cast<MarkerTreeLeaf*>(node);
+}
+const MarkerTreeLeaf* AsLeaf(const MarkerTreeNode* node) {
+    return static_cast<const MarkerTreeLeaf*>(node);
+}
+MarkerTreeInner* AsInner(MarkerTreeNode* node) {
+    return static_cast<MarkerTreeInner*>(node);
+}
+const MarkerTreeInner* AsInner(const MarkerTreeNode* node) {
+    return static_cast<const MarkerTreeInner*>(node);
+}
+
+template <class Node, class Entry> Node* MakeNode(size_t capacity) {
+    static_assert(sizeof(Node) % alignof(Entry) == 0);
+    void* memory = ::operator new(sizeof(Node) + (capacity + 1) * sizeof(Entry));
+    return new (memory) Node(reinterpret_cast<Entry*>(static_cast<char*>(memory) + sizeof(Node)));
+}
+
+void FreeNode(MarkerTreeNode* node) {
+    if (node->leaf)
+        AsLeaf(node)->~MarkerTreeLeaf();
+    else
+        AsInner(node)->~MarkerTreeInner();
+    ::operator delete(node);
+}
+
+bool IsEmpty(const MarkerTreeNode* node) {
+    return node->leaf ? AsLeaf(node)->entries.empty() : AsInner(node)->children.empty();
+}
+
+// The first start and the last end of a non-empty node, counted from its
+// origin, which lies at `origin`.
+void Summarize(const MarkerTreeNode* node, size_t origin, size_t* firstStart, size_t* lastEnd) {
+    size_t last = 0;
+    if (node->leaf) {
+        const auto& entries = AsLeaf(node)->entries;
+        *firstStart = entries.front().start;
+        for (const MarkerTreeEntry& entry : entries)
+            last = std::max(last, origin + entry.end);
+    } else {
+        const auto& children = AsInner(node)->children;
+        *firstStart = children.front().offset + children.front().firstStart;
+        for (const MarkerTreeChild& child : children)
+            last = std::max(last, origin + child.offset + child.lastEnd);
+    }
+    *lastEnd = last - origin;
+}
+
+void SetParent(MarkerTreeInner* parent, size_t from) {
+    for (size_t i = from; i < parent->children.size(); ++i) {
+        parent->children[i].node->parent = parent;
+        parent->children[i].node->indexInParent = i;
+    }
+}
+
+} // namespace
+
+// Where a marker's entry lies in its leaf: its remembered slot, or found.
+size_t MarkerTree::SlotOf(const MarkerTreeLeaf* leaf, const Marker* marker) {
+    const auto& entries = leaf->entries;
+    if (marker->fSlot < entries.size() && entries[marker->fSlot].marker == marker)
+        return marker->fSlot;
+    for (size_t slot = 0; slot < entries.size(); ++slot) {
+        if (entries[slot].marker == marker) {
+            marker->fSlot = slot;
+            return slot;
+        }
+    }
+    throw std::logic_error("MarkerTree: a marker is missing from its leaf");
+}
+
+MarkerTree::MarkerTree(size_t leafCapacity, size_t innerCapacity)
+    : fLeafCapacity(std::max<size_t>(leafCapacity, 2)),
+      fInnerCapacity(std::max<size_t>(innerCapacity, 2)), fRoot(NewLeaf()) {}
+
+MarkerTree::~MarkerTree() {
+    DetachAll();
+    FreeNode(fRoot);
+}
+
+MarkerTreeLeaf* MarkerTree::NewLeaf() const {
+    return MakeNode<MarkerTreeLeaf, MarkerTreeEntry>(fLeafCapacity);
+}
+
+MarkerTreeInner* MarkerTree::NewInner() const {
+    return MakeNode<MarkerTreeInner, MarkerTreeChild>(fInnerCapacity);
+}
+
+void MarkerTree::FreeNodes(MarkerTreeNode* node) {
+    if (!node->leaf) {
+        for (MarkerTreeChild& child : AsInner(node)->children)
+            FreeNodes(child.node);
+    }
+    FreeNode(node);
+}
+
+size_t MarkerTree::OriginOf(const MarkerTreeNode* node) const {
+    size_t origin = fRootOrigin;
+    for (; node->parent != nullptr; node = node->parent)
+        origin += node->parent->children[node->indexInParent].offset;
+    return origin;
+}
+
+void MarkerTree::GetRange(const Marker* marker, size_t* start, size_t* end) const {
+    const MarkerTreeLeaf* leaf = marker->fLeaf;
+    const MarkerTreeEntry& entry = leaf->entries[SlotOf(leaf, marker)];
+    const size_t origin = OriginOf(leaf);
+    *start = origin + entry.start;
+    *end = origin + entry.end;
+}
+
+void MarkerTree::FixUp(MarkerTreeNode* node) {
+    // The way up to the root, the origins along it from the root down, then
+    // the summaries from below.
+    std::vector<MarkerTreeNode*> way;
+    for (MarkerTreeNode* at = node; at != nullptr; at = at->parent)
+        way.push_back(at);
+    std::vector<size_t> origins(way.size());
+    size_t origin = fRootOrigin;
+    origins.back() = origin;
+    for (size_t i = way.size() - 1; i-- > 0;) {
+        origin += AsInner(way[i + 1])->children[way[i]->indexInParent].offset;
+        origins[i] = origin;
+    }
+    for (size_t i = 0; i + 1 < way.size(); ++i) {
+        MarkerTreeChild& entry = AsInner(way[i + 1])->children[way[i]->indexInParent];
+        Summarize(way[i], origins[i], &entry.firstStart, &entry.lastEnd);
+    }
+}
+
+void MarkerTree::InsertChild(MarkerTreeInner* parent, size_t at, MarkerTreeNode* child,
+                             size_t offset) {
+    size_t firstStart = 0;
+    size_t lastEnd = 0;
+    Summarize(child, OriginOf(parent) + offset, &firstStart, &lastEnd);
+    parent->children.insert(at, {child, offset, firstStart, lastEnd});
+    SetParent(parent, at);
+    if (parent->children.size() > fInnerCapacity)
+        SplitInner(parent);
+}
+
+// Puts `added`, which has the origin of `node`, right after it.
+void MarkerTree::AttachAfter(MarkerTreeNode* node, MarkerTreeNode* added) {
+    if (node->parent == nullptr) {
+        MarkerTreeInner* root = NewInner();
+        fRoot = root;
+        InsertChild(root, 0, node, 0);
+        InsertChild(root, 1, added, 0);
+        return;
+    }
+    MarkerTreeInner* parent = node->parent;
+    const size_t offset = parent->children[node->indexInParent].offset;
+    InsertChild(parent, node->indexInParent + 1, added, offset);
+    FixUp(node);
+    FixUp(added);
+}
+
+// A node that splits keeps its first half; the second goes to a new node
+// with the same origin, right after it.
+void MarkerTree::SplitLeaf(MarkerTreeLeaf* leaf) {
+    MarkerTreeLeaf* added = NewLeaf();
+    const size_t half = leaf->entries.size() / 2;
+    for (size_t slot = half; slot < leaf->entries.size(); ++slot)
+        added->entries.push_back(leaf->entries[slot]);
+    leaf->entries.truncate(half);
+    for (size_t slot = 0; slot < added->entries.size(); ++slot) {
+        added->entries[slot].marker->fLeaf = added;
+        added->entries[slot].marker->fSlot = slot;
+    }
+    AttachAfter(leaf, added);
+}
+
+void MarkerTree::SplitInner(MarkerTreeInner* inner) {
+    MarkerTreeInner* added = NewInner();
+    const size_t half = inner->children.size() / 2;
+    for (size_t i = half; i < inner->children.size(); ++i)
+        added->children.push_back(inner->children[i]);
+    inner->children.truncate(half);
+    SetParent(added, 0);
+    AttachAfter(inner, added);
 }
 
 void MarkerTree::Insert(Marker* marker) {
-    marker->fLeft = marker->fRight = marker->fParent = nullptr;
-    marker->fShift = 0;
-    marker->fMaxEnd = marker->fEnd;
-    marker->fPriority = NextPriority();
-    Marker* left = nullptr;
-    Marker* right = nullptr;
-    MarkerTreeNodes::Split(fRoot, marker->fStart, left, right);
-    fRoot = MarkerTreeNodes::Merge(MarkerTreeNodes::Merge(left, marker), right);
-    fRoot->fParent = nullptr;
+    const size_t start = marker->fStart;
+    MarkerTreeNode* node = fRoot;
+    size_t origin = fRootOrigin;
+    while (!node->leaf) {
+        const auto& children = AsInner(node)->children;
+        // The last child starting at or before the marker, else the first.
+        size_t chosen = 0;
+        for (size_t i = 1; i < children.size(); ++i) {
+            if (origin + children[i].offset + children[i].firstStart > start)
+                break;
+            chosen = i;
+        }
+        origin += children[chosen].offset;
+        node = children[chosen].node;
+    }
+    MarkerTreeLeaf* leaf = AsLeaf(node);
+    auto& entries = leaf->entries;
+    const MarkerTreeEntry* at =
+        std::partition_point(entries.begin(), entries.end(), [&](const MarkerTreeEntry& entry) {
+            return origin + entry.start <= start;
+        });
+    const size_t slot = size_t(at - entries.begin());
+    entries.insert(slot, {start - origin, marker->fEnd - origin, marker});
+    marker->fLeaf = leaf;
+    marker->fSlot = slot;
     ++fSize;
+    if (entries.size() > fLeafCapacity)
+        SplitLeaf(leaf);
+    else
+        FixUp(leaf);
+}
+
+void MarkerTree::RemoveChild(MarkerTreeNode* child) {
+    MarkerTreeInner* parent = child->parent;
+    parent->children.erase(child->indexInParent);
+    SetParent(parent, child->indexInParent);
+    FreeNode(child);
+    if (parent->children.empty() && parent->parent != nullptr)
+        RemoveChild(parent);
+    else
+        FixUp(parent);
+}
+
+// A leaf of few markers goes into a neighbour that has room for them.
+void MarkerTree::JoinSmallLeaf(MarkerTreeLeaf* leaf) {
+    MarkerTreeInner* parent = leaf->parent;
+    if (parent == nullptr || leaf->entries.size() * 4 >= fLeafCapacity)
+        return;
+    const size_t index = leaf->indexInParent;
+    MarkerTreeLeaf* into = nullptr;
+    MarkerTreeLeaf* from = nullptr;
+    if (index > 0 && parent->children[index - 1].node->leaf &&
+        AsLeaf(parent->children[index - 1].node)->entries.size() + leaf->entries.size() <=
+            fLeafCapacity) {
+        into = AsLeaf(parent->children[index - 1].node);
+        from = leaf;
+    } else if (index + 1 < parent->children.size() && parent->children[index + 1].node->leaf &&
+               AsLeaf(parent->children[index + 1].node)->entries.size() + leaf->entries.size() <=
+                   fLeafCapacity) {
+        into = leaf;
+        from = AsLeaf(parent->children[index + 1].node);
+    } else {
+        return;
+    }
+    // Counted again from the origin of the leaf that stays.
+    const size_t shift =
+        parent->children[from->indexInParent].offset - parent->children[into->indexInParent].offset;
+    for (MarkerTreeEntry entry : from->entries) {
+        entry.start += shift;
+        entry.end += shift;
+        entry.marker->fLeaf = into;
+        entry.marker->fSlot = into->entries.size();
+        into->entries.push_back(entry);
+    }
+    from->entries.truncate(0);
+    FixUp(into);
+    RemoveChild(from);
+}
+
+// A root of one child gives way to it.
+void MarkerTree::CollapseRoot() {
+    while (!fRoot->leaf && AsInner(fRoot)->children.size() == 1) {
+        MarkerTreeInner* root = AsInner(fRoot);
+        fRootOrigin += root->children.front().offset;
+        fRoot = root->children.front().node;
+        fRoot->parent = nullptr;
+        fRoot->indexInParent = 0;
+        FreeNode(root);
+    }
+    if (!fRoot->leaf && AsInner(fRoot)->children.empty()) {
+        FreeNode(fRoot);
+        fRoot = NewLeaf();
+    }
 }
 
 void MarkerTree::Erase(Marker* marker) {
-    // Bring the pending shifts down to the marker so its fields are absolute.
-    std::vector<Marker*> path;
-    for (Marker* node = marker; node != nullptr; node = node->fParent) {
-        path.push_back(node);
-    }
-    for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        MarkerTreeNodes::Push(*it);
-    }
-    Marker* parent = marker->fParent;
-    Marker* child = MarkerTreeNodes::Merge(marker->fLeft, marker->fRight);
-    if (parent == nullptr) {
-        fRoot = child;
-        if (child != nullptr) {
-            child->fParent = nullptr;
-        }
-    } else if (parent->fLeft == marker) {
-        MarkerTreeNodes::SetLeft(parent, child);
-    } else {
-        MarkerTreeNodes::SetRight(parent, child);
-    }
-    for (Marker* node = parent; node != nullptr; node = node->fParent) {
-        MarkerTreeNodes::Pull(node);
-    }
-    marker->fLeft = marker->fRight = marker->fParent = nullptr;
-    marker->fMaxEnd = marker->fEnd;
+    MarkerTreeLeaf* leaf = marker->fLeaf;
+    const size_t slot = SlotOf(leaf, marker);
+    const size_t origin = OriginOf(leaf);
+    marker->fStart = origin + leaf->entries[slot].start;
+    marker->fEnd = origin + leaf->entries[slot].end;
+    leaf->entries.erase(slot);
+    marker->fLeaf = nullptr;
     --fSize;
+    if (leaf->parent == nullptr)
+        return;
+    if (leaf->entries.empty()) {
+        RemoveChild(leaf);
+    } else {
+        FixUp(leaf);
+        JoinSmallLeaf(leaf);
+    }
+    CollapseRoot();
 }
 
-void MarkerTree::GetRange(const Marker* marker, size_t* start, size_t* end) {
-    size_t s = marker->fStart;
-    size_t e = marker->fEnd;
-    for (const Marker* node = marker->fParent; node != nullptr; node = node->fParent) {
-        s += node->fShift;
-        e += node->fShift;
+void MarkerTree::Collect(const MarkerTreeNode* node, size_t origin, size_t lastStart, size_t minEnd,
+                         bool nonEmpty, std::vector<Marker*>& out) const {
+    if (node->leaf) {
+        for (const MarkerTreeEntry& entry : AsLeaf(node)->entries) {
+            const size_t start = origin + entry.start;
+            if (start > lastStart)
+                return;
+            const size_t end = origin + entry.end;
+            if (end >= minEnd && (!nonEmpty || end > start))
+                out.push_back(entry.marker);
+        }
+        return;
     }
-    *start = s;
-    *end = e;
+    for (const MarkerTreeChild& child : AsInner(node)->children) {
+        const size_t childOrigin = origin + child.offset;
+        if (childOrigin + child.firstStart > lastStart)
+            return;
+        if (childOrigin + child.lastEnd >= minEnd)
+            Collect(child.node, childOrigin, lastStart, minEnd, nonEmpty, out);
+    }
 }
 
 void MarkerTree::CollectTouched(size_t from, size_t to, std::vector<Marker*>& out) const {
-    MarkerTreeNodes::Collect(fRoot, 0, to, from, false, out);
+    Collect(fRoot, fRootOrigin, to, from, false, out);
 }
 
 void MarkerTree::CollectOverlapping(size_t from, size_t to, std::vector<Marker*>& out) const {
     // start < to and end > from; for a point, start <= from < end.
     const size_t lastStart = to > from ? to - 1 : from;
-    MarkerTreeNodes::Collect(fRoot, 0, lastStart, from + 1, true, out);
+    Collect(fRoot, fRootOrigin, lastStart, from + 1, true, out);
+}
+
+void MarkerTree::Apply(MarkerTreeNode* node, size_t origin, size_t from, size_t to, size_t inserted,
+                       MarkerPositions* collapsed) {
+    const size_t delta = inserted - (to - from);
+    if (node->leaf) {
+        auto map = [&](size_t position) {
+            return position <= from ? position : position <= to ? from : position + delta;
+        };
+        auto collapses = [&](size_t position) { return position > from && position <= to; };
+        for (MarkerTreeEntry& entry : AsLeaf(node)->entries) {
+            const size_t start = origin + entry.start;
+            const size_t end = origin + entry.end;
+            if (start > to) {
+                entry.start += delta;
+                entry.end += delta;
+            } else if (end > from) {
+                if (collapsed != nullptr && (collapses(start) || collapses(end)))
+                    collapsed->push_back({entry.marker->fSerial, start, end});
+                entry.start = map(start) - origin;
+                entry.end = map(end) - origin;
+            }
+        }
+        return;
+    }
+    auto& children = AsInner(node)->children;
+    for (size_t i = 0; i < children.size(); ++i) {
+        MarkerTreeChild& child = children[i];
+        const size_t childOrigin = origin + child.offset;
+        if (childOrigin + child.firstStart > to) {
+            // This child and all after it start past the edit: they move whole.
+            for (size_t k = i; k < children.size(); ++k)
+                children[k].offset += delta;
+            return;
+        }
+        if (childOrigin + child.lastEnd <= from)
+            continue;
+        Apply(child.node, childOrigin, from, to, inserted, collapsed);
+        Summarize(child.node, childOrigin, &child.firstStart, &child.lastEnd);
+    }
 }
 
 void MarkerTree::ApplyEdit(size_t from, size_t to, size_t inserted, MarkerPositions* collapsed) {
-    Marker* left = nullptr;
-    Marker* right = nullptr;
-    MarkerTreeNodes::Split(fRoot, to, left, right);
-    MarkerTreeNodes::Shift(right, inserted - (to - from));
-    MarkerTreeNodes::MapTouched(left, {from, to, inserted, collapsed});
-    fRoot = MarkerTreeNodes::Merge(left, right);
-    if (fRoot != nullptr) {
-        fRoot->fParent = nullptr;
-    }
+    Apply(fRoot, fRootOrigin, from, to, inserted, collapsed);
 }
 
 void MarkerTree::DetachAll() {
-    std::vector<Marker*> pending;
-    if (fRoot != nullptr) {
-        pending.push_back(fRoot);
-    }
+    std::vector<std::pair<MarkerTreeNode*, size_t>> pending{{fRoot, fRootOrigin}};
     while (!pending.empty()) {
-        Marker* node = pending.back();
+        auto [node, origin] = pending.back();
         pending.pop_back();
-        MarkerTreeNodes::Push(node);
-        if (node->fLeft != nullptr) {
-            pending.push_back(node->fLeft);
+        if (node->leaf) {
+            for (const MarkerTreeEntry& entry : AsLeaf(node)->entries) {
+                entry.marker->fStart = origin + entry.start;
+                entry.marker->fEnd = origin + entry.end;
+                entry.marker->fLeaf = nullptr;
+                entry.marker->fStore = nullptr;
+            }
+            continue;
         }
-        if (node->fRight != nullptr) {
-            pending.push_back(node->fRight);
-        }
-        node->fLeft = node->fRight = node->fParent = nullptr;
-        node->fStore = nullptr;
+        for (const MarkerTreeChild& child : AsInner(node)->children)
+            pending.emplace_back(child.node, origin + child.offset);
     }
-    fRoot = nullptr;
+    FreeNodes(fRoot);
+    fRoot = NewLeaf();
+    fRootOrigin = 0;
     fSize = 0;
+}
+
+void MarkerTree::CheckInvariants() const {
+    auto fail = [](const char* what) { throw std::logic_error(what); };
+    size_t counted = 0;
+    size_t previousStart = 0;
+    bool first = true;
+    // Checks a node at `origin`; returns nothing, fails on the first fault.
+    auto check = [&](auto&& self, const MarkerTreeNode* node, size_t origin) -> void {
+        if (node != fRoot && IsEmpty(node))
+            fail("an empty node below the root");
+        if (node->leaf) {
+            const auto& entries = AsLeaf(node)->entries;
+            if (entries.size() > fLeafCapacity)
+                fail("a leaf over its capacity");
+            for (size_t slot = 0; slot < entries.size(); ++slot) {
+                const size_t start = origin + entries[slot].start;
+                const size_t end = origin + entries[slot].end;
+                if (end < start)
+                    fail("a marker ends before it starts");
+                if (!first && start < previousStart)
+                    fail("markers out of start order");
+                if (entries[slot].marker->fLeaf != node)
+                    fail("a marker names another leaf");
+                previousStart = start;
+                first = false;
+                ++counted;
+            }
+            return;
+        }
+        const auto& children = AsInner(node)->children;
+        if (children.size() > fInnerCapacity)
+            fail("an inner node over its capacity");
+        for (size_t i = 0; i < children.size(); ++i) {
+            const MarkerTreeChild& child = children[i];
+            if (child.node->parent != node || child.node->indexInParent != i)
+                fail("a child that does not know its place");
+            size_t firstStart = 0;
+            size_t lastEnd = 0;
+            Summarize(child.node, origin + child.offset, &firstStart, &lastEnd);
+            if (firstStart != child.firstStart || lastEnd != child.lastEnd)
+                fail("a child's summary is out of date");
+            self(self, child.node, origin + child.offset);
+        }
+    };
+    check(check, fRoot, fRootOrigin);
+    if (counted != fSize)
+        fail("the count of markers is wrong");
 }

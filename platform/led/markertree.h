@@ -1,14 +1,25 @@
 #pragma once
-// The markers of one text store, kept in a treap ordered by start with a
-// running maximum of ends (for "which markers touch this edit") and lazy
-// shifts, so that an edit moves every marker after it in O(log n) and visits
-// only the markers it touches.
+// The markers of one text store in a B+ tree ordered by start. Every node
+// counts its positions from an origin of its own: for each child a node
+// keeps the child's origin (an offset from its own), the child's first start
+// and its last end. An edit therefore visits only the nodes on the way to
+// the positions it touches, and moves all that follows by changing the
+// offsets of the children after that way, a few dozen entries side by side
+// per level; a marker finds its range in its leaf and the offsets of the few
+// levels above it. "Which markers touch this edit" prunes by first start
+// and last end.
+//
+// Positions are added modulo 2^N and compared only once made absolute, so
+// an origin may lie past the positions it counts from.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class Marker;
+struct MarkerTreeNode;
+struct MarkerTreeLeaf;
+struct MarkerTreeInner;
 
 // A marker's range as it was, kept so that an undo can put it back.
 struct MarkerPosition {
@@ -20,11 +31,20 @@ using MarkerPositions = std::vector<MarkerPosition>;
 
 class MarkerTree {
 public:
+    // Most markers a leaf holds and most children an inner node has; small
+    // ones let the tests reach every case of splitting and joining.
+    explicit MarkerTree(size_t leafCapacity = 32, size_t innerCapacity = 16);
+    ~MarkerTree();
+    MarkerTree(const MarkerTree&) = delete;
+    MarkerTree& operator=(const MarkerTree&) = delete;
+
+    // At the marker's fStart and fEnd, after the markers starting there.
     void Insert(Marker* marker);
+    // Leaves the marker's range in its fStart and fEnd.
     void Erase(Marker* marker);
     size_t Size() const { return fSize; }
 
-    static void GetRange(const Marker* marker, size_t* start, size_t* end);
+    void GetRange(const Marker* marker, size_t* start, size_t* end) const;
 
     // Appends, in start order, every marker with start <= to and end >= from.
     void CollectTouched(size_t from, size_t to, std::vector<Marker*>& out) const;
@@ -37,13 +57,37 @@ public:
     // markers whose start or end lay in (from, to].
     void ApplyEdit(size_t from, size_t to, size_t inserted, MarkerPositions* collapsed);
 
-    // Unlinks every marker and tells each that it is no longer in a store.
+    // Unlinks every marker, leaving each its range, and tells each that it
+    // is no longer in a store.
     void DetachAll();
 
-private:
-    uint32_t NextPriority();
+    // For tests: throws std::logic_error when a node's order, summaries or
+    // links are wrong.
+    void CheckInvariants() const;
 
-    Marker* fRoot = nullptr;
+private:
+    static size_t SlotOf(const MarkerTreeLeaf* leaf, const Marker* marker);
+    MarkerTreeLeaf* NewLeaf() const;
+    MarkerTreeInner* NewInner() const;
+    size_t OriginOf(const MarkerTreeNode* node) const;
+    void Collect(const MarkerTreeNode* node, size_t origin, size_t lastStart, size_t minEnd,
+                 bool nonEmpty, std::vector<Marker*>& out) const;
+    void Apply(MarkerTreeNode* node, size_t origin, size_t from, size_t to, size_t inserted,
+               MarkerPositions* collapsed);
+    // Sets the entries above `node` to its summary, up to the root.
+    void FixUp(MarkerTreeNode* node);
+    void InsertChild(MarkerTreeInner* parent, size_t at, MarkerTreeNode* child, size_t offset);
+    void AttachAfter(MarkerTreeNode* node, MarkerTreeNode* added);
+    void SplitLeaf(MarkerTreeLeaf* leaf);
+    void SplitInner(MarkerTreeInner* inner);
+    void RemoveChild(MarkerTreeNode* child);
+    void JoinSmallLeaf(MarkerTreeLeaf* leaf);
+    void CollapseRoot();
+    void FreeNodes(MarkerTreeNode* node);
+
+    size_t fLeafCapacity;
+    size_t fInnerCapacity;
+    MarkerTreeNode* fRoot;
+    size_t fRootOrigin = 0;
     size_t fSize = 0;
-    uint32_t fRandom = 0x9E3779B9u;
 };

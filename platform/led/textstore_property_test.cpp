@@ -72,10 +72,19 @@ size_t MapPosition(size_t p, size_t from, size_t to, size_t inserted) {
     return p - (to - from) + inserted;
 }
 
-class TextStoreProperty : public ::testing::TestWithParam<size_t> {
+// Chunk size, and the most markers of a leaf and children of an inner node
+// of the store's marker tree.
+struct Shape {
+    size_t chunkSize;
+    size_t leafCapacity;
+    size_t innerCapacity;
+};
+
+class TextStoreProperty : public ::testing::TestWithParam<Shape> {
 protected:
     void CheckAgainst(const State& model, const char* step) {
         SCOPED_TRACE(step);
+        ASSERT_NO_THROW(store.CheckMarkerTree());
         ASSERT_EQ(store.GetLength(), model.text.size());
         ASSERT_EQ(store.GetText(0, store.GetLength()), model.text);
         for (size_t i = 0; i < markers.size(); ++i) {
@@ -84,13 +93,14 @@ protected:
         }
     }
 
-    ChunkedArrayTextStore store{GetParam()};
+    ChunkedArrayTextStore store{GetParam().chunkSize, GetParam().leafCapacity,
+                                GetParam().innerCapacity};
     Owner owner;
     std::vector<std::unique_ptr<ProbeMarker>> markers;
 };
 
 TEST_P(TextStoreProperty, RandomEditsUndoAndRedoKeepTextAndMarkers) {
-    Random random(20240611 + GetParam());
+    Random random(20240611 + GetParam().chunkSize + GetParam().leafCapacity);
     MultiLevelUndoCommandHandler handler(100000, 1000000);
     store.AddMarkerOwner(&owner);
     const std::u16string alphabet = u"ab \n\0xyz";
@@ -134,7 +144,21 @@ TEST_P(TextStoreProperty, RandomEditsUndoAndRedoKeepTextAndMarkers) {
             model = redoable.back();
             redoable.pop_back();
             CheckAgainst(model, "redo");
-        } else if (roll < 35) {
+        } else if (roll < 37) {
+            // A marker goes and another comes; the history ends with it.
+            size_t i = random.Below(markers.size());
+            store.RemoveMarker(markers[i].get());
+            size_t end = random.Below(model.text.size() + 2);
+            size_t start = random.Chance(10) ? end : random.Below(end + 1);
+            markers[i] = std::make_unique<ProbeMarker>();
+            markers[i]->edit = &edit;
+            store.AddMarker(markers[i].get(), start, end - start, &owner);
+            model.ranges[i] = {start, end};
+            handler.Commit();
+            undoable.clear();
+            redoable.clear();
+            CheckAgainst(model, "marker replaced");
+        } else if (roll < 40) {
             // Moving a marker by hand ends the history that relied on it.
             size_t i = random.Below(markers.size());
             size_t end = random.Below(model.text.size() + 2);
@@ -207,6 +231,12 @@ TEST_P(TextStoreProperty, RandomEditsUndoAndRedoKeepTextAndMarkers) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ChunkSizes, TextStoreProperty, ::testing::Values(size_t{5}, size_t{64}));
+INSTANTIATE_TEST_SUITE_P(Shapes, TextStoreProperty,
+                         ::testing::Values(Shape{5, 2, 2}, Shape{64, 32, 16}, Shape{7, 4, 3}),
+                         [](const auto& info) {
+                             return "chunk" + std::to_string(info.param.chunkSize) + "_leaf" +
+                                    std::to_string(info.param.leafCapacity) + "_inner" +
+                                    std::to_string(info.param.innerCapacity);
+                         });
 
 } // namespace

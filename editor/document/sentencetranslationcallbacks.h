@@ -1,0 +1,64 @@
+#pragma once
+// What the engine calls back while it translates one sentence for the
+// editor: the source (with its part-of-speech settings), the sinks and the
+// progress, in one object. It hands out the sentence once (CR LF line ends,
+// at most BackgroundTranslator::kMaxSentenceLength characters), gathers the
+// translation and the word records of the one sentence it expects, and
+// signals its Done. The worker thread that makes it joins the multithreaded
+// apartment, so the engine's thread calls it directly.
+
+#include "framework/possettingitem.h"
+#include "framework/wordalignmentrecord.h"
+#include "platform/com/dispatchobject.h"
+#include "platform/engine/translationprogress.h"
+#include "platform/engine/translationsink.h"
+#include "platform/engine/translationsource.h"
+#include "platform/win/sync.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class SentenceTranslationCallbacks
+    : public DispatchObject<ITranslationSource, IPOSSettingTranslationSource, ITranslationSink,
+                            IFancyTranslationSink, ISimplrEzurelationProgress> {
+public:
+    // The sentence with CR LF line ends and its settings moved to them.
+    SentenceTranslationCallbacks(std::u16string source, std::vector<POSSettingItem> settings);
+
+    // Signalled by Done.
+    HANDLE DoneEvent() const { return done_.get(); }
+    // Done(0) came, or the engine sent more than one sentence.
+    bool TerminatedAbnormally() const { return terminatedAbnormally_; }
+    void MarkTerminatedAbnormally() { terminatedAbnormally_ = true; }
+    // Once the engine called Done: the translation and the records with LF
+    // line ends (the source ranges counted in the LF source).
+    void TakeResults(std::u16string& output, std::vector<WordAlignmentRecord>& records);
+
+    HRESULT ReadCharacters(BSTR* text) override;
+    HRESULT ReadCharactersWithPOSSettings(BSTR* text, VARIANT* starts, VARIANT* lengths,
+                                          VARIANT* names) override;
+    HRESULT WriteCharacters(BSTR text) override;
+    HRESULT WriteSentence(VARIANT dictIds, VARIANT dictWordLens, VARIANT sourceStarts,
+                          VARIANT sourceLengths, VARIANT sourcePoses, VARIANT sourceEntries,
+                          VARIANT targetStarts, VARIANT targetLengths, VARIANT targetPoses,
+                          VARIANT targetEntries, INT inputTextConsumed, BSTR outputText) override;
+    HRESULT NotificationFrequency(FLOAT* seconds) override;
+    HRESULT NoteBytesProcessed(INT bytes) override;
+    HRESULT Done(LONG terminatedNormally) override;
+
+private:
+    // The part of the source the engine reads, once; false when it was read before.
+    bool takeSource(std::u16string& piece, std::vector<POSSettingItem>& settings);
+
+    ScopedHandle done_;
+    std::atomic<bool> terminatedAbnormally_{false};
+    std::mutex mutex_;
+    std::u16string source_;
+    std::vector<POSSettingItem> settings_;
+    bool sourceDelivered_ = false;
+    std::u16string output_;
+    std::vector<WordAlignmentRecord> records_;
+    bool sentenceDelivered_ = false;
+};
