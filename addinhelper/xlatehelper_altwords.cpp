@@ -72,18 +72,7 @@ HRESULT XlateHelper::GetAltWords(BSTR sourceSentence, BSTR targetWord, LONG srcW
             // The occurrence the caller points at is the one asked about.
             AlternatesList list =
                 AlternateWordsPtr(engine.get()).QueryAt(sentence.view(), query, at);
-            const ULONG count = list.GetCount();
-            for (ULONG n = 0; n < count; ++n) {
-                try {
-                    const AltWordEntry chosen = list.Choose(query, LONG(n), false);
-                    if (std::find(texts.begin(), texts.end(), chosen.translation) != texts.end())
-                        continue;
-                    texts.push_back(chosen.translation);
-                    numbers.push_back(n);
-                } catch (...) {
-                    // An alternative the engine cannot give is left out.
-                }
-            }
+            list.DistinctTranslations(query, texts, numbers);
         } catch (const HResultException& e) {
             // An engine without alternatives offers none; other failures are told.
             if (e.hr() != E_NOINTERFACE)

@@ -6,6 +6,7 @@
 #include "platform/com/comvariant.h"
 #include "platform/com/hresultexception.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -193,6 +194,23 @@ void AlternatesList::ReplaceInRecords(std::u16string_view sentence, ULONG start,
                     range.Start += difference;
                 }
             }
+        }
+    }
+}
+
+void AlternatesList::DistinctTranslations(const AltWordEntry& query,
+                                          std::vector<std::u16string>& texts,
+                                          std::vector<ULONG>& numbers) {
+    const ULONG count = GetCount();
+    for (ULONG n = 0; n < count; ++n) {
+        try {
+            const AltWordEntry chosen = Choose(query, LONG(n), false);
+            if (std::find(texts.begin(), texts.end(), chosen.translation) != texts.end())
+                continue;
+            texts.push_back(chosen.translation);
+            numbers.push_back(n);
+        } catch (...) {
+            // An alternative the engine cannot give is left out.
         }
     }
 }

@@ -26,6 +26,11 @@ public:
     // learned when asked. The result is flagged.
     AltWordEntry Choose(const AltWordEntry& query, LONG index, bool learn);
     bool MatchesQuery(const AltWordEntry& entry, bool sourceOnly, bool exact);
+    // The translations the alternatives give for `query`, each once, in the
+    // engine's order, with the number of the first alternative giving each;
+    // an alternative the engine cannot give is left out.
+    void DistinctTranslations(const AltWordEntry& query, std::vector<std::u16string>& texts,
+                              std::vector<ULONG>& numbers);
     // Puts alternative `index` in place of the translation of the source
     // word [start, end) of `sentence`, adjusting `translation` and the
     // sentence's word records. Both stay as they were on failure.

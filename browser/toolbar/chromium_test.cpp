@@ -7,7 +7,7 @@
 #include "browser/toolbar/toolbargroups.h"
 #include "browser/toolbar/toolbartesting.h"
 #include "platform/browser/chromiumsession.h"
-#include "platform/browser/host/windowhandles.h"
+#include "platform/browser/host/hosttesting.h"
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
 #include "platform/engine/standin/standintesting.h"
@@ -57,13 +57,7 @@ protected:
         return session;
     }
 
-    LONG cookieOf(qint64 window) {
-        const QString session =
-            chromium_
-                ->Evaluate(worker_, "chrome.storage.session.get('session').then(s => s.session)")
-                .toString();
-        return HwndToLong(FrameHandlesOf(session.toStdString(), window).toolbarHost);
-    }
+    LONG cookieOf(qint64 window) { return WindowCookieInChromium(*chromium_, worker_, window); }
 
     std::u16string pairOf(LONG cookie) {
         ComBstr pair;
@@ -98,9 +92,8 @@ protected:
 TEST_F(ToolbarInChromium, TheToolbarMenuListsTheButtonsAndKeepsEachWindowsPair) {
     chromium_ = std::make_unique<ChromiumSession>((config_ / "chromium").string(), EXTENSION_DIR);
     ASSERT_TRUE(chromium_->Started());
-    worker_ = chromium_->AttachServiceWorker();
-    ASSERT_FALSE(worker_.isEmpty()) << "the extension did not start";
-    ASSERT_TRUE(chromium_->WaitFor(worker_, "quorinTest.hostConnected()").toBool());
+    worker_ = ExtensionWorkerWithHost(*chromium_);
+    ASSERT_FALSE(worker_.isEmpty()) << "the extension or its host did not start";
 
     const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
     const qint64 first =

@@ -6,7 +6,6 @@
 #include "platform/ui/iconpackwriter.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QPainter>
 
 namespace {
@@ -38,13 +37,12 @@ QImage pairIcon(size_t source, size_t target) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication application(argc, argv);
-    if (argc != 2)
-        return 2;
-    std::vector<std::pair<int, QImage>> icons;
-    for (size_t source = 0; source < kPickerLanguages.size(); ++source)
-        for (size_t target = 0; target < kPickerLanguages.size(); ++target)
-            icons.emplace_back(kFirstPairIcon + int(source * kPickerLanguages.size() + target),
-                               pairIcon(source, target));
-    return WriteIconPackSource(argv[1], icons) ? 0 : 1;
+    return RunIconPackWriter(argc, argv, [] {
+        DrawnIcons icons;
+        for (size_t source = 0; source < kPickerLanguages.size(); ++source)
+            for (size_t target = 0; target < kPickerLanguages.size(); ++target)
+                icons.emplace_back(kFirstPairIcon + int(source * kPickerLanguages.size() + target),
+                                   pairIcon(source, target));
+        return icons;
+    });
 }

@@ -11,26 +11,14 @@
 #include "platform/com/classfactory.h"
 #include "platform/com/classregistration.h"
 #include "platform/com/inprocserver.h"
+#include "platform/com/libraryobjects.h"
 #include "platform/registry/scopedkey.h"
-
-#include <atomic>
 
 namespace {
 
-std::atomic<long> liveObjects{0};
-std::atomic<long> serverLocks{0};
-
-struct LibraryLocks {
-    static void Lock() { ++serverLocks; }
-    static void Unlock() { --serverLocks; }
-};
-
-// An object of the library, counted while it lives.
-template <class Object> class LibraryObject : public Object {
-public:
-    LibraryObject() { ++liveObjects; }
-    ~LibraryObject() override { --liveObjects; }
-};
+struct Library {};
+using Counts = LibraryCounts<Library>;
+template <class Object> using Counted = LibraryObject<Object, Counts>;
 
 constexpr const char16_t* kBrowserToolbarsKey = u"Software\\Microsoft\\Internet Explorer\\Toolbar";
 constexpr const char16_t* kToolbarDisplayName = u"Varnel Translation Toolbar";
@@ -85,16 +73,16 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
         return E_POINTER;
     *object = nullptr;
     if (clsid == CLSID_VeskIEToolbar)
-        return MakeComObject<ClassFactory<LibraryObject<VeskIEToolbar>, LibraryLocks>>()
-            ->QueryInterface(riid, object);
+        return MakeComObject<ClassFactory<Counted<VeskIEToolbar>, Counts>>()->QueryInterface(
+            riid, object);
     if (clsid == CLSID_EnginePicker)
-        return MakeComObject<ClassFactory<LibraryObject<EnginePicker>, LibraryLocks>>()
-            ->QueryInterface(riid, object);
+        return MakeComObject<ClassFactory<Counted<EnginePicker>, Counts>>()->QueryInterface(riid,
+                                                                                            object);
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
 HRESULT DllCanUnloadNow() {
-    return liveObjects == 0 && serverLocks == 0 ? S_OK : S_FALSE;
+    return Counts::CanUnloadNow();
 }
 
 HRESULT DllRegisterServer() {

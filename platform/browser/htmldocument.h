@@ -41,6 +41,41 @@ public:
     virtual HRESULT get_href(BSTR* href) = 0;
 };
 
+// An element as the add-ins read it.
+class IHTMLElement : public IDispatch {
+public:
+    DECLARE_INTERFACE_ID(IHTMLElement, IDispatch, "{3050F1FF-98B5-11CF-BB82-00AA00BDCE0B}");
+
+    // Upper case ("IFRAME").
+    virtual HRESULT get_tagName(BSTR* tag) = 0;
+    // The element and its content as the browser writes them.
+    virtual HRESULT get_outerHTML(BSTR* html) = 0;
+};
+
+// A FRAME or IFRAME element: its name and src attributes as written.
+class IHTMLFrameBase : public IDispatch {
+public:
+    DECLARE_INTERFACE_ID(IHTMLFrameBase, IDispatch, "{3050F311-98B5-11CF-BB82-00AA00BDCE0B}");
+
+    virtual HRESULT get_src(BSTR* src) = 0;
+    virtual HRESULT get_name(BSTR* name) = 0;
+};
+
+// Elements of a document in document order; `tags` narrows them to one
+// tag name.
+class IHTMLElementCollection : public IDispatch {
+public:
+    DECLARE_INTERFACE_ID(IHTMLElementCollection, IDispatch,
+                         "{3050F21F-98B5-11CF-BB82-00AA00BDCE0B}");
+
+    virtual HRESULT get_length(LONG* length) = 0;
+    // `name` a VT_I4 index (or VT_BSTR id); `index` a VT_I4; the element
+    // (IHTMLElement) or null when there is none.
+    virtual HRESULT item(VARIANT name, VARIANT index, IDispatch** element) = 0;
+    // An IHTMLElementCollection of the elements of that tag (VT_BSTR).
+    virtual HRESULT tags(VARIANT tagName, IDispatch** elements) = 0;
+};
+
 class IHTMLDocument2 : public IDispatch {
 public:
     DECLARE_INTERFACE_ID(IHTMLDocument2, IDispatch, "{332C4425-26CB-11D0-B483-00C04FD90119}");
@@ -52,6 +87,8 @@ public:
     virtual HRESULT get_URL(BSTR* url) = 0;
     virtual HRESULT get_charset(BSTR* charset) = 0;
     virtual HRESULT get_parentWindow(IHTMLWindow2** window) = 0;
+    // All elements (through `tags`).
+    virtual HRESULT get_all(IHTMLElementCollection** all) = 0;
 };
 
 // A window is also the collection of its frames.

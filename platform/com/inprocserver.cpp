@@ -47,6 +47,11 @@ HRESULT GetInprocClassObject(const std::u16string& path, REFCLSID clsid, REFIID 
     return getClassObject(clsid, riid, object);
 }
 
+void* GetInprocServerExport(const std::u16string& path, const char* name) {
+    void* library = libraryAt(path);
+    return library ? dlsym(library, name) : nullptr;
+}
+
 void PreloadInprocServer(const std::u16string& path) {
     libraryAt(path);
 }

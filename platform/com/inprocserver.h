@@ -11,6 +11,9 @@
 HRESULT GetInprocClassObject(const std::u16string& path, REFCLSID clsid, REFIID riid,
                              void** object);
 void FreeUnusedServerLibraries();
+// Another export of the library at `path` (loaded as its classes are);
+// null when it cannot be loaded or has no such export.
+void* GetInprocServerExport(const std::u16string& path, const char* name);
 // Loads the library at `path` ahead of its first use, from any thread, so
 // that creating its first object does not wait for the loading.
 void PreloadInprocServer(const std::u16string& path);

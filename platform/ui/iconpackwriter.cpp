@@ -3,6 +3,7 @@
 #include "platform/ui/iconpack.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <fstream>
@@ -56,4 +57,11 @@ bool WriteIconPackSource(const std::string& path,
     }
     out << "\n};\n";
     return bool(out);
+}
+
+int RunIconPackWriter(int argc, char** argv, const std::function<DrawnIcons()>& draw) {
+    QGuiApplication application(argc, argv);
+    if (argc != 2)
+        return 2;
+    return WriteIconPackSource(argv[1], draw()) ? 0 : 1;
 }

@@ -67,10 +67,18 @@ bool ParseEngineField(const std::string& host, std::string& enginePair, LONG& en
     if (end != number.c_str() && errno == 0 && value >= std::numeric_limits<LONG>::min() &&
         value <= std::numeric_limits<LONG>::max())
         engineNumber = LONG(value);
-    enginePair = field.substr(0, dash);
-    for (char& c : enginePair)
-        if (c == '_')
-            c = ' ';
+    enginePair.clear();
+    // "_" stands for a blank; a "-", "_" or "%" of the pair comes escaped.
+    const std::string written = field.substr(0, dash);
+    for (size_t i = 0; i < written.size(); ++i) {
+        const std::string escape = written.substr(i, 3);
+        if (EqualNoCase(escape, "%2D") || EqualNoCase(escape, "%5F") || escape == "%25") {
+            enginePair += escape == "%25" ? '%' : EqualNoCase(escape, "%2D") ? '-' : '_';
+            i += 2;
+        } else {
+            enginePair += written[i] == '_' ? ' ' : written[i];
+        }
+    }
     return true;
 }
 

@@ -38,6 +38,8 @@ TEST(ParseEngineField, ReadsThePairAndItsNumber) {
              {"English_to_Japanese|TranslatePage|a.com", true, "English_to_Japanese", 0},
              {"f|English_to_Japanese--7|a.com", true, "English to Japanese", -7},
              {"English_to_Japanese-x|a.com", true, "English to Japanese", 99},
+             {"Chinese%2DTraditional_to_Japanese%5Fx%25-4|a.com", true,
+              "Chinese-Traditional to Japanese_x%", 4},
              {"English_to_Japanese-99999999999|a.com", true, "English to Japanese", 99},
              {"translatepage|a.com", false, "Chinese to Japanese", 99},
              {"a.com", false, "Chinese to Japanese", 99},

@@ -56,6 +56,7 @@ async function connect() {
     announced.clear();
     toolbars.clear();
     for (const probe of probes.values()) probe.reject(new Error('the browser host is gone'));
+    showContextMenus([]);
     probes.clear();
     openMenus.clear();
     for (const pages of toolbarPages.values())
@@ -119,8 +120,8 @@ chrome.webNavigation.onCompleted.addListener(async (details) => {
 
 // Asks the content script of one frame; a page opened before the
 // extension started gets the script first.
-async function askFrame(tab, frame, op) {
-  const ask = () => chrome.tabs.sendMessage(tab, { quorinOp: op }, { frameId: frame });
+async function askFrame(tab, frame, op, args = {}) {
+  const ask = () => chrome.tabs.sendMessage(tab, { quorinOp: op, args }, { frameId: frame });
   let answer;
   try {
     answer = await ask();
@@ -146,6 +147,7 @@ const requests = {
   'frame.document': ({ tab, frame }) => askFrame(tab, frame, 'frame.document'),
   'frame.selection': ({ tab, frame }) => askFrame(tab, frame, 'frame.selection'),
   'frame.children': ({ tab, frame }) => askFrame(tab, frame, 'frame.children'),
+  'frame.elements': ({ tab, frame, tag }) => askFrame(tab, frame, 'frame.elements', { tag }),
   'menu.show': ({ window: windowId, items }, id) => {
     const pages = toolbarPages.get(windowId);
     const page = pages && [...pages].pop();
@@ -180,6 +182,8 @@ function onHostMessage(message) {
     toolbars.set(message.window, message.buttons);
     for (const page of toolbarPages.get(message.window) || [])
       page.postMessage({ kind: 'toolbar', buttons: message.buttons });
+  } else if (message.type === 'contextMenus') {
+    showContextMenus(message.items);
   } else if (message.type === 'probeReply') {
     const probe = probes.get(message.id);
     probes.delete(message.id);
@@ -188,6 +192,28 @@ function onHostMessage(message) {
     else probe.resolve(message.value);
   }
 }
+
+// The page context menu's entries the add-ins registered; each is given
+// back to the host with the page (and frame) it was chosen on.
+const contextItemPrefix = 'quorin-';
+let contextItems = [];
+
+function showContextMenus(items) {
+  contextItems = items.filter((item) => item && Number.isSafeInteger(item.id) &&
+                                         typeof item.title === 'string');
+  chrome.contextMenus.removeAll(() => {
+    for (const item of contextItems)
+      chrome.contextMenus.create({ id: contextItemPrefix + item.id, title: item.title,
+                                   contexts: ['page', 'frame', 'selection', 'link', 'image'] });
+  });
+}
+
+chrome.contextMenus.onClicked.addListener((info, tab) => {
+  const id = String(info.menuItemId);
+  if (!id.startsWith(contextItemPrefix) || !tab || tab.id === undefined) return;
+  send({ type: 'contextCommand', window: tab.windowId, tab: tab.id, frame: info.frameId || 0,
+         item: Number(id.slice(contextItemPrefix.length)) });
+});
 
 function chooseFromMenu(id, choice) {
   if (!openMenus.delete(id)) return;
@@ -240,6 +266,13 @@ globalThis.quorinTest = {
     return true;
   },
   readSelection: async (tab) => askFrame(tab, 0, 'frame.selection'),
+  // The context menu's entries, and choosing one on a page as the user would.
+  contextItems: () => contextItems,
+  chooseContextItem: async (tabId, frameId, item) => {
+    const tab = await chrome.tabs.get(tabId);
+    send({ type: 'contextCommand', window: tab.windowId, tab: tabId, frame: frameId, item });
+    return true;
+  },
   readSelectionThroughHost: (windowId) => new Promise((resolve, reject) => {
     const id = nextProbe++;
     probes.set(id, { resolve, reject });

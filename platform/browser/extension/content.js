@@ -36,6 +36,13 @@ if (!globalThis.quorinContentScript) {
       name: frameName(),
     }),
     'frame.selection': selection,
+    // The elements of one tag, with the attributes the add-ins read.
+    'frame.elements': ({ tag }) => Array.from(document.getElementsByTagName(String(tag)), (e) => ({
+      tagName: e.tagName.toUpperCase(),
+      name: e.getAttribute('name') || '',
+      src: e.getAttribute('src') || '',
+      outerHTML: e.outerHTML,
+    })),
     'frame.children': () => Array.from({ length: window.frames.length }, (_, i) => {
       try { return chrome.runtime.getFrameId(window.frames[i]); } catch (e) { return -1; }
     }).filter((id) => id >= 0),
@@ -45,7 +52,7 @@ if (!globalThis.quorinContentScript) {
     const operation = message && operations[message.quorinOp];
     if (!operation) return false;
     try {
-      respond({ value: operation() });
+      respond({ value: operation(message.args || {}) });
     } catch (e) {
       respond({ error: String(e) });
     }

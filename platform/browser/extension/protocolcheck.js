@@ -42,7 +42,16 @@ export function checkRequest(op, args) {
 export function checkValue(op, value) {
   const request = protocol.requests[op];
   if (!hasType(value, request.value)) return `the answer to '${op}' is not ${request.value}`;
-  return protocol.values[op] ? checkFields(protocol.values[op], value) : '';
+  const fields = protocol.values[op];
+  if (!fields) return '';
+  // The fields of an array's answer are those of each of its items.
+  if (!Array.isArray(value)) return checkFields(fields, value);
+  for (const item of value) {
+    if (!hasType(item, 'object')) return `an item of the answer to '${op}' is not an object`;
+    const wrong = checkFields(fields, item);
+    if (wrong) return wrong;
+  }
+  return '';
 }
 
 export { protocol };

@@ -1,5 +1,6 @@
 #include "platform/browser/host/browserhost.h"
 
+#include "platform/browser/host/hostframes.h"
 #include "platform/browser/host/toolbarmirror.h"
 #include "platform/browser/htmldocument.h"
 #include "platform/browser/toolbarcontrol.h"
@@ -102,6 +103,7 @@ void BrowserHost::handle(const QJsonObject& message) {
             if (isId(opened["window"]) && isId(opened["tab"]))
                 openFrame(opened["window"].toInteger(), opened["tab"].toInteger());
         }
+        offerContextMenus();
     } else if (session_.empty()) {
         std::fprintf(stderr, "browser host: refused a message before the greeting (%s)\n",
                      qPrintable(type));
@@ -133,6 +135,8 @@ void BrowserHost::handle(const QJsonObject& message) {
             frame->ShowBands();
         } else if (type == "toolbarCommand" || type == "toolbarDropDown") {
             pressToolbar(message, type == "toolbarDropDown");
+        } else if (type == "contextCommand") {
+            runContextCommand(*frame, message);
         }
     }
     scheduleToolbarSync();
@@ -150,6 +154,30 @@ void BrowserHost::pressToolbar(const QJsonObject& message, bool dropDown) {
         else
             ClickToolbarButton(toolbar, command);
     }
+}
+
+void BrowserHost::offerContextMenus() {
+    contextEntries_ = ReadMenuExtEntries();
+    QJsonArray items;
+    for (size_t i = 0; i < contextEntries_.size(); ++i)
+        items.append(QJsonObject{{"id", qint64(i + 1)},
+                                 {"title", QString::fromStdU16String(contextEntries_[i].text)}});
+    port_.Send({{"type", "contextMenus"}, {"items", items}});
+}
+
+// The entry's page runs with the window of the frame the menu was opened on.
+void BrowserHost::runContextCommand(BrowserFrame& frame, const QJsonObject& message) {
+    const qint64 item = message["item"].toInteger();
+    if (item < 1 || size_t(item) > contextEntries_.size())
+        return;
+    ComPtr<IDispatch> window(MakeComObject<HostWindow>(requests_, &frame.Browser(),
+                                                       int(message["tab"].toInteger()),
+                                                       int(message["frame"].toInteger()))
+                                 .get());
+    if (HRESULT hr = RunMenuExtPage(contextEntries_[size_t(item) - 1].address, window.get());
+        FAILED(hr))
+        std::fprintf(stderr, "browser host: the context menu's entry failed (%08x)\n",
+                     unsigned(hr));
 }
 
 UINT BrowserHost::showMenu(qint64 window, HMENU menu) {

@@ -3,10 +3,12 @@
 // step with the windows, tabs and navigations the extension reports; the
 // toolbars the bands make there shown in the extension's toolbar menu,
 // and the user's presses on them passed back; the menus the add-ins open
-// shown there too.
+// shown there too; the context menu's entries the add-ins registered
+// offered in the browser's context menu and run on the page chosen.
 
 #include "platform/browser/host/browserframe.h"
 #include "platform/browser/host/extensionport.h"
+#include "platform/browser/menuext.h"
 
 #include <QObject>
 
@@ -34,6 +36,8 @@ private:
     void probe(const QJsonObject& message);
     UINT showMenu(qint64 window, HMENU menu);
     void pressToolbar(const QJsonObject& message, bool dropDown);
+    void offerContextMenus();
+    void runContextCommand(BrowserFrame& frame, const QJsonObject& message);
     void scheduleToolbarSync();
     void syncToolbars(bool always, qint64 only = -1);
     void stop();
@@ -43,5 +47,6 @@ private:
     std::string session_;
     std::map<qint64, std::unique_ptr<BrowserFrame>> frames_;
     std::map<qint64, QByteArray> shownToolbars_;
+    std::vector<MenuExtEntry> contextEntries_;
     QObject context_;
 };

@@ -1,5 +1,6 @@
 #include "platform/browser/host/browserprotocol.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 // The extension's protocol.json, as the build found it.
@@ -80,7 +81,18 @@ std::string BrowserProtocol::checkValue(const QString& op, const QJsonValue& val
         return "the answer to '" + op.toStdString() + "' is not " +
                request["value"].toString().toStdString();
     const QJsonObject fields = definition_["values"].toObject()[op].toObject();
-    return fields.isEmpty() ? std::string() : checkFields(fields, value.toObject());
+    if (fields.isEmpty())
+        return {};
+    // The fields of an array's answer are those of each of its items.
+    if (!value.isArray())
+        return checkFields(fields, value.toObject());
+    for (const QJsonValue& item : value.toArray()) {
+        if (!item.isObject())
+            return "an item of the answer to '" + op.toStdString() + "' is not an object";
+        if (std::string wrong = checkFields(fields, item.toObject()); !wrong.empty())
+            return wrong;
+    }
+    return {};
 }
 
 std::string ReadMessage(const std::string& frame, MessageDirection direction,

@@ -49,6 +49,16 @@ TEST(BrowserProtocol, RequestsAndTheirAnswersHaveTheirShapes) {
     EXPECT_NE(protocol.checkValue("frame.selection", QJsonObject{{"type", "Text"}}), "");
     EXPECT_NE(protocol.checkValue("frame.children", QJsonObject{}), "");
     EXPECT_EQ(protocol.checkValue("frame.children", QJsonArray{1, 2}), "");
+    const QJsonObject frame{{"tagName", "IFRAME"},
+                            {"name", "n"},
+                            {"src", "a.html"},
+                            {"outerHTML", "<iframe></iframe>"}};
+    EXPECT_EQ(protocol.checkValue("frame.elements", QJsonArray{frame, frame}), "");
+    EXPECT_EQ(protocol.checkValue("frame.elements", QJsonArray{}), "");
+    EXPECT_NE(protocol.checkValue("frame.elements", QJsonArray{frame, 3}), "") << "not an object";
+    QJsonObject nameless = frame;
+    nameless.remove("name");
+    EXPECT_NE(protocol.checkValue("frame.elements", QJsonArray{frame, nameless}), "");
     EXPECT_EQ(protocol.checkValue("menu.show", 3), "");
     EXPECT_NE(protocol.checkValue("menu.show", "3"), "");
     EXPECT_EQ(protocol.extensionOrigin(), "chrome-extension://diiiigkakfhilcmaadgfijjkcfcmlilp/");

@@ -56,3 +56,16 @@ std::vector<int> BrowserRequests::frameChildren(int tab, int frame) const {
     }
     return children;
 }
+
+std::vector<FrameElement> BrowserRequests::frameElements(int tab, int frame,
+                                                         const std::u16string& tag) const {
+    QJsonObject args = frameArgs(tab, frame);
+    args["tag"] = QString::fromStdU16String(tag);
+    std::vector<FrameElement> elements;
+    for (const QJsonValue& item : ask("frame.elements", args).toArray()) {
+        const QJsonObject element = item.toObject();
+        elements.push_back({textOf(element, "tagName"), textOf(element, "name"),
+                            textOf(element, "src"), textOf(element, "outerHTML")});
+    }
+    return elements;
+}

@@ -1,7 +1,7 @@
 #pragma once
 // What the browser objects ask of the extension, one request each: the
 // state of a tab, a navigation, and the document, selection and child
-// frames of a frame of a tab. A failed or refused request is thrown as
+// frames of a frame of a tab, and its elements of one tag. A failed or refused request is thrown as
 // HResultException(E_FAIL); once the host has let go of the connection
 // every request fails so.
 
@@ -25,6 +25,13 @@ struct FrameDocument {
     std::u16string name;
 };
 
+struct FrameElement {
+    std::u16string tagName;
+    std::u16string name;
+    std::u16string src;
+    std::u16string outerHTML;
+};
+
 struct FrameSelection {
     std::u16string type; // "None", "Text" or "Control"
     std::u16string text;
@@ -41,6 +48,7 @@ public:
     FrameDocument frameDocument(int tab, int frame) const;
     FrameSelection frameSelection(int tab, int frame) const;
     std::vector<int> frameChildren(int tab, int frame) const;
+    std::vector<FrameElement> frameElements(int tab, int frame, const std::u16string& tag) const;
 
 private:
     QJsonValue ask(const QString& op, const QJsonObject& args) const;

@@ -159,6 +159,47 @@ TEST_F(HostBridge, ADomReadGoesToTheExtensionAndComesBack) {
             object->Release();
 }
 
+TEST_F(HostBridge, ElementsOfATagAreReadInOneRequest) {
+    extension_.OnRequest("frame.elements", [](const QJsonObject& args) -> QJsonValue {
+        if (args["tag"] != "IFRAME")
+            throw QString("no such tag");
+        return QJsonArray{QJsonObject{{"tagName", "IFRAME"},
+                                      {"name", "main"},
+                                      {"src", "a.html"},
+                                      {"outerHTML", "<iframe name=\"main\" src=\"a.html\">"}},
+                          QJsonObject{{"tagName", "IFRAME"},
+                                      {"name", ""},
+                                      {"src", "b.html"},
+                                      {"outerHTML", "<iframe src=\"b.html\">"}}};
+    });
+    ComPtr<IHTMLDocument2> page = document(browser());
+    ComPtr<IHTMLElementCollection> all;
+    ASSERT_EQ(page->get_all(all.put()), S_OK);
+    ComVariant tag(std::u16string(u"IFRAME"));
+    ComPtr<IDispatch> found;
+    ASSERT_EQ(all->tags(tag, found.put()), S_OK);
+    ComPtr<IHTMLElementCollection> frames = found.query<IHTMLElementCollection>();
+    ASSERT_TRUE(frames);
+    LONG count = 0;
+    EXPECT_EQ(frames->get_length(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    ComPtr<IDispatch> item;
+    ASSERT_EQ(frames->item(ComVariant(LONG(1)), ComVariant(LONG(0)), item.put()), S_OK);
+    ComBstr src, name, html;
+    EXPECT_EQ(item.query<IHTMLFrameBase>()->get_src(src.put()), S_OK);
+    EXPECT_EQ(item.query<IHTMLFrameBase>()->get_name(name.put()), S_OK);
+    EXPECT_EQ(item.query<IHTMLElement>()->get_outerHTML(html.put()), S_OK);
+    EXPECT_EQ(src.str(), u"b.html");
+    EXPECT_EQ(name.str(), u"");
+    EXPECT_EQ(html.str(), u"<iframe src=\"b.html\">");
+    EXPECT_EQ(frames->item(ComVariant(LONG(2)), ComVariant(LONG(0)), item.put()), S_OK);
+    EXPECT_FALSE(item) << "no element beyond the last";
+    EXPECT_EQ(extension_.Requests("frame.elements").size(), 1u);
+
+    ComVariant other(std::u16string(u"FRAME"));
+    EXPECT_EQ(all->tags(other, found.put()), E_FAIL) << "the extension's error";
+}
+
 TEST_F(HostBridge, NavigationsAndTabStatesGoToTheActiveTab) {
     ComVariant url(std::u16string(u"http://localhost:8080/TranslatePage|x"));
     EXPECT_EQ(browser().Navigate2(&url, nullptr, nullptr, nullptr, nullptr), S_OK);

@@ -1,6 +1,7 @@
 #include "platform/browser/host/hostdocument.h"
 
 #include "platform/browser/host/hostbrowser.h"
+#include "platform/browser/host/hostelements.h"
 #include "platform/browser/host/hostframes.h"
 #include "platform/browser/host/hostselection.h"
 #include "platform/browser/host/unknownlist.h"
@@ -30,6 +31,13 @@ HRESULT HostDocument::get_parentWindow(IHTMLWindow2** window) {
     if (!window)
         return E_POINTER;
     *window = MakeComObject<HostWindow>(requests_, top_.get(), tab_, frame_).detach();
+    return S_OK;
+}
+
+HRESULT HostDocument::get_all(IHTMLElementCollection** all) {
+    if (!all)
+        return E_POINTER;
+    *all = MakeComObject<HostElements>(requests_, tab_, frame_).detach();
     return S_OK;
 }
 

@@ -21,6 +21,7 @@ public:
     HRESULT get_URL(BSTR* url) override;
     HRESULT get_charset(BSTR* charset) override;
     HRESULT get_parentWindow(IHTMLWindow2** window) override;
+    HRESULT get_all(IHTMLElementCollection** all) override;
 
     HRESULT EnumObjects(DWORD flags, IEnumUnknown** objects) override;
     HRESULT QueryService(REFGUID service, REFIID iid, void** object) override;

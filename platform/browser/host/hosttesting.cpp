@@ -1,5 +1,7 @@
 #include "platform/browser/host/hosttesting.h"
 
+#include "platform/browser/chromiumsession.h"
+#include "platform/browser/host/windowhandles.h"
 #include "platform/com/apartment.h"
 #include "platform/testing/dialogdriver.h"
 #include "platform/ui/uiapplication.h"
@@ -20,4 +22,18 @@ bool WaitUntil(const std::function<bool()>& done) {
 
 void PumpOnce() {
     RunEventsFor(5);
+}
+
+LONG WindowCookieInChromium(ChromiumSession& chromium, const QString& worker, qint64 window) {
+    const QString session =
+        chromium.Evaluate(worker, "chrome.storage.session.get('session').then(s => s.session)")
+            .toString();
+    return HwndToLong(FrameHandlesOf(session.toStdString(), window).toolbarHost);
+}
+
+QString ExtensionWorkerWithHost(ChromiumSession& chromium) {
+    const QString worker = chromium.AttachServiceWorker();
+    if (worker.isEmpty() || !chromium.WaitFor(worker, "quorinTest.hostConnected()").toBool())
+        return {};
+    return worker;
 }

@@ -2,7 +2,13 @@
 // For tests of the browser host in the test's own process: the host's
 // application object, and waits that run its loop meanwhile.
 
+#include "platform/win/wintypes.h"
+
+#include <QString>
+
 #include <functional>
+
+class ChromiumSession;
 
 // Makes the host's application object (once) and joins the thread to an STA.
 void StartHostApplication();
@@ -10,3 +16,12 @@ void StartHostApplication();
 bool WaitUntil(const std::function<bool()>& done);
 // Runs the loop a moment.
 void PumpOnce();
+
+// The information store's key of a window of the browser (the handle of the
+// toolbar host the browser host made for it), asked through the
+// extension's service worker.
+LONG WindowCookieInChromium(ChromiumSession& chromium, const QString& worker, qint64 window);
+
+// The extension's service worker once the browser host it started is
+// connected; empty when either never came.
+QString ExtensionWorkerWithHost(ChromiumSession& chromium);

@@ -1,0 +1,166 @@
+// The page commands in the user's browser: Chromium with our extension
+// starts the browser host, which loads the toolbar; the toolbar's page
+// command and the context menu's entries send the page, with its frame,
+// through the running web translator in their forms.
+
+#include "browser/toolbar/storeconnection.h"
+#include "browser/toolbar/toolbartesting.h"
+#include "platform/browser/chromiumsession.h"
+#include "platform/browser/host/hosttesting.h"
+#include "platform/com/apartment.h"
+#include "platform/com/combstr.h"
+#include "platform/engine/standin/standintesting.h"
+#include "platform/testing/childprocess.h"
+#include "platform/testing/tempdir.h"
+#include "webproxy/server/testorigin.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <filesystem>
+
+namespace {
+
+std::string page(const OriginRequest& request) {
+    if (request.requestLine.find("/frame.html") != std::string::npos)
+        return "<html><head><meta charset='utf-8'></head><body><p>The frame has a house.</p>"
+               "</body></html>";
+    return "<html><head><meta charset='utf-8'><title>Origin</title></head><body>"
+           "<p id='p'>I have a good book.</p><p><a id='link' href='other.html'>other</a></p>"
+           "<iframe name='side' src='frame.html'></iframe></body></html>";
+}
+
+class PageCommandsInChromium : public testing::Test {
+protected:
+    void SetUp() override {
+        CoInitialize(nullptr);
+        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+        ASSERT_EQ(ChildProcess(QNSTATEKEEPER, {"-RegServer"}).wait(), 0);
+        ASSERT_EQ(ChildProcess(QNBROWSERHOST, {"-RegServer"}).wait(), 0);
+        ASSERT_EQ(ChildProcess(QNPAGEPROXY, {"-RegServer"}).wait(), 0);
+        ASSERT_TRUE(RegisterLibrary(QNBROWSERSTRIP));
+        ASSERT_TRUE(RegisterLibrary(QNPAGECOMMANDS));
+        std::filesystem::create_directories(config_ / "chromium");
+    }
+    void TearDown() override {
+        chromium_.reset();
+        CoUninitialize();
+        unsetenv("XDG_CONFIG_HOME");
+    }
+
+    LONG cookieOf(qint64 window) { return WindowCookieInChromium(*chromium_, worker_, window); }
+
+    // [host, text, the link's address] of each of the tab's frames once the
+    // page is at the web translator, both frames have completed and the
+    // expression `done` (of `frames`) holds; undefined when that never came
+    // (a loaded machine may take a minute to translate them).
+    QJsonValue framesWhen(qint64 tab, const QString& done) {
+        return chromium_->WaitFor(
+            worker_,
+            QString("chrome.tabs.get(%1).then(t => t.url.includes('.localhost:') && "
+                    "chrome.scripting.executeScript({target: {tabId: %1, allFrames: true}, "
+                    "func: () => document.readyState == 'complete' && "
+                    "[location.host, document.body.innerText, "
+                    "(document.getElementById('link') || {}).href || '']}))"
+                    ".then(r => r && r.length == 2 && r.every(f => f.result) && "
+                    "r.map(f => f.result)).then(frames => frames && (%2) && frames)")
+                .arg(tab)
+                .arg(done),
+            180000);
+    }
+
+    std::string shownFrames(qint64 tab) {
+        return QJsonDocument(framesWhen(tab, "true").toArray()).toJson().toStdString();
+    }
+
+    TempDir config_{"commands-config"};
+    ScopedStandInServer engine_;
+    TestOrigin origin_{[](const OriginRequest& request, SOCKET client) {
+        SendText(client, TestOrigin::Response(200, "text/html; charset=utf-8", page(request)));
+    }};
+    std::unique_ptr<ChromiumSession> chromium_;
+    QString worker_;
+};
+
+TEST_F(PageCommandsInChromium, TheToolbarAndTheContextMenuTranslateThePageInTheirForms) {
+    chromium_ = std::make_unique<ChromiumSession>((config_ / "chromium").string(), EXTENSION_DIR);
+    ASSERT_TRUE(chromium_->Started());
+    worker_ = ExtensionWorkerWithHost(*chromium_);
+    ASSERT_FALSE(worker_.isEmpty()) << "the extension or its host did not start";
+
+    const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
+    const QString pageSession = chromium_->OpenPage(address, true);
+    ASSERT_TRUE(chromium_->WaitFor(pageSession, "document.readyState == 'complete'").toBool());
+    const qint64 tab =
+        chromium_
+            ->Evaluate(worker_, QString("chrome.tabs.query({}).then(t => t.find(x => "
+                                        "x.url.includes('%1')).id)")
+                                    .arg(address))
+            .toInteger();
+    const qint64 window =
+        chromium_->Evaluate(worker_, QString("chrome.tabs.get(%1).then(t => t.windowId)").arg(tab))
+            .toInteger();
+    ComPtr<IIEInfoServer> store = ConnectInfoStore();
+    ASSERT_TRUE(store);
+    ASSERT_EQ(store->put_CurrentEnginePair(cookieOf(window), ComBstr(u"English to Japanese").get()),
+              S_OK);
+
+    // A page cannot reach the extension, the host or its command objects.
+    EXPECT_EQ(chromium_->Evaluate(pageSession, "typeof ActiveXObject + ' ' + "
+                                               "typeof (window.chrome && chrome.runtime && "
+                                               "chrome.runtime.sendMessage)"),
+              "undefined undefined");
+
+    // The toolbar's page translation button: the translated page, its frame
+    // too, its link kept in the form.
+    // The menu in a window of its own: the page's tab stays the active one.
+    const QString menu = chromium_->OpenPage(
+        QString("chrome-extension://diiiigkakfhilcmaadgfijjkcfcmlilp/toolbar.html?window=%1")
+            .arg(window),
+        true);
+    ASSERT_TRUE(chromium_
+                    ->WaitFor(menu,
+                              "Array.from(document.querySelectorAll('.button:not(.disabled)'),"
+                              " b => b.title).includes('ページ翻訳')")
+                    .toBool());
+    chromium_->Evaluate(menu, "Array.from(document.querySelectorAll('.button')).find(b => "
+                              "b.title == 'ページ翻訳').querySelector('.face').click(), 1");
+    // Translated only: neither the page nor its frame keeps its English.
+    const QJsonValue translated = framesWhen(
+        tab, "frames.every(f => !/good book|house/.test(f[1]) && /[\\u3040-\\u30ff]/.test(f[1]))");
+    ASSERT_TRUE(translated.isArray()) << "the page was not translated: " << shownFrames(tab);
+    const QJsonArray frames = translated.toArray();
+    EXPECT_NE(frames[0][0], frames[1][0]) << "the frame is a page of its own at the web translator";
+    // The link leads to the site's page in the same form, at the web translator.
+    const QString link = frames[0][2].toString();
+    EXPECT_TRUE(
+        link.contains("--translatepa") &&
+        link.contains(".localhost:" + frames[0][0].toString().section(':', -1) + "/other.html"))
+        << "the link stays in the form: " << link.toStdString();
+    chromium_->Screenshot(pageSession, BUILD_DIR "/browser_page_translated.png", 640, 360);
+
+    // The context menu's entries: both languages, on the page shown.
+    const QJsonArray items = chromium_
+                                 ->WaitFor(worker_, "quorinTest.contextItems().length == 3 && "
+                                                    "quorinTest.contextItems()")
+                                 .toArray();
+    ASSERT_EQ(items.size(), 3);
+    qint64 both = 0;
+    for (const QJsonValue& item : items)
+        if (item["title"].toString().endsWith("ページ翻訳（上下対訳）"))
+            both = item["id"].toInteger();
+    ASSERT_GT(both, 0);
+    chromium_->Evaluate(worker_,
+                        QString("quorinTest.chooseContextItem(%1, 0, %2)").arg(tab).arg(both));
+    // Both languages: the English and its translation, in the page and in its frame.
+    const QJsonValue interlinear =
+        framesWhen(tab, "/good book/.test(frames[0][1]) && /house/.test(frames[1][1]) && "
+                        "frames.every(f => /[\\u3040-\\u30ff]/.test(f[1]))");
+    ASSERT_TRUE(interlinear.isArray())
+        << "the page was not shown in both languages: " << shownFrames(tab);
+    chromium_->Screenshot(pageSession, BUILD_DIR "/browser_page_both_languages.png", 640, 360);
+}
+
+} // namespace

@@ -1,0 +1,341 @@
+#include "browser/commands/iebasiccommand.h"
+
+#include "browser/commands/cookiewindow.h"
+#include "browser/commands/pagecacheurls.h"
+#include "browser/commands/pagenavigation.h"
+#include "browser/commands/pagetext.h"
+#include "browser/commands/webtranslatorlink.h"
+#include "framework/ieinfoserver.h"
+#include "platform/browser/serviceprovider.h"
+#include "platform/com/activation.h"
+#include "platform/com/combstr.h"
+#include "platform/com/comvariant.h"
+#include "platform/com/hresultexception.h"
+#include "platform/ui/timers.h"
+#include "webproxy/server/httpproxyprefs.h"
+#include "webproxy/server/optionsapplet.h"
+#include "webproxy/server/privateurl.h"
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+// The web translator is given ten seconds to bind its port.
+constexpr int kPortTries = 100;
+constexpr UINT kPortRetryDelay = 100;
+
+std::map<UINT_PTR, ComPtr<IEBasicCommand>>& portRetries() {
+    static std::map<UINT_PTR, ComPtr<IEBasicCommand>> retries;
+    return retries;
+}
+
+bool sameObject(IUnknown* a, IUnknown* b) {
+    if (!a || !b)
+        return false;
+    ComPtr<IUnknown> first, second;
+    a->QueryInterface(IID_IUnknown, first.putVoid());
+    b->QueryInterface(IID_IUnknown, second.putVoid());
+    return first && first == second;
+}
+
+// The page-cache name of the browser's page: the page stored with its
+// frames, or the page the web translator already keeps with its frame
+// addresses switched to this command.
+std::u16string getPageCacheID(IWebBrowser2* browser, PageCacheIDMunger& munger, int port,
+                              const std::u16string& pair, int cookie) {
+    ComPtr<IHTMLDocument2> document = GetBrowserDocument(browser);
+    if (!document)
+        return {};
+    ComBstr address;
+    const std::u16string reference =
+        SUCCEEDED(document->get_URL(address.put())) ? PageCacheRefOf(address.str()) : u"";
+    if (reference.empty()) {
+        CollectedPage page = CollectPage(*document, munger, port, pair, cookie);
+        return StorePage(page.html, page.charset, page.url);
+    }
+    std::optional<CachedPage> cached = FetchCachedPage(PageCacheIDOf(reference));
+    if (!cached)
+        return reference;
+    if (!RewriteCachedFrameURLs(cached->text, MakeEnginePairTag(pair, cookie),
+                                munger.MungeProxiedURL(u"")))
+        return reference;
+    return StorePage(cached->text, cached->charset, cached->url);
+}
+
+} // namespace
+
+IEBasicCommand::IEBasicCommand(const PageCommandClass& commandClass) : class_(commandClass) {}
+
+IEBasicCommand::~IEBasicCommand() {
+    unadvise();
+}
+
+HRESULT IEBasicCommand::QueryStatus(const GUID*, ULONG count, OLECMD* commands, OLECMDTEXT*) {
+    if (count && !commands)
+        return E_POINTER;
+    for (ULONG i = 0; i < count; ++i)
+        commands[i].cmdf = OLECMDF_SUPPORTED | (IsEnabled() ? OLECMDF_ENABLED : 0);
+    return S_OK;
+}
+
+HRESULT IEBasicCommand::Exec(const GUID*, DWORD, DWORD, VARIANT* in, VARIANT*) {
+    enginePair_ = kFallbackEnginePair;
+    ComPtr<IIEInfoServer> store;
+    if (in && (in->vt == VT_UNKNOWN || in->vt == VT_DISPATCH) && in->punkVal)
+        in->punkVal->QueryInterface(IidOf<IIEInfoServer>, store.putVoid());
+    LONG window = 0;
+    ComBstr pair;
+    if (store && browser_ && SUCCEEDED(browser_->get_HWND(&window)) &&
+        SUCCEEDED(store->get_CurrentEnginePair(CookieOfBrowser(browser_.get()), pair.put())))
+        enginePair_ = pair.str();
+    return PerformCommand();
+}
+
+HRESULT IEBasicCommand::findBrowserOfWindow(IDispatch* window) {
+    ComPtr<IHTMLWindow2> page;
+    if (!window || FAILED(window->QueryInterface(IidOf<IHTMLWindow2>, page.putVoid())) || !page)
+        return E_FAIL;
+    ComPtr<IHTMLDocument2> document;
+    if (HRESULT hr = page->get_document(document.put()); FAILED(hr))
+        return hr;
+    if (ComPtr<IServiceProvider> provider = document.query<IServiceProvider>()) {
+        ComPtr<IServiceProvider> top;
+        if (HRESULT hr = provider->QueryService(SID_STopLevelBrowser, IidOf<IServiceProvider>,
+                                                top.putVoid());
+            FAILED(hr))
+            return hr;
+        return top->QueryService(SID_SWebBrowserApp, IidOf<IWebBrowser2>, browser_.putVoid());
+    }
+    if (ComPtr<IServiceProvider> provider = page.query<IServiceProvider>())
+        provider->QueryService(SID_SWebBrowserApp, IidOf<IWebBrowser2>, browser_.putVoid());
+    return S_OK;
+}
+
+HRESULT IEBasicCommand::settleWindowEnginePair() {
+    CLSID clsid{};
+    ComPtr<IIEInfoServer> store;
+    if (HRESULT hr = CLSIDFromProgID(kIEInfoServerProgId, &clsid); FAILED(hr))
+        return hr;
+    if (HRESULT hr =
+            CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IidOf<IIEInfoServer>, store.putVoid());
+        FAILED(hr))
+        return hr;
+    LONG window = 0;
+    if (FAILED(browser_->get_HWND(&window))) {
+        enginePair_ = kFallbackEnginePair;
+        return S_OK;
+    }
+    const LONG cookie = CookieOfBrowser(browser_.get());
+    LONG valid = 0;
+    ComBstr pair;
+    if (HRESULT hr = store->IsValidCurrentEnginePair(cookie, &valid); FAILED(hr))
+        return hr;
+    if (valid != 1) {
+        std::fprintf(stderr, "page commands: the window's engine pair is not valid\n");
+        return E_FAIL;
+    }
+    if (HRESULT hr = store->get_CurrentEnginePair(cookie, pair.put()); FAILED(hr))
+        return hr;
+    enginePair_ = pair.str();
+    return S_OK;
+}
+
+HRESULT IEBasicCommand::DoTranslateCommand(IDispatch* curWindowObj) {
+    if (!browser_)
+        if (HRESULT hr = findBrowserOfWindow(curWindowObj); FAILED(hr))
+            return hr;
+    if (!browser_)
+        return E_FAIL;
+    if (HRESULT hr = settleWindowEnginePair(); FAILED(hr))
+        return hr;
+    ComPtr<IHTMLDocument2> document = GetBrowserDocument(browser_.get());
+    if (!document)
+        return E_FAIL;
+    ComBstr state;
+    if (HRESULT hr = document->get_readyState(state.put()); FAILED(hr))
+        return hr;
+    if (state.str() == u"complete")
+        return PerformCommand();
+    {
+        std::lock_guard lock(pageLock_);
+        pending_ = true;
+    }
+    return events_ ? S_OK : advise();
+}
+
+HRESULT IEBasicCommand::advise() {
+    ComPtr<IConnectionPointContainer> container = browser_.query<IConnectionPointContainer>();
+    if (!container)
+        return E_POINTER;
+    unadvise();
+    if (HRESULT hr = container->FindConnectionPoint(DIID_DWebBrowserEvents2, events_.put());
+        FAILED(hr))
+        return hr;
+    return events_->Advise(unknown(), &adviseCookie_);
+}
+
+void IEBasicCommand::unadvise() {
+    if (events_)
+        events_->Unadvise(adviseCookie_);
+    events_ = nullptr;
+    adviseCookie_ = 0;
+}
+
+HRESULT IEBasicCommand::SetSite(IUnknown* site) {
+    site_ = site;
+    if (!site) {
+        unadvise();
+        if (browser_ && RemoveSitedBrowser(browser_.get()))
+            SetProxyRunning(false);
+        browser_ = nullptr;
+        return S_OK;
+    }
+    ComPtr<IServiceProvider> provider;
+    if (FAILED(site->QueryInterface(IidOf<IServiceProvider>, provider.putVoid())) || !provider)
+        return E_INVALIDARG;
+    browser_ = nullptr;
+    if (FAILED(
+            provider->QueryService(SID_SWebBrowserApp, IidOf<IWebBrowser2>, browser_.putVoid())) ||
+        !browser_)
+        return S_OK;
+    // A web translator that cannot be started now is asked again by the
+    // next object sited on this browser; nothing is released for it.
+    if (AddSitedBrowser(browser_.get()) && FAILED(SetProxyRunning(true)))
+        RemoveSitedBrowser(browser_.get());
+    return advise();
+}
+
+HRESULT IEBasicCommand::GetSite(REFIID iid, void** site) {
+    if (!site)
+        return E_POINTER;
+    *site = nullptr;
+    return site_ ? site_->QueryInterface(iid, site) : E_FAIL;
+}
+
+HRESULT IEBasicCommand::InterfaceSupportsErrorInfo(REFIID riid) {
+    return riid == IidOf<IVarnelIREzurelationCommand> || riid == IidOf<IOleCommandTarget> ||
+                   riid == IidOf<IObjectWithSite>
+               ? S_OK
+               : S_FALSE;
+}
+
+HRESULT IEBasicCommand::Invoke(DISPID dispId, REFIID riid, LCID lcid, WORD flags,
+                               DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                               UINT* argError) {
+    if (dispId == DISPID_DOCUMENTCOMPLETE) {
+        // The first argument (the last in the array) is the browser whose
+        // document completed; a frame's completion is not the page's.
+        if (!params || params->cArgs < 1)
+            return S_OK;
+        const VARIANT& completed = params->rgvarg[params->cArgs - 1];
+        if (completed.vt != VT_DISPATCH || !sameObject(completed.pdispVal, browser_.get()))
+            return S_OK;
+        bool wasPending = false;
+        {
+            std::lock_guard lock(pageLock_);
+            wasPending = std::exchange(pending_, false);
+        }
+        if (wasPending)
+            PerformCommand();
+        // An object the context menu made listens only for its one page.
+        if (!site_ && !pending_)
+            unadvise();
+        return S_OK;
+    }
+    return DispatchObjectOf::Invoke(dispId, riid, lcid, flags, params, result, excepInfo, argError);
+}
+
+std::u16string IEBasicCommand::MungeProxiedURL(const std::u16string& url) {
+    return BuildProxiedURL(url, class_.command);
+}
+
+std::u16string IEBasicCommand::MungePageCacheID(const std::u16string& name, int port,
+                                                const std::u16string& pair, int cookie) {
+    return BuildPageCacheURL(name, class_.command, port, pair, cookie);
+}
+
+std::u16string IEBasicCommand::MakeNavigationURL(IWebBrowser2* browser, PageCacheIDMunger& munger,
+                                                 int port) {
+    const LONG cookie = CookieOfBrowser(browser);
+    const std::u16string name = getPageCacheID(browser, munger, port, enginePair_, cookie);
+    return munger.MungePageCacheID(name, port, enginePair_, cookie);
+}
+
+bool IEBasicCommand::retryWhenListening() {
+    if (++portTries_ > kPortTries) {
+        portTries_ = 0;
+        return false;
+    }
+    const UINT_PTR id = SetTimer(nullptr, 0, kPortRetryDelay, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        auto found = portRetries().find(id);
+        if (found == portRetries().end())
+            return;
+        ComPtr<IEBasicCommand> command = std::move(found->second);
+        portRetries().erase(found);
+        command->PerformCommand();
+    });
+    if (!id)
+        return false;
+    portRetries()[id] = ComPtr<IEBasicCommand>(this);
+    return true;
+}
+
+HRESULT IEBasicCommand::PerformCommand() {
+    if (!browser_)
+        return E_INVALIDARG;
+    if (!EnginePairFitsTag(enginePair_))
+        return E_INVALIDARG;
+    try {
+        std::u16string url;
+        if (ProxyPrefs::ProxyEnabled()) {
+            ComBstr location;
+            if (HRESULT hr = browser_->get_LocationURL(location.put()); FAILED(hr))
+                return hr;
+            url = MungeProxiedURL(PrivateFormOfURL(location.str()));
+        } else {
+            const int port = NeedsProxyPort() ? GetProxyPort() : 0;
+            if (port < 0)
+                return retryWhenListening() ? S_OK : E_FAIL;
+            portTries_ = 0;
+            std::lock_guard lock(pageLock_);
+            url = MakeNavigationURL(browser_.get(), *this, port);
+        }
+        QueueNavigation(browser_.get(), url);
+        return S_OK;
+    } catch (const HTMLDocumentNotReadyException&) {
+        std::lock_guard lock(pageLock_);
+        pending_ = true;
+        return events_ ? S_OK : advise();
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT OptionsCommandTarget::Exec(const GUID*, DWORD, DWORD, VARIANT*, VARIANT*) {
+    OpenOptions();
+    return S_OK;
+}
+
+HRESULT OptionsCommandTarget::DoTranslateCommand(IDispatch*) {
+    OpenOptions();
+    return S_OK;
+}
+
+std::u16string NoTranslatePageCommandTarget::MakeNavigationURL(IWebBrowser2* browser,
+                                                               PageCacheIDMunger&, int) {
+    ComPtr<IHTMLDocument2> document = GetBrowserDocument(browser);
+    ComBstr address;
+    if (!document || FAILED(document->get_URL(address.put())))
+        return {};
+    const std::u16string reference = PageCacheRefOf(address.str());
+    if (reference.empty()) {
+        const std::u16string privateForm = PrivateFormOfURL(address.str());
+        return privateForm == address.str() ? address.str() : StripHostCommand(privateForm);
+    }
+    // The page's own address, scheme included, as the web translator keeps it.
+    if (std::optional<CachedPage> cached = FetchCachedPage(PageCacheIDOf(reference)))
+        return cached->url;
+    return u"http://" + PageOfCacheRef(address.str());
+}

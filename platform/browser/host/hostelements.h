@@ -1,0 +1,44 @@
+#pragma once
+// The elements of one frame's document: its collection of all elements,
+// which hands out the elements of one tag, read from the page in one
+// request; and one such element.
+
+#include "platform/browser/host/browserrequests.h"
+#include "platform/browser/htmldocument.h"
+#include "platform/browser/nonamesdispatch.h"
+#include "platform/com/comobject.h"
+
+class HostElements : public ComObject<NoNamesDispatch<IHTMLElementCollection>> {
+public:
+    // All elements of the frame's document: only `tags` is offered.
+    HostElements(BrowserRequestsPtr requests, int tab, int frame)
+        : requests_(std::move(requests)), tab_(tab), frame_(frame) {}
+    // Elements read already.
+    explicit HostElements(std::vector<FrameElement> elements)
+        : elements_(std::move(elements)), read_(true) {}
+
+    HRESULT get_length(LONG* length) override;
+    HRESULT item(VARIANT name, VARIANT index, IDispatch** element) override;
+    HRESULT tags(VARIANT tagName, IDispatch** elements) override;
+
+private:
+    BrowserRequestsPtr requests_;
+    int tab_ = 0;
+    int frame_ = 0;
+    std::vector<FrameElement> elements_;
+    bool read_ = false;
+};
+
+class HostElement
+    : public ComObject<NoNamesDispatch<IHTMLElement>, NoNamesDispatch<IHTMLFrameBase>> {
+public:
+    explicit HostElement(FrameElement element) : element_(std::move(element)) {}
+
+    HRESULT get_tagName(BSTR* tag) override;
+    HRESULT get_outerHTML(BSTR* html) override;
+    HRESULT get_src(BSTR* src) override;
+    HRESULT get_name(BSTR* name) override;
+
+private:
+    FrameElement element_;
+};
