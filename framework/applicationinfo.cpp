@@ -52,7 +52,7 @@ void ApplicationInfo::ReportErrorCode(uint16_t code) {
     Report([code] {
         ErrorCodeReport report = ErrorCodeMessage(code);
         if (report.kind == ErrorCodeReport::Message)
-            ShowAlert(304, report.text);
+            ShowAlertW(304, report.text);
         else if (report.kind == ErrorCodeReport::General)
             ShowAlert(301);
     });
