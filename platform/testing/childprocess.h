@@ -10,7 +10,10 @@
 
 class ChildProcess {
 public:
-    ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+    // With `ownGroup` the child leads a process group of its own, and the
+    // whole group is killed with it (a program that starts helpers).
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 bool ownGroup = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -24,4 +27,5 @@ public:
 
 private:
     pid_t pid_ = -1;
+    bool ownGroup_ = false;
 };

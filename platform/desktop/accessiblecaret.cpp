@@ -1,0 +1,109 @@
+// GLib first: Qt's keywords are macros that its headers would trip on.
+#include <atspi/atspi.h>
+
+#include "platform/desktop/accessiblecaret.h"
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Objects looked at in one search at most: a tree that large is walked no
+// further.
+constexpr int kMostObjects = 4000;
+
+template <class T> struct Unref {
+    void operator()(T* object) const {
+        if (object)
+            g_object_unref(object);
+    }
+};
+template <class T> using GPtr = std::unique_ptr<T, Unref<T>>;
+
+bool hasState(AtspiAccessible* object, AtspiStateType state) {
+    GPtr<AtspiStateSet> states(atspi_accessible_get_state_set(object));
+    return states && atspi_state_set_contains(states.get(), state);
+}
+
+// The focused object under `object` that shows text, depth first through
+// the objects that are showing.
+GPtr<AtspiAccessible> focusedText(AtspiAccessible* object, int& budget, Clock::time_point end) {
+    if (--budget < 0 || Clock::now() > end)
+        return nullptr;
+    if (hasState(object, ATSPI_STATE_FOCUSED)) {
+        GPtr<AtspiText> text(atspi_accessible_get_text_iface(object));
+        if (text)
+            return GPtr<AtspiAccessible>(ATSPI_ACCESSIBLE(g_object_ref(object)));
+    }
+    GError* error = nullptr;
+    const int count = atspi_accessible_get_child_count(object, &error);
+    if (error) {
+        g_error_free(error);
+        return nullptr;
+    }
+    for (int i = 0; i < count && budget >= 0; ++i) {
+        GPtr<AtspiAccessible> child(atspi_accessible_get_child_at_index(object, i, nullptr));
+        if (!child || !hasState(child.get(), ATSPI_STATE_SHOWING))
+            continue;
+        if (GPtr<AtspiAccessible> found = focusedText(child.get(), budget, end))
+            return found;
+    }
+    return nullptr;
+}
+
+std::optional<CaretPlace> caretOf(AtspiAccessible* object) {
+    GPtr<AtspiText> text(atspi_accessible_get_text_iface(object));
+    if (!text)
+        return std::nullopt;
+    GError* error = nullptr;
+    const int offset = atspi_text_get_caret_offset(text.get(), &error);
+    if (error) {
+        g_error_free(error);
+        return std::nullopt;
+    }
+    const int length = atspi_text_get_character_count(text.get(), nullptr);
+    // Behind the last character the caret stands at that character's right edge.
+    const bool atEnd = offset >= length && length > 0;
+    AtspiRect* box = atspi_text_get_character_extents(text.get(), atEnd ? length - 1 : offset,
+                                                      ATSPI_COORD_TYPE_SCREEN, &error);
+    if (error || !box) {
+        if (error)
+            g_error_free(error);
+        return std::nullopt;
+    }
+    CaretPlace place;
+    place.source = CaretPlace::Caret;
+    place.point = QPoint(atEnd ? box->x + box->width : box->x, box->y);
+    place.height = box->height;
+    g_free(box);
+    if (place.height <= 0)
+        return std::nullopt;
+    return place;
+}
+
+} // namespace
+
+std::optional<CaretPlace> AccessibleCaret(int32_t processId, int timeoutMs) {
+    static const bool ready = atspi_init() >= 0;
+    if (!ready || processId <= 0)
+        return std::nullopt;
+    atspi_set_timeout(timeoutMs, timeoutMs);
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    GPtr<AtspiAccessible> desktop(atspi_get_desktop(0));
+    if (!desktop)
+        return std::nullopt;
+    const int count = atspi_accessible_get_child_count(desktop.get(), nullptr);
+    for (int i = 0; i < count && Clock::now() < end; ++i) {
+        GPtr<AtspiAccessible> application(
+            atspi_accessible_get_child_at_index(desktop.get(), i, nullptr));
+        if (!application ||
+            atspi_accessible_get_process_id(application.get(), nullptr) != guint(processId))
+            continue;
+        int budget = kMostObjects;
+        if (GPtr<AtspiAccessible> focused = focusedText(application.get(), budget, end))
+            return caretOf(focused.get());
+    }
+    return std::nullopt;
+}

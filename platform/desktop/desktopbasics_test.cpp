@@ -1,0 +1,116 @@
+// The parts of the desktop layer that need no X server: named mutexes, the
+// process list and autostart entries.
+
+#include "platform/desktop/autostart.h"
+#include "platform/desktop/namedmutex.h"
+#include "platform/desktop/processlist.h"
+#include "platform/testing/childprocess.h"
+#include "platform/testing/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(NamedMutexTest, OneHolderPerSessionAndName) {
+    std::unique_ptr<NamedMutex> first = NamedMutex::Acquire("QnDock");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(NamedMutex::Acquire("QnDock"));
+    EXPECT_TRUE(NamedMutex::IsHeld("QnDock"));
+    EXPECT_TRUE(NamedMutex::Acquire("QnDockShow")) << "names are apart";
+    first.reset();
+    EXPECT_FALSE(NamedMutex::IsHeld("QnDock"));
+
+    // Another session (bus) does not see this one's mutex.
+    std::unique_ptr<NamedMutex> here = NamedMutex::Acquire("QnSettingsDesk");
+    ASSERT_TRUE(here);
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string saved = bus ? bus : "";
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/elsewhere", 1);
+    EXPECT_TRUE(NamedMutex::Acquire("QnSettingsDesk"));
+    setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+}
+
+TEST(NamedMutexTest, AKilledHolderLetsGo) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::unique_ptr<NamedMutex> held = NamedMutex::Acquire("QnSettingsDeskStandAlone");
+        held->KeepUntilExit();
+        char c = held ? '1' : '0';
+        (void)!write(ready[1], &c, 1);
+        pause();
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, '1');
+    EXPECT_FALSE(NamedMutex::Acquire("QnSettingsDeskStandAlone"));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(NamedMutex::Acquire("QnSettingsDeskStandAlone"));
+    close(ready[0]);
+    close(ready[1]);
+}
+
+TEST(ProcessListTest, SeesThisProgramAndAChildByTheirFiles) {
+    ChildProcess sleeper("/bin/sleep", {"30"});
+    std::vector<RunningProcess> processes;
+    ASSERT_TRUE(ListProcesses(processes));
+    bool self = false;
+    bool child = false;
+    for (const RunningProcess& process : processes) {
+        self = self || (process.id == getpid() && process.name == "platform_desktop_test");
+        child = child || (process.id == sleeper.pid() && process.name == "sleep" &&
+                          process.path.find("sleep") != std::string::npos);
+    }
+    EXPECT_TRUE(self);
+    EXPECT_TRUE(child);
+    EXPECT_GT(processes.size(), 2u);
+}
+
+TEST(AutostartTest, ExecLinesQuoteAsTheDesktopEntrySpecificationSays) {
+    struct Case {
+        const char* name;
+        std::string program;
+        std::vector<std::string> arguments;
+        std::string exec;
+    };
+    const std::vector<Case> cases{
+        {"plain path and switch", "/opt/q/QnKeyra", {"/Startup"}, "/opt/q/QnKeyra /Startup"},
+        {"blank in the path", "/home/a b/QnKeyra", {"/Startup"}, "\"/home/a b/QnKeyra\" /Startup"},
+        {"quote, dollar, backquote and backslash",
+         "/x/a\"$`\\b",
+         {},
+         "\"/x/a\\\\\"\\\\$\\\\`\\\\\\\\b\""},
+        {"percent sign doubled", "/x/100%", {}, "/x/100%%"},
+        {"empty argument kept", "/x/p", {""}, "/x/p \"\""},
+        {"semicolon and tilde", "/x/p", {"a;b", "~"}, "/x/p \"a;b\" \"~\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DesktopEntryExec(c.program, c.arguments), c.exec) << c.name;
+    EXPECT_EQ(SplitArgumentText(" /Startup"), std::vector<std::string>{"/Startup"});
+    EXPECT_EQ(SplitArgumentText("a  b\tc"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(SplitArgumentText("").empty());
+}
+
+TEST(AutostartTest, EntriesAreWrittenReadAndRemoved) {
+    TempDir config("autostart");
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    EXPECT_EQ(AutostartFolder(), config.path() / "autostart");
+    ASSERT_TRUE(WriteAutostartEntry("QnKeyra", "/opt/my apps/QnKeyra", {"/Startup"}));
+    EXPECT_EQ(AutostartEntryExec("QnKeyra"), "\"/opt/my apps/QnKeyra\" /Startup");
+    ASSERT_TRUE(RemoveAutostartEntry("QnKeyra"));
+    EXPECT_FALSE(AutostartEntryExec("QnKeyra"));
+    EXPECT_TRUE(RemoveAutostartEntry("QnKeyra")) << "removing what is gone succeeds";
+    EXPECT_FALSE(WriteAutostartEntry("../escape", "/x", {}));
+    EXPECT_FALSE(WriteAutostartEntry("", "/x", {}));
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The desktop of an X server (EWMH window managers; XTest for keys, XFixes
+// for selection notices, AT-SPI for carets). Without a display every
+// request fails.
+
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/x11connection.h"
+
+#include <map>
+
+class X11Desktop : public Desktop {
+    Q_OBJECT
+public:
+    X11Desktop();
+    ~X11Desktop() override;
+
+    HWND ActiveWindow() override;
+    std::vector<HWND> WindowsInZOrder() override;
+    std::optional<WindowFacts> Facts(HWND window) override;
+    HWND FocusWindowOf(HWND topLevel) override;
+    bool SameProgram(HWND a, HWND b) override;
+    bool ActivateWindow(HWND window, int timeoutMs) override;
+
+    bool RegisterHotKey(int id, UINT modifiers, UINT virtualKey) override;
+    void UnregisterHotKey(int id) override;
+    bool PressChord(const std::vector<UINT>& virtualKeys) override;
+    bool ReleaseKey(UINT virtualKey) override;
+    bool KeyIsDown(UINT virtualKey) override;
+
+    HWND SelectionOwner(SelectionKind kind) override;
+    SelectionRead ReadSelection(SelectionKind kind, const std::vector<std::string>& formats,
+                                int timeoutMs) override;
+    bool WriteSelection(SelectionKind kind, const SelectionData& data) override;
+    bool OwnsSelection(SelectionKind kind) override;
+
+    CaretPlace Caret(int timeoutMs) override;
+    std::optional<QPoint> PointerPosition() override;
+
+private:
+    struct HotKey {
+        uint8_t keyCode = 0;
+        uint16_t modifiers = 0;
+    };
+
+    void handle(const xcb_generic_event_t& event);
+    void watchSelections();
+    xcb_atom_t selectionAtom(SelectionKind kind);
+    std::optional<QByteArray> convert(xcb_atom_t selection, xcb_atom_t target, int timeoutMs,
+                                      bool& timedOut);
+    uint8_t keyCodeOf(UINT virtualKey);
+    uint16_t lockMask();
+    bool fakeKey(UINT virtualKey, bool down);
+
+    X11Connection x_;
+    std::map<int, HotKey> hotKeys_;
+    uint8_t xfixesEvent_ = 0;
+    bool watching_ = false;
+};

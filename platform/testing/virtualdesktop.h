@@ -1,0 +1,87 @@
+#pragma once
+// A user's desktop for tests that act on real applications: a virtual X
+// server on a display number it picks itself (Xvfb -displayfd), with the
+// openbox window manager and, where asked, the AT-SPI accessibility bus;
+// applications started on it, waits for their windows, and pictures of the
+// screen. DISPLAY points at it while it lives. Every wait is a wait on an
+// X event (or a bus name) with a time limit.
+
+#include "platform/testing/childprocess.h"
+#include "platform/testing/tempdir.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+
+class VirtualDesktop {
+public:
+    struct Options {
+        bool windowManager = true;
+        // The AT-SPI bus, with accessibility on for GTK and Qt programs.
+        bool accessibility = false;
+    };
+
+    VirtualDesktop();
+    explicit VirtualDesktop(Options options);
+    ~VirtualDesktop();
+    VirtualDesktop(const VirtualDesktop&) = delete;
+    VirtualDesktop& operator=(const VirtualDesktop&) = delete;
+
+    // The programs the desktop needs are installed (scripts/install-deps).
+    static bool Available(bool accessibility = false);
+
+    bool ready() const { return connection_ != nullptr; }
+    const std::string& display() const { return display_; }
+    // A home folder of the desktop's own (HOME and the XDG folders point into it).
+    const TempDir& home() const { return home_; }
+
+    // Starts a program on the desktop in a process group of its own.
+    ChildProcess& Start(const std::string& program, const std::vector<std::string>& arguments = {});
+
+    // A shown top-level window of the process whose title holds `title`
+    // (any title when empty); 0 when none shows within the time.
+    uint32_t WaitForWindow(int processId, const std::string& title = {}, int timeoutMs = 30000);
+    // Until the window is the active one; false after the time.
+    bool WaitForActive(uint32_t window, int timeoutMs = 10000);
+    // A window of the process inside `ancestor`'s tree (a program's icon
+    // embedded in a tray); 0 when none comes within the time.
+    uint32_t WaitForDescendant(uint32_t ancestor, int processId, int timeoutMs = 10000);
+    // The owner of a selection such as "_NET_SYSTEM_TRAY_S0", once it has one.
+    uint32_t WaitForSelectionOwner(const std::string& selection, int timeoutMs = 10000);
+
+    std::string WindowTitle(uint32_t window);
+    int32_t WindowProcess(uint32_t window);
+    uint32_t ActiveWindow();
+
+    // The whole screen as a PNG; false when it cannot be written.
+    bool Screenshot(const std::string& path);
+
+private:
+    uint32_t atom(const char* name);
+    bool waitUntil(const std::function<bool()>& holds, int timeoutMs);
+    void startAccessibility();
+    void setEnvironment(const std::string& name, const std::optional<std::string>& value);
+    std::vector<uint32_t> clientWindows();
+    bool nextEvent(std::chrono::steady_clock::time_point end);
+
+    Options options_;
+    TempDir home_{"virtual-desktop"};
+    std::unique_ptr<ChildProcess> server_;
+    std::vector<std::unique_ptr<ChildProcess>> programs_;
+    std::string display_;
+    // The environment as it was before the desktop set it.
+    std::vector<std::pair<std::string, std::optional<std::string>>> previousEnvironment_;
+    xcb_connection_t* connection_ = nullptr;
+    uint32_t root_ = 0;
+};
+
+// The standard output of a shell command, without its last line feed.
+std::string CommandOutput(const std::string& command);
+// A text quoted for the shell.
+std::string ShellQuoted(const std::string& text);
