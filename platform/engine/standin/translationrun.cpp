@@ -132,7 +132,7 @@ HRESULT TranslationRun::readSource(std::u16string& text) {
     }
 }
 
-void TranslationRun::addFaultRecords(TranslatedSentence& sentence, size_t sourceLength) const {
+void TranslationRun::addFaultRecords(SentenceTranslation& sentence, size_t sourceLength) const {
     if (settings_.hasFault(u"recordWithoutRanges"))
         sentence.words.push_back(AlignedWord{});
     if (settings_.hasFault(u"rangesOutOfRange")) {
@@ -146,7 +146,7 @@ void TranslationRun::addFaultRecords(TranslatedSentence& sentence, size_t source
         sentence.words.front().dictId = ULONG(settings_.dictionaries.size() + 7);
 }
 
-HRESULT TranslationRun::writeSentence(const TranslatedSentence& sentence, size_t consumed) {
+HRESULT TranslationRun::writeSentence(const SentenceTranslation& sentence, size_t consumed) {
     ComBstr text(sentence.text);
     if (!callbacks_.fancySink)
         return callbacks_.sink ? callbacks_.sink->WriteCharacters(text.get()) : S_OK;
@@ -180,7 +180,7 @@ void TranslationRun::Run() {
         if (FAILED(hr) || cancelled || job_->stopped())
             break;
         std::u16string_view source = std::u16string_view(text).substr(begin, end - begin);
-        TranslatedSentence sentence = translator.Translate(source, end < text.size());
+        SentenceTranslation sentence = translator.Translate(source, end < text.size());
         addFaultRecords(sentence, source.size());
         hr = writeSentence(sentence, source.size());
         // Progress counts characters; a failing answer asks to stop.

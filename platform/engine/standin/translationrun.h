@@ -49,9 +49,9 @@ public:
 
 private:
     HRESULT readSource(std::u16string& text);
-    HRESULT writeSentence(const TranslatedSentence& sentence, size_t consumed);
+    HRESULT writeSentence(const SentenceTranslation& sentence, size_t consumed);
     void reportScriptedErrors();
-    void addFaultRecords(TranslatedSentence& sentence, size_t sourceLength) const;
+    void addFaultRecords(SentenceTranslation& sentence, size_t sourceLength) const;
 
     EngineSettings settings_;
     TranslationCallbacks callbacks_;
