@@ -3,7 +3,7 @@
 // turns.
 
 #include "bench/pairedbenchmark.h"
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
 #include "platform/testing/iconvconverter.h"
 #include "platform/testing/japanesesample.h"
 #include "platform/win/codepage.h"

@@ -15,9 +15,9 @@
 
 #include "bench/englishmegabyte.h"
 #include "editor/document/backgroundtranslator.h"
-#include "editor/document/memorytranslationsource.h"
 #include "engine/enginegenerations.h"
 #include "engine/engineoptionsptr.h"
+#include "framework/memorytranslationsource.h"
 #include "platform/com/apartment.h"
 #include "platform/com/arrayvalues.h"
 #include "platform/engine/sentencescanner.h"

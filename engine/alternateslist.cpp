@@ -1,7 +1,7 @@
 #include "engine/alternateslist.h"
 
-#include "editor/document/wordrecordbounds.h"
-#include "editor/document/wordrecordvariants.h"
+#include "framework/wordrecordbounds.h"
+#include "framework/wordrecordvariants.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
 #include "platform/com/hresultexception.h"

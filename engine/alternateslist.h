@@ -3,9 +3,9 @@
 // list generation, or the local list of the oldest alternatives interface.
 // Failures are thrown as HResultException, E_NOINTERFACE without a list.
 
-#include "editor/document/wordalignmentrecord.h"
 #include "engine/altwordentry.h"
 #include "engine/localalternateslist.h"
+#include "framework/wordalignmentrecord.h"
 #include "platform/engine/alternatewordlist.h"
 
 #include <memory>

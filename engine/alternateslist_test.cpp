@@ -1,8 +1,8 @@
 #include "engine/alternateslist.h"
 
-#include "editor/document/wordrecordstesting.h"
 #include "engine/alternatewordsptr.h"
 #include "engine/enginelookup.h"
+#include "framework/wordrecordstesting.h"
 #include "platform/com/arrayvalues.h"
 #include "platform/com/combstr.h"
 #include "platform/com/dispatchobject.h"

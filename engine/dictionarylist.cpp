@@ -1,8 +1,8 @@
 #include "engine/dictionarylist.h"
 
-#include "editor/ui/textconversions.h"
 #include "engine/engineoptionsptr.h"
 #include "framework/stringhelpers.h"
+#include "framework/textconversions.h"
 #include "platform/com/combstr.h"
 #include "platform/com/hresultexception.h"
 

@@ -1,6 +1,6 @@
 #include "engine/engineoptionsptr.h"
 
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
 #include "platform/com/combstr.h"
 #include "platform/com/hresultexception.h"
 

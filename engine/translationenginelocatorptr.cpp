@@ -1,7 +1,7 @@
 #include "engine/translationenginelocatorptr.h"
 
-#include "editor/ui/textconversions.h"
 #include "engine/locatorarrays.h"
+#include "framework/textconversions.h"
 #include "framework/translationenginelocatorcreationerror.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"

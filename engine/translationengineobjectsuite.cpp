@@ -1,8 +1,8 @@
 #include "engine/translationengineobjectsuite.h"
 
-#include "editor/ui/textconversions.h"
 #include "engine/enginegenerations.h"
 #include "engine/translationenginelocatorptr.h"
+#include "framework/textconversions.h"
 #include "framework/translationenginecreationerror_cannotbestarted.h"
 #include "framework/translationpreferencescreationerror_cannotbefound.h"
 #include "framework/translationpreferencescreationerror_cannotbestarted.h"

@@ -1,11 +1,11 @@
 #include "engine/translationenginesuiteowner.h"
 
-#include "editor/document/objectprefvalue.h"
 #include "engine/enginegenerations.h"
 #include "engine/enginelookup.h"
 #include "framework/alerts.h"
 #include "framework/commonpreffiles.h"
 #include "framework/localizedtext.h"
+#include "framework/objectprefvalue.h"
 #include "framework/silenterrorexception.h"
 #include "platform/com/hresultexception.h"
 #include "platform/engine/engineoptions.h"

@@ -1,6 +1,6 @@
 #include "framework/codepagedisplayname.h"
 
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "framework/codepages.h"
 
-#include "editor/ui/textconversions.h"
 #include "framework/numbertext.h"
+#include "framework/textconversions.h"
 #include "platform/win/codepage.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "framework/combobox_led.h"
 
-#include "editor/ui/textconversions.h"
 #include "framework/controlbitmaps.h"
 #include "framework/controlnotification.h"
 #include "framework/ledtext.h"
+#include "framework/textconversions.h"
 #include "framework/uilanguage.h"
 #include "framework/workarea.h"
 #include "platform/led/inputmethod.h"

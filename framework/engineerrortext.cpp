@@ -1,8 +1,8 @@
 #include "framework/engineerrortext.h"
 
-#include "editor/ui/textconversions.h"
 #include "framework/hresultname.h"
 #include "framework/localizedtext.h"
+#include "framework/textconversions.h"
 #include "framework/uilanguage.h"
 #include "platform/com/comptr.h"
 #include "platform/engine/translationerrorinfo.h"

@@ -1,9 +1,9 @@
 #include "framework/fontprefs.h"
 
-#include "editor/ui/textconversions.h"
 #include "framework/codepages.h"
 #include "framework/commonpreffiles.h"
 #include "framework/fontchoice.h"
+#include "framework/textconversions.h"
 
 #include <cstring>
 #include <vector>

@@ -1,12 +1,12 @@
 #include "framework/japanesedecoding.h"
 
-#include "editor/ui/textconversions.h"
 #include "framework/codepagenotinstalledexception.h"
 #include "framework/codepages.h"
 #include "framework/eucorshiftjis.h"
 #include "framework/japanesecodedetector.h"
 #include "framework/japanesetowide.h"
 #include "framework/scanjapanesecodetype.h"
+#include "framework/textconversions.h"
 #include "framework/unmarkedunicode.h"
 #include "platform/win/codepage.h"
 

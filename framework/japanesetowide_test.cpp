@@ -1,7 +1,7 @@
 #include "framework/japanesetowide.h"
 
-#include "editor/ui/textconversions.h"
 #include "framework/splittesting.h"
+#include "framework/textconversions.h"
 #include "platform/testing/iconvconverter.h"
 #include "platform/testing/japanesesample.h"
 

@@ -1,6 +1,6 @@
 #include "framework/localizedtext.h"
 
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
 #include "framework/uilanguage.h"
 #include "platform/win/codepage.h"
 

@@ -1,6 +1,6 @@
 #include "framework/mfcbiglistbox.h"
 
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
 #include "platform/led/textfont.h"
 #include "platform/ui/qtext.h"
 

@@ -2,9 +2,9 @@
 
 #include "framework/appletcreationerror_cannotbefound.h"
 #include "framework/appletcreationerror_cannotbestarted.h"
-#include "framework/appletinterface.h"
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
+#include "platform/engine/appletinterface.h"
 
 namespace {
 

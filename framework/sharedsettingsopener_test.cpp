@@ -1,11 +1,11 @@
 #include "framework/appletcreationerror_cannotbefound.h"
 #include "framework/appletcreationerror_cannotbestarted.h"
-#include "framework/appletinterface.h"
 #include "framework/sharedsettingsopener.h"
 #include "platform/com/activation.h"
 #include "platform/com/classesroot.h"
 #include "platform/com/combstr.h"
 #include "platform/com/dispatchof.h"
+#include "platform/engine/appletinterface.h"
 
 #include <gtest/gtest.h>
 

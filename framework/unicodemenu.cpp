@@ -1,8 +1,8 @@
 #include "framework/unicodemenu.h"
 
-#include "editor/ui/textconversions.h"
 #include "framework/controlbitmaps.h"
 #include "framework/fontprefs.h"
+#include "framework/textconversions.h"
 #include "framework/transparentbitmap.h"
 #include "framework/uilanguage.h"
 #include "platform/led/textfont.h"

@@ -2,10 +2,10 @@
 // The stand-in engine's objects that the fuzz drivers call, and each of
 // their interfaces that has a table.
 
-#include "framework/appletinterface.h"
 #include "platform/com/interfacetable.h"
 #include "platform/engine/alternatewordlist.h"
 #include "platform/engine/alternatewords.h"
+#include "platform/engine/appletinterface.h"
 #include "platform/engine/contextbuilder.h"
 #include "platform/engine/dictionarybrowser.h"
 #include "platform/engine/dictionarylookup.h"

@@ -4,10 +4,10 @@
 // ISO-2022-JP decoded straight must give what the converter to Shift-JIS
 // and code page 932 give.
 
-#include "editor/ui/textconversions.h"
 #include "framework/charsetmapper2sjis.h"
 #include "framework/codepagenotinstalledexception.h"
 #include "framework/japanesedecoding.h"
+#include "framework/textconversions.h"
 #include "fuzz/fuzzcheck.h"
 
 #include <iterator>

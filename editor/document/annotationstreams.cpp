@@ -1,9 +1,9 @@
 #include "editor/document/annotationstreams.h"
 
 #include "editor/document/checkedstream.h"
-#include "editor/document/wordrecordbounds.h"
 #include "editor/document/workspacemessages.h"
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
+#include "framework/wordrecordbounds.h"
 #include "platform/com/hresultexception.h"
 
 #include <algorithm>

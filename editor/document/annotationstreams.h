@@ -11,10 +11,10 @@
 // indexes against the sentences, ranges against the sentence's text, counts
 // against what the rest of the stream can hold.
 
-#include "editor/document/dictionarynameidmapping.h"
-#include "editor/document/possettingitem.h"
 #include "editor/document/sentencedatabase.h"
-#include "editor/document/wordalignmentrecord.h"
+#include "framework/dictionarynameidmapping.h"
+#include "framework/possettingitem.h"
+#include "framework/wordalignmentrecord.h"
 #include "platform/storage/stream.h"
 
 #include <string_view>

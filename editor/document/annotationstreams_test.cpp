@@ -5,8 +5,8 @@
 
 #include "editor/document/sentencedatabase_testing.h"
 #include "editor/document/streamtesting.h"
-#include "editor/document/wordrecordstesting.h"
 #include "editor/document/workerstesting.h"
+#include "framework/wordrecordstesting.h"
 
 namespace {
 

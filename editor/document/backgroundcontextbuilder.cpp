@@ -1,9 +1,9 @@
 #include "editor/document/backgroundcontextbuilder.h"
 
 #include "editor/document/chunkedtranslationsource.h"
-#include "editor/document/textoffsetadjuster.h"
 #include "editor/document/workermessages.h"
 #include "editor/document/workerthread.h"
+#include "framework/textoffsetadjuster.h"
 #include "platform/com/apartment.h"
 #include "platform/com/hresultexception.h"
 #include "platform/engine/contextbuilder.h"

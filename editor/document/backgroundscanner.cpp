@@ -1,11 +1,11 @@
 #include "editor/document/backgroundscanner.h"
 
 #include "editor/document/chunkedtranslationsource.h"
-#include "editor/document/errorloggingalerter.h"
 #include "editor/document/sentencescannergenerations.h"
-#include "editor/document/textoffsetadjusterkinds.h"
 #include "editor/document/workermessages.h"
 #include "editor/document/workerthread.h"
+#include "framework/errorloggingalerter.h"
+#include "framework/textoffsetadjusterkinds.h"
 #include "platform/com/apartment.h"
 #include "platform/com/arrayvalues.h"
 #include "platform/com/hresultexception.h"

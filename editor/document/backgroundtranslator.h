@@ -15,8 +15,8 @@
 // reach the error window through an ErrorLoggingAlerter. A worker that ends
 // posts WM_KICKIDLE to the main window.
 
-#include "editor/document/possettingitem.h"
-#include "editor/document/wordalignmentrecord.h"
+#include "framework/possettingitem.h"
+#include "framework/wordalignmentrecord.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
 

@@ -2,8 +2,8 @@
 // Brings the dictionary IDs of records from the engine's numbering (the
 // position of a dictionary in the engine's options) into a document's.
 
-#include "editor/document/dictionarynameidmapping.h"
-#include "editor/document/wordalignmentrecord.h"
+#include "framework/dictionarynameidmapping.h"
+#include "framework/wordalignmentrecord.h"
 #include "platform/com/dispatch.h"
 
 class DictionaryNameIDMappingWithPrefsObj {

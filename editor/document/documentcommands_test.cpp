@@ -3,13 +3,13 @@
 // translation window and the dictionary browser, which run as stand-in
 // servers of their own.
 
+#include "editor/document/backtranslink.h"
 #include "editor/document/documentcommands.h"
 #include "editor/document/documenttesting.h"
 #include "editor/document/editorexceptions.h"
+#include "editor/document/standins/appletstandins.h"
+#include "editor/document/standins/standinclasses.h"
 #include "editor/document/workerthread.h"
-#include "editor/ui/backtranslink.h"
-#include "editor/ui/standins/appletstandins.h"
-#include "editor/ui/standins/standinclasses.h"
 #include "framework/alertdlgs.h"
 #include "framework/appletcreationerror_cannotbefound.h"
 #include "framework/appletcreationerror_cannotbestarted.h"

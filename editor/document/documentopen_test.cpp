@@ -1,11 +1,11 @@
 // New documents, and text and PDF files opened into documents.
 
+#include "editor/document/cpdfimporter.h"
 #include "editor/document/documentcommands.h"
 #include "editor/document/documenttesting.h"
+#include "editor/document/exportedpage.h"
 #include "editor/document/filelanguagechoice.h"
 #include "editor/document/selectfilelanguagedialog.h"
-#include "editor/ui/cpdfimporter.h"
-#include "editor/ui/exportedpage.h"
 #include "framework/alertdlgs.h"
 #include "framework/apptesting.h"
 #include "framework/localizedtext.h"

@@ -1,8 +1,8 @@
 #include "editor/document/documenttesting.h"
 
+#include "editor/document/sentencepairexport.h"
 #include "editor/document/textedittime.h"
-#include "editor/ui/sentencepairexport.h"
-#include "editor/ui/translatorassistantpreffile.h"
+#include "editor/document/translatorassistantpreffile.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/mdichildwnd.h"

@@ -1,8 +1,8 @@
 #include "editor/document/enginesentenceendscanner.h"
 
-#include "editor/document/errorloggingalerter.h"
-#include "editor/document/memorytranslationsource.h"
 #include "editor/document/sentencescannergenerations.h"
+#include "framework/errorloggingalerter.h"
+#include "framework/memorytranslationsource.h"
 
 bool EngineSentenceEndScanner::FindSentenceEnd(std::u16string_view text, uint32_t* length) {
     auto source = MakeComObject<MemoryTranslationSource>(std::u16string(text));

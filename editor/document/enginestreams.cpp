@@ -1,9 +1,9 @@
 #include "editor/document/enginestreams.h"
 
 #include "editor/document/checkedstream.h"
-#include "editor/document/objectprefvalue.h"
-#include "editor/ui/textconversions.h"
 #include "engine/enginelookup.h"
+#include "framework/objectprefvalue.h"
+#include "framework/textconversions.h"
 #include "platform/com/hresultexception.h"
 
 #include <limits>

@@ -4,11 +4,11 @@
 #include "editor/document/enginestreams.h"
 
 #include "editor/document/checkedstream.h"
-#include "editor/document/objectprefvalue.h"
 #include "editor/document/streamtesting.h"
 #include "editor/document/workerstesting.h"
 #include "engine/enginelookup.h"
 #include "engine/engineoptionsptr.h"
+#include "framework/objectprefvalue.h"
 #include "platform/com/hresultexception.h"
 
 namespace {

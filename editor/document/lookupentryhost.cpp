@@ -4,7 +4,7 @@
 
 #include "editor/document/lookupentryhost.h"
 #include "editor/document/singledictionarybrowsinglookupresultentry.h"
-#include "editor/ui/standins/standinapplication.h"
+#include "editor/document/standins/standinapplication.h"
 #include "platform/com/dispatchof.h"
 
 namespace {

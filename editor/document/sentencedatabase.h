@@ -7,7 +7,7 @@
 // every change. User-interface thread only.
 
 #include "editor/document/sentenceinfo.h"
-#include "editor/document/wordalignmentrecord.h"
+#include "framework/wordalignmentrecord.h"
 #include "platform/led/chunkedarraytextstore.h"
 #include "platform/led/markerowner.h"
 #include "platform/led/multilevelundocommandhandler.h"

@@ -6,8 +6,8 @@
 #include "editor/document/sentencedatabasewatcher.h"
 #include "editor/document/sentenceendscanner.h"
 #include "editor/document/sentenceexceptions.h"
-#include "editor/document/textoffsetadjuster.h"
 #include "framework/silenterrorexception.h"
+#include "framework/textoffsetadjuster.h"
 
 void SentenceDatabase::AboutToUpdateSentence(int32_t index, bool source, const UpdateInfo& edit) {
     if (!fTracking) {

@@ -8,8 +8,8 @@
 // marker reaches one past the end of the store. Sentence text never includes
 // the separator. `source` arguments choose the side: true the source store.
 
-#include "editor/document/possettingitem.h"
-#include "editor/document/wordalignmentrecord.h"
+#include "framework/possettingitem.h"
+#include "framework/wordalignmentrecord.h"
 
 #include <cstddef>
 #include <cstdint>

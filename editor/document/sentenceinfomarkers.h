@@ -3,7 +3,7 @@
 // word record.
 
 #include "editor/document/sentenceinfo.h"
-#include "editor/document/sharedwordentry.h"
+#include "framework/sharedwordentry.h"
 #include "platform/led/marker.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "editor/document/taenginesuiteowner.h"
 
-#include "editor/document/errorloggingalerter.h"
-#include "editor/ui/translatorassistantpreffile.h"
+#include "editor/document/translatorassistantpreffile.h"
+#include "framework/errorloggingalerter.h"
 #include "platform/com/hresultexception.h"
 #include "platform/engine/engineoptions.h"
 

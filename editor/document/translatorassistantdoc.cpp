@@ -1,8 +1,8 @@
 #include "editor/document/translatorassistantdoc.h"
 
 #include "editor/document/editorwindows.h"
+#include "editor/document/translatorassistantpreffile.h"
 #include "editor/document/translatorassistantviewinterface.h"
-#include "editor/ui/translatorassistantpreffile.h"
 #include "framework/appbase.h"
 #include "framework/appcommodule.h"
 #include "platform/ui/mdichildwnd.h"

@@ -4,18 +4,18 @@
 
 #include "editor/document/translatorassistantdoc.h"
 
+#include "editor/document/appletstart.h"
+#include "editor/document/backtranslink.h"
 #include "editor/document/documentcommands.h"
 #include "editor/document/editorexceptions.h"
-#include "editor/document/errorloggingwindow.h"
 #include "editor/document/translatorassistantviewinterface.h"
-#include "editor/ui/appletstart.h"
-#include "editor/ui/backtranslink.h"
-#include "editor/ui/textconversions.h"
 #include "framework/alerts.h"
 #include "framework/appbase.h"
+#include "framework/errorloggingwindow.h"
 #include "framework/fontprefs.h"
 #include "framework/localizedtext.h"
 #include "framework/posteditedialog.h"
+#include "framework/textconversions.h"
 #include "platform/com/classobjects.h"
 #include "platform/ui/uiapplication.h"
 

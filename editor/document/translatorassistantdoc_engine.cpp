@@ -5,13 +5,13 @@
 
 #include "editor/document/translatorassistantdoc.h"
 
-#include "editor/document/errorloggingwindow.h"
-#include "editor/ui/textconversions.h"
 #include "engine/dictionarylist.h"
 #include "engine/enginelookup.h"
 #include "engine/engineoptionsptr.h"
+#include "framework/errorloggingwindow.h"
 #include "framework/localizedtext.h"
 #include "framework/posteditedialog.h"
+#include "framework/textconversions.h"
 #include "platform/com/combstr.h"
 #include "platform/engine/engineoptions.h"
 

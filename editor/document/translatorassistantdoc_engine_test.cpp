@@ -7,15 +7,15 @@
 
 #include "editor/document/documenttesting.h"
 
-#include "editor/document/objectprefvalue.h"
+#include "editor/document/translatorassistantpreffile.h"
 #include "editor/document/workerthread.h"
-#include "editor/ui/translatorassistantpreffile.h"
 #include "engine/dictionarylist.h"
 #include "engine/enginegenerations.h"
 #include "engine/enginelookup.h"
 #include "engine/engineoptionsptr.h"
 #include "framework/apptesting.h"
 #include "framework/commonpreffiles.h"
+#include "framework/objectprefvalue.h"
 #include "platform/testing/childprocess.h"
 #include "platform/testing/dialogdriver.h"
 #include "platform/testing/tempdir.h"

@@ -6,13 +6,13 @@
 #include "editor/document/translatorassistantdoc.h"
 
 #include "editor/document/editorwindows.h"
-#include "editor/document/errorloggingwindow.h"
 #include "editor/document/textedittime.h"
+#include "editor/document/translatorassistantpreffile.h"
 #include "editor/document/translatorassistantviewinterface.h"
-#include "editor/document/wordrecordbounds.h"
-#include "editor/ui/translatorassistantpreffile.h"
 #include "framework/appbase.h"
+#include "framework/errorloggingwindow.h"
 #include "framework/silenterrorexception.h"
+#include "framework/wordrecordbounds.h"
 #include "platform/engine/contextbuilder.h"
 #include "platform/win/tickcount.h"
 

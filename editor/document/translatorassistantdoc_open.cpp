@@ -2,17 +2,17 @@
 
 #include "editor/document/translatorassistantdoc.h"
 
+#include "editor/document/cpdfimporter.h"
 #include "editor/document/editorwindows.h"
 #include "editor/document/filelanguagechoice.h"
-#include "editor/document/lineends.h"
+#include "editor/document/pdfreading.h"
 #include "editor/document/selectfilelanguagedialog.h"
-#include "editor/ui/cpdfimporter.h"
-#include "editor/ui/pdfreading.h"
 #include "engine/engineoptionsptr.h"
 #include "engine/translationenginelocatorptr.h"
 #include "framework/alerts.h"
 #include "framework/applicationinfo.h"
 #include "framework/japanesedecoding.h"
+#include "framework/lineends.h"
 #include "framework/localizedtext.h"
 #include "platform/ui/documentexceptions.h"
 

@@ -7,8 +7,8 @@
 #include "editor/document/translatorassistantdoc.h"
 
 #include "editor/document/dictionarynameidmappingwithprefsobj.h"
-#include "editor/document/errorloggingwindow.h"
 #include "editor/document/translatorassistantviewinterface.h"
+#include "framework/errorloggingwindow.h"
 #include "framework/localizedtext.h"
 
 #include <algorithm>

@@ -5,11 +5,11 @@
 
 #include "editor/document/documenttesting.h"
 
-#include "editor/document/errorloggingwindow.h"
 #include "editor/document/textedittime.h"
 #include "editor/document/workerthread.h"
 #include "engine/dictionarylist.h"
 #include "framework/apptesting.h"
+#include "framework/errorloggingwindow.h"
 #include "framework/localizedtext.h"
 
 #include <memory>

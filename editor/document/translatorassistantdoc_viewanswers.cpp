@@ -3,10 +3,10 @@
 
 #include "editor/document/translatorassistantdoc.h"
 
-#include "editor/document/wordrecordsearch.h"
 #include "engine/enginegenerations.h"
 #include "engine/enginelanguages.h"
 #include "framework/fontprefs.h"
+#include "framework/wordrecordsearch.h"
 
 namespace {
 

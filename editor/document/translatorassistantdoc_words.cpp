@@ -4,16 +4,16 @@
 
 #include "editor/document/translatorassistantdoc.h"
 
+#include "editor/document/altworddialog.h"
 #include "editor/document/altwordquery.h"
 #include "editor/document/documentcommands.h"
+#include "editor/document/partofspeechnames.h"
 #include "editor/document/translatorassistantviewinterface.h"
-#include "editor/document/wordrecordsearch.h"
 #include "editor/document/wordsubmenus.h"
-#include "editor/ui/altworddialog.h"
-#include "editor/ui/partofspeechnames.h"
-#include "editor/ui/textconversions.h"
 #include "engine/alternatewordsptr.h"
 #include "engine/dictionarylist.h"
+#include "framework/textconversions.h"
+#include "framework/wordrecordsearch.h"
 #include "platform/ui/commands.h"
 
 #include <QAction>

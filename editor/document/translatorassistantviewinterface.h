@@ -29,7 +29,7 @@ public:
     virtual void RefreshPaneFonts() = 0;
     // Writes the document's sentence pairs to `path`: an HTML table, or
     // UTF-16 text with a TAB between source and translation (the writers of
-    // editor/ui/sentencepairexport.h). Font faces are 8-bit (ANSI).
+    // editor/document/sentencepairexport.h). Font faces are 8-bit (ANSI).
     virtual void ExportSentencePairs(const std::string& path, bool asHTML,
                                      const std::string& srcFontFace,
                                      const std::string& trgFontFace) = 0;

@@ -1,8 +1,8 @@
 #include "editor/document/wordsubmenus.h"
 
 #include "editor/document/documentcommands.h"
-#include "editor/ui/textconversions.h"
 #include "framework/localizedtext.h"
+#include "framework/textconversions.h"
 #include "framework/unicodemenu.h"
 
 #include <QMenu>

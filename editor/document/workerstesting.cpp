@@ -1,6 +1,5 @@
 #include "editor/document/workerstesting.h"
 
-#include "editor/document/errorloggingwindow.h"
 #include "editor/document/workerthread.h"
 #include "engine/enginegenerations.h"
 #include "engine/engineoptionsptr.h"
@@ -10,11 +9,9 @@
 #include "platform/com/combstr.h"
 #include "platform/engine/translationengineinfo.h"
 #include "platform/engine/translationenginelocator.h"
-#include "platform/ui/dialogcontrols.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -99,19 +96,4 @@ bool WorkersTest::WaitFor(const std::function<bool()>& done) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
-}
-
-std::vector<std::string> WorkersTest::ErrorLines() {
-    QCoreApplication::processEvents();
-    auto* list =
-        static_cast<QListWidget*>(GetDlgItem(GetErrorLoggingWindow(), ErrorLoggingWindow::kListId));
-    std::vector<std::string> lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines.push_back(list->item(i)->text().toStdString());
-    return lines;
-}
-
-void WorkersTest::ClearErrorLines() {
-    QCoreApplication::processEvents();
-    GetErrorLoggingWindow()->Clear();
 }

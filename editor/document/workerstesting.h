@@ -7,6 +7,7 @@
 // test waits, and the error window's lines.
 
 #include "framework/appcommodule.h"
+#include "framework/errorloggingtesting.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
 #include "platform/engine/standin/standintesting.h"
@@ -34,10 +35,6 @@ public:
     static bool WaitForNoWorkers() {
         return WaitFor([] { return AppComModule::Current()->GetLockCount() == 0; });
     }
-
-    // The error window's lines as UTF-8, after the lines queued so far arrived.
-    static std::vector<std::string> ErrorLines();
-    static void ClearErrorLines();
 
 protected:
     void SetUp() override;

@@ -1,8 +1,8 @@
 #include "editor/document/workerthread.h"
 
-#include "editor/document/errorloggingwindow.h"
 #include "framework/appbase.h"
 #include "framework/appcommodule.h"
+#include "framework/errorloggingwindow.h"
 #include "framework/lateboundcalls.h"
 #include "platform/com/apartment.h"
 #include "platform/com/hresultexception.h"

@@ -5,9 +5,9 @@
 // options left alone). For the fuzz driver, the benchmark and the test that
 // kills a saving process.
 
-#include "editor/document/dictionarynameidmapping.h"
 #include "editor/document/layoutstream.h"
 #include "editor/document/sentencedatabase.h"
+#include "framework/dictionarynameidmapping.h"
 #include "platform/storage/storage.h"
 
 struct WorkspaceContent {

@@ -1,6 +1,6 @@
 #include "editor/document/workspacemessages.h"
 
-#include "editor/document/errorloggingwindow.h"
+#include "framework/errorloggingwindow.h"
 #include "framework/localizedtext.h"
 
 std::string WorkspaceLineText(WorkspaceLine line) {

@@ -1,8 +1,8 @@
 #include "editor/ui/appprefsdlg.h"
 
+#include "editor/document/translatorassistantpreffile.h"
 #include "editor/ui/editorcommandids.h"
 #include "editor/ui/editornames.h"
-#include "editor/ui/translatorassistantpreffile.h"
 #include "framework/checkboxpref.h"
 #include "framework/uilanguage.h"
 #include "platform/ui/qtext.h"

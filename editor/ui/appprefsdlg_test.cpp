@@ -2,8 +2,8 @@
 // preference values (their defaults when unset) and OK writes what the user
 // changed; Cancel writes nothing.
 
+#include "editor/document/translatorassistantpreffile.h"
 #include "editor/ui/appprefsdlg.h"
-#include "editor/ui/translatorassistantpreffile.h"
 #include "framework/apptesting.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/dialogdriver.h"

@@ -1,7 +1,7 @@
 #include "editor/ui/cmytoolbar.h"
 
+#include "editor/document/translatorassistantpreffile.h"
 #include "editor/ui/editorcommandids.h"
-#include "editor/ui/translatorassistantpreffile.h"
 #include "framework/appbase.h"
 #include "framework/localizedtext.h"
 #include "platform/ui/beep.h"

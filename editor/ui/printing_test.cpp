@@ -1,11 +1,11 @@
 // Printing the side-by-side layout to PDF files, read back with poppler's
 // tools column by column, and its preview.
 
+#include "editor/document/translatorassistantpreffile.h"
 #include "editor/ui/editorcommandids.h"
 #include "editor/ui/editorresources.h"
 #include "editor/ui/mylocalizedpreviewview.h"
 #include "editor/ui/myprintingdialog.h"
-#include "editor/ui/translatorassistantpreffile.h"
 #include "editor/ui/viewstesting.h"
 #include "framework/uilanguage.h"
 #include "platform/testing/dialogdriver.h"

@@ -2,9 +2,9 @@
 
 #include "editor/document/sentencedatabase.h"
 #include "editor/document/translatorassistantdoc.h"
+#include "editor/document/translatorassistantpreffile.h"
 #include "editor/ui/tadocview_sidebyside.h"
 #include "editor/ui/tadocviewcontroller.h"
-#include "editor/ui/translatorassistantpreffile.h"
 #include "framework/uilanguage.h"
 #include "platform/led/trivialimager.h"
 #include "platform/ui/qtext.h"

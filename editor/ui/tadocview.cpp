@@ -1,6 +1,6 @@
 #include "editor/ui/tadocview.h"
 
-#include "editor/ui/sentencepairexport.h"
+#include "editor/document/sentencepairexport.h"
 #include "editor/ui/tadocviewcontroller.h"
 
 void TADocView::SetController(TADocViewController* controller, const ViewSelection* selection) {

@@ -1,7 +1,7 @@
 #include "editor/ui/vrtadocmanager.h"
 
+#include "editor/document/cpdfimporter.h"
 #include "editor/document/filelanguagechoice.h"
-#include "editor/ui/cpdfimporter.h"
 #include "editor/ui/filedialog_savewithextension.h"
 #include "editor/ui/filedialog_setcodepage.h"
 #include "framework/localizedtext.h"

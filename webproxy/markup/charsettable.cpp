@@ -1,6 +1,6 @@
 #include "webproxy/markup/charsettable.h"
 
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
 #include "webproxy/server/proxystrings.h"
 
 #include <initializer_list>

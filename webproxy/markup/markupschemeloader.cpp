@@ -1,7 +1,7 @@
 #include "webproxy/markup/markupschemeloader.h"
 
-#include "editor/ui/textconversions.h"
 #include "engine/dictionarylist.h"
+#include "framework/textconversions.h"
 #include "webproxy/markup/markupschemeresources.h"
 #include "webproxy/markup/schemecache.h"
 #include "webproxy/markup/translationerrorhelper.h"

@@ -1,6 +1,6 @@
 #include "webproxy/markup/markuptagstokenizer.h"
 
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
 
 #include <cstring>
 

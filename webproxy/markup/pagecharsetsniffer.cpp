@@ -1,9 +1,9 @@
 #include "webproxy/markup/pagecharsetsniffer.h"
 
-#include "editor/ui/textconversions.h"
 #include "framework/codepagenotinstalledexception.h"
 #include "framework/japanesedecoding.h"
 #include "framework/scanjapanesecodetype.h"
+#include "framework/textconversions.h"
 #include "platform/win/codepage.h"
 #include "webproxy/markup/utf8direct.h"
 

@@ -17,7 +17,7 @@
 #include "webproxy/markup/translationengineowner.h"
 #include "webproxy/markup/unicodesimpleurlfetcherproducer.h"
 
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
 #include "webproxy/server/commandbar.h"
 #include "webproxy/server/httpconnectionthread.h"

@@ -7,11 +7,11 @@
 #include "webproxy/markup/pageformstesting.h"
 #include "webproxy/markup/standinpages.h"
 
-#include "editor/document/objectprefvalue.h"
 #include "engine/enginelookup.h"
 #include "engine/engineoptionsptr.h"
 #include "engine/translationengineobjectsuite.h"
 #include "framework/commonpreffiles.h"
+#include "framework/objectprefvalue.h"
 #include "framework/uilanguage.h"
 #include "platform/com/apartment.h"
 #include "webproxy/server/httpproxyprefs.h"

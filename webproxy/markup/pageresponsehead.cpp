@@ -2,7 +2,7 @@
 
 #include "webproxy/markup/charsettable.h"
 
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
 #include "webproxy/server/proxystrings.h"
 

@@ -2,7 +2,7 @@
 
 #include "webproxy/markup/chaintesting.h"
 
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "webproxy/markup/sgmltokenizer.h"
 #include "webproxy/markup/socketterminalconsumer.h"
 
-#include "editor/ui/textconversions.h"
 #include "framework/htmlescape.h"
+#include "framework/textconversions.h"
 #include "platform/com/apartment.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
 #include "webproxy/server/threadmanager.h"

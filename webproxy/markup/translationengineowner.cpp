@@ -1,10 +1,10 @@
 #include "webproxy/markup/translationengineowner.h"
 
-#include "editor/ui/textconversions.h"
 #include "engine/dictionarylist.h"
 #include "engine/enginelookup.h"
 #include "engine/engineoptionsptr.h"
 #include "engine/translationengineobjectsuite.h"
+#include "framework/textconversions.h"
 #include "platform/com/combstr.h"
 #include "platform/com/hresultexception.h"
 #include "platform/engine/engineoptions.h"

@@ -2,11 +2,11 @@
 
 #include "webproxy/markup/pageformstesting.h"
 
-#include "editor/document/objectprefvalue.h"
 #include "engine/enginelookup.h"
 #include "engine/engineoptionsptr.h"
 #include "engine/translationengineobjectsuite.h"
 #include "framework/commonpreffiles.h"
+#include "framework/objectprefvalue.h"
 #include "platform/com/apartment.h"
 #include "platform/engine/translationengine.h"
 #include "webproxy/server/engineexceptions.h"

@@ -1,7 +1,7 @@
 #include "webproxy/markup/translationerrorhelper.h"
 
-#include "editor/ui/textconversions.h"
 #include "framework/engineerrortext.h"
+#include "framework/textconversions.h"
 #include "platform/com/combstr.h"
 #include "platform/com/errorinfo.h"
 #include "platform/engine/translationerror.h"

@@ -1,7 +1,7 @@
 #include "webproxy/server/commandbar.h"
 
-#include "editor/ui/textconversions.h"
 #include "framework/htmlescape.h"
+#include "framework/textconversions.h"
 #include "framework/uilanguage.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
 #include "webproxy/server/errorpage.h"

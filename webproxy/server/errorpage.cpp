@@ -1,7 +1,7 @@
 #include "webproxy/server/errorpage.h"
 
-#include "editor/ui/textconversions.h"
 #include "framework/htmlescape.h"
+#include "framework/textconversions.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
 
 namespace {

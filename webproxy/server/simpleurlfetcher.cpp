@@ -1,6 +1,6 @@
 #include "webproxy/server/simpleurlfetcher.h"
 
-#include "editor/ui/textconversions.h"
+#include "framework/textconversions.h"
 #include "webproxy/markup/hostlist.h"
 #include "webproxy/server/httpproxyprefs.h"
 #include "webproxy/server/pagecache.h"

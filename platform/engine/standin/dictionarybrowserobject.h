@@ -2,7 +2,7 @@
 // The stand-in's dictionary browser, the applet its descriptions name: it
 // has no window; it takes what it is given and tells whether it is shown.
 
-#include "framework/appletinterface.h"
+#include "platform/engine/appletinterface.h"
 #include "platform/engine/dictionarybrowser.h"
 #include "platform/engine/standin/standinobject.h"
 

@@ -1,7 +1,7 @@
-#include "framework/appletinterface.h"
 #include "platform/com/activation.h"
 #include "platform/com/classobjects.h"
 #include "platform/com/combstr.h"
+#include "platform/engine/appletinterface.h"
 #include "platform/engine/dictionarybrowser.h"
 #include "platform/engine/standin/catalog.h"
 #include "platform/engine/standin/standinclasses.h"

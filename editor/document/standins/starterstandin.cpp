@@ -1,0 +1,80 @@
+// The launcher's stand-in: records every call and starts applets as the
+// launcher does. Command creates the applet of the stored ProgID as a local
+// server, forwards the command unchanged, asks for the applet's window and
+// brings it to the front; its failures are DISP_E_EXCEPTION with the
+// launcher's error texts.
+
+#include "editor/document/standins/appletcall.h"
+#include "editor/document/standins/standinapplication.h"
+#include "editor/document/standins/standinclasses.h"
+#include "platform/com/activation.h"
+#include "platform/com/combstr.h"
+#include "platform/com/dispatchof.h"
+#include "platform/com/errorinfo.h"
+#include "platform/engine/appletinterface.h"
+#include "platform/ui/windowops.h"
+
+namespace {
+
+class StarterStandIn : public ComObject<DispatchOf<IVeskInterfaces>, ISupportErrorInfo> {
+public:
+    HRESULT Command(LONG command, BSTR text, BSTR enginePair) override {
+        if (auto result = TakeAppletCall(kStarterProgId, {u"Command", command, BstrArgument(text),
+                                                          BstrArgument(enginePair)}))
+            return *result;
+        if (progId_.empty())
+            return S_OK;
+        CLSID applet{};
+        if (FAILED(CLSIDFromProgID(progId_.c_str(), &applet)))
+            return report(u"CLSIDFromProgID Error");
+        ComPtr<IDravoAppletInterface> commands;
+        if (FAILED(CoCreateInstance(applet, nullptr, CLSCTX_LOCAL_SERVER,
+                                    IidOf<IDravoAppletInterface>, commands.putVoid())))
+            return report(u"CoCreateInstance Error");
+        if (!commands)
+            return report(u"Applet Interface Pointer Error");
+        if (FAILED(commands->Command(command, text, enginePair)))
+            return report(u"Command Error");
+        LONG window = 0;
+        if (SUCCEEDED(commands->GetHwnd(&window)) && window)
+            SetForegroundWindow(HwndFromLong(window));
+        return S_OK;
+    }
+    HRESULT GetHwnd(LONG*) override {
+        if (auto result = TakeAppletCall(kStarterProgId, {u"GetHwnd"}))
+            return *result;
+        return E_NOTIMPL;
+    }
+    HRESULT Quit(LONG*) override {
+        if (auto result = TakeAppletCall(kStarterProgId, {u"Quit"}))
+            return *result;
+        return E_NOTIMPL;
+    }
+    HRESULT SetProgID(BSTR progId) override {
+        if (auto result = TakeAppletCall(kStarterProgId, {u"SetProgID", 0, BstrArgument(progId)}))
+            return *result;
+        progId_ = BstrArgument(progId).value_or(u"");
+        return S_OK;
+    }
+    HRESULT InterfaceSupportsErrorInfo(REFIID riid) override {
+        return SupportsErrorInfoFor<IVeskInterfaces>(riid);
+    }
+
+private:
+    // The error object names the launcher's registered ProgID as its source.
+    static HRESULT report(std::u16string_view description) {
+        ComBstr source;
+        ProgIDFromCLSID(CLSID_VeskInterfaces, source.put());
+        SetThreadErrorInfo(GUID_NULL, source.view(), description);
+        return DISP_E_EXCEPTION;
+    }
+
+    std::u16string progId_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunAppletStandIn(argc, argv, ObjectMapEntryFor<StarterStandIn>(StarterClass()),
+                            StarterRegistration());
+}

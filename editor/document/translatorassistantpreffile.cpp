@@ -1,0 +1,5 @@
+#include "editor/document/translatorassistantpreffile.h"
+
+TranslatorAssistantPrefFile::TranslatorAssistantPrefFile() {
+    SetLocation("Varnel", "QnTwinEdit", "Application Preferences");
+}

@@ -1,5 +1,0 @@
-#include "editor/ui/translatorassistantpreffile.h"
-
-TranslatorAssistantPrefFile::TranslatorAssistantPrefFile() {
-    SetLocation("Varnel", "QnTwinEdit", "Application Preferences");
-}

@@ -1,0 +1,49 @@
+#include "framework/textoffsetadjuster.h"
+
+std::u16string ConvertLfToCrLf(std::u16string_view text, TextOffsetAdjuster& adjuster) {
+    std::u16string result;
+    result.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        if (c == u'\n') {
+            adjuster.Adjust(static_cast<uint32_t>(result.size()), 1, true);
+            result.push_back(u'\r');
+        }
+        result.push_back(c);
+    }
+    return result;
+}
+
+std::u16string ConvertLfToCrLf(std::u16string_view text) {
+    TextOffsetAdjuster plain;
+    return ConvertLfToCrLf(text, plain);
+}
+
+std::u16string ConvertCrLfToLf(std::u16string_view text, TextOffsetAdjuster& adjuster) {
+    std::u16string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r') {
+            result.push_back(text[i]);
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == u'\n') {
+            // The CR sits at the output's end, its LF just after it.
+            adjuster.Adjust(static_cast<uint32_t>(result.size() + 1), -1, false);
+            ++i;
+        }
+        result.push_back(u'\n');
+    }
+    return result;
+}
+
+void ConvertLfToCrLfInPlace(std::u16string* text, TextOffsetAdjuster& adjuster) {
+    if (text != nullptr) {
+        *text = ConvertLfToCrLf(*text, adjuster);
+    }
+}
+
+void ConvertCrLfToLfInPlace(std::u16string* text, TextOffsetAdjuster& adjuster) {
+    if (text != nullptr) {
+        *text = ConvertCrLfToLf(*text, adjuster);
+    }
+}
