@@ -13,7 +13,7 @@
 #include "editor/ui/mydoctemplate.h"
 #include "editor/ui/opendocumentlookup.h"
 #include "editor/ui/sentencepropertieswindow.h"
-#include "editor/ui/standinenginesetup.h"
+#include "engine/standinenginesetup.h"
 #include "editor/ui/translationassistantapplication.h"
 #include "editor/ui/translatorassistantview.h"
 #include "editor/ui/vrtadocmanager.h"

@@ -1,4 +1,4 @@
-#include "editor/ui/standinenginesetup.h"
+#include "engine/standinenginesetup.h"
 
 #include "platform/com/activation.h"
 #include "platform/com/classesroot.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The engine a user's editor translates with at once: on the first start
+// The engine a user's programs translate with at once: on the first start
 // for a user (no engine locator registered, or its library gone), the
 // stand-in engine's server library registers its classes for the user;
 // later starts find it and do nothing.
