@@ -1,6 +1,7 @@
 #include "windowparts/popupmenus.h"
 
 #include "platform/ui/commands.h"
+#include "windowparts/trayicons.h"
 #include "windowparts/windowpartstesting.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,12 @@ TEST(FindSubMenuByFirstCommandTest, OnlySubmenusWhoseFirstItemMatches) {
     EXPECT_EQ(describe(*FindSubMenuByFirstCommand(&menu, 0)), "- +5200");
     EXPECT_EQ(FindSubMenuByFirstCommand(&menu, 3), nullptr);
     EXPECT_EQ(FindSubMenuByFirstCommand(nullptr, 1), nullptr);
+}
+
+TEST(TrayIconTipTest, KeepsTheFirst127Characters) {
+    EXPECT_EQ(TrayIconTip(std::string(200, 'x').c_str()), QString(127, QLatin1Char('x')));
+    EXPECT_EQ(TrayIconTip("Varnel Ryx Snapra"), "Varnel Ryx Snapra");
+    EXPECT_EQ(TrayIconTip(nullptr), "");
 }
 
 } // namespace
