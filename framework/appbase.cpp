@@ -244,6 +244,18 @@ void AppBase::WinHelp(DWORD, UINT) {
     ShowHelp(GetHelpFileName(GetProgramFolder()), 0);
 }
 
+void AppBase::ShowProgramHelp() {
+    char path[4096] = {};
+    if (GetModuleFileNameA(nullptr, path, sizeof path) == 0)
+        return;
+    std::string program = path;
+    const size_t slash = program.rfind('/');
+    const size_t dot = program.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        program.erase(dot);
+    ShowHelp(program, 0);
+}
+
 void AppBase::ShowHelp(const std::string& base, DWORD) {
     std::string helpFile = base + ".chm";
     if (ShellExecuteA(nullptr, "open", helpFile.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32)

@@ -40,6 +40,10 @@ public:
     virtual int ExitApplicationInstance() { return 0; }
     // The program file's folder, ending with '/'.
     virtual std::string GetProgramFolder();
+    // Help from the file named like the program file, without its extension
+    // (ShowHelp adds ".chm"); the programs whose help is their own call it
+    // from WinHelp.
+    void ShowProgramHelp();
     // folder + "Help_E" or "Help_J" by the UI language.
     virtual std::string GetHelpFileName(const std::string& folder);
     // Whether the program carries Spanish texts, so that "Spanish" in the

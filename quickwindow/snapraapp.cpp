@@ -5,7 +5,6 @@
 #include "framework/comserverstart.h"
 #include "platform/com/hresultexception.h"
 #include "platform/ui/windowops.h"
-#include "platform/win/module.h"
 #include "quickwindow/mainwindow.h"
 #include "quickwindow/snapraapplication.h"
 #include "quickwindow/snaprapreffile.h"
@@ -86,14 +85,6 @@ void SnapraApp::TagMainWindow(HWND window) {
         SetWindowLongPtrA(window, GWLP_USERDATA, app->GetInstanceTag());
 }
 
-void SnapraApp::WinHelp(DWORD data, UINT) {
-    char path[4096] = {};
-    if (GetModuleFileNameA(nullptr, path, sizeof path) == 0)
-        return;
-    std::string program = path;
-    const size_t slash = program.rfind('/');
-    const size_t dot = program.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        program.erase(dot);
-    ShowHelp(program, data);
+void SnapraApp::WinHelp(DWORD, UINT) {
+    ShowProgramHelp();
 }
