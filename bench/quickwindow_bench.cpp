@@ -16,6 +16,7 @@
 #include "bench/showexposed.h"
 #include "engine/enginegenerations.h"
 #include "engine/engineoptionsptr.h"
+#include "engine/translationjobs.h"
 #include "framework/apptesting.h"
 #include "platform/com/apartment.h"
 #include "platform/engine/standin/recordingcallbacks.h"
@@ -25,7 +26,6 @@
 #include "quickwindow/mainwindow.h"
 #include "quickwindow/mainwindoweditview.h"
 #include "quickwindow/snaprainfo.h"
-#include "windowparts/translationjobs.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,18 +1,18 @@
-#include "windowparts/translationjobs.h"
+#include "engine/translationjobs.h"
 
 #include "engine/enginegenerations.h"
 #include "engine/engineoptionsptr.h"
 #include "platform/com/hresultexception.h"
 #include "platform/engine/translationjob.h"
 
-ComPtr<IDispatch> StartTranslationJob(IDispatch* engine, IDispatch* callbacks,
-                                      IDispatch* errorSink) {
+ComPtr<IDispatch> StartTranslationJob(IDispatch* engine, IDispatch* callbacks, IDispatch* errorSink,
+                                      IDispatch* context) {
     EngineGenerations generations(engine);
     ComPtr<IDispatch> job;
     if (generations.engine3) {
         ThrowIfFailed(generations.engine3->SetErrorSink(errorSink));
         ThrowIfFailed(generations.engine3->StartTranslation(callbacks, callbacks, callbacks,
-                                                            nullptr, job.put()));
+                                                            context, job.put()));
     } else if (generations.engine2) {
         ThrowIfFailed(generations.engine2->StartTranslation(callbacks, callbacks, callbacks,
                                                             errorSink, job.put()));

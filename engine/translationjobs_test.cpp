@@ -1,4 +1,4 @@
-#include "windowparts/translationjobs.h"
+#include "engine/translationjobs.h"
 
 #include "platform/com/dispatchobject.h"
 #include "platform/com/hresultexception.h"

@@ -9,13 +9,13 @@ namespace {
 ApplicationInfo* programInfo = nullptr;
 }
 
-ApplicationInfo::ApplicationInfo() {
+ApplicationInfo::ApplicationInfo() : previous_(programInfo) {
     programInfo = this;
 }
 
 ApplicationInfo::~ApplicationInfo() {
     if (programInfo == this)
-        programInfo = nullptr;
+        programInfo = previous_;
 }
 
 ApplicationInfo* ApplicationInfo::Get() {

@@ -1,13 +1,13 @@
 // The quick translation window's menus, commands, status pane and prompts
 // in English, Japanese and Spanish.
 
+#include "framework/apptesting.h"
 #include "platform/testing/dialogdriver.h"
 #include "platform/ui/filecommands.h"
 #include "quickwindow/panetext.h"
 #include "quickwindow/quickwindowtesting.h"
 #include "quickwindow/snapraprompts.h"
 #include "quickwindow/snapraresources.h"
-#include "windowparts/windowpartstesting.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -4,9 +4,9 @@
 //   "The cat sat.\n"  -> "猫ＳＡＴ。\n"   cat/猫, sat/ＳＡＴ ("The" has no counterpart)
 //   "The dog runs."   -> "犬点数。"       dog/犬, runs/点数
 
+#include "framework/apptesting.h"
 #include "quickwindow/quickwindowtesting.h"
 #include "quickwindow/snhilightstylemarker.h"
-#include "windowparts/windowpartstesting.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -4,12 +4,11 @@
 #include "quickwindow/mainwindow.h"
 
 #include "engine/enginechooserstatusbar.h"
-#include "platform/com/hresultexception.h"
-#include "platform/engine/engineoptions.h"
+#include "engine/engineoptionsptr.h"
+#include "engine/translationjobs.h"
 #include "quickwindow/mainwindoweditview.h"
 #include "quickwindow/panetext.h"
 #include "windowparts/errorloggingalerter.h"
-#include "windowparts/translationjobs.h"
 
 ComPtr<IDispatch> MainWindow::GetTranslationEngine() {
     const bool had = fSuite.HasEngine();
@@ -66,14 +65,8 @@ std::unique_ptr<PrefFile> MainWindow::CreatePrefFile() {
 
 void MainWindow::AttachErrorAlerter(IDispatch* options) {
     TurnOffMarkupOptions(options);
-    ComPtr<IDispatch> object(options);
-    ComPtr<IEngineOptions> sinkTaker = object.query<IEngineOptions2>();
-    if (!sinkTaker)
-        sinkTaker = object.query<IEngineOptions>();
-    if (!sinkTaker)
-        throw HResultException(E_NOINTERFACE);
-    ComPtr<ErrorLoggingAlerter> alerter = MakeComObject<ErrorLoggingAlerter>(GetFrameHandle());
-    ThrowIfFailed(sinkTaker->SetErrorSink(alerter.get()));
+    EngineOptionsPtr(options).SetErrorSink(
+        MakeComObject<ErrorLoggingAlerter>(GetFrameHandle()).get());
     fEngineFailed = false;
     UpdateStatus();
 }

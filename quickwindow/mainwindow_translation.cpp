@@ -4,6 +4,7 @@
 
 #include "quickwindow/mainwindow.h"
 
+#include "engine/translationjobs.h"
 #include "framework/appbase.h"
 #include "framework/lineends.h"
 #include "framework/localizedtext.h"
@@ -13,7 +14,6 @@
 #include "quickwindow/mycombosourcesinkprogressguy.h"
 #include "quickwindow/panetext.h"
 #include "windowparts/errorloggingalerter.h"
-#include "windowparts/translationjobs.h"
 
 #include <cwctype>
 

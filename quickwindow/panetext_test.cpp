@@ -1,10 +1,10 @@
 // What the quick translation window's source pane takes when files or text
 // are dropped on it, and how a dropped text file is read.
 
+#include "framework/apptesting.h"
 #include "platform/testing/tempdir.h"
 #include "quickwindow/panetext.h"
 #include "quickwindow/quickwindowtesting.h"
-#include "windowparts/windowpartstesting.h"
 
 #include <QImage>
 #include <QMimeData>

@@ -1,12 +1,12 @@
 // The quick translation window's two texts saved as a web page or as
 // UTF-16 text, byte for byte.
 
+#include "framework/apptesting.h"
 #include "platform/testing/dialogdriver.h"
 #include "platform/testing/tempdir.h"
 #include "platform/ui/dialogcontrols.h"
 #include "platform/ui/messagebox.h"
 #include "quickwindow/bilingualfiles.h"
-#include "windowparts/windowpartstesting.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 
 #include <QIcon>
 #include <QPainter>
-#include <QPixmap>
 
 #include <array>
 #include <map>
@@ -113,12 +112,7 @@ MenuTemplate trayMenu(int language) {
 
 // The program's picture: a white page with a blue arrow.
 QIcon programIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48}) {
-        QPixmap picture(size, size);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
+    return DrawnIcon([](QPainter& painter, int size) {
         painter.setBrush(Qt::white);
         painter.setPen(QColor(60, 60, 60));
         painter.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 8.0, size / 8.0);
@@ -126,10 +120,7 @@ QIcon programIcon() {
         painter.drawLine(QPointF(size * 0.2, size * 0.5), QPointF(size * 0.8, size * 0.5));
         painter.drawLine(QPointF(size * 0.6, size * 0.3), QPointF(size * 0.8, size * 0.5));
         painter.drawLine(QPointF(size * 0.6, size * 0.7), QPointF(size * 0.8, size * 0.5));
-        painter.end();
-        icon.addPixmap(picture);
-    }
-    return icon;
+    });
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 
 #include "engine/engineoptionsptr.h"
 #include "framework/alertdlgs.h"
+#include "framework/apptesting.h"
 #include "platform/com/combstr.h"
 #include "platform/testing/dialogdriver.h"
 #include "quickwindow/mycombosourcesinkprogressguy.h"
 #include "quickwindow/panetext.h"
 #include "quickwindow/quickwindowtesting.h"
-#include "windowparts/windowpartstesting.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "windowparts/errorloggingalerter.h"
 
 #include "framework/alertdlgs.h"
+#include "framework/apptesting.h"
 #include "platform/testing/dialogdriver.h"
-#include "windowparts/windowpartstesting.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ TEST(ErrorLoggingAlerterTest, AnUnknownCodeShowsTheFallBackTextInTheErrorAlert) 
     auto sink = MakeComObject<ErrorLoggingAlerter>(nullptr);
     logError(*sink, 3, 4242);
     ASSERT_TRUE(RunEventsUntil([&] { return driver.Seen().size() == 1; }));
-    EXPECT_EQ(driver.Seen()[0].caption, "Parts Test Error");
+    EXPECT_EQ(driver.Seen()[0].caption, "Twin Test Error");
     EXPECT_TRUE(
         driver.Seen()[0].texts.at(IDC_ALERT_TEXT).startsWith("Unknown error message (#4242"))
         << driver.Seen()[0].texts.at(IDC_ALERT_TEXT).toStdString();

@@ -1,8 +1,8 @@
 #include "windowparts/popupmenus.h"
 
+#include "framework/apptesting.h"
 #include "platform/ui/commands.h"
 #include "windowparts/trayicons.h"
-#include "windowparts/windowpartstesting.h"
 
 #include <gtest/gtest.h>
 

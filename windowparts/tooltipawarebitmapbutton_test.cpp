@@ -1,6 +1,6 @@
 #include "windowparts/tooltipawarebitmapbutton.h"
 
-#include "windowparts/windowpartstesting.h"
+#include "framework/apptesting.h"
 
 #include <gtest/gtest.h>
 

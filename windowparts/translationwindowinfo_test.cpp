@@ -1,8 +1,9 @@
 #include "windowparts/translationwindowinfo.h"
 
 #include "framework/alertdlgs.h"
+#include "framework/apptesting.h"
+#include "framework/localizedtext.h"
 #include "platform/testing/dialogdriver.h"
-#include "windowparts/windowpartstesting.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,18 @@ TEST(TranslationWindowInfoTest, RegistryNameLosesTheMakersPrefixOnly) {
                           Case{"VARNEL Demo", "Demo"}, Case{"Varnel", "Varnel"},
                           Case{"VarnelDemo", "VarnelDemo"}, Case{"Varnel Varnel X", "Varnel X"}})
         EXPECT_EQ(TranslationWindowInfo::WithoutMakerPrefix(c.key), c.expected) << c.key;
-    EXPECT_EQ(PartsInfo().GetRegistryAppName(), "QnPartsTest");
+    const TranslationWindowInfo info("Varnel Parts", "部品", "Parts");
+    EXPECT_EQ(info.GetRegistryAppName(), "Parts");
+}
+
+TEST(TranslationWindowInfoTest, AlertTitleInTheUILanguage) {
+    const TranslationWindowInfo info("QnPartsTest", "部品テスト", "Parts Test");
+    {
+        UILanguageScope japanese(kUILanguageJapanese);
+        EXPECT_EQ(info.GetAlertTitle(), AnsiFromUtf8("部品テスト"));
+    }
+    UILanguageScope english(kUILanguageEnglish);
+    EXPECT_EQ(info.GetAlertTitle(), "Parts Test");
 }
 
 struct CodeCase {
@@ -29,14 +41,17 @@ struct CodeCase {
     std::string caption;
 };
 
-class ErrorCodeReportTest : public testing::TestWithParam<CodeCase> {};
+class ErrorCodeReportTest : public testing::TestWithParam<CodeCase> {
+protected:
+    TranslationWindowInfo info_{"QnPartsTest", "部品テスト", "Parts Test"};
+};
 
 TEST_P(ErrorCodeReportTest, ShowsTheCodesMessageInTheUILanguage) {
     const CodeCase& c = GetParam();
     UILanguageScope language(c.language);
     DialogDriver driver;
     driver.Answer({IDOK});
-    PartsInfo().ReportErrorCode(c.code);
+    info_.ReportErrorCode(c.code);
     if (c.text.empty()) {
         RunEventsFor(20);
         EXPECT_TRUE(driver.Seen().empty());
