@@ -139,7 +139,6 @@ void BM_UntranslatedPageChain(benchmark::State& state) {
         MarkupSchemeLoader().Load(scheme, "builtin://HTMLMarkup", &store, nullptr);
         HTMLInserterChain chain(&source, &scheme, &ids, &store, u"utf-8");
         chain.StartOfBody().SetPageURL(u"http://bench.test/page.html");
-        chain.StartOfBody().SetLinkPrefix(u"127.0.0.1:8080/f|");
         SocketTerminalConsumer consumer(browserSocket(), &chain, &store);
         consumer.SetCodePage(65001);
         while (consumer.Pump()) {

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# The web translator beside tinyproxy, on this machine, with one web server
-# behind both and wrk in front of each:
-#   - pass-through speed: requests per second and latency, REPEATS runs of
-#     SECONDS_EACH seconds with CONNECTIONS connections; min and median;
+# The web translator beside tinyproxy, on this machine, with web servers of
+# 4 KB and 1 MB pages behind both and wrk in front of each:
+#   - speed: requests per second and latency of REPEATS rounds of
+#     SECONDS_EACH seconds with CONNECTIONS connections, the runs of both
+#     proxies taking turns within each round: pages passed through
+#     untranslated by both, and the translated form of the web translator;
+#     min and median;
+#   - memory: the web translator's and tinyproxy's peak resident memory in
+#     the 4 KB runs, and the web translator's once it has been idle;
+#   - slow clients: SLOW connections that send a byte of their head every
+#     few seconds while wrk asks for pages: wrk's requests must all be
+#     served;
 #   - load: 1,000 concurrent connections while 1,000 malformed ones arrive;
 #     nothing may be lost and the proxy must still answer afterwards.
 # Run by `make bench` (as build/bench/webproxy_bench); exits non-zero when
-# the load test loses anything.
+# the slow-client or the load test loses anything.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,7 +24,8 @@ SECONDS_EACH=${SECONDS_EACH:-10}
 CONNECTIONS=${CONNECTIONS:-50}
 LOAD_CONNECTIONS=${LOAD_CONNECTIONS:-1000}
 MALFORMED=${MALFORMED:-1000}
-PAGE_BYTES=${PAGE_BYTES:-4096}
+PAGE_SIZES=${PAGE_SIZES:-4096 1048576}
+SLOW=${SLOW:-2000}
 
 work=$(mktemp -d)
 pids=()
@@ -47,11 +56,13 @@ port_of() {
   echo "webproxy_bench: process $1 listens nowhere" >&2; return 1
 }
 
-"$here/webproxy_bench_origin" "$PAGE_BYTES" >"$work/origin.port" &
-pids+=($!)
-wait_for_file "$work/origin.port"
-origin=$(cat "$work/origin.port")
-target="http://127.0.0.1:$origin/page.html"
+declare -A origins
+for size in $PAGE_SIZES; do
+  "$here/webproxy_bench_origin" "$size" >"$work/origin.$size" &
+  pids+=($!)
+  wait_for_file "$work/origin.$size"
+  origins[$size]=$(cat "$work/origin.$size")
+done
 
 # The web translator on a session bus of its own, as COM needs one.
 mkdir -p "$work/registry"
@@ -80,26 +91,35 @@ tiny_pid=$!
 pids+=($tiny_pid)
 port_of "$tiny_pid" >/dev/null
 
-# wrk asks a proxy for the page by its absolute URL.
+# wrk asks a proxy for the page by its absolute URL, or the web translator
+# for the translated form under the page's name (as a browser does).
 cat >"$work/proxy.lua" <<'LUA'
 local target = os.getenv("TARGET")
-local host = target:match("^http://([^/]+)")
+local host = os.getenv("HOST_HEADER") or target:match("^http://([^/]+)")
 request = function()
   return wrk.format("GET", target, { ["Host"] = host })
 end
 LUA
 
-# One wrk run: "requests/s p50-ms p99-ms lost".
+# The web translator's name for a page of 127.0.0.1:port in the translated form.
+translated_name() {
+  echo "translatepage--127-0-0-1---3a$1.localhost:$webproxy_port"
+}
+
+# One wrk run: "requests/s p50-ms p99-ms lost". TARGET and HOST_HEADER
+# (optional) say what to ask.
 run_wrk() {
   local port=$1 connections=$2 seconds=$3 threads=$4
   local out
-  out=$(TARGET="$target" wrk -t"$threads" -c"$connections" -d"${seconds}s" --timeout 30s \
+  out=$(wrk -t"$threads" -c"$connections" -d"${seconds}s" --timeout 30s \
     --latency -s "$work/proxy.lua" "http://127.0.0.1:$port/")
   local rate p50 p99 errors non2xx
   rate=$(echo "$out" | awk '/Requests\/sec/ {print $2}')
   p50=$(echo "$out" | awk '$1 == "50%" {print $2}')
   p99=$(echo "$out" | awk '$1 == "99%" {print $2}')
-  errors=$(echo "$out" | awk '/Socket errors/ {gsub(",", ""); print $4 + $6 + $8 + $10}')
+  # wrk counts a read error for every answer that ends where the connection
+  # does (rewritten pages have no length): those are no losses.
+  errors=$(echo "$out" | awk '/Socket errors/ {gsub(",", ""); print $4 + $8 + $10}')
   non2xx=$(echo "$out" | awk '/Non-2xx/ {print $5}')
   echo "$rate $(to_ms "$p50") $(to_ms "$p99") $(( ${errors:-0} + ${non2xx:-0} ))"
 }
@@ -154,20 +174,90 @@ asyncio.run(main())
 PY
 }
 
-echo "== webproxy_bench: pass-through of a $PAGE_BYTES-byte page, $CONNECTIONS connections, $REPEATS x ${SECONDS_EACH}s"
+# Resident memory of a process in KB: now, and its peak since the last reset.
+rss_now() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
+rss_peak() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
+rss_reset() { echo 5 >"/proc/$1/clear_refs" 2>/dev/null || true; }
+
+echo "== webproxy_bench: $CONNECTIONS connections, $REPEATS rounds of ${SECONDS_EACH}s, proxies taking turns; load $(cut -d' ' -f1-3 /proc/loadavg)"
 status=0
+for size in $PAGE_SIZES; do
+  for run in webproxy tinyproxy translated; do : >"$work/$size.$run.runs"; done
+  : >"$work/$size.webproxy.rss"; : >"$work/$size.tinyproxy.rss"
+done
+for _ in $(seq "$REPEATS"); do
+  for size in $PAGE_SIZES; do
+    origin=${origins[$size]}
+    for run in webproxy tinyproxy translated; do
+      case $run in
+        webproxy) port=$webproxy_port pid=$webproxy_pid
+          export TARGET="http://127.0.0.1:$origin/page.html"; unset HOST_HEADER ;;
+        tinyproxy) port=$tiny_port pid=$tiny_pid
+          export TARGET="http://127.0.0.1:$origin/page.html"; unset HOST_HEADER ;;
+        translated) port=$webproxy_port pid=$webproxy_pid
+          export TARGET="/page.html" HOST_HEADER="$(translated_name "$origin")" ;;
+      esac
+      rss_reset "$pid"
+      run_wrk "$port" "$CONNECTIONS" "$SECONDS_EACH" 2 >>"$work/$size.$run.runs"
+      [ "$run" != translated ] && rss_peak "$pid" >>"$work/$size.$run.rss"
+    done
+  done
+done
+for size in $PAGE_SIZES; do
+  for run in webproxy tinyproxy translated; do
+    label="$run $size B"
+    printf '%-26s requests/s: %s\n' "$label" "$(awk '{print $1}' "$work/$size.$run.runs" | min_median)"
+    printf '%-26s p50 ms:     %s\n' "$label" "$(awk '{print $2}' "$work/$size.$run.runs" | min_median)"
+    printf '%-26s p99 ms:     %s\n' "$label" "$(awk '{print $3}' "$work/$size.$run.runs" | min_median)"
+    printf '%-26s lost:       %s\n' "$label" "$(awk '{s += $4} END {print s}' "$work/$size.$run.runs")"
+    [ "$run" != translated ] &&
+      printf '%-26s peak RSS KB: %s\n' "$label" "$(min_median <"$work/$size.$run.rss")"
+  done
+done
+sleep 5
+printf '%-26s RSS KB once idle: %s (tinyproxy %s)\n' "webproxy" "$(rss_now "$webproxy_pid")" "$(rss_now "$tiny_pid")"
+
+# Connections that send their head a byte at a time, a few seconds apart,
+# and come again when closed.
+slow_clients() {
+  python3 - "$1" "$SLOW" "$2" <<'PY'
+import asyncio, sys, time
+port, count, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+end = time.monotonic() + seconds
+async def one():
+    while time.monotonic() < end:
+        try:
+            reader, writer = await asyncio.open_connection("127.0.0.1", port)
+            for byte in b"GET http://127.0.0.1/ HTTP/1.1\r\nX-Slow: " + b"y" * 1000:
+                if time.monotonic() >= end:
+                    break
+                writer.write(bytes([byte]))
+                await writer.drain()
+                await asyncio.sleep(3)
+            writer.close()
+        except OSError:
+            await asyncio.sleep(0.5)
+async def main():
+    await asyncio.gather(*(one() for _ in range(count)))
+asyncio.run(main())
+PY
+}
+
+small=${PAGE_SIZES%% *}
+echo "== webproxy_bench: $SLOW slow clients beside wrk ($CONNECTIONS connections, ${small}-byte page); load $(cut -d' ' -f1-3 /proc/loadavg)"
+export TARGET="http://127.0.0.1:${origins[$small]}/page.html"; unset HOST_HEADER
 for proxy in webproxy tinyproxy; do
   [ "$proxy" = tinyproxy ] && port=$tiny_port || port=$webproxy_port
-  run_wrk "$port" "$CONNECTIONS" 2 2 >/dev/null
-  : >"$work/$proxy.runs"
-  for _ in $(seq "$REPEATS"); do
-    run_wrk "$port" "$CONNECTIONS" "$SECONDS_EACH" 2 >>"$work/$proxy.runs"
-  done
-  printf '%-10s requests/s: %s\n' "$proxy" "$(awk '{print $1}' "$work/$proxy.runs" | min_median)"
-  printf '%-10s p50 ms:     %s\n' "$proxy" "$(awk '{print $2}' "$work/$proxy.runs" | min_median)"
-  printf '%-10s p99 ms:     %s\n' "$proxy" "$(awk '{print $3}' "$work/$proxy.runs" | min_median)"
-  lost=$(awk '{s += $4} END {print s}' "$work/$proxy.runs")
-  printf '%-10s lost:       %s\n' "$proxy" "$lost"
+  slow_clients "$port" $((SECONDS_EACH * 2 + 5)) &
+  slow=$!
+  sleep 3
+  result=$(run_wrk "$port" "$CONNECTIONS" $((SECONDS_EACH * 2)) 2)
+  wait "$slow" || true
+  read -r rate p50 p99 lost <<<"$result"
+  printf '%-10s requests/s %s, p50 %s ms, p99 %s ms, lost %s\n' "$proxy" "$rate" "$p50" "$p99" "$lost"
+  if [ "$proxy" = webproxy ] && [ "$lost" != 0 ]; then
+    status=1
+  fi
 done
 
 echo "== webproxy_bench: load, $LOAD_CONNECTIONS concurrent and $MALFORMED malformed connections"

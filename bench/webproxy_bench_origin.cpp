@@ -3,7 +3,7 @@
 // from a few threads on epoll, so that it is never the slow part. Prints its
 // port, then serves until it is killed.
 //
-//   webproxy_bench_origin [page bytes]
+//   webproxy_bench_origin [page bytes]   (about that many bytes of sentences)
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -82,7 +82,11 @@ void serve(int listener, const std::string& answer) {
 
 int main(int argc, char** argv) {
     size_t pageBytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 4096;
-    std::string page = "<html><body><p>" + std::string(pageBytes, 'x') + "</p></body></html>";
+    // Sentences, so that the translated form has text to translate.
+    std::string page = "<html><head><title>The dog</title></head><body>\n";
+    while (page.size() < pageBytes)
+        page += "<p>The good dog is big. I see a cat in the house.</p>\n";
+    page += "</body></html>";
     std::string answer = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
                          std::to_string(page.size()) + "\r\n\r\n" + page;
     int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);

@@ -25,10 +25,14 @@ AlternateWordsPtr::AlternateWordsPtr(IUnknown* engine) : fEngine(engine) {
 
 AlternatesList AlternateWordsPtr::Query(std::u16string_view sentence,
                                         const AltWordEntry& query) const {
+    return QueryAt(sentence, query, FindWordInSentence(sentence, query.sourceWord));
+}
+
+AlternatesList AlternateWordsPtr::QueryAt(std::u16string_view sentence, const AltWordEntry& query,
+                                          WordPosition at) const {
     ComPtr<IDispatch> list;
     const ComBstr translation(query.translation);
     if (fWords3) {
-        const WordPosition at = FindWordInSentence(sentence, query.sourceWord);
         ThrowIfFailed(fWords3->GetAlternateWordListInSentence(
             ComBstr(sentence).get(), at.start, at.end, query.srcPartOfSpeech, translation.get(),
             query.trgPartOfSpeech, query.dictWordLen, list.put()));

@@ -1,7 +1,8 @@
 // The stand-in as a program meets it: registered, created by its classes
 // through COM on an apartment thread of its own, and called from the test's
-// thread (another apartment) through proxies. Callbacks handed to it are
-// served back on the test's thread.
+// thread (another apartment). Its objects are agile, so the test's thread
+// calls them directly; callbacks handed to it are served back on the test's
+// thread.
 
 #include "engine/locatorarrays.h"
 #include "platform/com/activation.h"
@@ -42,8 +43,9 @@ ComBstr text(std::u16string_view value) {
     return ComBstr(value);
 }
 
-bool isProxy(IUnknown* object) {
-    return object && ObjectProxy::From(object);
+// An object of the stand-in, reached without a proxy.
+bool isDirect(IUnknown* object) {
+    return object && !ObjectProxy::From(object);
 }
 
 std::u16string textOf(const std::function<HRESULT(BSTR*)>& get) {
@@ -70,7 +72,7 @@ protected:
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
         locatorApartment_ = createdApart(CLSID_TranslationEngineLocator);
         locator = locatorApartment_->object<ITranslationEngineLocator>();
-        ASSERT_TRUE(isProxy(locator.get()));
+        ASSERT_TRUE(isDirect(locator.get()));
     }
     void TearDown() override {
         locator = nullptr;
@@ -81,14 +83,14 @@ protected:
     ComPtr<ITranslationEngineInfo> info(std::u16string_view engine = u"EnglishJapanese Standard") {
         ComPtr<IDispatch> found;
         EXPECT_EQ(locator->GetEngineInfoByName(text(engine).get(), found.put()), S_OK);
-        EXPECT_TRUE(isProxy(found.get()));
+        EXPECT_TRUE(isDirect(found.get()));
         return found.query<ITranslationEngineInfo>();
     }
     // A new engine of the current profile, made on the engine's thread.
     ComPtr<IDispatch> engine() {
         ComPtr<IDispatch> made;
         EXPECT_EQ(info()->CreateEngine(made.put()), S_OK);
-        EXPECT_TRUE(isProxy(made.get()));
+        EXPECT_TRUE(isDirect(made.get()));
         return made;
     }
     template <class Interface> ComPtr<Interface> engineAs() { return engine().query<Interface>(); }
@@ -192,7 +194,7 @@ TEST_F(StandInAcrossThreads, TranslationCallbacksComeBackToTheCallersThread) {
     auto callbacks = MakeComObject<RecordingCallbacks>(u"I read the book. You eat rice.", 10, true);
     ASSERT_EQ(engine3->SetErrorSink(asDispatch(callbacks.get())), S_OK);
     ComPtr<IDispatch> job = translate(engine3.get(), callbacks.get(), nullptr);
-    EXPECT_TRUE(isProxy(job.get()));
+    EXPECT_TRUE(isDirect(job.get()));
     EXPECT_TRUE(job.query<ITranslationJob2>() && job.query<ITranslationJob>());
     EXPECT_EQ(callbacks->terminatedNormally, 1);
     ASSERT_EQ(callbacks->sentences.size(), 2u);
@@ -302,7 +304,7 @@ TEST_F(StandInAcrossThreads, ErrorReportsCarryTheirDetailAcross) {
 TEST_F(StandInAcrossThreads, Options) {
     auto engine3 = engineAs<ITranslationEngine3>();
     auto options = optionsOf(engine3.get()).query<IEngineOptions2>();
-    ASSERT_TRUE(isProxy(options.get()));
+    ASSERT_TRUE(isDirect(options.get()));
     ComBstr value;
     EXPECT_EQ(options->GetOption(text(u"HTML").get(), value.put()), E_INVALIDARG);
     LONG before = 0, after = 0;
@@ -338,7 +340,7 @@ TEST_F(StandInAcrossThreads, PreferencesOfEveryGeneration) {
     ASSERT_EQ(CLSIDFromProgID(std::u16string(kPreferencesProgId).c_str(), &preferencesClass), S_OK);
     auto preferencesApartment = createdApart(preferencesClass);
     auto preferences = preferencesApartment->object<ITranslationPreferences4>();
-    ASSERT_TRUE(isProxy(preferences.get()));
+    ASSERT_TRUE(isDirect(preferences.get()));
     EXPECT_TRUE(preferences.query<ITranslationPreferences>() &&
                 preferences.query<ITranslationPreferences2>() &&
                 preferences.query<ITranslationPreferences3>());
@@ -392,7 +394,7 @@ TEST_F(StandInAcrossThreads, AlternativesAndTheirLists) {
     ASSERT_EQ(words3->GetAlternateWordListInSentence(text(u"a book").get(), 2, 6, 1,
                                                      text(u"本").get(), 1, 4, listObject.put()),
               S_OK);
-    EXPECT_TRUE(isProxy(listObject.get()));
+    EXPECT_TRUE(isDirect(listObject.get()));
     auto list2 = listObject.query<IAlternateWordList2>();
     auto list1 = listObject.query<IAlternateWordList>();
     ASSERT_TRUE(list1 && list2);
@@ -475,7 +477,7 @@ TEST_F(StandInAcrossThreads, ContextAndSentenceScannersReadFromTheCallersThread)
     auto before = MakeComObject<RecordingCallbacks>(std::u16string(450, u'a'), 200);
     ComPtr<IDispatch> context;
     ASSERT_EQ(builder->BuildContext(asDispatch(before.get()), nullptr, context.put()), S_OK);
-    EXPECT_TRUE(isProxy(context.get()));
+    EXPECT_TRUE(isDirect(context.get()));
     EXPECT_EQ(before->reads, 4u);
     expectServedHere(*before);
 
@@ -555,7 +557,7 @@ TEST_F(StandInAcrossThreads, DictionaryLookupReportsHitsToTheCallersThread) {
     EXPECT_EQ(hits->threads, std::set<DWORD>{GetCurrentThreadId()});
     ASSERT_EQ(hits->hits.size(), 4u);
     IDictionaryLookupResultEntry* hit = hits->hits[0].get();
-    ASSERT_TRUE(isProxy(hit));
+    ASSERT_TRUE(isDirect(hit));
     EXPECT_EQ(textOf([&](BSTR* out) { return hit->GetDictionaryName(out); }),
               u"builtin://EnglishJapanese.SD");
     EXPECT_EQ(textOf([&](BSTR* out) { return hit->GetPartOfSpeech(out); }), u"Noun");
@@ -570,7 +572,7 @@ TEST_F(StandInAcrossThreads, DictionaryLookupReportsHitsToTheCallersThread) {
     ComPtr<IDispatch> entryObject;
     ASSERT_EQ(lookupObject.query<IDictionaryEntryMaker>()->CreateEntry(entryObject.put()), S_OK);
     auto entry = entryObject.query<IUserDictionaryEntry>();
-    ASSERT_TRUE(isProxy(entry.get()));
+    ASSERT_TRUE(isDirect(entry.get()));
     EXPECT_EQ(entry->SetPartOfSpeech(text(u"Noun").get()), S_OK);
     EXPECT_EQ(entry->SetSourceValue(text(u"MatchAllInflectionNames").get(), text(u"tea").get()),
               S_OK);
@@ -585,7 +587,7 @@ TEST_F(StandInAcrossThreads, DictionaryBrowserApplet) {
               S_OK);
     auto browserApartment = createdApart(browserClass);
     auto applet = browserApartment->object<IDravoAppletInterface>();
-    ASSERT_TRUE(isProxy(applet.get()));
+    ASSERT_TRUE(isDirect(applet.get()));
     auto browser2 = applet.query<IDictionaryBrowserApp2>();
     auto browser1 = applet.query<IDictionaryBrowserApp>();
     ASSERT_TRUE(browser1 && browser2);

@@ -1,8 +1,8 @@
 #pragma once
 // The engine a user's programs translate with at once: on the first start
-// for a user (no engine locator registered, or its library gone), the
-// stand-in engine's server library registers its classes for the user;
-// later starts find it and do nothing.
+// of any program that translates (no engine locator registered, or its
+// library gone), the stand-in engine's server library registers its classes
+// for the user; later starts find it and do nothing.
 
 #include <string>
 

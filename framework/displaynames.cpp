@@ -50,6 +50,13 @@ std::string LanguagePairDisplayName(const std::string& pairName) {
                         "へ");
 }
 
+std::string LanguageDisplayName(const std::string& languageName) {
+    const PairLanguage* language = findLanguage(languageName);
+    if (GetUILanguage() != kUILanguageJapanese || !language)
+        return languageName;
+    return AnsiFromUtf8(language->japanese);
+}
+
 std::string AppletDisplayName(const std::string& appletName) {
     for (std::string_view applet : kApplets) {
         if (applet == appletName)

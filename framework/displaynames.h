@@ -9,6 +9,10 @@
 // the nine known languages (exact case) comes back unchanged.
 std::string LanguagePairDisplayName(const std::string& pairName);
 
+// A language as lists show it: "English" is "英語" in the Japanese UI; the
+// English UI shows the name itself, as it does any name it does not know.
+std::string LanguageDisplayName(const std::string& languageName);
+
 // The five applets of the product are named with "Varnel " before them; any
 // other name comes back unchanged.
 std::string AppletDisplayName(const std::string& appletName);

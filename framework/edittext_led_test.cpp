@@ -89,12 +89,12 @@ TEST_F(EditTextTest, RefusesCharactersTheFieldDoesNotTake) {
     }
 }
 
-TEST_F(EditTextTest, ControlKeyCharactersAreDroppedWhenAsked) {
+TEST_F(EditTextTest, KeysHeldWithCtrlTypeNothing) {
     auto* field = Make(new EditText_Led(true, &window));
-    EXPECT_THROW(QTest::keyClick(field, Qt::Key_B, Qt::ControlModifier),
-                 InvalidCharacterEnteredException);
-    field->ignoreControlKeyCharacters = true;
-    QTest::keyClick(field, Qt::Key_B, Qt::ControlModifier);
+    for (bool allowed : {false, true}) {
+        field->allowControlCharacters = allowed;
+        EXPECT_NO_THROW(QTest::keyClick(field, Qt::Key_B, Qt::ControlModifier));
+    }
     QTest::keyClicks(field, "ok");
     EXPECT_EQ(field->GetWholeText(), u"ok");
     delete field;

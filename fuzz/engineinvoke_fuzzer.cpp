@@ -5,6 +5,7 @@
 
 #include "fuzz/engineobjects.h"
 #include "fuzz/fuzzcheck.h"
+#include "fuzz/fuzzinput.h"
 #include "platform/com/combstr.h"
 #include "platform/com/dispatchinvoke.h"
 #include "platform/engine/standin/recordingcallbacks.h"
@@ -19,31 +20,10 @@ namespace {
 // Mostly the characters the engine treats apart; sometimes any code unit.
 constexpr std::u16string_view alphabet = u" .<>&'\"aehkmnorstABCDE01234@/:本のはを人々😀\r\n";
 
-class Input {
+class Input : public FuzzInput {
 public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool empty() const { return pos_ >= size_; }
-    uint8_t byte() { return empty() ? 0 : data_[pos_++]; }
-    int32_t number() {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value = (value << 8) | byte();
-        return int32_t(value);
-    }
-    std::u16string text() {
-        size_t length = byte() % 24;
-        std::u16string out;
-        for (size_t i = 0; i < length && !empty(); ++i) {
-            uint8_t b = byte();
-            out += b < 0xC0 ? alphabet[b % alphabet.size()] : char16_t((b << 8) | byte());
-        }
-        return out;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
+    using FuzzInput::FuzzInput;
+    std::u16string text() { return FuzzInput::text(alphabet); }
 };
 
 // The objects a call may be given, the caller's callbacks among them.

@@ -63,8 +63,7 @@ void pumpPage(const std::string& body, const HTTPMessage& response, SOCKET clien
         chain.StartOfBody().SetHeaderHTML(u"<SCRIPT>bar()</SCRIPT>");
         chain.StartOfBody().SetPageURL(u"http://fuzz.test/dir/page.html");
         chain.StartOfBody().SetProxyURL(u"http://127.0.0.1:8080/TranslatePage|fuzz.test/p");
-        chain.StartOfBody().SetLinkPrefix(u"127.0.0.1:8080/f|");
-        chain.StartOfBody().SetCommandField(u"TranslatePage|");
+        chain.StartOfBody().SetLinkForm(PageForm("TranslatePage|", 8080));
     }
     SocketTerminalConsumer consumer(client, &chain, &store);
     consumer.SetCodePage(65001);

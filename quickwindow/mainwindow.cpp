@@ -152,6 +152,7 @@ bool MainWindow::CreateFrameWindow(HWND parent) {
     fEngineOptionsWatcher->SetOwner(HwndOf(this));
     fFontWatcher.SetOwner(HwndOf(this));
     fFrameCreated = true;
+    setAcceptDrops(true);
     if (!onCreate()) {
         DestroyFrameWindow();
         return false;
@@ -177,6 +178,7 @@ void MainWindow::DestroyFrameWindow() {
     CancelTranslation();
     if (AppBase* app = AppBase::Instance())
         app->RemoveIdleTask(this);
+    leaveDesktop();
     hide();
     SetActiveView(nullptr);
     fActiveSource = fActiveTranslation = nullptr;

@@ -34,6 +34,7 @@
 class EngineChooserStatusBar;
 class MainWindowEditView;
 class QMenu;
+class QMimeData;
 class QSplitter;
 class SnapraApplication;
 
@@ -95,6 +96,32 @@ public:
     // window's creation).
     void ApplyDisplaySettings();
     void UpdateMenuBar();
+    // The hot key of the preferences; one the desktop refuses is reported
+    // (once per key) and not kept as registered.
+    void RegisterTranslateHotKey();
+    bool HasHotKey() const { return fHotKeyVirtualKey != 0; }
+    // Joins or leaves the desktop's clipboard notices by SrcFromClipboard;
+    // the source pane is read-only while observing or locked.
+    void UpdateClipboardObserver();
+    bool IsObservingClipboard() const { return fInClipboardChain; }
+
+    // Capture from other programs.
+    enum class GrabResult { Taken, Refused, NoGrabber, Failed };
+    void OnHotKey();
+    // The frontmost application's selection through the grabber becomes
+    // the source (not while the source may not change).
+    GrabResult GrabFrontmostSelection();
+    // Near the caret of the application the text came from, unless pinned.
+    void MoveNearCaret(bool move);
+    HWND FindTargetWindow();
+    // A clipboard change while observing it.
+    void OnDrawClipboard();
+    std::u16string ReadClipboardText();
+    // Text dropped on the frame outside the panes becomes the source; false
+    // when there is none or the source may not change.
+    bool TakeDroppedText(const QMimeData& data);
+    // Neither locked by automation nor observing the clipboard.
+    bool IsSourceInputAllowed();
 
     // The source text: from outside (automation, drops, capture), in the
     // pane's form and in the engine's.
@@ -162,7 +189,6 @@ public:
     void SetShowSysMenu(bool on) { fShowSysMenu = on; }
     bool GetSourceInputLocked() const { return fSourceInputLocked; }
     void SetSourceInputLocked(bool on) { fSourceInputLocked = on; }
-    void SetIgnoreNextClipboardChange() { fIgnoreNextClipboardChange = true; }
     RECT GetWindowRectangle();
     void SetWindowRectangle(const RECT& rectangle);
     std::string GetWindowTitle();
@@ -208,6 +234,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+    // Text dropped on the frame outside the panes.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void registerCommands();
@@ -223,6 +254,8 @@ private:
     // as the user's.
     void ChangeWindowFlag(Qt::WindowType flag, bool on);
     void updateSourceReadOnly();
+    // Gives up the hot key and the clipboard notices.
+    void leaveDesktop();
     void onShown(bool shown);
     void reportStartFailure();
     void noteJobDone() { fJobDone = true; }
@@ -280,7 +313,11 @@ private:
     bool fShowSysMenu = true;
     bool fSourceInputLocked = false;
     bool fOptionsDialogOpen = false;
-    bool fIgnoreNextClipboardChange = false;
+    bool fInClipboardChain = false;
+    WORD fHotKeyVirtualKey = 0;
+    WORD fHotKeyModifiers = 0;
+    // The stored key the desktop last refused, already reported.
+    DWORD fRefusedHotKey = 0;
     std::string fHelpFilePath;
     SnapraPrefFile fPrefs;
     // Finding or starting the engine failed: nothing translates until the

@@ -53,7 +53,7 @@ void MainWindow::ApplyDisplaySettings() {
         }
     }
     applyFloating();
-    updateSourceReadOnly();
+    UpdateClipboardObserver();
     if (fStatusBar)
         fStatusBar->setVisible(GetShowStatusBar());
     showTranslationOnly(translationOnly);
@@ -62,6 +62,7 @@ void MainWindow::ApplyDisplaySettings() {
     if (GetAutoResizeCommand() && !translationOnly)
         equalizeSplitter();
     UpdateMenuBar();
+    RegisterTranslateHotKey();
 }
 
 void MainWindow::showTranslationOnly(bool only) {

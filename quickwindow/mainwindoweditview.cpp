@@ -208,14 +208,6 @@ void MainWindowEditView::EraseBackground(QPainter& painter, const QRect& rect, b
     SnStyledWordWrappedInteractor::EraseBackground(painter, rect, printing);
 }
 
-bool MainWindowEditView::OnCopyCommand_Before() {
-    if (!SnStyledWordWrappedInteractor::OnCopyCommand_Before())
-        return false;
-    if (fWindow->GetSrcFromClipboard())
-        fWindow->SetIgnoreNextClipboardChange();
-    return true;
-}
-
 void MainWindowEditView::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     fWindow->OnShowContextMenu(event->globalPos());

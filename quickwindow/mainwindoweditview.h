@@ -45,7 +45,6 @@ public:
     void SetSelection(size_t start, size_t end) override;
     void AboutToUpdateText(const UpdateInfo& updateInfo) override;
     void EraseBackground(QPainter& painter, const QRect& rect, bool printing) override;
-    bool OnCopyCommand_Before() override;
 
     // Whether a drop of `data` would be taken: never by the translation
     // pane or a read-only one; files only as exactly one ".txt" file.

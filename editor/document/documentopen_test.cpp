@@ -154,35 +154,66 @@ TEST_F(DocumentOpen, TextWithoutAChosenLanguageAsksForIt) {
         int item;
         const char* pair;
     };
+    // The stand-in translates from English, Japanese, Chinese and Korean.
     const Case cases[] = {
         {"Untouched", -1, "Japanese to Chinese"},
         {"Chinese", 1, "Chinese to Japanese"},
+        {"English", 2, "English to Japanese"},
+        {"Korean", 3, "Korean to Arabic"},
     };
     const std::string path = Write("notes.TXT", "Plain words.\r\nMore words.\r\n");
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        DialogDriver dialogs;
-        DialogAnswer answer{IDOK};
-        answer.screenshot = std::string(SCREENSHOT_DIR) + "/selectfilelanguagedialog.png";
-        if (test.item >= 0) {
-            answer.before = [item = test.item](QDialog& dialog) {
+    for (LONG language : {kUILanguageEnglish, kUILanguageJapanese}) {
+        UILanguageScope scope(language);
+        const QStringList offered =
+            language == kUILanguageJapanese
+                ? QStringList{"日本語", "中国語（簡体字）", "英語", "韓国語"}
+                : QStringList{"Japanese", "Simplified Chinese", "English", "Korean"};
+        for (const Case& test : cases) {
+            SCOPED_TRACE(testing::Message() << test.name << " language " << language);
+            DialogDriver dialogs;
+            DialogAnswer answer{IDOK};
+            answer.screenshot = std::string(SCREENSHOT_DIR) + "/selectfilelanguagedialog.png";
+            answer.before = [&](QDialog& dialog) {
                 auto* combo = qobject_cast<QComboBox*>(
                     GetDlgItem(&dialog, SelectFileLanguageDialog::IDC_LANGUAGE));
                 ASSERT_NE(combo, nullptr);
-                combo->setCurrentIndex(item);
+                QStringList items;
+                for (int i = 0; i < combo->count(); ++i)
+                    items << combo->itemText(i);
+                EXPECT_EQ(items, offered);
+                if (test.item >= 0)
+                    combo->setCurrentIndex(test.item);
             };
+            dialogs.Answer(answer);
+            TranslatorAssistantDoc* document = Open(path);
+            ASSERT_NE(document, nullptr);
+            ASSERT_EQ(dialogs.Seen().size(), 1u);
+            EXPECT_EQ(dialogs.Seen()[0].texts.at(SelectFileLanguageDialog::IDC_FILE_NAME).isEmpty(),
+                      false);
+            EXPECT_EQ(document->GetCurrentLanguagePair(), test.pair);
+            ASSERT_TRUE(Settle(document));
+            EXPECT_EQ(JoinedSource(SourceSentences(document)), "Plain words.\nMore words.\n");
+            CloseAll();
         }
-        dialogs.Answer(answer);
-        TranslatorAssistantDoc* document = Open(path);
-        ASSERT_NE(document, nullptr);
-        ASSERT_EQ(dialogs.Seen().size(), 1u);
-        EXPECT_EQ(dialogs.Seen()[0].texts.at(SelectFileLanguageDialog::IDC_FILE_NAME).isEmpty(),
-                  false);
-        EXPECT_EQ(document->GetCurrentLanguagePair(), test.pair);
-        ASSERT_TRUE(Settle(document));
-        EXPECT_EQ(JoinedSource(SourceSentences(document)), "Plain words.\nMore words.\n");
-        CloseAll();
     }
+}
+
+TEST_F(DocumentOpen, AnEnglishTextChosenAsEnglishIsTranslatedIntoJapanese) {
+    const std::string path = Write("apples.txt", "I have apples.\n");
+    FileLanguageChoice() = "English";
+    TranslatorAssistantDoc* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetCurrentLanguagePair(), "English to Japanese");
+    ASSERT_TRUE(Settle(document));
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+        database.GetSentence(index).SetNeedsTranslation(true);
+    document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
+    ASSERT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
+    const std::vector<std::u16string> translated = TranslatedSentences(document);
+    ASSERT_FALSE(translated.empty());
+    EXPECT_NE(translated.front().find(u"りんご"), std::u16string::npos)
+        << QString::fromStdU16String(translated.front()).toStdString();
 }
 
 TEST_F(DocumentOpen, FilesThatCannotBeOpenedSayWhyAndOpenNothing) {

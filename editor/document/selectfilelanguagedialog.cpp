@@ -1,5 +1,7 @@
 #include "editor/document/selectfilelanguagedialog.h"
 
+#include "editor/document/filelanguages.h"
+
 #include "framework/localizedtext.h"
 #include "framework/textfitting.h"
 #include "framework/uilanguage.h"
@@ -61,14 +63,12 @@ void RegisterTemplates() {
 
 SelectFileLanguageDialog::SelectFileLanguageDialog(std::string fileName, QWidget* parent)
     : TemplateDialog((RegisterTemplates(), ResourceName(kTemplateId, GetUILanguage())), parent),
-      fileName_(std::move(fileName)), languageNames_{
-                                          ByUILanguage("Japanese", "日本語"),
-                                          ByUILanguage("Simplified Chinese", "中国語（簡体字）")} {}
+      fileName_(std::move(fileName)), languages_(FileLanguages()) {}
 
 SelectFileLanguageDialog::~SelectFileLanguageDialog() = default;
 
-std::string SelectFileLanguageDialog::LanguageOfItem(int32_t item) {
-    return item == 0 ? "Japanese" : "Chinese";
+std::string SelectFileLanguageDialog::LanguageOfItem(int32_t item) const {
+    return item >= 0 && size_t(item) < languages_.size() ? languages_[size_t(item)] : "Japanese";
 }
 
 bool SelectFileLanguageDialog::OnInitDialog() {
@@ -77,12 +77,12 @@ bool SelectFileLanguageDialog::OnInitDialog() {
         SetWindowText(name,
                       QStringFromAnsi(AbbreviatePathToWidth(name, AnsiFromQString(path), -1)));
     }
-    languages_ = qobject_cast<QComboBox*>(GetDlgItem(IDC_LANGUAGE));
-    if (languages_) {
-        for (const std::string& language : languageNames_)
-            languages_->addItem(QStringFromAnsi(language));
-        languages_->setCurrentIndex(selected);
-        connect(languages_, &QComboBox::currentIndexChanged, this,
+    languageList_ = qobject_cast<QComboBox*>(GetDlgItem(IDC_LANGUAGE));
+    if (languageList_) {
+        for (const std::string& language : languages_)
+            languageList_->addItem(QStringFromAnsi(FileLanguageDisplayName(language)));
+        languageList_->setCurrentIndex(selected);
+        connect(languageList_, &QComboBox::currentIndexChanged, this,
                 [this](int index) { selected = index; });
     }
     return true;

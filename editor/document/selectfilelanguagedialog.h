@@ -20,17 +20,19 @@ public:
     explicit SelectFileLanguageDialog(std::string fileName, QWidget* parent = nullptr);
     ~SelectFileLanguageDialog() override;
 
-    // 0 Japanese (preselected), 1 Chinese.
+    // 0 Japanese (preselected), 1 Chinese, then the engine's other source
+    // languages (`FileLanguages`).
     int32_t selected = 0;
 
-    // The language the import takes for the item: "Japanese" or "Chinese".
-    static std::string LanguageOfItem(int32_t item);
+    // The language the import takes for the item; Japanese for an item
+    // beyond the list.
+    std::string LanguageOfItem(int32_t item) const;
 
 protected:
     bool OnInitDialog() override;
 
 private:
     std::string fileName_;
-    std::vector<std::string> languageNames_;
-    QComboBox* languages_ = nullptr;
+    std::vector<std::string> languages_;
+    QComboBox* languageList_ = nullptr;
 };

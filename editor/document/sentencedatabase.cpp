@@ -25,7 +25,7 @@ SentenceDatabase::SentenceDatabase(size_t chunkSize)
       fTrgOwner(*this, false, fTrgStore), fUI(&DefaultUserInterface()) {
     fSrcStore.AddMarkerOwner(&fSrcOwner);
     fTrgStore.AddMarkerOwner(&fTrgOwner);
-    fSentences.push_back(std::make_unique<SentenceInfo>(*this));
+    InsertSentence(0, std::make_unique<SentenceInfo>(*this));
     PlaceSentenceMarkers(*fSentences.back(), 0, 1, 0, 1);
 }
 
@@ -124,17 +124,43 @@ int32_t SentenceDatabase::IndexOfSentenceMarker(const Marker* marker, bool sourc
     return -1;
 }
 
+void SentenceDatabase::InsertSentence(int32_t index, std::unique_ptr<SentenceInfo> sentence) {
+    fTally.Add(sentence->GetFlags());
+    sentence->fCounted = true;
+    fSentences.insert(fSentences.begin() + index, std::move(sentence));
+}
+
+void SentenceDatabase::EraseSentence(int32_t index) {
+    SentenceInfo& sentence = *fSentences[static_cast<size_t>(index)];
+    fTally.Remove(sentence.GetFlags());
+    sentence.fCounted = false;
+    fSentences.erase(fSentences.begin() + index);
+}
+
 int32_t SentenceDatabase::FirstSentenceNeedingEndCheck() const {
-    auto it = std::find_if(fSentences.begin(), fSentences.end(),
+    if (fTally.EndChecks() == 0) {
+        return GetSentenceCount();
+    }
+    auto it = std::find_if(fSentences.begin() + std::min(fTally.fEndCheckHint, GetSentenceCount()),
+                           fSentences.end(),
                            [](const auto& s) { return s->NeedsEndCheck() && !s->IsLocked(); });
-    return static_cast<int32_t>(it - fSentences.begin());
+    fTally.fEndCheckHint = static_cast<int32_t>(it - fSentences.begin());
+    return fTally.fEndCheckHint;
 }
 
 int32_t SentenceDatabase::NextSentenceNeedingTranslation(int32_t from) const {
+    from = std::clamp(from, 0, GetSentenceCount());
+    if (fTally.Translations() == 0) {
+        return GetSentenceCount();
+    }
     auto it =
-        std::find_if(fSentences.begin() + std::clamp(from, 0, GetSentenceCount()), fSentences.end(),
+        std::find_if(fSentences.begin() + std::max(from, fTally.fTranslationHint), fSentences.end(),
                      [](const auto& s) { return s->NeedsTranslation() && !s->IsLocked(); });
-    return static_cast<int32_t>(it - fSentences.begin());
+    const auto found = static_cast<int32_t>(it - fSentences.begin());
+    if (from <= fTally.fTranslationHint) {
+        fTally.fTranslationHint = found;
+    }
+    return found;
 }
 
 int32_t SentenceDatabase::SplitSentenceAt(size_t srcOffset, size_t trgOffset) {
@@ -177,7 +203,7 @@ int32_t SentenceDatabase::SplitSentenceAt(size_t srcOffset, size_t trgOffset) {
         }
         auto added = std::make_unique<SentenceInfo>(*this);
         PlaceSentenceMarkers(*added, s + 1, ends[0], t + 1, ends[1]);
-        fSentences.insert(fSentences.begin() + a + 1, std::move(added));
+        InsertSentence(a + 1, std::move(added));
     }
     Tell(&SentenceDatabaseWatcher::SentenceInserted, a + 1);
     return a + 1;
@@ -213,7 +239,7 @@ void SentenceDatabase::Join(int32_t index) {
     SentenceInfo& joined = GetSentence(index);
     fSrcStore.RemoveMarker(&joined.GetSrcMarker());
     fTrgStore.RemoveMarker(&joined.GetTrgMarker());
-    fSentences.erase(fSentences.begin() + index);
+    EraseSentence(index);
 }
 
 void SentenceDatabase::RemoveSentenceBoundary(int32_t index) {

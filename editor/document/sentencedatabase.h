@@ -6,6 +6,7 @@
 // sentence flags, writes machine translations, and tells its watchers about
 // every change. User-interface thread only.
 
+#include "editor/document/sentenceflagtally.h"
 #include "editor/document/sentenceinfo.h"
 #include "framework/wordalignmentrecord.h"
 #include "platform/led/chunkedarraytextstore.h"
@@ -88,6 +89,9 @@ public:
     // The count when there is none.
     int32_t FirstSentenceNeedingEndCheck() const;
     int32_t NextSentenceNeedingTranslation(int32_t from) const;
+    int32_t CountBookmarkedSentences() const { return fTally.Bookmarks(); }
+    // From SentenceInfo, for its sentences.
+    void SentenceFlagsChanged(uint8_t before, uint8_t after) { fTally.Change(before, after); }
 
     // Returns the index of the new sentence. Both offsets must lie within the
     // sentence that holds the source offset (its separator excluded):
@@ -146,6 +150,8 @@ private:
     bool RepairSide(bool source, int32_t index);
     void InsertSeparatorAfter(bool source, int32_t index);
     void BookEdit(int32_t index, bool source);
+    void InsertSentence(int32_t index, std::unique_ptr<SentenceInfo> sentence);
+    void EraseSentence(int32_t index);
 
     std::vector<SentenceDatabaseWatcher*> fWatchers;
     int32_t fDirtyFirst = -1;
@@ -162,6 +168,7 @@ private:
     StyleDatabase fSrcStyles{fSrcStore};
     StyleDatabase fTrgStyles{fTrgStore};
     std::vector<std::unique_ptr<SentenceInfo>> fSentences;
+    mutable SentenceFlagTally fTally;
     std::vector<std::unique_ptr<Marker>> fSrcRemovals;
     std::vector<std::unique_ptr<Marker>> fTrgRemovals;
     SentenceEndScanner* fEngine = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -45,6 +46,51 @@ TEST_F(SentenceDatabaseTest, FindsSentencesByOffsetOnEitherSide) {
     }
     EXPECT_EQ(db.FindSentenceAtTrgOffset(6), 1);
     EXPECT_EQ(db.FindSentenceAtTrgOffset(13), 2);
+}
+
+// The answers come from counts and remembered places: they must follow every
+// flag change, split, merge and lock as a walk over the sentences would.
+TEST_F(SentenceDatabaseTest, SentencesNeedingWorkAreFoundAfterEveryChange) {
+    Load(db, {{u"a.", u"x."}, {u"b.", u"y."}, {u"c.", u"z."}, {u"d", u"w"}});
+    auto walk = [&](bool (SentenceInfo::*has)() const, int32_t from) {
+        int32_t index = std::max(from, 0);
+        while (index < db.GetSentenceCount() &&
+               (!(db.GetSentence(index).*has)() || db.GetSentence(index).IsLocked()))
+            ++index;
+        return index;
+    };
+    auto expectFound = [&](const char* step) {
+        EXPECT_EQ(db.FirstSentenceNeedingEndCheck(), walk(&SentenceInfo::NeedsEndCheck, 0))
+            << step;
+        for (int32_t from = 0; from <= db.GetSentenceCount(); ++from)
+            EXPECT_EQ(db.NextSentenceNeedingTranslation(from),
+                      walk(&SentenceInfo::NeedsTranslation, from))
+                << step << " from " << from;
+        int32_t bookmarks = 0;
+        for (int32_t i = 0; i < db.GetSentenceCount(); ++i)
+            bookmarks += db.GetSentence(i).IsBookmarked();
+        EXPECT_EQ(db.CountBookmarkedSentences(), bookmarks) << step;
+    };
+    expectFound("loaded");
+    db.GetSentence(2).SetNeedsTranslation(true);
+    db.GetSentence(3).SetNeedsEndCheck(true);
+    db.GetSentence(1).SetBookmarked(true);
+    expectFound("flags set");
+    db.GetSentence(0).SetNeedsTranslation(true);
+    db.GetSentence(0).SetLocked(true);
+    expectFound("locked");
+    db.GetSentence(0).SetLocked(false);
+    expectFound("unlocked");
+    db.SplitSentenceAt(7, 7);
+    expectFound("split");
+    db.MergeWithNext(1);
+    expectFound("merged");
+    db.GetSentence(1).SetFlags(SentenceInfo::kNeedsTranslation | SentenceInfo::kBookmarked, 0);
+    expectFound("all flags set");
+    db.RemoveSentenceBoundary(0);
+    expectFound("boundary removed");
+    db.PutTranslation(0, u"t", {});
+    expectFound("translated");
 }
 
 TEST_F(SentenceDatabaseTest, IndexOfSentenceMarkerTellsAnUnknownMarkerFromTheFirst) {

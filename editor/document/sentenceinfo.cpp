@@ -231,15 +231,21 @@ void SentenceInfo::DropPOSMarker(const POSSettingInfoMarker* marker) {
     }
 }
 
+void SentenceInfo::ChangeFlags(uint8_t flags, uint8_t flags2) {
+    if (fCounted && flags != fFlags)
+        fOwner.SentenceFlagsChanged(fFlags, flags);
+    fFlags = flags;
+    fFlags2 = flags2;
+}
+
 void SentenceInfo::SetFlag(uint8_t bit, bool on) {
-    fFlags = on ? (fFlags | bit) : (fFlags & ~bit);
+    ChangeFlags(on ? (fFlags | bit) : (fFlags & ~bit), fFlags2);
 }
 
 void SentenceInfo::SetManualEnd(bool on) {
-    fFlags2 = on ? (fFlags2 | kManualEnd) : (fFlags2 & ~kManualEnd);
+    ChangeFlags(fFlags, on ? (fFlags2 | kManualEnd) : (fFlags2 & ~kManualEnd));
 }
 
 void SentenceInfo::SetFlags(uint8_t flags, uint8_t flags2) {
-    fFlags = flags;
-    fFlags2 = (fFlags2 & ~kManualEnd) | (flags2 & kManualEnd);
+    ChangeFlags(flags, (fFlags2 & ~kManualEnd) | (flags2 & kManualEnd));
 }

@@ -133,7 +133,12 @@ public:
     void CopyFlags(const SentenceInfo& other) { SetFlags(other.fFlags, other.fFlags2); }
 
 private:
+    friend class SentenceDatabase;
+
     void SetFlag(uint8_t bit, bool on);
+    // Every change of the flags goes through here, so the database's tally
+    // follows while the sentence is one of its sentences.
+    void ChangeFlags(uint8_t flags, uint8_t flags2);
     ChunkedArrayTextStore& Store(bool source) const;
     void ScheduleWordRecordRemoval(StoredWordRecord& record);
     void DropWordRecordHolding(const Marker* marker);
@@ -142,6 +147,7 @@ private:
     SentenceDatabase& fOwner;
     uint8_t fFlags = kNeedsEndCheck;
     uint8_t fFlags2 = 0;
+    bool fCounted = false;
     std::unique_ptr<SentenceMarker> fSrcMarker;
     std::unique_ptr<SentenceMarker> fTrgMarker;
     std::vector<std::unique_ptr<POSSettingInfoMarker>> fPOSMarkers;

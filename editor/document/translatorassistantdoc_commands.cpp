@@ -203,13 +203,11 @@ bool TranslatorAssistantDoc::CanRemoveBookmark() {
 }
 
 bool TranslatorAssistantDoc::CanRemoveAllBookmarks() {
-    return AnySentence(fDatabase, {0, fDatabase.GetSentenceCount()}, &SentenceInfo::IsBookmarked);
+    return fDatabase.CountBookmarkedSentences() > 0;
 }
 
 bool TranslatorAssistantDoc::CanGoToNextBookmark() {
-    int32_t bookmarks = 0;
-    for (int32_t index = 0; index < fDatabase.GetSentenceCount(); ++index)
-        bookmarks += fDatabase.GetSentence(index).IsBookmarked();
+    const int32_t bookmarks = fDatabase.CountBookmarkedSentences();
     if (bookmarks >= 2)
         return true;
     const ViewSelection selection = GetSelection();

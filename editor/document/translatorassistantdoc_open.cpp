@@ -5,6 +5,7 @@
 #include "editor/document/cpdfimporter.h"
 #include "editor/document/editorwindows.h"
 #include "editor/document/filelanguagechoice.h"
+#include "editor/document/filelanguages.h"
 #include "editor/document/pdfreading.h"
 #include "editor/document/selectfilelanguagedialog.h"
 #include "engine/engineoptionsptr.h"
@@ -185,9 +186,9 @@ void TranslatorAssistantDoc::ImportTextFile(const std::string& path) {
     if (language.empty()) {
         SelectFileLanguageDialog dialog(path);
         dialog.DoModal();
-        language = SelectFileLanguageDialog::LanguageOfItem(dialog.selected);
+        language = dialog.LanguageOfItem(dialog.selected);
     }
-    SetCurrentLanguagePair(language == "Japanese" ? "Japanese to Chinese" : "Chinese to Japanese");
+    SetCurrentLanguagePair(PairForFileLanguage(language));
     const UINT codePage = DetectCodePage(bytes.data(), bytes.size(), language);
     language.clear();
     ChunkedArrayTextStore& store = fDatabase.GetSrcTextStore();

@@ -1,8 +1,8 @@
 #include "editor/ui/editorsentencedatabaseui.h"
 
+#include "editor/ui/editorexceptionreport.h"
 #include "editor/ui/tastyledwordwrappedinteractor.h"
 #include "framework/posteditedialog.h"
-#include "framework/reportstandardexception.h"
 
 EditorSentenceDatabaseUI& EditorSentenceDatabaseUI::Get() {
     static EditorSentenceDatabaseUI ui;
@@ -27,13 +27,9 @@ bool EditorSentenceDatabaseUI::AskBeforeChangeSrcWhenTrgPrecious() {
 }
 
 void EditorSentenceDatabaseUI::ReportException(std::exception_ptr failure) {
-    if (fReporter) {
-        fReporter(failure);
-        return;
-    }
     try {
         std::rethrow_exception(failure);
     } catch (...) {
-        ReportStandardException();
+        ReportEditorException();
     }
 }

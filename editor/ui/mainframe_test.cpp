@@ -17,6 +17,8 @@
 #include "editor/ui/opendocumentlookup.h"
 #include "editor/ui/sentencepropertieswindow.h"
 #include "editor/ui/statusbar.h"
+#include "editor/ui/tadocview_sidebyside.h"
+#include "editor/ui/teview.h"
 #include "editor/ui/translatorassistantview.h"
 #include "editor/ui/vrtadocmanager.h"
 #include "engine/enginechooserbutton.h"
@@ -46,6 +48,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QTest>
 #include <QToolButton>
 
 #include <filesystem>
@@ -503,6 +506,77 @@ TEST_F(MainFrameDocumentTest, ANewDocumentScansAndTranslatesItsSource) {
         ASSERT_TRUE(frame->OnCmdMsg(ID_SENTENCE_PROPERTIES, CommandCode::Execute, nullptr));
         EXPECT_EQ(SentencePropertiesWindow::Get().isVisible(), shown);
     }
+}
+
+// Every key the window's actions carry, with the commands (or texts) of the
+// actions that carry it.
+std::map<std::string, QStringList> keysOf(QWidget* window) {
+    std::map<std::string, QStringList> holders;
+    for (QAction* action : window->findChildren<QAction*>()) {
+        const QString name =
+            GetCommandId(action) ? QString::number(GetCommandId(action)) : action->text();
+        for (const QKeySequence& keys : action->shortcuts())
+            holders[keys.toString().toStdString()] << name;
+    }
+    return holders;
+}
+
+TEST_F(MainFrameDocumentTest, NoTwoActionsShareAKeyInEitherLanguage) {
+    for (LONG language : {kUILanguageEnglish, kUILanguageJapanese}) {
+        UILanguageScope scope(language);
+        CloseFrame();
+        OpenFrame();
+        ASSERT_NE(NewDocument(), nullptr);
+        ASSERT_NE(NewDocument(), nullptr);
+        QCoreApplication::processEvents();
+        for (const auto& [keys, holders] : keysOf(frame))
+            EXPECT_EQ(holders.size(), 1u) << keys << " in language " << language << ": "
+                                          << holders.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+TEST_F(MainFrameDocumentTest, AcceleratorsNeverFallThroughToThePane) {
+    frame->resize(900, 600);
+    TranslatorAssistantDoc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    ChunkedArrayTextStore& store = database.GetSrcTextStore();
+    store.Replace(0, store.GetLength(), u"Good dog.");
+    SetLastTextEditTime(GetTickCount() - 10 * TranslatorAssistantDoc::kTypingPauseMs);
+    ASSERT_TRUE(IdleUntil(document, [&] {
+        return database.FirstSentenceNeedingEndCheck() == database.GetSentenceCount();
+    }));
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+        database.GetSentence(index).SetNeedsTranslation(false);
+    frame->Router().UpdateCommandUI();
+    TEView* source = dynamic_cast<TranslatorAssistantView*>(document->GetViews().front())
+                         ->GetSideBySideLayout()
+                         ->GetSrcPane();
+    source->setFocus();
+    QStringList warnings;
+    static QStringList* seen = nullptr;
+    seen = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { *seen << text; });
+    // The menus were last updated before the pair changed: Translate All
+    // still shows disabled, though the sentence now needs translating.
+    document->ChangeLanguagePair("Japanese to English", 0);
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+        database.GetSentence(index).SetNeedsTranslation(true);
+    QTest::keyClick(source, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(store.GetText(0, store.GetLength()), u"Good dog.");
+    EXPECT_TRUE(document->IsTranslationPending() || document->GetTranslator());
+    document->OnStopTranslation();
+    ASSERT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
+
+    DialogDriver driver;
+    driver.Answer({IDNO});
+    QTest::keyClick(source, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(TranslatorAssistantDoc::AllDocuments().empty()) << "Ctrl+W closes the document";
+    EXPECT_TRUE(warnings.filter(QStringLiteral("Ambiguous")).isEmpty())
+        << warnings.join(QStringLiteral("\n")).toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "editor/document/sentenceexceptions.h"
 #include "editor/document/textedittime.h"
 #include "editor/ui/editorcommandids.h"
+#include "editor/ui/taflavorpackageexternalizer.h"
 #include "editor/ui/taflavorpackageinternalizer.h"
 #include "framework/localizedtext.h"
 #include "framework/undoredoitem.h"
@@ -183,6 +184,11 @@ void TAStyledWordWrappedInteractor::OnTypedNormalCharacter(char16_t theChar, boo
 std::unique_ptr<FlavorPackageInternalizer>
 TAStyledWordWrappedInteractor::MakeDefaultInternalizer() {
     return std::make_unique<TAFlavorPackageInternalizer>(GetTextStore(), GetTextCodePage());
+}
+
+std::unique_ptr<FlavorPackageExternalizer>
+TAStyledWordWrappedInteractor::MakeDefaultExternalizer() {
+    return std::make_unique<TAFlavorPackageExternalizer>(GetTextStore());
 }
 
 bool TAStyledWordWrappedInteractor::InternalizeBestFlavor(const ReaderFlavorPackage& package,

@@ -38,6 +38,7 @@ public:
                                 bool commandPressed, bool controlPressed,
                                 bool altKeyPressed) override;
     std::unique_ptr<FlavorPackageInternalizer> MakeDefaultInternalizer() override;
+    std::unique_ptr<FlavorPackageExternalizer> MakeDefaultExternalizer() override;
     // Redone once when the document moved the sentences.
     bool InternalizeBestFlavor(const ReaderFlavorPackage& package, size_t from, size_t to,
                                std::u16string_view commandName) override;

@@ -7,8 +7,11 @@
 
 #include "editor/document/textedittime.h"
 #include "editor/ui/scbparitition.h"
+#include "framework/alertdlgs.h"
 #include "framework/apptesting.h"
 #include "platform/led/commandnames.h"
+#include "platform/led/flavorpackage.h"
+#include "platform/testing/dialogdriver.h"
 #include "platform/testing/iconvconverter.h"
 #include "platform/testing/tempdir.h"
 
@@ -110,6 +113,64 @@ TEST_F(SideBySideTest, PastingAndDroppingInsertText) {
     SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
     ASSERT_TRUE(ScanToTheEnd(document));
     EXPECT_EQ(SourceSentences(document), (Texts{u"Bad cat. ", u"Nice bird. ", u"Good dog."}));
+}
+
+TEST_F(SideBySideTest, KeysHeldWithCtrlOrAltTypeNothing) {
+    TranslatorAssistantDoc* document = Open(u"Good dog.", false);
+    TEView& source = Pane(document, true);
+    ClickAt(source, 4);
+    for (Qt::Key key : {Qt::Key_G, Qt::Key_K, Qt::Key_J, Qt::Key_T, Qt::Key_M, Qt::Key_2})
+        for (Qt::KeyboardModifiers held :
+             {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier),
+              Qt::ControlModifier | Qt::ShiftModifier})
+            QTest::keyClick(&source, key, held);
+    EXPECT_EQ(Text(source), u"Good dog.");
+    QTest::keyClicks(&source, "s");
+    EXPECT_EQ(Text(source), u"Goods dog.") << "plain keys still type";
+}
+
+TEST_F(SideBySideTest, CopiedSentencesPasteElsewhereOneToALine) {
+    struct Case {
+        std::u16string_view source;
+        QString copiedSource;
+        QString copiedTranslation;
+    };
+    const Case cases[] = {
+        {u"Good dog. Bad cat.", u"Good dog. \nBad cat."_qs, u"良い犬。\n悪い猫。"_qs},
+        {u"Good dog.\nBad cat.", u"Good dog.\nBad cat."_qs, u"良い犬。\n悪い猫。"_qs},
+    };
+    for (const Case& c : cases) {
+        TranslatorAssistantDoc* document = Open(c.source);
+        for (bool side : {true, false}) {
+            TEView& pane = Pane(document, side);
+            pane.SetSelection(0, pane.GetLength());
+            ASSERT_TRUE(pane.SendEditCommand(ID_EDIT_COPY));
+            const QMimeData* copied = QApplication::clipboard()->mimeData();
+            EXPECT_EQ(copied->text(), side ? c.copiedSource : c.copiedTranslation);
+            EXPECT_FALSE(copied->data(kEightBitTextMimeType).contains('\0'));
+        }
+        document->OnCloseDocument();
+    }
+}
+
+TEST_F(SideBySideTest, EditingALockedSentenceSaysItIsLocked) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    document->GetSentenceDatabase().GetSentence(1).SetLocked(true);
+    TEView& source = Pane(document, true);
+    const std::u16string before = Text(source);
+    for (LONG language : {kUILanguageEnglish, kUILanguageJapanese}) {
+        UILanguageScope scope(language);
+        DialogDriver driver;
+        driver.Answer({IDOK});
+        ClickAt(source, 13);
+        QTest::keyClicks(&source, "X");
+        ASSERT_EQ(driver.Seen().size(), 1u);
+        EXPECT_EQ(driver.Seen().front().texts.at(IDC_ALERT_TEXT),
+                  language == kUILanguageJapanese
+                      ? u"この文は更新できません。ロックされています。"_qs
+                      : u"Cannot update this sentence because it is locked."_qs);
+        EXPECT_EQ(Text(source), before);
+    }
 }
 
 TEST_F(SideBySideTest, UndoAndRedoGoToTheActivePane) {

@@ -2,6 +2,7 @@
 
 #include "editor/document/cpdfimporter.h"
 #include "editor/document/filelanguagechoice.h"
+#include "editor/document/filelanguages.h"
 #include "editor/ui/filedialog_savewithextension.h"
 #include "editor/ui/filedialog_setcodepage.h"
 #include "framework/localizedtext.h"
@@ -105,12 +106,11 @@ void VrTADocManager::OnFileOpen() {
 }
 
 bool PromptForFileToOpen(std::string& fileName, DWORD flags, std::string* language) {
-    std::vector<std::string> languages;
-    if (GetUILanguage() == kUILanguageJapanese)
-        languages = {AnsiFromUtf8("日本語"), AnsiFromUtf8("中国語（簡体字）")};
-    else
-        languages = {"Japanese", "Simplified Chinese"};
-    FileDialog_SetCodePage dialog(languages, mainWindow());
+    const std::vector<std::string> languages = FileLanguages();
+    std::vector<std::string> names;
+    for (const std::string& language : languages)
+        names.push_back(FileLanguageDisplayName(language));
+    FileDialog_SetCodePage dialog(names, mainWindow());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                    : QFileDialog::AnyFile);
@@ -124,11 +124,8 @@ bool PromptForFileToOpen(std::string& fileName, DWORD flags, std::string* langua
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
-    if (language) {
-        if (dialog.GetChosenLanguageIndex() == 0)
-            *language = "Japanese";
-        else if (dialog.GetChosenLanguageIndex() == 1)
-            *language = "Chinese";
-    }
+    const int32_t chosen = dialog.GetChosenLanguageIndex();
+    if (language && chosen >= 0 && size_t(chosen) < languages.size())
+        *language = languages[size_t(chosen)];
     return true;
 }

@@ -1,3 +1,4 @@
+#include "platform/com/agileobject.h"
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
 #include "platform/com/interthreadmarshal.h"
@@ -11,6 +12,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -178,6 +180,60 @@ TEST_F(ApartmentTest, TheMessageFilterHearsOfLongWaits) {
     EXPECT_EQ(sum, 3);
     EXPECT_GE(filter->pending, 2);
     EXPECT_GE(filter->lastWaited, 100u);
+}
+
+// A widget that may be called from any thread.
+class AgileWidget : public TestWidget {
+public:
+    using TestWidget::TestWidget;
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        if (riid == IidOf<IAgileObject> && object) {
+            *object = unknown();
+            AddRef();
+            return S_OK;
+        }
+        return TestWidget::QueryInterface(riid, object);
+    }
+    HRESULT Echo(BSTR text, BSTR* echoed) override {
+        echoThread = GetCurrentThreadId();
+        return TestWidget::Echo(text, echoed);
+    }
+    std::atomic<ULONG> echoThread{0};
+};
+
+TEST_F(ApartmentTest, AgileObjectsAreCalledOnTheCallersThread) {
+    ComPtr<AgileWidget> agile = MakeComObject<AgileWidget>(u"agile");
+    IStream* stream = marshal(agile.get());
+    IStream* plainStream = marshal(widget.get());
+    ULONG streamed = 0;
+    ULONG handedBack = 0;
+    ULONG workerThread = 0;
+    bool direct = false;
+    bool done = false;
+    std::thread worker([&] {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        workerThread = GetCurrentThreadId();
+        ComPtr<ITestWidget> remote = unmarshal(stream);
+        direct = static_cast<void*>(remote.get()) == static_cast<void*>(agile.get());
+        remote->ThreadId(&streamed);
+        // Handed to an object of the UI thread as an argument, an agile
+        // object of this thread is called there directly.
+        ComPtr<ITestWidget> plain = unmarshal(plainStream);
+        ComPtr<AgileWidget> mine = MakeComObject<AgileWidget>(u"mine");
+        ComBstr answer;
+        plain->CallBack(mine.get(), ComBstr(u"x").get(), answer.put());
+        handedBack = mine->echoThread;
+        remote = nullptr;
+        plain = nullptr;
+        CoUninitialize();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_TRUE(direct);
+    EXPECT_EQ(streamed, workerThread);
+    EXPECT_EQ(handedBack, GetCurrentThreadId());
 }
 
 TEST_F(ApartmentTest, CallsIntoAnEndedApartmentFail) {

@@ -1,5 +1,6 @@
 #include "platform/com/crossapartment.h"
 
+#include "platform/com/agileobject.h"
 #include "platform/com/interfacedescriptor.h"
 #include "platform/com/interfacevisitor.h"
 #include "platform/com/messagefilter.h"
@@ -90,7 +91,7 @@ ComPtr<IUnknown> ToApartment(IUnknown* object, const std::shared_ptr<Apartment>&
             return channel->object();
         return object;
     }
-    if (!source->isSingleThreaded() || source.get() == &destination)
+    if (!source->isSingleThreaded() || source.get() == &destination || IsAgileObject(object))
         return object;
     ComPtr<IUnknown> identity = identityOf(object);
     if (!identity)

@@ -2,8 +2,9 @@
 // Interface pointers handed from one apartment of the process to another.
 // An object of a single-threaded apartment is given to other apartments as
 // a proxy whose calls run on the object's thread while the caller waits;
-// proxies and objects of the multithreaded apartment are handed on as they
-// are; a proxy that comes home becomes its object again.
+// proxies, agile objects (agileobject.h) and objects of the multithreaded
+// apartment are handed on as they are; a proxy that comes home becomes its
+// object again.
 
 #include "platform/com/apartment.h"
 #include "platform/com/callframe.h"

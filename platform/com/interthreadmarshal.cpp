@@ -1,5 +1,6 @@
 #include "platform/com/interthreadmarshal.h"
 
+#include "platform/com/agileobject.h"
 #include "platform/com/comptr.h"
 #include "platform/com/crossapartment.h"
 #include "platform/com/objectproxy.h"
@@ -71,7 +72,10 @@ HRESULT CoMarshalInterface(IStream* stream, REFIID riid, IUnknown* object, DWORD
     HRESULT hr = object->QueryInterface(riid, typed.putVoid());
     if (FAILED(hr))
         return hr;
-    uint64_t token = marshalTable().add({riid, std::move(typed), CurrentApartment()});
+    // An agile object is handed on as it is, wherever it was marshalled.
+    std::shared_ptr<Apartment> home =
+        IsAgileObject(object) ? MultithreadedApartment() : CurrentApartment();
+    uint64_t token = marshalTable().add({riid, std::move(typed), std::move(home)});
     uint64_t packet[2] = {marshalMark, token};
     hr = stream->Write(packet, sizeof packet, nullptr);
     if (FAILED(hr)) {

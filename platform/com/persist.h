@@ -21,3 +21,15 @@ public:
     virtual HRESULT Save(IStream* stream, BOOL clearDirty) = 0;
     virtual HRESULT GetSizeMax(ULONGLONG* size) = 0;
 };
+
+// IPersistStream that can also start from nothing.
+class IPersistStreamInit : public IPersist {
+public:
+    DECLARE_INTERFACE_ID(IPersistStreamInit, IPersist, "{7FD52380-4E07-101B-AE2D-08002B2EC713}");
+
+    virtual HRESULT IsDirty() = 0;
+    virtual HRESULT Load(IStream* stream) = 0;
+    virtual HRESULT Save(IStream* stream, BOOL clearDirty) = 0;
+    virtual HRESULT GetSizeMax(ULONGLONG* size) = 0;
+    virtual HRESULT InitNew() = 0;
+};

@@ -1,6 +1,6 @@
 #pragma once
 // Preprocessor helpers of the interface table macros: a for-each over up to
-// 256 entries, and parameter lists of a given arity (up to 16).
+// 256 entries, and parameter lists of a given arity (up to 24).
 
 #define COM_PP_PARENS ()
 #define COM_PP_EXPAND(...)                                                                         \
@@ -44,6 +44,15 @@
 #define COM_PP_PARAMETERS_15(m) COM_PP_PARAMETERS_14(m), MethodParameter<m, 14> a14
 #define COM_PP_PARAMETERS_16(m) COM_PP_PARAMETERS_15(m), MethodParameter<m, 15> a15
 
+#define COM_PP_PARAMETERS_17(m) COM_PP_PARAMETERS_16(m), MethodParameter<m, 16> a16
+#define COM_PP_PARAMETERS_18(m) COM_PP_PARAMETERS_17(m), MethodParameter<m, 17> a17
+#define COM_PP_PARAMETERS_19(m) COM_PP_PARAMETERS_18(m), MethodParameter<m, 18> a18
+#define COM_PP_PARAMETERS_20(m) COM_PP_PARAMETERS_19(m), MethodParameter<m, 19> a19
+#define COM_PP_PARAMETERS_21(m) COM_PP_PARAMETERS_20(m), MethodParameter<m, 20> a20
+#define COM_PP_PARAMETERS_22(m) COM_PP_PARAMETERS_21(m), MethodParameter<m, 21> a21
+#define COM_PP_PARAMETERS_23(m) COM_PP_PARAMETERS_22(m), MethodParameter<m, 22> a22
+#define COM_PP_PARAMETERS_24(m) COM_PP_PARAMETERS_23(m), MethodParameter<m, 23> a23
+
 #define COM_PP_ARGUMENTS_0
 #define COM_PP_ARGUMENTS_1 a0
 #define COM_PP_ARGUMENTS_2 COM_PP_ARGUMENTS_1, a1
@@ -61,3 +70,11 @@
 #define COM_PP_ARGUMENTS_14 COM_PP_ARGUMENTS_13, a13
 #define COM_PP_ARGUMENTS_15 COM_PP_ARGUMENTS_14, a14
 #define COM_PP_ARGUMENTS_16 COM_PP_ARGUMENTS_15, a15
+#define COM_PP_ARGUMENTS_17 COM_PP_ARGUMENTS_16, a16
+#define COM_PP_ARGUMENTS_18 COM_PP_ARGUMENTS_17, a17
+#define COM_PP_ARGUMENTS_19 COM_PP_ARGUMENTS_18, a18
+#define COM_PP_ARGUMENTS_20 COM_PP_ARGUMENTS_19, a19
+#define COM_PP_ARGUMENTS_21 COM_PP_ARGUMENTS_20, a20
+#define COM_PP_ARGUMENTS_22 COM_PP_ARGUMENTS_21, a21
+#define COM_PP_ARGUMENTS_23 COM_PP_ARGUMENTS_22, a22
+#define COM_PP_ARGUMENTS_24 COM_PP_ARGUMENTS_23, a23

@@ -3,7 +3,11 @@
 
 #include "platform/desktop/accessiblecaret.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -83,13 +87,31 @@ std::optional<CaretPlace> caretOf(AtspiAccessible* object) {
     return place;
 }
 
+// Whether the accessibility bus's launcher tells its address within the
+// time: atspi_init asks it too, but waits 25 seconds for the answer.
+bool busAnswers(int timeoutMs) {
+    if (std::getenv("AT_SPI_BUS_ADDRESS"))
+        return true;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                       "GetAddress"),
+        QDBus::Block, timeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+bool accessibilityReady(int timeoutMs) {
+    static bool ready = false;
+    if (!ready && busAnswers(timeoutMs))
+        ready = atspi_init() >= 0;
+    return ready;
+}
+
 } // namespace
 
 std::optional<CaretPlace> AccessibleCaret(int32_t processId, int timeoutMs) {
-    static const bool ready = atspi_init() >= 0;
-    if (!ready || processId <= 0)
-        return std::nullopt;
     atspi_set_timeout(timeoutMs, timeoutMs);
+    if (processId <= 0 || !accessibilityReady(timeoutMs))
+        return std::nullopt;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     GPtr<AtspiAccessible> desktop(atspi_get_desktop(0));
     if (!desktop)

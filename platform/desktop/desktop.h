@@ -89,6 +89,9 @@ public:
     // Asks the window manager to activate the window and waits until it is
     // active; false when it is not within the time limit.
     virtual bool ActivateWindow(HWND window, int timeoutMs) = 0;
+    // Whether the program of the window answers the window manager's ping
+    // within the time; true when it cannot be asked.
+    virtual bool IsResponding(HWND window, int timeoutMs) = 0;
 
     // Global hot keys (MOD_ flags and a virtual key). False when the key
     // cannot be had: another program holds it, or the desktop has no such key.

@@ -55,6 +55,7 @@ public:
     HWND FocusWindowOf(HWND topLevel) override;
     bool SameProgram(HWND a, HWND b) override;
     bool ActivateWindow(HWND window, int timeoutMs) override;
+    bool IsResponding(HWND window, int) override { return !WindowOf(window).hung; }
 
     bool RegisterHotKey(int id, UINT modifiers, UINT virtualKey) override;
     void UnregisterHotKey(int id) override;

@@ -1,18 +1,22 @@
 #include "platform/desktop/x11connection.h"
 
+#include <xcb/xcbext.h>
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 
-X11Connection::X11Connection() {
-    if (!std::getenv("DISPLAY"))
+using Clock = std::chrono::steady_clock;
+
+X11Connection::X11Connection(const char* display) {
+    if (!display && !std::getenv("DISPLAY"))
         return;
     int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    xcb_connection_t* connection = xcb_connect(display, &screenNumber);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return;
@@ -40,9 +44,9 @@ xcb_atom_t X11Connection::atom(const std::string& name) {
     auto found = atoms_.find(name);
     if (found != atoms_.end())
         return found->second;
-    XcbPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, uint16_t(name.size()), name.data()), nullptr));
-    xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+    XcbPtr<xcb_intern_atom_reply_t> answer = reply<xcb_intern_atom_reply_t>(
+        xcb_intern_atom(connection_, 0, uint16_t(name.size()), name.data()));
+    xcb_atom_t atom = answer ? answer->atom : XCB_NONE;
     if (atom != XCB_NONE)
         atoms_[name] = atom;
     return atom;
@@ -51,30 +55,27 @@ xcb_atom_t X11Connection::atom(const std::string& name) {
 std::string X11Connection::atomName(xcb_atom_t atom) {
     if (!connection_ || atom == XCB_NONE)
         return {};
-    XcbPtr<xcb_get_atom_name_reply_t> reply(
-        xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr));
-    if (!reply)
+    XcbPtr<xcb_get_atom_name_reply_t> answer =
+        reply<xcb_get_atom_name_reply_t>(xcb_get_atom_name(connection_, atom));
+    if (!answer)
         return {};
-    return std::string(xcb_get_atom_name_name(reply.get()),
-                       size_t(xcb_get_atom_name_name_length(reply.get())));
+    return std::string(xcb_get_atom_name_name(answer.get()),
+                       size_t(xcb_get_atom_name_name_length(answer.get())));
 }
 
 std::optional<WindowProperty> X11Connection::property(xcb_window_t window, xcb_atom_t name,
                                                       bool remove) {
     if (!connection_ || window == XCB_NONE || name == XCB_NONE)
         return std::nullopt;
-    XcbPtr<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection_,
-                               xcb_get_property(connection_, remove, window, name,
-                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff),
-                               nullptr));
-    if (!reply || reply->type == XCB_NONE)
+    XcbPtr<xcb_get_property_reply_t> answer = reply<xcb_get_property_reply_t>(xcb_get_property(
+        connection_, remove, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff));
+    if (!answer || answer->type == XCB_NONE)
         return std::nullopt;
     WindowProperty value;
-    value.type = reply->type;
-    value.format = reply->format;
-    value.bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                             xcb_get_property_value_length(reply.get()));
+    value.type = answer->type;
+    value.format = answer->format;
+    value.bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(answer.get())),
+                             xcb_get_property_value_length(answer.get()));
     return value;
 }
 
@@ -100,6 +101,60 @@ xcb_window_t X11Connection::helperWindow() {
     return helper_;
 }
 
+void* X11Connection::waitForReply(unsigned int sequence, int timeoutMs) {
+    if (!connection_)
+        return nullptr;
+    xcb_flush(connection_);
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        void* answer = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(connection_, sequence, &answer, &error)) {
+            free(error);
+            keepQueuedEvents();
+            return answer;
+        }
+        if (!pollUntil(end)) {
+            // Abandoned: xcb drops the reply when it comes.
+            xcb_discard_reply(connection_, sequence);
+            keepQueuedEvents();
+            return nullptr;
+        }
+    }
+}
+
+bool X11Connection::sync(int timeoutMs) {
+    return reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(connection_), timeoutMs) !=
+           nullptr;
+}
+
+void X11Connection::prefetchExtension(xcb_extension_t& extension) {
+    if (connection_)
+        xcb_prefetch_extension_data(connection_, &extension);
+}
+
+bool X11Connection::pollUntil(Clock::time_point end) {
+    if (xcb_connection_has_error(connection_))
+        return false;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0)
+        return false;
+    pollfd wait{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    poll(&wait, 1, int(left));
+    return true;
+}
+
+void X11Connection::keepQueuedEvents() {
+    bool kept = false;
+    while (xcb_generic_event_t* raw = xcb_poll_for_queued_event(connection_)) {
+        kept_.emplace_back(raw);
+        kept = true;
+    }
+    if (kept)
+        scheduleDispatch();
+}
+
 XcbPtr<xcb_generic_event_t>
 X11Connection::waitFor(const std::function<bool(const xcb_generic_event_t&)>& matches,
                        int timeoutMs) {
@@ -113,7 +168,7 @@ X11Connection::waitFor(const std::function<bool(const xcb_generic_event_t&)>& ma
         }
     }
     xcb_flush(connection_);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         while (xcb_generic_event_t* raw = xcb_poll_for_event(connection_)) {
             XcbPtr<xcb_generic_event_t> event(raw);
@@ -122,14 +177,8 @@ X11Connection::waitFor(const std::function<bool(const xcb_generic_event_t&)>& ma
             kept_.push_back(std::move(event));
             scheduleDispatch();
         }
-        if (xcb_connection_has_error(connection_))
+        if (!pollUntil(end))
             return nullptr;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return nullptr;
-        pollfd wait{xcb_get_file_descriptor(connection_), POLLIN, 0};
-        poll(&wait, 1, int(left.count()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/desktop/accessiblecaret.h"
 
 #include <xcb/xfixes.h>
+#include <xcb/xtest.h>
 
 #include <QString>
 
@@ -37,10 +38,16 @@ bool hasAtom(const std::vector<uint32_t>& atoms, xcb_atom_t atom) {
 X11Desktop::X11Desktop() {
     if (!x_.ok())
         return;
-    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // Answers to pings come back to the root window.
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x_.get(), x_.root(), XCB_CW_EVENT_MASK, &events);
     x_.setHandler([this](const xcb_generic_event_t& event) { handle(event); });
-    watchSelections();
+    // The extensions' data comes in one round trip, so that no request
+    // of theirs waits on the server unbounded later.
+    x_.prefetchExtension(xcb_test_id);
+    x_.prefetchExtension(xcb_xfixes_id);
+    if (x_.sync())
+        watchSelections();
 }
 
 X11Desktop::~X11Desktop() = default;
@@ -52,12 +59,12 @@ HWND X11Desktop::ActiveWindow() {
     if (active != XCB_NONE)
         return toHwnd(active);
     // Without a window manager: the top-level window that holds the focus.
-    XcbPtr<xcb_get_input_focus_reply_t> focus(
-        xcb_get_input_focus_reply(x_.get(), xcb_get_input_focus(x_.get()), nullptr));
+    XcbPtr<xcb_get_input_focus_reply_t> focus =
+        x_.reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(x_.get()));
     xcb_window_t window = focus ? focus->focus : XCB_NONE;
     while (window != XCB_NONE && window != XCB_INPUT_FOCUS_POINTER_ROOT && window != x_.root()) {
-        XcbPtr<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(x_.get(), xcb_query_tree(x_.get(), window), nullptr));
+        XcbPtr<xcb_query_tree_reply_t> tree =
+            x_.reply<xcb_query_tree_reply_t>(xcb_query_tree(x_.get(), window));
         if (!tree)
             return nullptr;
         if (tree->parent == x_.root())
@@ -74,8 +81,8 @@ std::vector<HWND> X11Desktop::WindowsInZOrder() {
     std::vector<uint32_t> stacking = x_.cardinals(x_.root(), "_NET_CLIENT_LIST_STACKING");
     if (stacking.empty()) {
         // Without a window manager the children of the root that name a class.
-        XcbPtr<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(x_.get(), xcb_query_tree(x_.get(), x_.root()), nullptr));
+        XcbPtr<xcb_query_tree_reply_t> tree =
+            x_.reply<xcb_query_tree_reply_t>(xcb_query_tree(x_.get(), x_.root()));
         if (!tree)
             return windows;
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -92,8 +99,8 @@ std::optional<WindowFacts> X11Desktop::Facts(HWND handle) {
     const xcb_window_t window = toWindow(handle);
     if (!x_.ok() || window == XCB_NONE)
         return std::nullopt;
-    XcbPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        x_.get(), xcb_get_window_attributes(x_.get(), window), nullptr));
+    XcbPtr<xcb_get_window_attributes_reply_t> attributes =
+        x_.reply<xcb_get_window_attributes_reply_t>(xcb_get_window_attributes(x_.get(), window));
     if (!attributes)
         return std::nullopt;
     WindowFacts facts;
@@ -128,15 +135,15 @@ std::optional<WindowFacts> X11Desktop::Facts(HWND handle) {
 HWND X11Desktop::FocusWindowOf(HWND topLevel) {
     if (!x_.ok())
         return topLevel;
-    XcbPtr<xcb_get_input_focus_reply_t> focus(
-        xcb_get_input_focus_reply(x_.get(), xcb_get_input_focus(x_.get()), nullptr));
+    XcbPtr<xcb_get_input_focus_reply_t> focus =
+        x_.reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(x_.get()));
     if (!focus)
         return topLevel;
     for (xcb_window_t window = focus->focus; window != XCB_NONE && window != x_.root();) {
         if (window == toWindow(topLevel))
             return toHwnd(focus->focus);
-        XcbPtr<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(x_.get(), xcb_query_tree(x_.get(), window), nullptr));
+        XcbPtr<xcb_query_tree_reply_t> tree =
+            x_.reply<xcb_query_tree_reply_t>(xcb_query_tree(x_.get(), window));
         if (!tree)
             break;
         window = tree->parent;
@@ -197,9 +204,41 @@ bool X11Desktop::ActivateWindow(HWND handle, int timeoutMs) {
     }
 }
 
+bool X11Desktop::IsResponding(HWND handle, int timeoutMs) {
+    const xcb_window_t window = toWindow(handle);
+    const xcb_atom_t ping = x_.atom("_NET_WM_PING");
+    if (!x_.ok() || !hasAtom(x_.cardinals(window, "WM_PROTOCOLS"), ping))
+        return true;
+    static uint32_t serial = 0;
+    const uint32_t stamp = ++serial;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = x_.atom("WM_PROTOCOLS");
+    message.data.data32[0] = ping;
+    message.data.data32[1] = stamp;
+    message.data.data32[2] = window;
+    xcb_send_event(x_.get(), 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    return x_.waitFor(
+               [&](const xcb_generic_event_t& event) {
+                   if ((event.response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                       return false;
+                   const auto& pong = reinterpret_cast<const xcb_client_message_event_t&>(event);
+                   return pong.window == x_.root() && pong.data.data32[0] == ping &&
+                          pong.data.data32[1] == stamp;
+               },
+               timeoutMs) != nullptr;
+}
+
 void X11Desktop::handle(const xcb_generic_event_t& event) {
     const uint8_t type = event.response_type & 0x7f;
-    if (type == XCB_KEY_PRESS) {
+    if (selections_.Handle(event))
+        return;
+    if (type == XCB_MAPPING_NOTIFY) {
+        keySymbols_.clear();
+    } else if (type == XCB_KEY_PRESS) {
         const auto& press = reinterpret_cast<const xcb_key_press_event_t&>(event);
         const uint16_t modifiers = press.state & ~lockMask() & 0xff;
         for (const auto& [id, key] : hotKeys_)
@@ -231,8 +270,8 @@ CaretPlace X11Desktop::Caret(int timeoutMs) {
 std::optional<QPoint> X11Desktop::PointerPosition() {
     if (!x_.ok())
         return std::nullopt;
-    XcbPtr<xcb_query_pointer_reply_t> pointer(
-        xcb_query_pointer_reply(x_.get(), xcb_query_pointer(x_.get(), x_.root()), nullptr));
+    XcbPtr<xcb_query_pointer_reply_t> pointer =
+        x_.reply<xcb_query_pointer_reply_t>(xcb_query_pointer(x_.get(), x_.root()));
     if (!pointer || !pointer->same_screen)
         return std::nullopt;
     return QPoint(pointer->root_x, pointer->root_y);

@@ -5,6 +5,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/x11connection.h"
+#include "platform/desktop/x11selectionserver.h"
 
 #include <map>
 
@@ -20,6 +21,7 @@ public:
     HWND FocusWindowOf(HWND topLevel) override;
     bool SameProgram(HWND a, HWND b) override;
     bool ActivateWindow(HWND window, int timeoutMs) override;
+    bool IsResponding(HWND window, int timeoutMs) override;
 
     bool RegisterHotKey(int id, UINT modifiers, UINT virtualKey) override;
     void UnregisterHotKey(int id) override;
@@ -47,12 +49,19 @@ private:
     xcb_atom_t selectionAtom(SelectionKind kind);
     std::optional<QByteArray> convert(xcb_atom_t selection, xcb_atom_t target, int timeoutMs,
                                       bool& timedOut);
+    // The key codes that give the symbol; empty when the keyboard has none.
+    std::vector<uint8_t> keyCodesOf(xcb_keysym_t symbol);
     uint8_t keyCodeOf(UINT virtualKey);
     uint16_t lockMask();
     bool fakeKey(UINT virtualKey, bool down);
 
     X11Connection x_;
+    X11SelectionServer selections_{x_};
     std::map<int, HotKey> hotKeys_;
+    // The keyboard's symbols, key by key from the first key code.
+    std::vector<xcb_keysym_t> keySymbols_;
+    uint8_t symbolsPerKey_ = 0;
+    uint8_t firstKeyCode_ = 0;
     uint8_t xfixesEvent_ = 0;
     bool watching_ = false;
 };

@@ -94,7 +94,10 @@ protected:
 
 TEST_F(X11DesktopTest, HotKeysReachUsWithAndWithoutNumLockAndAHeldOneIsReported) {
     std::vector<int> pressed;
-    QObject::connect(&desktop(), &Desktop::hotKeyPressed, [&](int id) { pressed.push_back(id); });
+    // Connected while the test lives: a later notice must not reach its locals.
+    QObject scope;
+    QObject::connect(&desktop(), &Desktop::hotKeyPressed, &scope,
+                     [&](int id) { pressed.push_back(id); });
     ASSERT_TRUE(desktop().RegisterHotKey(5006, MOD_CONTROL | MOD_ALT, 'Q'));
     CommandOutput("xdotool key ctrl+alt+q");
     EXPECT_TRUE(serveUntil([&] { return pressed.size() == 1; }));
@@ -117,6 +120,9 @@ TEST_F(X11DesktopTest, HotKeysReachUsWithAndWithoutNumLockAndAHeldOneIsReported)
                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
     EXPECT_FALSE(desktop().RegisterHotKey(7, MOD_CONTROL | MOD_ALT, 'W'));
+    // Once the other program has let go (the server has done it when it answers).
+    xcb_ungrab_key(other, keyCode, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+    free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
     xcb_disconnect(other);
     EXPECT_TRUE(desktop().RegisterHotKey(7, MOD_CONTROL | MOD_ALT, 'W'));
     desktop().UnregisterHotKey(7);
@@ -124,7 +130,8 @@ TEST_F(X11DesktopTest, HotKeysReachUsWithAndWithoutNumLockAndAHeldOneIsReported)
 
 TEST_F(X11DesktopTest, AClipboardChangeByAnotherProgramIsNoticedAndRead) {
     int changes = 0;
-    QObject::connect(&desktop(), &Desktop::selectionChanged, [&](SelectionKind kind) {
+    QObject scope;
+    QObject::connect(&desktop(), &Desktop::selectionChanged, &scope, [&](SelectionKind kind) {
         if (kind == SelectionKind::Clipboard)
             ++changes;
     });
@@ -140,8 +147,20 @@ TEST_F(X11DesktopTest, AClipboardChangeByAnotherProgramIsNoticedAndRead) {
         desktop().ReadSelection(SelectionKind::Clipboard, {kUtf8TextFormat}, 1000);
     EXPECT_EQ(read.status, ReadStatus::Read);
     EXPECT_EQ(SelectionText(read), u"Grüße aus xclip");
+
+    // Three megabytes come in pieces (INCR).
+    changes = 0;
+    runServing("head -c 3000000 /dev/zero | tr '\\0' y | xclip -selection clipboard");
+    ASSERT_TRUE(serveUntil([&] { return changes > 0; }));
+    const SelectionRead large =
+        desktop().ReadSelection(SelectionKind::Clipboard, {kUtf8TextFormat}, 5000);
+    EXPECT_EQ(large.status, ReadStatus::Read);
+    EXPECT_EQ(large.data.count(kUtf8TextFormat) ? large.data.at(kUtf8TextFormat) : QByteArray(),
+              QByteArray(3000000, 'y'));
 }
 
+// Written right after another program took the clipboard, which the write
+// must win.
 TEST_F(X11DesktopTest, TextAndRtfWeWriteAreReadByAnotherProgram) {
     const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg932 \\'61\\'62\\'63}\r\n";
     ASSERT_TRUE(desktop().WriteSelection(SelectionKind::Clipboard,
@@ -152,6 +171,13 @@ TEST_F(X11DesktopTest, TextAndRtfWeWriteAreReadByAnotherProgram) {
     // Our own content is read without asking the server.
     EXPECT_EQ(SelectionText(desktop().ReadSelection(SelectionKind::Clipboard, {}, 1000)),
               u"翻訳 text");
+
+    // Three megabytes go in pieces (INCR) while this program serves them.
+    ASSERT_TRUE(desktop().WriteSelection(SelectionKind::Clipboard,
+                                         {{kUtf8TextFormat, QByteArray(3000000, 'z')}}));
+    EXPECT_EQ(runServing("xclip -o -selection clipboard | md5sum"),
+              runServing("head -c 3000000 /dev/zero | tr '\\0' z | md5sum"));
+
     ASSERT_TRUE(desktop().WriteSelection(SelectionKind::Clipboard, {}));
     EXPECT_EQ(desktop().SelectionOwner(SelectionKind::Clipboard), nullptr);
 }

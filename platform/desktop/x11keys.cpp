@@ -3,9 +3,9 @@
 
 #include "platform/desktop/x11desktop.h"
 
-#include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -66,21 +66,6 @@ std::vector<xcb_keysym_t> keySymbolsOf(UINT key) {
     }
 }
 
-// Key codes of the symbol; empty when the keyboard has none.
-std::vector<uint8_t> keyCodesOf(xcb_connection_t* connection, xcb_keysym_t symbol) {
-    std::vector<uint8_t> codes;
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
-    if (!symbols)
-        return codes;
-    if (xcb_keycode_t* found = xcb_key_symbols_get_keycode(symbols, symbol)) {
-        for (xcb_keycode_t* code = found; *code != XCB_NO_SYMBOL; ++code)
-            codes.push_back(*code);
-        free(found);
-    }
-    xcb_key_symbols_free(symbols);
-    return codes;
-}
-
 uint16_t modifierMask(UINT modifiers) {
     uint16_t mask = 0;
     if (modifiers & MOD_ALT)
@@ -96,9 +81,34 @@ uint16_t modifierMask(UINT modifiers) {
 
 } // namespace
 
+std::vector<uint8_t> X11Desktop::keyCodesOf(xcb_keysym_t symbol) {
+    std::vector<uint8_t> codes;
+    if (keySymbols_.empty()) {
+        // Read once, and again after the keyboard changes (a mapping notice).
+        const xcb_setup_t* setup = xcb_get_setup(x_.get());
+        XcbPtr<xcb_get_keyboard_mapping_reply_t> mapping =
+            x_.reply<xcb_get_keyboard_mapping_reply_t>(
+                xcb_get_keyboard_mapping(x_.get(), setup->min_keycode,
+                                         uint8_t(setup->max_keycode - setup->min_keycode + 1)));
+        if (!mapping || !mapping->keysyms_per_keycode)
+            return codes;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        keySymbols_.assign(symbols,
+                           symbols + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
+        symbolsPerKey_ = mapping->keysyms_per_keycode;
+        firstKeyCode_ = setup->min_keycode;
+    }
+    for (size_t i = 0; i < keySymbols_.size(); ++i) {
+        const auto code = uint8_t(firstKeyCode_ + i / symbolsPerKey_);
+        if (keySymbols_[i] == symbol && std::find(codes.begin(), codes.end(), code) == codes.end())
+            codes.push_back(code);
+    }
+    return codes;
+}
+
 uint8_t X11Desktop::keyCodeOf(UINT virtualKey) {
     for (xcb_keysym_t symbol : keySymbolsOf(virtualKey))
-        if (std::vector<uint8_t> codes = keyCodesOf(x_.get(), symbol); !codes.empty())
+        if (std::vector<uint8_t> codes = keyCodesOf(symbol); !codes.empty())
             return codes.front();
     return 0;
 }
@@ -106,9 +116,9 @@ uint8_t X11Desktop::keyCodeOf(UINT virtualKey) {
 // Caps Lock and Num Lock, which a hot key ignores.
 uint16_t X11Desktop::lockMask() {
     uint16_t mask = XCB_MOD_MASK_LOCK;
-    const std::vector<uint8_t> numLock = keyCodesOf(x_.get(), 0xff7f);
-    XcbPtr<xcb_get_modifier_mapping_reply_t> mapping(
-        xcb_get_modifier_mapping_reply(x_.get(), xcb_get_modifier_mapping(x_.get()), nullptr));
+    const std::vector<uint8_t> numLock = keyCodesOf(0xff7f);
+    XcbPtr<xcb_get_modifier_mapping_reply_t> mapping =
+        x_.reply<xcb_get_modifier_mapping_reply_t>(xcb_get_modifier_mapping(x_.get()));
     if (!mapping || numLock.empty())
         return mask;
     const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mapping.get());
@@ -128,23 +138,32 @@ bool X11Desktop::RegisterHotKey(int id, UINT modifiers, UINT virtualKey) {
         return false;
     const uint16_t locks = lockMask();
     const uint16_t numLock = locks & ~XCB_MOD_MASK_LOCK;
-    std::vector<uint16_t> grabbed;
+    std::vector<std::pair<uint16_t, xcb_void_cookie_t>> grabs;
     for (uint16_t extra : {uint16_t(0), uint16_t(XCB_MOD_MASK_LOCK), numLock,
                            uint16_t(XCB_MOD_MASK_LOCK | numLock)}) {
         const uint16_t mask = key.modifiers | extra;
-        if (std::find(grabbed.begin(), grabbed.end(), mask) != grabbed.end())
-            continue;
-        XcbPtr<xcb_generic_error_t> error(xcb_request_check(
-            x_.get(), xcb_grab_key_checked(x_.get(), 1, x_.root(), mask, key.keyCode,
-                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
-        if (error) {
-            // Another program holds the key (BadAccess): take none of it.
-            for (uint16_t done : grabbed)
-                xcb_ungrab_key(x_.get(), key.keyCode, x_.root(), done);
-            xcb_flush(x_.get());
-            return false;
-        }
-        grabbed.push_back(mask);
+        if (std::none_of(grabs.begin(), grabs.end(),
+                         [&](const auto& grab) { return grab.first == mask; }))
+            grabs.emplace_back(mask,
+                               xcb_grab_key_checked(x_.get(), 1, x_.root(), mask, key.keyCode,
+                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    }
+    // Once the server has answered, each grab's error is at hand without a wait.
+    const bool answered = x_.sync();
+    bool taken = answered;
+    for (const auto& grab : grabs) {
+        if (!answered)
+            xcb_discard_reply(x_.get(), grab.second.sequence);
+        else if (XcbPtr<xcb_generic_error_t> error{xcb_request_check(x_.get(), grab.second)})
+            // Another program holds the key (BadAccess).
+            taken = false;
+    }
+    if (!taken) {
+        // None of it: our own grabs go; another program's stay its own.
+        for (const auto& grab : grabs)
+            xcb_ungrab_key(x_.get(), key.keyCode, x_.root(), grab.first);
+        xcb_flush(x_.get());
+        return false;
     }
     hotKeys_[id] = key;
     return true;
@@ -187,7 +206,7 @@ bool X11Desktop::PressChord(const std::vector<UINT>& virtualKeys) {
     for (auto key = virtualKeys.rbegin(); key != virtualKeys.rend(); ++key)
         fakeKey(*key, false);
     // A round trip: the server has taken the keys when it answers.
-    free(xcb_get_input_focus_reply(x_.get(), xcb_get_input_focus(x_.get()), nullptr));
+    x_.sync();
     return true;
 }
 
@@ -196,28 +215,28 @@ bool X11Desktop::ReleaseKey(UINT virtualKey) {
         return false;
     bool released = false;
     // Whichever of its keys is down (the left or the right one).
-    XcbPtr<xcb_query_keymap_reply_t> keys(
-        xcb_query_keymap_reply(x_.get(), xcb_query_keymap(x_.get()), nullptr));
+    XcbPtr<xcb_query_keymap_reply_t> keys =
+        x_.reply<xcb_query_keymap_reply_t>(xcb_query_keymap(x_.get()));
     for (xcb_keysym_t symbol : keySymbolsOf(virtualKey))
-        for (uint8_t code : keyCodesOf(x_.get(), symbol))
+        for (uint8_t code : keyCodesOf(symbol))
             if (keys && (keys->keys[code / 8] & (1 << (code % 8)))) {
                 xcb_test_fake_input(x_.get(), XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, x_.root(), 0,
                                     0, 0);
                 released = true;
             }
-    free(xcb_get_input_focus_reply(x_.get(), xcb_get_input_focus(x_.get()), nullptr));
+    x_.sync();
     return released;
 }
 
 bool X11Desktop::KeyIsDown(UINT virtualKey) {
     if (!x_.ok())
         return false;
-    XcbPtr<xcb_query_keymap_reply_t> keys(
-        xcb_query_keymap_reply(x_.get(), xcb_query_keymap(x_.get()), nullptr));
+    XcbPtr<xcb_query_keymap_reply_t> keys =
+        x_.reply<xcb_query_keymap_reply_t>(xcb_query_keymap(x_.get()));
     if (!keys)
         return false;
     for (xcb_keysym_t symbol : keySymbolsOf(virtualKey))
-        for (uint8_t code : keyCodesOf(x_.get(), symbol))
+        for (uint8_t code : keyCodesOf(symbol))
             if (keys->keys[code / 8] & (1 << (code % 8)))
                 return true;
     return false;

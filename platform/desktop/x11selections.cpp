@@ -1,7 +1,8 @@
 // The clipboard and the PRIMARY selection of the X11 desktop: read through
 // our own connection with a time limit on every transfer (INCR transfers
-// included), written through Qt's clipboard, which serves them, and watched
-// through XFixes.
+// included), held and served by our own connection (X11SelectionServer),
+// and watched through XFixes. What another part of this program put on
+// them through Qt's clipboard is read from Qt.
 
 #include "platform/desktop/x11desktop.h"
 
@@ -29,8 +30,15 @@ QClipboard* qtClipboard() {
                : nullptr;
 }
 
-QClipboard::Mode modeOf(SelectionKind kind) {
-    return kind == SelectionKind::Clipboard ? QClipboard::Clipboard : QClipboard::Selection;
+// What another part of this program put on the selection through Qt's
+// clipboard; null when that is not the holder.
+const QMimeData* heldThroughQt(SelectionKind kind) {
+    QClipboard* clipboard = qtClipboard();
+    if (!clipboard || !(kind == SelectionKind::Clipboard ? clipboard->ownsClipboard()
+                                                         : clipboard->ownsSelection()))
+        return nullptr;
+    return clipboard->mimeData(kind == SelectionKind::Clipboard ? QClipboard::Clipboard
+                                                                : QClipboard::Selection);
 }
 
 } // namespace
@@ -43,8 +51,9 @@ void X11Desktop::watchSelections() {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(x_.get(), &xcb_xfixes_id);
     if (!extension || !extension->present)
         return;
-    free(xcb_xfixes_query_version_reply(x_.get(), xcb_xfixes_query_version(x_.get(), 5, 0),
-                                        nullptr));
+    // The version must be asked before the extension's other requests.
+    if (!x_.reply<xcb_xfixes_query_version_reply_t>(xcb_xfixes_query_version(x_.get(), 5, 0)))
+        return;
     xfixesEvent_ = extension->first_event;
     for (SelectionKind kind : {SelectionKind::Clipboard, SelectionKind::Primary})
         xcb_xfixes_select_selection_input(
@@ -58,8 +67,8 @@ void X11Desktop::watchSelections() {
 HWND X11Desktop::SelectionOwner(SelectionKind kind) {
     if (!x_.ok())
         return nullptr;
-    XcbPtr<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-        x_.get(), xcb_get_selection_owner(x_.get(), selectionAtom(kind)), nullptr));
+    XcbPtr<xcb_get_selection_owner_reply_t> owner = x_.reply<xcb_get_selection_owner_reply_t>(
+        xcb_get_selection_owner(x_.get(), selectionAtom(kind)));
     return owner ? reinterpret_cast<HWND>(uintptr_t(owner->owner)) : nullptr;
 }
 
@@ -108,7 +117,10 @@ std::optional<QByteArray> X11Desktop::convert(xcb_atom_t selection, xcb_atom_t t
             return std::nullopt;
         }
         std::optional<WindowProperty> part = x_.property(helper, property, true);
-        if (!part || part->bytes.isEmpty())
+        // No property: the notice was an earlier one (the INCR mark's own).
+        if (!part)
+            continue;
+        if (part->bytes.isEmpty())
             return whole;
         whole += part->bytes;
     }
@@ -119,10 +131,18 @@ SelectionRead X11Desktop::ReadSelection(SelectionKind kind, const std::vector<st
     SelectionRead read;
     if (!x_.ok() || !SelectionOwner(kind))
         return read;
-    if (OwnsSelection(kind)) {
-        // Our own: asking the server would wait on this very thread.
-        const QMimeData* mime = qtClipboard()->mimeData(modeOf(kind));
-        for (const QString& format : mime ? mime->formats() : QStringList()) {
+    if (const SelectionData* held = selections_.Held(selectionAtom(kind))) {
+        // Ours: asking the server would wait on this very thread.
+        for (const auto& [format, bytes] : *held)
+            if (formats.empty() ||
+                std::find(formats.begin(), formats.end(), format) != formats.end())
+                read.data[format] = bytes;
+        read.status = read.data.empty() ? ReadStatus::Empty : ReadStatus::Read;
+        return read;
+    }
+    if (const QMimeData* mime = heldThroughQt(kind)) {
+        // The same.
+        for (const QString& format : mime->formats()) {
             const std::string name =
                 format == "text/plain" ? std::string(kUtf8TextFormat) : format.toStdString();
             if (formats.empty() || std::find(formats.begin(), formats.end(), name) != formats.end())
@@ -182,31 +202,17 @@ SelectionRead X11Desktop::ReadSelection(SelectionKind kind, const std::vector<st
 }
 
 bool X11Desktop::WriteSelection(SelectionKind kind, const SelectionData& data) {
-    QClipboard* clipboard = qtClipboard();
-    if (!x_.ok() || !clipboard)
+    if (!x_.ok())
         return false;
-    if (data.empty()) {
-        if (OwnsSelection(kind))
-            clipboard->clear(modeOf(kind));
-        xcb_set_selection_owner(x_.get(), XCB_NONE, selectionAtom(kind), XCB_CURRENT_TIME);
-        xcb_flush(x_.get());
-        return true;
-    }
-    auto* mime = new QMimeData;
-    for (const auto& [format, bytes] : data) {
-        if (format == kUtf8TextFormat)
-            mime->setText(QString::fromUtf8(bytes));
-        else
-            mime->setData(QString::fromStdString(format), bytes);
-    }
-    clipboard->setMimeData(mime, modeOf(kind));
-    return OwnsSelection(kind);
+    const xcb_atom_t selection = selectionAtom(kind);
+    if (!data.empty())
+        return selections_.Hold(selection, data);
+    selections_.Forget(selection);
+    xcb_set_selection_owner(x_.get(), XCB_NONE, selection, XCB_CURRENT_TIME);
+    xcb_flush(x_.get());
+    return true;
 }
 
 bool X11Desktop::OwnsSelection(SelectionKind kind) {
-    QClipboard* clipboard = qtClipboard();
-    if (!clipboard)
-        return false;
-    return kind == SelectionKind::Clipboard ? clipboard->ownsClipboard()
-                                            : clipboard->ownsSelection();
+    return selections_.Held(selectionAtom(kind)) || heldThroughQt(kind);
 }

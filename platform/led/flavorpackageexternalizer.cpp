@@ -5,7 +5,7 @@
 
 void FlavorPackageExternalizer::ExternalizeFlavors(WriterFlavorPackage& package, size_t from,
                                                    size_t to) {
-    const std::u16string text = fStore.GetText(from, to);
+    const std::u16string text = TextOf(from, to);
     std::string wide(text.size() * 2, '\0');
     for (size_t i = 0; i < text.size(); ++i) {
         wide[2 * i] = char(text[i] & 0xFF);
@@ -24,4 +24,8 @@ void FlavorPackageExternalizer::ExternalizeFlavors(WriterFlavorPackage& package,
                             nullptr, nullptr);
         package.AddFlavorData(kTEXTClipFormat, narrow);
     }
+}
+
+std::u16string FlavorPackageExternalizer::TextOf(size_t from, size_t to) const {
+    return fStore.GetText(from, to);
 }

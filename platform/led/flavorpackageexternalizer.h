@@ -4,6 +4,8 @@
 
 #include "platform/led/flavorpackage.h"
 
+#include <string>
+
 class ChunkedArrayTextStore;
 
 class FlavorPackageExternalizer {
@@ -12,6 +14,10 @@ public:
     virtual ~FlavorPackageExternalizer() = default;
 
     virtual void ExternalizeFlavors(WriterFlavorPackage& package, size_t from, size_t to);
+
+protected:
+    // The text the flavors carry for the range.
+    virtual std::u16string TextOf(size_t from, size_t to) const;
 
 private:
     const ChunkedArrayTextStore& fStore;

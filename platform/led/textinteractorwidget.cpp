@@ -298,18 +298,14 @@ void TextInteractorWidget::keyPressEvent(QKeyEvent* event) {
     default:
         break;
     }
-    QString text = event->text();
-    if (text.isEmpty()) {
+    // A key held with Ctrl, Alt or Meta is a command, never text: what no
+    // shortcut took goes on to the window.
+    const QString text = event->text();
+    const bool command =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (text.isEmpty() || command) {
         event->ignore();
         return;
-    }
-    // Ctrl with a letter types its control character, as keyboards do.
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && text.size() == 1) {
-        const char16_t c = text.at(0).toUpper().unicode();
-        if (c >= u'@' && c <= u'_') {
-            text = QChar(c & 0x1F);
-        }
     }
     for (QChar c : text) {
         OnChar(c.unicode(), 1, 0);

@@ -150,6 +150,15 @@ void SetAbortiveClose(SOCKET socket) {
     setsockopt(socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);
 }
 
+int LocalPortOf(SOCKET socket) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        address.sin_family != AF_INET)
+        return 0;
+    return ntohs(address.sin_port);
+}
+
 bool ResolveHostAddress(const std::string& name, in_addr* address) {
     if (name.empty())
         return false;

@@ -91,6 +91,9 @@ bool SetSocketTimeouts(SOCKET socket, DWORD receiveMilliseconds, DWORD sendMilli
 // the peer learns that what it received is not the whole answer.
 void SetAbortiveClose(SOCKET socket);
 
+// The local port of a bound or connected IPv4 socket; 0 when it has none.
+int LocalPortOf(SOCKET socket);
+
 // A dotted-quad address, else the first IPv4 address of a host-name look-up.
 // False when neither gives one.
 bool ResolveHostAddress(const std::string& name, in_addr* address);

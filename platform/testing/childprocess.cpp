@@ -3,29 +3,75 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
+    : ChildProcess(program, arguments, Options{}) {}
+
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           bool ownGroup)
-    : ownGroup_(ownGroup) {
+                           const Options& options)
+    : ownGroup_(options.ownGroup) {
+    // Everything the child needs is made before the fork: between fork and
+    // exec it may only make system calls.
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    if (ownGroup) {
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
+    const int output =
+        options.output.empty()
+            ? -1
+            : open(options.output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // Closed by a successful exec; a failed one writes its errno there first.
+    int failure[2];
+    if (pipe2(failure, O_CLOEXEC) != 0) {
+        if (output >= 0)
+            close(output);
+        return;
     }
-    if (posix_spawn(&pid_, program.c_str(), nullptr, &attributes, argv.data(), environ) != 0)
-        pid_ = -1;
-    posix_spawnattr_destroy(&attributes);
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+        // Dies with the thread that started it; a parent already gone is
+        // not waited for.
+        if (prctl(PR_SET_PDEATHSIG, options.deathSignal) != 0 || getppid() != parent)
+            _exit(127);
+        // Before the exec, so the group exists once the parent goes on.
+        if (options.ownGroup)
+            setpgid(0, 0);
+        if (output >= 0) {
+            dup2(output, STDOUT_FILENO);
+            dup2(output, STDERR_FILENO);
+        }
+        execve(program.c_str(), argv.data(), environ);
+        const int error = errno;
+        (void)!write(failure[1], &error, sizeof error);
+        _exit(127);
+    }
+    close(failure[1]);
+    if (output >= 0)
+        close(output);
+    if (pid_ < 0) {
+        close(failure[0]);
+        return;
+    }
+    int error = 0;
+    ssize_t got;
+    do
+        got = read(failure[0], &error, sizeof error);
+    while (got < 0 && errno == EINTR);
+    close(failure[0]);
+    if (got > 0) {
+        // The program could not be run.
+        wait();
+        return;
+    }
 }
 
 ChildProcess::~ChildProcess() {

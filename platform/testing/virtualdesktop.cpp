@@ -1,9 +1,10 @@
 #include "platform/testing/virtualdesktop.h"
 
-#include <xcb/xcb.h>
+#include "platform/desktop/x11connection.h"
 
 #include <QImage>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,11 +18,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kStartMs = 30000;
-
-struct Free {
-    void operator()(void* p) const { free(p); }
-};
-template <class T> using Reply = std::unique_ptr<T, Free>;
 
 // The first line written to `fd`, or empty when it closes first or takes too long.
 std::string readLine(int fd) {
@@ -79,8 +75,10 @@ VirtualDesktop::VirtualDesktop(Options options) : options_(options) {
     // The server writes its display number to its end once it takes connections.
     fcntl(ends[1], F_SETFD, 0);
     server_ = std::make_unique<ChildProcess>(
-        "/usr/bin/Xvfb", std::vector<std::string>{"-displayfd", std::to_string(ends[1]), "-screen",
-                                                  "0", "1024x768x24", "-nolisten", "tcp"});
+        "/usr/bin/Xvfb",
+        std::vector<std::string>{"-displayfd", std::to_string(ends[1]), "-screen", "0",
+                                 "1024x768x24", "-nolisten", "tcp"},
+        ChildProcess::Options{false, log()});
     close(ends[1]);
     const std::string number = readLine(ends[0]);
     close(ends[0]);
@@ -98,30 +96,19 @@ VirtualDesktop::VirtualDesktop(Options options) : options_(options) {
     setEnvironment("XDG_RUNTIME_DIR", (home_ / "runtime").string());
     // GTK programs keep their settings in memory, not in a dconf service.
     setEnvironment("GSETTINGS_BACKEND", "memory");
-    xcb_connection_t* connection = xcb_connect(display_.c_str(), nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    auto connection = std::make_unique<X11Connection>(display_.c_str());
+    if (!connection->ok())
         return;
-    }
-    connection_ = connection;
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    x_ = std::move(connection);
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &events);
-    xcb_flush(connection_);
+    xcb_change_window_attributes(x_->get(), x_->root(), XCB_CW_EVENT_MASK, &events);
+    xcb_flush(x_->get());
     if (options_.windowManager) {
         Start("/usr/bin/openbox", {"--sm-disable"});
-        const uint32_t check = atom("_NET_SUPPORTING_WM_CHECK");
         if (!waitUntil(
-                [&] {
-                    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-                        connection_,
-                        xcb_get_property(connection_, 0, root_, check, XCB_ATOM_WINDOW, 0, 1),
-                        nullptr));
-                    return reply && xcb_get_property_value_length(reply.get()) == 4;
-                },
+                [&] { return x_->cardinals(x_->root(), "_NET_SUPPORTING_WM_CHECK").size() == 1; },
                 kStartMs)) {
-            xcb_disconnect(connection_);
-            connection_ = nullptr;
+            x_.reset();
             return;
         }
     }
@@ -131,8 +118,7 @@ VirtualDesktop::VirtualDesktop(Options options) : options_(options) {
 
 VirtualDesktop::~VirtualDesktop() {
     programs_.clear();
-    if (connection_)
-        xcb_disconnect(connection_);
+    x_.reset();
     server_.reset();
     for (auto it = previousEnvironment_.rbegin(); it != previousEnvironment_.rend(); ++it) {
         if (it->second)
@@ -158,7 +144,10 @@ void VirtualDesktop::startAccessibility() {
     setEnvironment("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     setEnvironment("QT_ACCESSIBILITY", "1");
     setEnvironment("GTK_A11Y", std::nullopt);
-    Start("/usr/libexec/at-spi-bus-launcher", {"--launch-immediately"});
+    // Told to end (not killed) when the test ends, it ends its bus too.
+    programs_.push_back(std::make_unique<ChildProcess>(
+        "/usr/libexec/at-spi-bus-launcher", std::vector<std::string>{"--launch-immediately"},
+        ChildProcess::Options{true, log(), SIGTERM}));
     CommandOutput("gdbus wait --session --timeout 30 org.a11y.Bus");
     CommandOutput("gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus "
                   "--method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled "
@@ -167,55 +156,35 @@ void VirtualDesktop::startAccessibility() {
 
 ChildProcess& VirtualDesktop::Start(const std::string& program,
                                     const std::vector<std::string>& arguments) {
-    programs_.push_back(std::make_unique<ChildProcess>(program, arguments, true));
+    programs_.push_back(
+        std::make_unique<ChildProcess>(program, arguments, ChildProcess::Options{true, log()}));
     return *programs_.back();
 }
 
-uint32_t VirtualDesktop::atom(const char* name) {
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_NONE;
-}
-
-bool VirtualDesktop::nextEvent(Clock::time_point end) {
-    xcb_flush(connection_);
-    for (;;) {
-        if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            free(event);
-            return true;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        if (left.count() <= 0 || xcb_connection_has_error(connection_))
-            return false;
-        pollfd wait{xcb_get_file_descriptor(connection_), POLLIN, 0};
-        poll(&wait, 1, int(left.count()));
-    }
+std::string VirtualDesktop::log() const {
+    return (home_ / "desktop.log").string();
 }
 
 bool VirtualDesktop::waitUntil(const std::function<bool()>& holds, int timeoutMs) {
-    if (!connection_)
+    if (!x_)
         return false;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!holds())
-        if (!nextEvent(end))
+    while (!holds()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        // Any event may be the change awaited.
+        if (left <= 0 || !x_->waitFor([](const xcb_generic_event_t&) { return true; }, int(left)))
             return holds();
+    }
     return true;
 }
 
 std::vector<uint32_t> VirtualDesktop::clientWindows() {
-    std::vector<uint32_t> windows;
-    Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 0, root_, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096),
-        nullptr));
-    if (list && xcb_get_property_value_length(list.get()) > 0) {
-        const auto* ids = static_cast<const uint32_t*>(xcb_get_property_value(list.get()));
-        windows.assign(ids, ids + xcb_get_property_value_length(list.get()) / 4);
+    std::vector<uint32_t> windows = x_->cardinals(x_->root(), "_NET_CLIENT_LIST");
+    if (!windows.empty())
         return windows;
-    }
-    Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
-    if (tree) {
+    if (XcbPtr<xcb_query_tree_reply_t> tree =
+            x_->reply<xcb_query_tree_reply_t>(xcb_query_tree(x_->get(), x_->root()))) {
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
     }
@@ -223,36 +192,20 @@ std::vector<uint32_t> VirtualDesktop::clientWindows() {
 }
 
 std::string VirtualDesktop::WindowTitle(uint32_t window) {
-    for (xcb_atom_t name : {atom("_NET_WM_NAME"), xcb_atom_t(XCB_ATOM_WM_NAME)}) {
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-            nullptr));
-        if (reply && reply->type != XCB_NONE)
-            return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                               size_t(xcb_get_property_value_length(reply.get())));
-    }
+    for (xcb_atom_t name : {x_->atom("_NET_WM_NAME"), xcb_atom_t(XCB_ATOM_WM_NAME)})
+        if (std::optional<WindowProperty> title = x_->property(window, name))
+            return title->bytes.toStdString();
     return {};
 }
 
 int32_t VirtualDesktop::WindowProcess(uint32_t window) {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 0, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1),
-        nullptr));
-    if (!reply || xcb_get_property_value_length(reply.get()) != 4)
-        return 0;
-    return *static_cast<const int32_t*>(xcb_get_property_value(reply.get()));
+    const std::vector<uint32_t> process = x_->cardinals(window, "_NET_WM_PID");
+    return process.size() == 1 ? int32_t(process[0]) : 0;
 }
 
 uint32_t VirtualDesktop::ActiveWindow() {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 0, root_, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
-        nullptr));
-    if (!reply || xcb_get_property_value_length(reply.get()) != 4)
-        return 0;
-    return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const std::vector<uint32_t> active = x_->cardinals(x_->root(), "_NET_ACTIVE_WINDOW");
+    return active.size() == 1 ? active[0] : 0;
 }
 
 uint32_t VirtualDesktop::WaitForWindow(int processId, const std::string& title, int timeoutMs) {
@@ -265,9 +218,10 @@ uint32_t VirtualDesktop::WaitForWindow(int processId, const std::string& title, 
                 // Told of its mapping and its title from now on.
                 const uint32_t events =
                     XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-                xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &events);
-                Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-                    connection_, xcb_get_window_attributes(connection_, window), nullptr));
+                xcb_change_window_attributes(x_->get(), window, XCB_CW_EVENT_MASK, &events);
+                XcbPtr<xcb_get_window_attributes_reply_t> attributes =
+                    x_->reply<xcb_get_window_attributes_reply_t>(
+                        xcb_get_window_attributes(x_->get(), window));
                 if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
                     WindowTitle(window).find(title) != std::string::npos) {
                     found = window;
@@ -289,9 +243,9 @@ uint32_t VirtualDesktop::WaitForDescendant(uint32_t ancestor, int processId, int
     std::function<bool(xcb_window_t)> search = [&](xcb_window_t window) {
         // Told of windows that come into this one.
         const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &events);
-        Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        xcb_change_window_attributes(x_->get(), window, XCB_CW_EVENT_MASK, &events);
+        XcbPtr<xcb_query_tree_reply_t> tree =
+            x_->reply<xcb_query_tree_reply_t>(xcb_query_tree(x_->get(), window));
         if (!tree)
             return false;
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -311,11 +265,12 @@ uint32_t VirtualDesktop::WaitForDescendant(uint32_t ancestor, int processId, int
 
 uint32_t VirtualDesktop::WaitForSelectionOwner(const std::string& selection, int timeoutMs) {
     uint32_t owner = 0;
-    const xcb_atom_t name = atom(selection.c_str());
+    const xcb_atom_t name = x_ ? x_->atom(selection) : XCB_NONE;
     waitUntil(
         [&] {
-            Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
-                connection_, xcb_get_selection_owner(connection_, name), nullptr));
+            XcbPtr<xcb_get_selection_owner_reply_t> reply =
+                x_->reply<xcb_get_selection_owner_reply_t>(
+                    xcb_get_selection_owner(x_->get(), name));
             owner = reply ? reply->owner : 0;
             return owner != 0;
         },
@@ -324,14 +279,13 @@ uint32_t VirtualDesktop::WaitForSelectionOwner(const std::string& selection, int
 }
 
 bool VirtualDesktop::Screenshot(const std::string& path) {
-    if (!connection_)
+    if (!x_)
         return false;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    Reply<xcb_get_image_reply_t> image(
-        xcb_get_image_reply(connection_,
-                            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, 0,
-                                          screen->width_in_pixels, screen->height_in_pixels, ~0u),
-                            nullptr));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x_->get())).data;
+    XcbPtr<xcb_get_image_reply_t> image = x_->reply<xcb_get_image_reply_t>(
+        xcb_get_image(x_->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, x_->root(), 0, 0,
+                      screen->width_in_pixels, screen->height_in_pixels, ~0u),
+        kStartMs);
     if (!image || xcb_get_image_data_length(image.get()) <
                       screen->width_in_pixels * screen->height_in_pixels * 4)
         return false;

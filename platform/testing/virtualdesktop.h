@@ -4,12 +4,12 @@
 // openbox window manager and, where asked, the AT-SPI accessibility bus;
 // applications started on it, waits for their windows, and pictures of the
 // screen. DISPLAY points at it while it lives. Every wait is a wait on an
-// X event (or a bus name) with a time limit.
+// X event (or a bus name) with a time limit. What the desktop's programs
+// write goes to desktop.log in its home folder, and they die with the test.
 
 #include "platform/testing/childprocess.h"
 #include "platform/testing/tempdir.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-struct xcb_connection_t;
+class X11Connection;
 
 class VirtualDesktop {
 public:
@@ -36,7 +36,7 @@ public:
     // The programs the desktop needs are installed (scripts/install-deps).
     static bool Available(bool accessibility = false);
 
-    bool ready() const { return connection_ != nullptr; }
+    bool ready() const { return x_ != nullptr; }
     const std::string& display() const { return display_; }
     // A home folder of the desktop's own (HOME and the XDG folders point into it).
     const TempDir& home() const { return home_; }
@@ -63,12 +63,11 @@ public:
     bool Screenshot(const std::string& path);
 
 private:
-    uint32_t atom(const char* name);
     bool waitUntil(const std::function<bool()>& holds, int timeoutMs);
     void startAccessibility();
     void setEnvironment(const std::string& name, const std::optional<std::string>& value);
     std::vector<uint32_t> clientWindows();
-    bool nextEvent(std::chrono::steady_clock::time_point end);
+    std::string log() const;
 
     Options options_;
     TempDir home_{"virtual-desktop"};
@@ -77,8 +76,7 @@ private:
     std::string display_;
     // The environment as it was before the desktop set it.
     std::vector<std::pair<std::string, std::optional<std::string>>> previousEnvironment_;
-    xcb_connection_t* connection_ = nullptr;
-    uint32_t root_ = 0;
+    std::unique_ptr<X11Connection> x_;
 };
 
 // The standard output of a shell command, without its last line feed.

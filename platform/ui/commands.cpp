@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kCommandIdProperty = "commandId";
 constexpr const char* kRouterProperty = "commandRouter";
+constexpr const char* kAcceleratorProperty = "commandAccelerator";
 
 std::vector<CommandRouter*>& routers() {
     static std::vector<CommandRouter*> all;
@@ -121,14 +122,24 @@ bool CommandRouter::SendCommand(UINT id) const {
     return first_->OnCmdMsg(id, CommandCode::Execute, nullptr);
 }
 
+bool CommandRouter::IsCommandEnabled(UINT id) const {
+    CmdUI ui(id);
+    updated(ui);
+    return ui.enabled().value_or(true);
+}
+
+void CommandRouter::updated(CmdUI& ui) const {
+    first_->OnCmdMsg(ui.id(), CommandCode::Update, &ui);
+    if (!ui.enabled() && autoMenuEnable_)
+        ui.Enable(first_->OnCmdMsg(ui.id(), CommandCode::Query, nullptr));
+}
+
 void CommandRouter::UpdateCommandUI(QAction& action) const {
     UINT id = GetCommandId(&action);
-    if (id == 0)
+    if (id == 0 || action.property(kAcceleratorProperty).toBool())
         return;
     CmdUI ui(id);
-    first_->OnCmdMsg(id, CommandCode::Update, &ui);
-    if (!ui.enabled() && autoMenuEnable_)
-        ui.Enable(first_->OnCmdMsg(id, CommandCode::Query, nullptr));
+    updated(ui);
     ui.ApplyTo(action);
 }
 
@@ -166,9 +177,18 @@ void SetCommandId(QAction* action, UINT id) {
     if (connected)
         return;
     QObject::connect(action, &QAction::triggered, action, [action] {
-        if (CommandRouter* router = CommandRouter::ForObject(action))
-            router->SendCommand(GetCommandId(action));
+        CommandRouter* router = CommandRouter::ForObject(action);
+        if (!router)
+            return;
+        const UINT command = GetCommandId(action);
+        if (!action->property(kAcceleratorProperty).toBool() || router->IsCommandEnabled(command))
+            router->SendCommand(command);
     });
+}
+
+void SetAcceleratorCommandId(QAction* action, UINT id) {
+    action->setProperty(kAcceleratorProperty, true);
+    SetCommandId(action, id);
 }
 
 UINT GetCommandId(const QAction* action) {

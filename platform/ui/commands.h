@@ -94,6 +94,8 @@ public:
     static CommandRouter* ForObject(const QObject* object);
 
     bool SendCommand(UINT id) const;
+    // Whether the command's update handler leaves it enabled now.
+    bool IsCommandEnabled(UINT id) const;
     void UpdateCommandUI(QAction& action) const;
     // Every item of the window that carries an id.
     void UpdateCommandUI() const;
@@ -108,6 +110,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The state the update handlers give `ui`'s command.
+    void updated(CmdUI& ui) const;
+
     QPointer<QWidget> window_;
     CommandTarget* first_;
     bool autoMenuEnable_ = true;
@@ -116,6 +121,10 @@ private:
 // Gives the item its command id and sends its triggers along the route of
 // its window.
 void SetCommandId(QAction* action, UINT id);
+// Makes the item an accelerator of the command: it stays enabled, so its
+// keys never reach the focused control, and a trigger sends the command only
+// while the command is enabled, as the class library's accelerators do.
+void SetAcceleratorCommandId(QAction* action, UINT id);
 // 0 when the item carries none.
 UINT GetCommandId(const QAction* action);
 // Makes the menu update its items along the route each time it opens.

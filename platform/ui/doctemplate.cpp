@@ -71,7 +71,7 @@ MDIChildWnd* DocTemplate::CreateNewFrame(Document* document) {
             document->AddView(view);
     }
     if (QMdiArea* area = MainMdiArea())
-        area->addSubWindow(frame);
+        DropWindowMenuKeys(area->addSubWindow(frame));
     return frame;
 }
 

@@ -4,9 +4,11 @@
 #include "platform/ui/qtext.h"
 #include "platform/ui/view.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include <vector>
 
@@ -150,4 +152,12 @@ void MDIChildWnd::OnClose() {
         document->PreCloseFrame(this);
     }
     DestroyWindow();
+}
+
+void DropWindowMenuKeys(QMdiSubWindow* window) {
+    QMenu* menu = window ? window->systemMenu() : nullptr;
+    if (!menu)
+        return;
+    for (QAction* action : menu->actions())
+        action->setShortcuts({});
 }

@@ -63,3 +63,9 @@ private:
     QPointer<View> activeView_;
     bool destroying_ = false;
 };
+
+// Takes the keys off the document window's own menu: each document window's
+// menu would claim them again (Close is Ctrl+W on some desktops, which the
+// frame's accelerators give File Close). The frame carries the platform's
+// document-window keys once for all of them.
+void DropWindowMenuKeys(QMdiSubWindow* window);

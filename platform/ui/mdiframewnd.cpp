@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -97,14 +98,16 @@ MDIFrameWnd::MDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
                                 if (index < windows.size())
                                     MDIActivate(windows[index]);
                             });
-    // The document windows' own keys.
-    auto* next = new QAction(this);
-    next->setShortcut(QKeySequence(QStringLiteral("Ctrl+F6")));
-    QObject::connect(next, &QAction::triggered, this, [this] { MDINext(); });
-    auto* previous = new QAction(this);
-    previous->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F6")));
-    QObject::connect(previous, &QAction::triggered, this, [this] { MDIPrev(); });
-    addActions({next, previous});
+    // The document windows' own keys, once for all of them.
+    const std::pair<const char*, UINT> windowKeys[] = {
+        {"Ctrl+F4", SC_CLOSE}, {"Ctrl+F6", SC_NEXTWINDOW}, {"Ctrl+Shift+F6", SC_PREVWINDOW}};
+    for (const auto& [keys, command] : windowKeys) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        QObject::connect(action, &QAction::triggered, this,
+                         [this, command] { SendSysCommandToActive(command); });
+        addAction(action);
+    }
     commands.OnUpdateRange(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + kMaxWindowListItems - 1,
                            [](CmdUI& ui) { ui.Enable(); });
 }

@@ -104,7 +104,7 @@ bool LoadAccelerators(QWidget& window, int id) {
         auto* action = new QAction(&window);
         action->setShortcut(accelerator.keys);
         action->setShortcutContext(Qt::WindowShortcut);
-        SetCommandId(action, accelerator.id);
+        SetAcceleratorCommandId(action, accelerator.id);
         window.addAction(action);
     }
     return true;

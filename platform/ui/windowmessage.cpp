@@ -1,6 +1,8 @@
 #include "platform/ui/windowmessage.h"
 
+#include "platform/ui/procedurewindows.h"
 #include "platform/ui/uiapplication.h"
+#include "platform/ui/windowmessagetype.h"
 #include "platform/win/postedmessages.h"
 
 #include <QCoreApplication>
@@ -10,8 +12,7 @@ WindowMessageEvent::WindowMessageEvent(HWND target, UINT message, WPARAM wParam,
     : QEvent(Type()), target_(target), message_(message), wParam_(wParam), lParam_(lParam) {}
 
 QEvent::Type WindowMessageEvent::Type() {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
+    return WindowMessageEventType();
 }
 
 namespace {
@@ -48,6 +49,10 @@ void DeliverWindowMessage(const WindowMessageEvent& message) {
     if (!message.target()) {
         if (message.message() == WM_QUIT)
             QCoreApplication::exit(int(message.wParam()));
+        return;
+    }
+    if (IsProcedureWindow(message.target())) {
+        SendMessage(message.target(), message.message(), message.wParam(), message.lParam());
         return;
     }
     if (QWidget* widget = WidgetOf(message.target())) {

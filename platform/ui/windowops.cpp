@@ -1,9 +1,12 @@
 #include "platform/ui/windowops.h"
 
+#include "platform/ui/procedurewindows.h"
 #include "platform/ui/remotewindows.h"
 
 #include <QApplication>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -51,6 +54,8 @@ void show(QWidget& widget, int command) {
 } // namespace
 
 BOOL IsWindow(HWND window) {
+    if (IsProcedureWindow(window))
+        return TRUE;
     return onWindow(window, "IsWindow", {}, [](QWidget&) { return true; });
 }
 
@@ -59,6 +64,12 @@ BOOL IsIconic(HWND window) {
 }
 
 BOOL ShowWindow(HWND window, int command) {
+    if (IsProcedureWindow(window)) {
+        LONG style = GetWindowLongA(window, GWL_STYLE);
+        SetWindowLongA(window, GWL_STYLE,
+                       command == SW_HIDE ? LONG(style & ~WS_VISIBLE) : LONG(style | WS_VISIBLE));
+        return (style & WS_VISIBLE) ? TRUE : FALSE;
+    }
     return onWindow(window, "ShowWindow", {command}, [command](QWidget& w) {
         bool wasVisible = w.isVisible();
         show(w, command);
@@ -75,11 +86,27 @@ BOOL SetForegroundWindow(HWND window) {
     });
 }
 
+BOOL EnableWindow(HWND window, BOOL enable) {
+    QWidget* widget = WidgetOf(window);
+    if (!widget)
+        return FALSE;
+    const bool wasDisabled = !widget->isEnabled();
+    widget->setEnabled(enable != FALSE);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND window) {
+    QWidget* widget = WidgetOf(window);
+    return widget && widget->isEnabled() ? TRUE : FALSE;
+}
+
 HWND GetForegroundWindow() {
     return HwndOf(QApplication::activeWindow());
 }
 
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
+    if (LONG_PTR* data = nullptr; ProcedureWindowUserData(window, &data))
+        return index == GWLP_USERDATA ? *data : GetWindowLongA(window, index);
     QWidget* widget = WidgetOf(window);
     if (!widget || index != GWLP_USERDATA)
         return 0;
@@ -87,6 +114,9 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
 }
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+    if (LONG_PTR* data = nullptr; ProcedureWindowUserData(window, &data))
+        return index == GWLP_USERDATA ? std::exchange(*data, value)
+                                      : SetWindowLongA(window, index, LONG(value));
     QWidget* widget = WidgetOf(window);
     if (!widget || index != GWLP_USERDATA)
         return 0;

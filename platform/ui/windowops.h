@@ -23,6 +23,9 @@ BOOL IsIconic(HWND window);
 // TRUE when the window was visible before.
 BOOL ShowWindow(HWND window, int command);
 BOOL SetForegroundWindow(HWND window);
+// Windows of this process only; TRUE when the window was disabled before.
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
 // The active top-level window of this program, or null.
 HWND GetForegroundWindow();
 

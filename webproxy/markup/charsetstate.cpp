@@ -17,6 +17,7 @@ constexpr UINT kShiftJis = 932;
 constexpr UINT kEucJp = 51932;
 constexpr UINT kJis = 50220;
 constexpr UINT kWindowsLatin = 1252;
+constexpr UINT kUtf8 = 65001;
 // A "<" with no ">" after it this far is no META element still coming in.
 constexpr size_t kLongestWaitingTag = 8192;
 // Bytes held undecided at most before the charset is settled from them.
@@ -45,17 +46,23 @@ bool canConvert(UINT codePage) {
 
 } // namespace
 
+std::unique_ptr<PageByteSource> BytesOfFetcher(SimpleURLFetcher* fetcher) {
+    return std::make_unique<FetcherByteSource>(fetcher);
+}
+
 bool DetectCharsetOfResponse(const HTTPMessage& response, UINT& codePage) {
     const std::string type = response.GetHeader("content-type");
     return !type.empty() && ParseCharsetParameter(type, codePage);
 }
 
 CharsetState::CharsetState(SimpleURLFetcher* fetcher, CodePageNotifier* notifier)
-    : ownSource_(std::make_unique<FetcherByteSource>(fetcher)), source_(ownSource_.get()),
-      notifier_(notifier) {}
+    : ownSource_(BytesOfFetcher(fetcher)), source_(ownSource_.get()), notifier_(notifier) {}
 
 CharsetState::CharsetState(PageByteSource* source, CodePageNotifier* notifier)
     : source_(source), notifier_(notifier) {}
+
+CharsetState::CharsetState(std::unique_ptr<PageByteSource> source, CodePageNotifier* notifier)
+    : ownSource_(std::move(source)), source_(ownSource_.get()), notifier_(notifier) {}
 
 CharsetState::~CharsetState() = default;
 
@@ -130,10 +137,30 @@ void CharsetState::decideMode(size_t count) {
     }
 }
 
+// A byte-order mark at the body's start decides the charset, whatever the
+// head or a META element say, as browsers have it. It stays in the text:
+// written out first, it tells the browser again.
+void CharsetState::takeByteOrderMark() {
+    static const struct {
+        std::string_view mark;
+        UINT codePage;
+    } kMarks[] = {
+        {"\xEF\xBB\xBF", kUtf8}, {"\xFF\xFE", kUtf16LittleEndian}, {"\xFE\xFF", kUtf16BigEndian}};
+    markChecked_ = true;
+    for (const auto& [mark, codePage] : kMarks)
+        if (std::string_view(pending_).starts_with(mark)) {
+            learn(codePage);
+            mode_ = Direct;
+            return;
+        }
+}
+
 std::u16string CharsetState::ReadWideText() {
     while (mode_ != ThroughConverter) {
         if (!sourceEnded_ || pending_.empty())
             readBlock(pending_);
+        if (!markChecked_ && bytesDecoded_ == 0 && (pending_.size() >= 3 || sourceEnded_))
+            takeByteOrderMark();
         if (pending_.empty()) {
             if (!codePageKnown_) { // nothing but 7-bit text, and nothing said otherwise
                 learn(kWindowsLatin);

@@ -26,6 +26,9 @@ public:
     virtual bool MayWait() { return false; }
 };
 
+// The fetcher's bytes as they come.
+std::unique_ptr<PageByteSource> BytesOfFetcher(SimpleURLFetcher* fetcher);
+
 // The code page the response's Content-Type names. With "charset=" and a
 // name not in the table, false and 0.
 bool DetectCharsetOfResponse(const HTTPMessage& response, UINT& codePage);
@@ -36,6 +39,8 @@ public:
 
     explicit CharsetState(SimpleURLFetcher* fetcher, CodePageNotifier* notifier = nullptr);
     explicit CharsetState(PageByteSource* source, CodePageNotifier* notifier = nullptr);
+    explicit CharsetState(std::unique_ptr<PageByteSource> source,
+                          CodePageNotifier* notifier = nullptr);
     ~CharsetState();
     CharsetState(const CharsetState&) = delete;
     CharsetState& operator=(const CharsetState&) = delete;
@@ -66,6 +71,7 @@ private:
     void learn(UINT codePage);
     void decideMode(size_t count);
     std::u16string readThroughConverter();
+    void takeByteOrderMark();
 
     std::unique_ptr<PageByteSource> ownSource_;
     PageByteSource* source_;
@@ -80,5 +86,6 @@ private:
     bool codePageKnown_ = false;
     bool sourceEnded_ = false;
     bool converterEnded_ = false;
+    bool markChecked_ = false;
     DecodingMode mode_ = Undecided;
 };

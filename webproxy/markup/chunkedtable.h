@@ -4,7 +4,8 @@
 // made under the owner's lock. A directory that grows is replaced, and the
 // old one is kept until the table goes, so that a reader holding it stays
 // safe. Elements start zeroed, unless the owner sets each one before it
-// hands out its index and says so.
+// hands out its index and says so. A chunk whose elements nobody reads any
+// more may be given back; one made again starts anew.
 
 #include <atomic>
 #include <cstddef>
@@ -55,6 +56,16 @@ public:
             std::memset(static_cast<void*>(elements), 0, kChunkBytes);
         directory->chunks[chunk].store(elements, std::memory_order_release);
         return elements[index & (kChunkLength - 1)];
+    }
+
+    // Gives chunk `chunk` back, when it was made; the caller holds the
+    // owner's lock and no thread reads its elements any more.
+    void Release(size_t chunk) {
+        Directory* directory = current_.load(std::memory_order_relaxed);
+        if (!directory || chunk >= directory->size)
+            return;
+        if (Element* elements = directory->chunks[chunk].exchange(nullptr))
+            give_(elements, kChunkBytes);
     }
 
 private:

@@ -32,7 +32,7 @@ TEST(ProxyTranslationSource, HandsThePageOverInItsCharset) {
               "<p>\xE7\x8A\xAC</p>", 0, u"<p>\u72AC</p>"},
              {"plain text as preformatted HTML", "HTTP/1.0 200 OK\r\nContent-Type: text/plain",
               "a < b & c\r\nd\n", ProxyTranslationSource::kPlainText,
-              u"<PRE>a &lt; b &amp; c<BR>d<BR></PRE>"},
+              u"<DIV style=\"white-space: pre-wrap\">a &lt; b &amp; c<BR>d<BR></DIV>"},
              {"empty", "HTTP/1.0 200 OK\r\nContent-Length: 0", "", 0, u""},
          }) {
         StringBytes bytes(c.body);

@@ -20,9 +20,10 @@ std::string HeadlessChromium::run(const std::string& url,
                           "--disable-component-update",
                           "--disable-sync",
                           QString::fromStdString("--user-data-dir=" + profile.path().string()),
-                          QString("--proxy-server=http://127.0.0.1:%1").arg(proxyPort_),
-                          "--proxy-bypass-list=<-loopback>",
                           "--virtual-time-budget=5000"};
+    if (proxyPort_)
+        arguments << QString("--proxy-server=http://127.0.0.1:%1").arg(proxyPort_)
+                  << "--proxy-bypass-list=<-loopback>";
     for (const std::string& option : options)
         arguments << QString::fromStdString(option);
     arguments << QString::fromStdString(url);

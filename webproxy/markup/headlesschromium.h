@@ -1,6 +1,8 @@
 #pragma once
 // For tests: headless Chromium, with a profile of its own, that reaches
-// every address (loopback ones included) through a proxy on 127.0.0.1.
+// every address (loopback ones included) through a proxy on 127.0.0.1, or,
+// with no proxy port, every address directly (names under .localhost then
+// reach the loopback address, as with a browser's own settings).
 
 #include <string>
 #include <vector>

@@ -63,6 +63,12 @@ TEST_F(HeadingsAndAnchorsTest, TranslationsFollowTheTextOfHeadingsAnchorsTermsAn
               u"<body><h3>AT&amp;T &lt;b&gt;" + kFont + u" で&amp;T&lt;b&gt;</FONT></h3>"},
              {"blank runs are not translated", u"<body><a href=x> <img src=i> </a>",
               u"<body><a href=x> <img src=i> </a>"},
+             {"code in a heading is neither translated nor sent",
+              u"<body><h1>The <code>--tool</code> dog</h1>",
+              u"<body><h1>The <code>--tool</code> dog" + kFont + u" 犬</FONT></h1>"},
+             {"an anchor of code only",
+              u"<body><a href=x><kbd>cat</kbd> <samp>dog</samp></a><h2><pre>cat</pre></h2>",
+              u"<body><a href=x><kbd>cat</kbd> <samp>dog</samp></a><h2><pre>cat</pre></h2>"},
          }) {
         std::u16string rewritten = rewrite(c.page);
         // The BASE and header are the start-of-body filter's; none is set here.

@@ -11,6 +11,7 @@ public:
                             TokenTextStore* store);
 
     Token Produce() override;
+    uint64_t OldestHeld() const override { return OldestHeldUpstream(); }
 
 private:
     SGMLMarkupTags* scheme_;

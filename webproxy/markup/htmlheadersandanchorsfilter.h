@@ -13,6 +13,9 @@ public:
                                 TokenTextStore* store);
 
     Token Produce() override;
+    uint64_t OldestHeld() const override {
+        return OldestAmong(std::initializer_list<Token>{pending_, open_}, OldestHeldUpstream());
+    }
 
 private:
     bool marked(std::u16string_view name) const;

@@ -21,6 +21,7 @@ public:
     ~HTMLInserterChain() override;
 
     Token Produce() override;
+    uint64_t OldestHeld() const override { return startOfBody_->OldestHeld(); }
 
     // The builder gives the start-of-body filter its texts directly.
     HTMLStartOfBodyFilter& StartOfBody() { return *startOfBody_; }

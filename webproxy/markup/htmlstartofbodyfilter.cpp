@@ -5,7 +5,9 @@
 #include "webproxy/markup/tagtokens.h"
 
 #include "framework/htmlescape.h"
-#include "webproxy/server/privateurl.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -13,37 +15,32 @@ bool startsWithHttp(std::u16string_view text) {
     return text.size() >= 7 && SameNameNoCase(text.substr(0, 7), u"http://");
 }
 
-// "host[:port]" of an "http://" address.
-std::u16string authorityOf(std::u16string_view url) {
-    if (startsWithHttp(url))
-        url.remove_prefix(7);
-    return std::u16string(url.substr(0, url.find_first_of(u"/?#")));
-}
+// The elements whose content a browser reads as text up to their end tag:
+// the header must not go into one left open.
+constexpr std::u16string_view kRawTextElements[] = {u"TITLE", u"NOSCRIPT", u"NOFRAMES", u"NOEMBED",
+                                                    u"XMP"};
 
-// The address without "http://" up to the last "/" of its path (the host
-// when it has no path).
-std::u16string directoryOf(std::u16string_view url) {
-    if (startsWithHttp(url))
-        url.remove_prefix(7);
-    url = url.substr(0, url.find_first_of(u"?#"));
-    return std::u16string(url.substr(0, url.rfind(u'/')));
-}
-
-// Another scheme than http ("https:", "javascript:", "about:" ...): the
-// proxy does not fetch such sources.
-bool hasOtherScheme(std::u16string_view value) {
-    size_t colon = value.find(u':');
-    if (colon == std::u16string_view::npos || colon == 0)
-        return false;
-    for (size_t i = 0; i < colon; ++i) {
-        char16_t c = value[i];
-        bool schemeCharacter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-                               (c >= u'0' && c <= u'9' && i > 0) || c == u'+' || c == u'-' ||
-                               c == u'.';
-        if (!schemeCharacter)
-            return false;
+// The raw text element this tag starts or ends; empty for others.
+std::u16string_view rawTextElementOf(const ParsedTag& tag, bool& starts) {
+    for (std::u16string_view name : kRawTextElements) {
+        if (tag.IsStart(name) || tag.IsEnd(name)) {
+            starts = tag.IsStart(name);
+            return name;
+        }
     }
-    return true;
+    return {};
+}
+
+// The attribute that holds the address a start tag leads to; empty for
+// tags that lead nowhere.
+std::u16string_view linkAttributeOf(const ParsedTag& tag) {
+    if (tag.IsStart(u"A") || tag.IsStart(u"AREA") || tag.IsStart(u"BASE"))
+        return u"HREF";
+    if (tag.IsStart(u"FORM"))
+        return u"ACTION";
+    if (tag.IsStart(u"FRAME") || tag.IsStart(u"IFRAME"))
+        return u"SRC";
+    return {};
 }
 
 } // namespace
@@ -91,12 +88,48 @@ void HTMLStartOfBodyFilter::insertBase() {
     anchorFix_ = true;
 }
 
+std::array<Token, 3> HTMLStartOfBodyFilter::markupTextTokens(const std::u16string& text) {
+    return {MakeToken(Kind::Newline, u"\n"),
+            MakeTagToken(*scheme_, *ids_, *store_, Kind::MarkupTag, text),
+            MakeToken(Kind::Newline, u"\n")};
+}
+
 void HTMLStartOfBodyFilter::emitMarkupText(const std::u16string& text) {
     if (text.empty())
         return;
-    emitToken(MakeToken(Kind::Newline, u"\n"));
-    emitToken(MakeTagToken(*scheme_, *ids_, *store_, Kind::MarkupTag, text));
-    emitToken(MakeToken(Kind::Newline, u"\n"));
+    const std::array<Token, 3> tokens = markupTextTokens(text);
+    // Before an element held open whose content the browser reads as
+    // text, where it would never run.
+    if (!bodyStarted_ && rawTextStart_ < held_.size()) {
+        held_.insert(held_.begin() + ptrdiff_t(rawTextStart_), tokens.begin(), tokens.end());
+        return;
+    }
+    for (Token token : tokens)
+        emitToken(token);
+}
+
+// A head that goes on and on is held back no further: the body is taken
+// to start here, the header before an element whose content is raw text.
+void HTMLStartOfBodyFilter::startBodyHere() {
+    const std::u16string header = std::exchange(headerHTML_, {});
+    insertBase();
+    bodyStarted_ = true;
+    if (!header.empty()) {
+        const std::array<Token, 3> tokens = markupTextTokens(header);
+        const size_t at = std::min(rawTextStart_, held_.size());
+        held_.insert(held_.begin() + ptrdiff_t(at), tokens.begin(), tokens.end());
+    }
+    flushHeld();
+}
+
+void HTMLStartOfBodyFilter::noteRawText(const ParsedTag& tag) {
+    bool starts = false;
+    if (bodyStarted_ || rawTextElementOf(tag, starts).empty())
+        return;
+    if (starts && rawTextStart_ == kNoRawText)
+        rawTextStart_ = held_.size();
+    else if (!starts)
+        rawTextStart_ = kNoRawText;
 }
 
 void HTMLStartOfBodyFilter::emitToken(Token token) {
@@ -121,6 +154,8 @@ void HTMLStartOfBodyFilter::emitToken(Token token) {
         bodyStarted_ = true;
     if (!bodyStarted_) {
         held_.push_back(token);
+        if (held_.size() >= kMostHeld)
+            startBodyHere();
         return;
     }
     flushHeld();
@@ -128,15 +163,13 @@ void HTMLStartOfBodyFilter::emitToken(Token token) {
 }
 
 Token HTMLStartOfBodyFilter::rewriteBase(Token token) {
+    std::u16string_view text;
+    if (!scheme_->TextOf(token, text))
+        return token;
+    if (FindTagAttribute(text, u"HREF"))
+        return rewriteLink(token, u"HREF");
     if (pageURL_.empty())
         return token;
-    std::u16string_view text;
-    scheme_->TextOf(token, text);
-    if (auto href = FindTagAttribute(text, u"HREF")) {
-        // Later relative frame sources resolve against it.
-        pageURL_ = DecodeCharacterReferences(href->Value(text), *scheme_);
-        return token;
-    }
     // After the element's name: "<BASE" and what follows it.
     size_t nameEnd = 1;
     while (nameEnd < text.size() && text[nameEnd] != u' ' && text[nameEnd] != u'\t' &&
@@ -148,41 +181,18 @@ Token HTMLStartOfBodyFilter::rewriteBase(Token token) {
                              EscapeHTML(pageURL_) + u"\"" + std::u16string(text.substr(nameEnd)));
 }
 
-const std::u16string& HTMLStartOfBodyFilter::framePrefix(FrameBase base) {
-    if (!framePrefixes_ || framePrefixesURL_ != pageURL_) {
-        const std::u16string start = u"http://" + linkPrefix_ + commandField_;
-        std::u16string directory = directoryOf(pageURL_);
-        if (directory.empty() || directory.back() != u'/')
-            directory += u'/';
-        framePrefixes_.emplace();
-        (*framePrefixes_)[OwnAddress] = EscapeHTML(start);
-        (*framePrefixes_)[SiteRoot] = EscapeHTML(start + authorityOf(pageURL_));
-        (*framePrefixes_)[PageDirectory] = EscapeHTML(start + directory);
-        framePrefixesURL_ = pageURL_;
-    }
-    return (*framePrefixes_)[base];
-}
-
-Token HTMLStartOfBodyFilter::rewriteFrameSource(Token token) {
+Token HTMLStartOfBodyFilter::rewriteLink(Token token, std::u16string_view attribute) {
     std::u16string_view text;
-    if ((linkPrefix_.empty() && commandField_.empty()) || !scheme_->TextOf(token, text))
+    if (linkForm_.IsEmpty() || !scheme_->TextOf(token, text))
         return token;
-    auto source = FindTagAttribute(text, u"SRC");
-    if (!source || !source->hasValue || source->valueEnd == source->valueStart)
+    auto value = FindTagAttribute(text, attribute);
+    if (!value || !value->hasValue || value->valueEnd == value->valueStart)
         return token;
-    std::u16string value = PageValueInQuotes(text, *source);
-    if (hasOtherScheme(value) && !startsWithHttp(value))
+    const std::u16string address = DecodeCharacterReferences(value->Value(text), *scheme_);
+    const std::u16string inForm = linkForm_.AddressOf(address);
+    if (inForm == address)
         return token;
-    FrameBase base = PageDirectory;
-    if (startsWithHttp(value) || value.rfind(u"//", 0) == 0) {
-        // The page's own address, with any private fields of its host taken off.
-        value = StripHostCommand(startsWithHttp(value) ? value : u"http:" + value).substr(7);
-        base = OwnAddress;
-    } else if (value[0] == u'/') {
-        base = SiteRoot;
-    }
-    std::u16string rewritten = framePrefix(base) + value;
-    return retext(token, ReplaceAttributeValue(text, *source, rewritten));
+    return retext(token, ReplaceAttributeValue(text, *value, EscapeHTML(inForm)));
 }
 
 Token HTMLStartOfBodyFilter::rewriteInPageAnchor(Token token) {
@@ -205,13 +215,16 @@ Token HTMLStartOfBodyFilter::Produce() {
             return token;
         ParsedTag tag;
         const bool isTag = ParseTagToken(*scheme_, token, tag);
-        if (isTag && (tag.IsStart(u"FRAME") || tag.IsStart(u"IFRAME"))) {
-            token = rewriteFrameSource(token);
-        } else if (isTag && tag.IsStart(u"BASE")) {
+        if (isTag && tag.IsStart(u"BASE")) {
             flushHeld();
             token = rewriteBase(token);
             bodyStarted_ = true;
+        } else if (isTag) {
+            if (const std::u16string_view attribute = linkAttributeOf(tag); !attribute.empty())
+                token = rewriteLink(token, attribute);
         }
+        if (isTag)
+            noteRawText(tag);
         if (!headerHTML_.empty() && IsBodyStart(*scheme_, token)) {
             std::u16string header = std::move(headerHTML_);
             headerHTML_.clear();

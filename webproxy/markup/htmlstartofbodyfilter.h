@@ -1,20 +1,23 @@
 #pragma once
 // Keeps a page working when the browser reads it from the proxy: puts a
-// BASE element with the page's own address into the head, inserts the
-// proxy's header HTML once at the start of the body, sends FRAME and IFRAME
-// sources through the proxy with the same command (when given one), and,
-// after its own BASE, keeps in-page anchors on the page the browser shows.
-// Everything else passes unchanged and in order.
+// BASE element into the head when given an address for it (a page shown
+// at another address than its own links resolve against), inserts the
+// proxy's header HTML once at the start of the body, keeps the absolute
+// addresses of links, form actions, frames and BASE elements in the form
+// the page is shown in (when it has one), and, after its own BASE, keeps
+// in-page anchors on the page the browser shows. Everything else passes
+// unchanged and in order.
 
 #include "webproxy/markup/markuptags.h"
 #include "webproxy/markup/tokenstream.h"
+#include "webproxy/server/pageform.h"
 
 #include <array>
 #include <deque>
-#include <optional>
 #include <string>
 #include <vector>
 
+struct ParsedTag;
 struct TagAttribute;
 
 class HTMLStartOfBodyFilter : public Filter {
@@ -24,52 +27,49 @@ public:
 
     // Markup, written as it stands.
     void SetHeaderHTML(std::u16string text) { headerHTML_ = std::move(text); }
-    // The page's address on its site; "http://" is put in front when missing.
+    // The address of the BASE element to insert; none when empty. "http://"
+    // is put in front when missing.
     void SetPageURL(std::u16string text);
     // The address the browser shows the page at.
     void SetProxyURL(std::u16string text) { proxyURL_ = std::move(text); }
-    // Together the command text that frame sources get after "http://":
-    // where the proxy is reached and the private fields.
-    void SetLinkPrefix(std::u16string text) {
-        linkPrefix_ = std::move(text);
-        framePrefixes_.reset();
-    }
-    void SetCommandField(std::u16string text) {
-        commandField_ = std::move(text);
-        framePrefixes_.reset();
-    }
+    // The form the page's links are to stay in.
+    void SetLinkForm(PageForm form) { linkForm_ = std::move(form); }
+
+    // Tokens held back before the body starts, at most.
+    static constexpr size_t kMostHeld = 16384;
 
     Token Produce() override;
+    uint64_t OldestHeld() const override {
+        return OldestAmong(output_, OldestAmong(held_, OldestHeldUpstream()));
+    }
 
 private:
     void emitToken(Token token);
+    std::array<Token, 3> markupTextTokens(const std::u16string& text);
     void emitMarkupText(const std::u16string& text);
+    void startBodyHere();
+    // Notes where an element whose content is raw text starts among the
+    // held tokens, and where it ends.
+    void noteRawText(const ParsedTag& tag);
     void insertBase();
     void flushHeld();
     Token rewriteBase(Token token);
-    Token rewriteFrameSource(Token token);
+    // The absolute address in the attribute, put in the page's form.
+    Token rewriteLink(Token token, std::u16string_view attribute);
     Token rewriteInPageAnchor(Token token);
     Token retext(Token token, std::u16string text);
-    // What a frame source address is taken from.
-    enum FrameBase { OwnAddress, SiteRoot, PageDirectory };
-    // The escaped "http://", command and base that go before a frame
-    // source of that kind.
-    const std::u16string& framePrefix(FrameBase base);
 
     SGMLMarkupTags* scheme_;
     std::u16string headerHTML_;
     std::u16string pageURL_;
     std::u16string proxyURL_;
-    std::u16string linkPrefix_;
-    std::u16string commandField_;
-    // Frame prefixes by FrameBase, for the page address `framePrefixesURL_`
-    // and the command they were made with: pages hold many frames.
-    std::optional<std::array<std::u16string, 3>> framePrefixes_;
-    std::u16string framePrefixesURL_;
+    PageForm linkForm_;
     bool headScan_ = true;
     bool bodyStarted_ = false;
     bool anchorFix_ = false;
     std::vector<Token> held_;
+    static constexpr size_t kNoRawText = size_t(-1);
+    size_t rawTextStart_ = kNoRawText;
     std::deque<Token> output_;
 };
 

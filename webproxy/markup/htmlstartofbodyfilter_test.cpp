@@ -1,7 +1,7 @@
 #include "webproxy/markup/htmlstartofbodyfilter.h"
 
 #include "webproxy/markup/chaintesting.h"
-#include "webproxy/markup/encodeprivateurlfield.h"
+#include "webproxy/server/localhostname.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,7 @@ struct Texts {
     std::u16string header = u"<SCRIPT>bar()</SCRIPT>";
     std::u16string page = u"http://h.test/dir/page.html";
     std::u16string proxy = u"http://127.0.0.1:8080/TranslatePage|h.test/dir/page.html";
-    std::u16string linkPrefix;
-    std::u16string command;
+    PageForm form;
 };
 
 std::u16string rewrite(const std::u16string& page, const Texts& texts,
@@ -22,8 +21,7 @@ std::u16string rewrite(const std::u16string& page, const Texts& texts,
     filter.SetHeaderHTML(texts.header);
     filter.SetPageURL(texts.page);
     filter.SetProxyURL(texts.proxy);
-    filter.SetLinkPrefix(texts.linkPrefix);
-    filter.SetCommandField(texts.command);
+    filter.SetLinkForm(texts.form);
     return chain.Output(filter);
 }
 
@@ -52,6 +50,8 @@ TEST(HTMLStartOfBodyFilter, PutsTheBaseInTheHeadAndTheHeaderAtTheStartOfTheBody)
               u"<html><head><title>T</title>"},
              {"body without head", u"<body><p>x</p></body>",
               u"\n" + kBase + u"<SCRIPT>bar()</SCRIPT>\n<body><p>x</p></body>"},
+             {"a title left open", u"<html><head><title>T<p>x",
+              u"<html><head>" + kBase + u"\n<SCRIPT>bar()</SCRIPT>\n<title>T<p>x"},
              {"frameset", u"<html><frameset><frame src=a></frameset></html>",
               u"<html>\n" + kBase +
                   u"<SCRIPT>bar()</SCRIPT>\n<frameset><frame src=a></frameset></html>"},
@@ -101,68 +101,49 @@ TEST(HTMLStartOfBodyFilter, WhatThePageAddressBringsIsEscaped) {
         u"\n<BASE href=\"http://h.test/&quot;&gt;&lt;script&gt;x()&lt;/script&gt;\">\n<p>x</p>");
 }
 
-TEST(HTMLStartOfBodyFilter, FramesGoThroughTheProxyWithTheCommand) {
+TEST(HTMLStartOfBodyFilter, AbsoluteLinksStayInThePagesForm) {
     Texts texts;
     texts.header.clear();
-    texts.page = u"http://h.test:8000/dir/page.html";
-    texts.linkPrefix = u"f|";
-    texts.command = u"TranslatePage|";
-    const std::u16string base = u"\n<BASE href=\"http://h.test:8000/dir/page.html\">\n";
-    struct Frame {
+    texts.page.clear();
+    texts.form = PageForm("TranslatePage|", 8080);
+    const auto inForm = [](const std::string& host, const std::u16string& path) {
+        const std::string name = LocalhostNameOf("TranslatePage|" + host);
+        return u"http://" + std::u16string(name.begin(), name.end()) + u":8080" + path;
+    };
+    struct Link {
         const char* name;
         std::u16string tag;
         std::u16string rewritten;
     };
-    for (const Frame& c : std::initializer_list<Frame>{
-             {"relative", u"<iframe src=\"sub/frame.html\">",
-              u"<iframe src=\"http://f|TranslatePage|h.test:8000/dir/sub/frame.html\">"},
-             {"root-relative", u"<frame src=/a.htm>",
-              u"<frame src=\"http://f|TranslatePage|h.test:8000/a.htm\">"},
+    for (const Link& c : std::initializer_list<Link>{
+             {"relative stays", u"<a href=\"sub/p.html\">", u"<a href=\"sub/p.html\">"},
+             {"root-relative stays", u"<frame src=/a.htm>", u"<frame src=/a.htm>"},
              {"absolute", u"<frame src='http://o.test/x?a=1&amp;b=2'>",
-              u"<frame src='http://f|TranslatePage|o.test/x?a=1&amp;b=2'>"},
-             {"absolute with private fields", u"<frame src=\"http://UnTranslated|o.test/x\">",
-              u"<frame src=\"http://f|TranslatePage|o.test/x\">"},
-             {"without a scheme", u"<iframe src=\"//o.test/x\">",
-              u"<iframe src=\"http://f|TranslatePage|o.test/x\">"},
-             {"another scheme", u"<iframe src=\"https://o.test/x\">",
-              u"<iframe src=\"https://o.test/x\">"},
-             {"script", u"<iframe src=javascript:void(0)>", u"<iframe src=javascript:void(0)>"},
-             {"empty", u"<iframe src=\"\">", u"<iframe src=\"\">"},
-             {"a quote in an unquoted value", u"<frame src=a\"b>",
-              u"<frame src=\"http://f|TranslatePage|h.test:8000/dir/a&quot;b\">"},
+              u"<frame src='" + inForm("o.test", u"/x?a=1&amp;b=2") + u"'>"},
+             {"another port", u"<iframe src=\"http://o.test:8000\">",
+              u"<iframe src=\"" + inForm("o.test:8000", u"/") + u"\">"},
+             {"private fields replaced", u"<a href=\"http://UnTranslated|o.test/x\">",
+              u"<a href=\"" + inForm("o.test", u"/x") + u"\">"},
+             {"without a scheme", u"<area href=\"//o.test/x\">",
+              u"<area href=\"" + inForm("o.test", u"/x") + u"\">"},
+             {"a form's action", u"<form method=post action=HTTP://o.test/post>",
+              u"<form method=post action=\"" + inForm("o.test", u"/post") + u"\">"},
+             {"the page's own base", u"<base href=\"http://o.test/y/\">",
+              u"<base href=\"" + inForm("o.test", u"/y/") + u"\">"},
+             {"another scheme", u"<a href=\"https://o.test/x\">", u"<a href=\"https://o.test/x\">"},
+             {"script", u"<a href=javascript:void(0)>", u"<a href=javascript:void(0)>"},
+             {"an image", u"<img src=\"http://o.test/i.png\">",
+              u"<img src=\"http://o.test/i.png\">"},
          }) {
-        EXPECT_EQ(rewrite(u"<frameset>" + c.tag, texts), base + u"<frameset>" + c.rewritten)
-            << c.name;
+        EXPECT_EQ(rewrite(u"<body>" + c.tag, texts), u"<body>" + c.rewritten) << c.name;
     }
-    // The page's own BASE moves where the frames after it are taken from.
-    EXPECT_EQ(rewrite(u"<frame src=a.htm><base href=\"http://b.test/y/\"><frame src=b.htm>", texts),
-              base + u"<frame src=\"http://f|TranslatePage|h.test:8000/dir/a.htm\">"
-                     u"<base href=\"http://b.test/y/\">"
-                     u"<frame src=\"http://f|TranslatePage|b.test/y/b.htm\">");
-    // Without a command text frames stay where they are.
-    texts.linkPrefix.clear();
-    texts.command.clear();
-    EXPECT_EQ(rewrite(u"<frameset><frame src=a.html>", texts),
-              base + u"<frameset><frame src=a.html>");
-}
-
-TEST(EncodePrivateURLField, KeepsTheSchemeAndEncodesTheRestAsUtf8) {
-    struct Field {
-        std::u16string text;
-        std::u16string encoded;
-    };
-    for (const Field& c : std::initializer_list<Field>{
-             {u"http://h.test:8080/a?b=c|d", u"http://h.test|8080/a%3Fb%3Dc%7Cd"},
-             {u"HTTP://h.test/a b", u"HTTP://h.test/a%20b"},
-             {u"ftp:\\\\h\\x", u"ftp://h/x"},
-             {u"http://h.test/\u65E5\u672C", u"http://h.test/%E6%97%A5%E6%9C%AC"},
-             {u"http://h.test/\u00E9", u"http://h.test/%C3%A9"},
-             {u"http://h.test/\U0001F600", u"http://h.test/%F0%9F%98%80"},
-             {u"a:b%20_c.d-e", u"a|b%20_c.d%2De"},
-             {u"http://h.test/\xD800x", u"http://h.test/%EF%BF%BDx"},
-         })
-        EXPECT_EQ(EncodePrivateURLField(c.text), c.encoded)
-            << std::string(c.text.begin(), c.text.end());
+    // A browser that sends private fields gets them in front of the host.
+    texts.form = PageForm("TranslatePage|", 0);
+    EXPECT_EQ(rewrite(u"<body><a href=http://o.test/x>", texts),
+              u"<body><a href=\"http://TranslatePage|o.test/x\">");
+    // A page shown at its own address keeps its links.
+    texts.form = PageForm();
+    EXPECT_EQ(rewrite(u"<body><a href=http://o.test/x>", texts), u"<body><a href=http://o.test/x>");
 }
 
 } // namespace

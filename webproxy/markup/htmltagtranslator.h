@@ -18,6 +18,7 @@ public:
                       TokenTextStore* store, std::u16string outputCharset = {});
 
     Token Produce() override;
+    uint64_t OldestHeld() const override { return OldestHeldUpstream(); }
 
     // The token without the attributes its element must not copy: a new
     // token with the shorter text, or the token itself when none was there.

@@ -100,7 +100,8 @@ TEST_F(SchemeQueries, ElementProperties) {
         {u"<B>", false, false, false},
         {u"<script type=x>", false, true, true},
         {u"<STYLE>", false, true, true},
-        {u"<CODE>", false, true, false},
+        {u"<CODE>", false, true, true},
+        {u"<textarea name=t>", false, true, true},
         {u"<BLINK>", false, false, false}, // unknown
         {u"text", false, false, false},
     };

@@ -13,6 +13,7 @@ public:
                       TokenTextStore* store, std::u16string charset);
 
     Token Produce() override;
+    uint64_t OldestHeld() const override { return OldestHeldUpstream(); }
 
 private:
     SGMLMarkupTags* scheme_;

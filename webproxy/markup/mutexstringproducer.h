@@ -25,6 +25,7 @@ public:
     // The text that has come since the last token (up to a bounded piece),
     // waiting for it; Eof tokens once the end is marked and all is taken.
     Token Produce() override;
+    uint64_t OldestHeld() const override { return kNothingHeld; }
 
 private:
     std::mutex lock_;

@@ -1,9 +1,7 @@
 #include "webproxy/markup/pagebody.h"
 
-#include "webproxy/markup/charsetstate.h"
-
+#include "webproxy/server/httpmessage.h"
 #include "webproxy/server/proxystrings.h"
-#include "webproxy/server/simpleurlfetcher.h"
 
 #include <cstdlib>
 
@@ -13,9 +11,4 @@ int64_t ContentLengthOf(const HTTPMessage& response) {
         length.find_first_not_of("0123456789") != std::string::npos)
         return -1;
     return std::strtoll(length.c_str(), nullptr, 10);
-}
-
-void CheckWholeBody(const CharsetState& reader, int64_t contentLength) {
-    if (contentLength >= 0 && reader.BytesRead() < uint64_t(contentLength))
-        throw SimpleURLFetcher::BrokenResponseException();
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -39,6 +40,11 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 std::string normalized(std::string answer, int originPort, int proxyPort) {
     replaceAll(answer, "127.0.0.1:" + std::to_string(originPort), "127.0.0.1:ORIGIN");
     replaceAll(answer, "127.0.0.1:" + std::to_string(proxyPort), "127.0.0.1:PROXY");
+    // The proxy's names for the pages carry the origin's port too.
+    replaceAll(answer, "---3a" + std::to_string(originPort), "---3aORIGIN");
+    replaceAll(answer, ".localhost:" + std::to_string(proxyPort), ".localhost:PROXY");
+    answer =
+        std::regex_replace(answer, std::regex("\\.x[0-9a-f]{24}\\.localhost"), ".xCHECK.localhost");
     std::string out;
     for (size_t at = 0; at < answer.size();) {
         size_t end = answer.find_first_not_of(answer[at], at);
@@ -70,10 +76,11 @@ protected:
         if (!*form.command)
             return "GET http://" + origin + "/" + page.name + " HTTP/1.1\r\nHost: " + origin +
                    "\r\n" + agent;
-        // As a browser asks the proxy's own address for a page in a form.
-        const std::string self = "127.0.0.1:" + std::to_string(proxy.Port());
-        return "GET http://" + self + "/" + page.engineField + form.command + origin + "/" +
-               page.name + " HTTP/1.1\r\nHost: " + self + "\r\n" + agent;
+        // As a browser asks for a page in a form, under its name.
+        const std::string url =
+            InForm(proxy.Port(), page.engineField + form.command, origin + "/" + page.name);
+        const std::string name = url.substr(7, url.find('/', 7) - 7);
+        return "GET " + url.substr(7 + name.size()) + " HTTP/1.1\r\nHost: " + name + "\r\n" + agent;
     }
 
     StandInForPages engine;

@@ -1,5 +1,7 @@
 #include "webproxy/markup/pageformstesting.h"
 
+#include "webproxy/server/pageform.h"
+
 #include "platform/testing/iconvconverter.h"
 #include "webproxy/server/httpproxyprefs.h"
 
@@ -138,4 +140,8 @@ std::string RawProxyAnswer(int proxyPort, const std::string& request) {
     std::string answer = ReceiveAll(socket);
     closesocket(socket);
     return answer;
+}
+
+std::string InForm(int proxyPort, const std::string& command, const std::string& page) {
+    return PageForm(command, proxyPort).AddressOf("http://" + page);
 }

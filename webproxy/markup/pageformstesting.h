@@ -44,5 +44,9 @@ private:
 // for anything else.
 TestOrigin::Handler ServeFormsPages(std::vector<FormsPage> pages);
 
+// The address a browser asks for a page in a form at: `page` ("host[:port]/
+// path") under its name at the proxy's port.
+std::string InForm(int proxyPort, const std::string& command, const std::string& page);
+
 // Every byte the proxy sends back for a request, until it closes.
 std::string RawProxyAnswer(int proxyPort, const std::string& request);

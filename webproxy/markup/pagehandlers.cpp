@@ -8,11 +8,11 @@
 #include "webproxy/markup/htmlhandachain.h"
 #include "webproxy/markup/htmlinserterchain.h"
 #include "webproxy/markup/markupschemeloader.h"
-#include "webproxy/markup/pagebody.h"
 #include "webproxy/markup/pageresponsehead.h"
 #include "webproxy/markup/proxytranslationsink.h"
 #include "webproxy/markup/proxytranslationsource.h"
 #include "webproxy/markup/proxytranssinkshowboth.h"
+#include "webproxy/markup/responsebody.h"
 #include "webproxy/markup/socketterminalconsumer.h"
 #include "webproxy/markup/translationengineowner.h"
 #include "webproxy/markup/unicodesimpleurlfetcherproducer.h"
@@ -22,14 +22,12 @@
 #include "webproxy/server/commandbar.h"
 #include "webproxy/server/httpconnectionthread.h"
 #include "webproxy/server/httpproxyprefs.h"
+#include "webproxy/server/pagecache.h"
 #include "webproxy/server/proxyexceptions.h"
 #include "webproxy/server/proxystrings.h"
 #include "webproxy/server/simpleurlfetcher.h"
 
-#include <arpa/inet.h>
 #include <cstdlib>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 std::atomic<LONG> LastPageMode{0};
 
@@ -53,17 +51,15 @@ std::u16string outputCharset() {
 }
 
 bool isPlainText(const HTTPMessage& response) {
-    return EqualNoCase(MediaTypeOf(response), "text/plain");
+    return response.GetMediaType() == "text/plain";
 }
 
-// Pages that cannot be rewritten: a body in a coding (gzip ...) is no
-// text, and answers without a body have nothing to rewrite.
+// Pages that cannot be rewritten: a body in a coding not undone here (br
+// ...) is no text, and answers without a body have nothing to rewrite.
 bool passedOnAsItCame(const HTTPMessage& request, const HTTPMessage& response) {
-    std::string coding = TrimRight(TrimLeft(response.GetHeader("content-encoding")));
     const std::string& status = response.GetStatusCode();
-    return (!coding.empty() && !EqualNoCase(coding, "identity")) ||
-           EqualNoCase(request.GetMethod(), "HEAD") || status == "204" || status == "304" ||
-           status.rfind('1', 0) == 0;
+    return !ResponseBody::CanDecode(response) || EqualNoCase(request.GetMethod(), "HEAD") ||
+           status == "204" || status == "304" || status.rfind('1', 0) == 0;
 }
 
 const char* commandOfMode(LONG mode) {
@@ -79,46 +75,26 @@ const char* commandOfMode(LONG mode) {
     }
 }
 
-bool isLoopbackName(const std::string& host) {
-    return EqualNoCase(host, "localhost") || host.rfind("127.", 0) == 0;
-}
-
-// The request came to the proxy's own address (it named no web server of
-// its own): its Host header names the proxy.
-bool addressedToProxy(const HTTPMessage& request, SOCKET client) {
-    std::string host = request.GetHeader("host");
-    size_t colon = host.rfind(':');
-    if (colon == std::string::npos)
-        return false;
-    std::u16string address = ProxyAddressOf(client);
-    std::u16string port = address.substr(address.rfind(u':') + 1);
-    return isLoopbackName(host.substr(0, colon)) && wide(host.substr(colon + 1)) == port;
-}
-
-// The address the browser shows a page at: through the proxy's own address
-// when it asked there, else as it asked for it.
-std::u16string shownURL(const HTTPMessage& request, SOCKET client) {
-    if (addressedToProxy(request, client))
-        return u"http://" + ProxyAddressOf(client) + u"/" + wide(request.GetURL());
+// The address the browser shows a page at: under the proxy's name it
+// asked there, else the address as it asked for it.
+std::u16string shownURL(const HTTPConnectionThread& connection, const HTTPMessage& request) {
+    if (!connection.shownAuthority.empty())
+        return wide("http://" + connection.shownAuthority + request.GetPath());
     return u"http://" + wide(request.GetURL());
 }
 
 // Everything a handler makes for one page, in the order it is destroyed.
 struct PageReader {
     PageReader(SimpleURLFetcher& fetcher, const HTTPMessage& response, SGMLMarkupTags& scheme)
-        : reader(&fetcher), contentLength(ContentLengthOf(response)),
-          source(&ids, &store, &reader, contentLength), scheme(scheme) {
+        : reader(std::make_unique<ResponseBody>(&fetcher, response)),
+          source(&ids, &store, &reader, -1), scheme(scheme) {
         reader.TakeDeclaredCharset(response);
         MarkupSchemeLoader().Load(scheme, SchemeURLFromName("HTMLMarkup"), &store, nullptr);
     }
 
-    // A body that ended before its announced length is not a whole page.
-    void CheckWhole() const { CheckWholeBody(reader, contentLength); }
-
     TokenIdSource ids;
     TokenTextStore store;
     CharsetState reader;
-    int64_t contentLength;
     UNICODESimpleURLFetcherProducer source;
     // The connection's.
     SGMLMarkupTags& scheme;
@@ -128,8 +104,7 @@ void giveTexts(HTMLStartOfBodyFilter& filter, const StartOfBodyTexts& texts) {
     filter.SetHeaderHTML(texts.headerHTML);
     filter.SetPageURL(texts.pageURL);
     filter.SetProxyURL(texts.proxyURL);
-    filter.SetLinkPrefix(texts.linkPrefix);
-    filter.SetCommandField(texts.commandField);
+    filter.SetLinkForm(texts.linkForm);
 }
 
 void pump(SOCKET client, Producer& chain, PageReader& page) {
@@ -147,60 +122,34 @@ std::u16string MakeProxyHeaderHTML(const HTTPMessage& request) {
     return BuildCommandWindowScript(request.GetURL(), agent.find("Netscape6") != std::string::npos);
 }
 
-void StripCommandPrefix(std::u16string& text) {
-    size_t at = text.find(u"f|");
-    if (at != std::u16string::npos)
-        text.erase(at, 2);
-}
-
-bool IsProxyDisabledInPrefs() {
-    return !ProxyPrefs::ProxyEnabled();
-}
-
 std::string SchemeURLFromName(const std::string& name) {
     return "builtin://" + name;
 }
 
-std::u16string ProxyAddressOf(SOCKET client) {
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    if (getsockname(client, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        address.sin_family != AF_INET)
-        return u"127.0.0.1";
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
-    return wide(std::string(text) + ":" + std::to_string(ntohs(address.sin_port)));
-}
-
-StartOfBodyTexts MakeStartOfBodyTexts(const HTTPMessage& request, SOCKET client,
-                                      const std::u16string& headerHTML, bool withCommand) {
+StartOfBodyTexts MakeStartOfBodyTexts(const HTTPConnectionThread& connection,
+                                      const HTTPMessage& request,
+                                      const std::u16string& headerHTML) {
     StartOfBodyTexts texts;
     texts.headerHTML = headerHTML;
-    const std::u16string prefix = wide(request.GetCommandPrefix());
-    const std::u16string url = wide(request.GetURL());
-    texts.pageURL = prefix.empty() ? url : u"http://" + url.substr(prefix.size());
-    texts.proxyURL = shownURL(request, client);
-    if (!IsProxyDisabledInPrefs()) {
-        // Frames go through the proxy's own address: browsers take no
-        // private fields in a host name.
-        texts.linkPrefix = ProxyAddressOf(client) + u"/f|";
-        if (withCommand) {
-            texts.commandField = prefix;
-            StripCommandPrefix(texts.commandField);
-        }
-    }
+    texts.proxyURL = shownURL(connection, request);
+    texts.linkForm = connection.pageForm;
+    // A page of the cache is shown under its cache name; its links lead to
+    // its site, in the form.
+    const std::string url = "http://" + request.GetURL();
+    if (!connection.pageForm.IsEmpty() && IsPageCacheURL(wide(url)))
+        texts.pageURL = wide(connection.pageForm.AddressOf(url));
     return texts;
 }
 
-void ConfigureSinkChain(ProxySinkWithFilterChain& sink, SOCKET client, const HTTPMessage& request) {
+void ConfigureSinkChain(ProxySinkWithFilterChain& sink, const HTTPConnectionThread& connection,
+                        const HTTPMessage& request) {
     const StartOfBodyTexts texts =
-        MakeStartOfBodyTexts(request, client, MakeProxyHeaderHTML(request), true);
+        MakeStartOfBodyTexts(connection, request, MakeProxyHeaderHTML(request));
     sink.SetHeaderHTML(texts.headerHTML);
     sink.SetPageURL(texts.pageURL);
     sink.SetProxyURL(texts.proxyURL);
-    sink.SetLinkPrefix(texts.linkPrefix);
-    sink.SetCommandField(texts.commandField);
-    sink.SetClientSocket(client);
+    sink.SetLinkForm(texts.linkForm);
+    sink.SetClientSocket(connection.clientSocket);
 }
 
 namespace {
@@ -213,7 +162,8 @@ void serveThroughEngine(HTTPConnectionThread& connection, SimpleURLFetcher& fetc
     ComPtr<IDispatch> engine = TranslationEngineOwner::Acquire(connection.enginePair);
     LastPageMode = mode;
     const bool plainText = isPlainText(response);
-    WriteResponseHead(connection.clientSocket, response, plainText ? "text/html" : "");
+    WriteResponseHead(connection.clientSocket, response, connection.pageForm,
+                      plainText ? "text/html" : "");
     const bool bothLanguages = mode == kBothLanguagesMode;
     int options = (bothLanguages ? ProxyTranslationSource::kKeepMirror : 0) |
                   (plainText ? ProxyTranslationSource::kPlainText : 0);
@@ -227,7 +177,7 @@ void serveThroughEngine(HTTPConnectionThread& connection, SimpleURLFetcher& fetc
         sink->WaitForFilterThread();
     };
     try {
-        ConfigureSinkChain(*sink, connection.clientSocket, request);
+        ConfigureSinkChain(*sink, connection, request);
         if constexpr (std::is_same_v<Sink, ProxyTransSinkShowBoth>)
             sink->HandOverSource(static_cast<ITranslationSource*>(source.get()));
         std::u16string errors;
@@ -273,16 +223,14 @@ void HTTPConnectionThread::ServeHeadersAndAnchors(SimpleURLFetcher& fetcher,
         return RelayResponse(fetcher, request, response);
     ComPtr<IDispatch> engine = TranslationEngineOwner::Acquire(enginePair);
     LastPageMode = kHeadingsAndAnchorsMode;
-    WriteResponseHead(clientSocket, response);
+    WriteResponseHead(clientSocket, response, pageForm);
     const std::u16string header = MakeProxyHeaderHTML(request);
     {
         PageReader page(fetcher, response, *markupTags);
         HTMLHandAChain chain(&page.source, &page.scheme, &page.ids, &page.store, engine.get(),
                              outputCharset());
-        StartOfBodyTexts texts = MakeStartOfBodyTexts(request, clientSocket, header, true);
-        giveTexts(chain.StartOfBody(), texts);
+        giveTexts(chain.StartOfBody(), MakeStartOfBodyTexts(*this, request, header));
         pump(clientSocket, chain, page);
-        page.CheckWhole();
     }
     CloseSocket();
 }
@@ -290,7 +238,7 @@ void HTTPConnectionThread::ServeHeadersAndAnchors(SimpleURLFetcher& fetcher,
 void HTTPConnectionThread::ServeUntranslatedPage(SimpleURLFetcher& fetcher,
                                                  const HTTPMessage& request,
                                                  const HTTPMessage& response) {
-    const bool isHTML = response.GetHeader("content-type") == "text/html";
+    const bool isHTML = response.IsBareMediaType("text/html");
     if (isHTML)
         LastPageMode = kUntranslatedMode;
     fetcher.NoteAnswered(response.GetStatusCode() == "200" && lastPassThroughWasHTML);
@@ -298,15 +246,14 @@ void HTTPConnectionThread::ServeUntranslatedPage(SimpleURLFetcher& fetcher,
                             !passedOnAsItCame(request, response);
     if (!rewritable || request.GetHeader("user-agent").find("MSIE") != std::string::npos)
         return RelayResponse(fetcher, request, response);
-    WriteResponseHead(clientSocket, response);
+    WriteResponseHead(clientSocket, response, pageForm);
     {
         PageReader page(fetcher, response, *markupTags);
         HTMLInserterChain chain(&page.source, &page.scheme, &page.ids, &page.store,
                                 outputCharset());
         giveTexts(chain.StartOfBody(),
-                  MakeStartOfBodyTexts(request, clientSocket, MakeProxyHeaderHTML(request), false));
+                  MakeStartOfBodyTexts(*this, request, MakeProxyHeaderHTML(request)));
         pump(clientSocket, chain, page);
-        page.CheckWhole();
     }
     CloseSocket();
 }
@@ -315,23 +262,22 @@ void HTTPConnectionThread::ServePassThrough(SimpleURLFetcher& fetcher, const HTT
                                             const std::string&) {
     HTTPMessage response;
     response.ReadFromFetcher(fetcher);
-    lastPassThroughWasHTML = response.GetHeader("content-type") == "text/html";
+    lastPassThroughWasHTML = response.IsBareMediaType("text/html");
     LONG wanted = ProxyPrefs::InitialPageTranslation();
     if (wanted == kLastMode)
         wanted = LastPageMode;
     const char* command = commandOfMode(wanted);
     if (!lastPassThroughWasHTML || !command)
         return ServeUntranslatedPage(fetcher, request, response);
+    // To the page's own name in that form, at the port the browser reached.
+    const std::string page = "http://" + request.GetURL();
+    const std::string location = PageForm(command, LocalPortOf(clientSocket)).AddressOf(page);
+    if (location == page)
+        return ServeUntranslatedPage(fetcher, request, response);
     fetcher.NoteAnswered(response.GetStatusCode() == "200");
     BufferedWriteSocketWrapper writer(clientSocket);
     writer.Write("HTTP/1.0 302 Moved Temporarily\r\n");
-    // Through the proxy's own address: browsers take no private fields in a
-    // host name.
-    std::string location = WideToMultiByteInCodePage(ProxyAddressOf(clientSocket), 1252) + "/" +
-                           command + request.GetRawHost();
-    if (request.port != 80)
-        location += ":" + std::to_string(request.port);
-    writer.WriteHeader("location", "http://" + location + request.GetPath());
+    writer.WriteHeader("location", location);
     writer.Write("\r\n\r\n");
     writer.Flush();
     CloseSocket();

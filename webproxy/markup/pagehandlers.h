@@ -5,10 +5,12 @@
 
 #include "platform/net/winsock.h"
 #include "platform/win/wintypes.h"
+#include "webproxy/server/pageform.h"
 
 #include <atomic>
 #include <string>
 
+class HTTPConnectionThread;
 class HTTPMessage;
 class ProxySinkWithFilterChain;
 
@@ -19,30 +21,23 @@ extern std::atomic<LONG> LastPageMode;
 
 // The command bar script for browsers other than Internet Explorer.
 std::u16string MakeProxyHeaderHTML(const HTTPMessage& request);
-// Removes the first "f|".
-void StripCommandPrefix(std::u16string& text);
-bool IsProxyDisabledInPrefs();
 std::string SchemeURLFromName(const std::string& name);
-
-// Where the browser reached the proxy on this socket: "127.0.0.1:port".
-std::u16string ProxyAddressOf(SOCKET client);
 
 // The texts of a page's start-of-body filter.
 struct StartOfBodyTexts {
     std::u16string headerHTML;
-    // The page's address on its site.
+    // The address of a BASE element to insert: only for a page shown under
+    // another address than its links resolve against (a page of the cache).
     std::u16string pageURL;
     // The address the browser shows the page at.
     std::u16string proxyURL;
-    // Where links through the proxy go: the proxy's address and "f|", and
-    // the command; both empty when the browser does not use the proxy.
-    std::u16string linkPrefix;
-    std::u16string commandField;
+    // The form its links stay in.
+    PageForm linkForm;
 };
-// With `withCommand` false, links that go through the proxy carry no
-// command (the page is untranslated).
-StartOfBodyTexts MakeStartOfBodyTexts(const HTTPMessage& request, SOCKET client,
-                                      const std::u16string& headerHTML, bool withCommand);
+StartOfBodyTexts MakeStartOfBodyTexts(const HTTPConnectionThread& connection,
+                                      const HTTPMessage& request, const std::u16string& headerHTML);
 
-// Gives the sink its texts, then its socket, which starts its filter thread.
-void ConfigureSinkChain(ProxySinkWithFilterChain& sink, SOCKET client, const HTTPMessage& request);
+// Gives the sink its texts, then the connection's socket, which starts its
+// filter thread.
+void ConfigureSinkChain(ProxySinkWithFilterChain& sink, const HTTPConnectionThread& connection,
+                        const HTTPMessage& request);

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 const std::string kPage = "<html><head><title>Dog</title></head><body><h1>The dog</h1>"
@@ -45,9 +47,8 @@ protected:
     // A page in a form, asked at the proxy's own address.
     ProxyAnswer inForm(const std::string& command, const std::string& path = "/page.html",
                        const std::string& headers = "") {
-        return AskProxy(proxy.Port(), ProxyGet("http://127.0.0.1:" + std::to_string(proxy.Port()) +
-                                                   "/" + command + origin(path),
-                                               headers));
+        return AskProxy(proxy.Port(),
+                        ProxyGet(InForm(proxy.Port(), command, origin(path)), headers));
     }
     ProxyAnswer throughProxy(const std::string& path = "/page.html") {
         return AskProxy(proxy.Port(), ProxyGet("http://" + origin(path)));
@@ -67,8 +68,7 @@ TEST_F(PageHandlersTest, PagesFetchedWithoutACommandAreSentToTheFormShownLast) {
     ASSERT_EQ(inForm("TranslatePage|").status, 200);
     ProxyAnswer redirect = throughProxy();
     EXPECT_EQ(redirect.status, 302);
-    EXPECT_EQ(redirect.headers["location"],
-              "http://127.0.0.1:" + std::to_string(proxy.Port()) + "/TranslatePage|" + origin());
+    EXPECT_EQ(redirect.headers["location"], InForm(proxy.Port(), "TranslatePage|", origin()));
     EXPECT_EQ(redirect.body, "\r\n");
     // The address is one a browser can follow: it ends at a translated page.
     ProxyAnswer followed = AskProxy(proxy.Port(), ProxyGet(redirect.headers["location"]));
@@ -81,7 +81,7 @@ TEST_F(PageHandlersTest, PagesFetchedWithoutACommandAreSentToTheFormShownLast) {
     for (Case c : {Case{'J', "TranslatePage|"}, Case{'B', "TranslatePageInterlinear|"},
                    Case{0x486E41, "TranslatePageHAndA|"}}) {
         prefs.SetLong("InitialPagrEzurelation", c.setting);
-        EXPECT_NE(throughProxy().headers["location"].find(c.command), std::string::npos)
+        EXPECT_EQ(throughProxy().headers["location"], InForm(proxy.Port(), c.command, origin()))
             << c.command;
     }
 }
@@ -98,31 +98,65 @@ TEST_F(PageHandlersTest, OnlyPlainHTMLIsRedirected) {
     EXPECT_EQ(answer.headers["content-type"], "text/html; charset=utf-8");
 }
 
-TEST_F(PageHandlersTest, FramesGoThroughTheProxyOnlyForABrowserThatUsesIt) {
+TEST_F(PageHandlersTest, APageInAFormKeepsItsLinksRelativeAndNeedsNoBase) {
     for (LONG enabled : {1, 0}) {
         HTTPProxyMainPrefFile().SetLong("ProxyEnabled", enabled);
         ProxyAnswer answer = inForm("TranslatePage|");
-        const std::string proxied = "src=\"http://127.0.0.1:" + std::to_string(proxy.Port()) +
-                                    "/f|TranslatePage|" + origin("/f.html") + "\"";
-        EXPECT_EQ(answer.body.find(proxied) != std::string::npos, enabled == 1) << answer.body;
-        EXPECT_EQ(answer.body.find("src=\"f.html\"") != std::string::npos, enabled == 0);
+        EXPECT_NE(answer.body.find("src=\"f.html\""), std::string::npos) << answer.body;
+        EXPECT_EQ(answer.body.find("<BASE"), std::string::npos);
+    }
+}
+
+TEST_F(PageHandlersTest, PagesAskedAtTheProxysOwnAddressGoToTheirOwnNames) {
+    const std::string self = "127.0.0.1:" + std::to_string(proxy.Port());
+    ProxyAnswer redirect = AskProxy(proxy.Port(), "GET /f|TranslatePage|" + origin("/a?b=1") +
+                                                      " HTTP/1.1\r\nHost: " + self + "\r\n\r\n");
+    EXPECT_EQ(redirect.status, 302);
+    EXPECT_EQ(redirect.headers["location"],
+              InForm(proxy.Port(), "TranslatePage|", origin("/a?b=1")));
+    ProxyAnswer posted =
+        AskProxy(proxy.Port(), "POST http://" + self + "/UnTranslated|" + origin() +
+                                   " HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(posted.status, 307);
+    EXPECT_EQ(posted.headers["location"], InForm(proxy.Port(), "UnTranslated|", origin()));
+    EXPECT_EQ(server.requestCount(), 0u) << "nothing is fetched for the proxy's own address";
+}
+
+TEST_F(PageHandlersTest, OnlyTheProxysOwnNamesAreAnswered) {
+    const std::string name = InForm(proxy.Port(), "TranslatePage|", origin()).substr(7);
+    const std::string host = name.substr(0, name.find('/'));
+    struct Case {
+        const char* name;
+        std::string hostHeader;
+        int status;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"its name for the page", host, 200},
+             {"another site's name (DNS rebinding)",
+              "attacker.example:" + std::to_string(proxy.Port()), 403},
+             {"its name at another port", host.substr(0, host.rfind(':')) + ":1", 403},
+             {"no name at all", "", 400},
+             {"a name written otherwise", "---54ranslatepage--x" + host.substr(host.find('.')),
+              400},
+         }) {
+        const std::string head = c.hostHeader.empty() ? "" : "Host: " + c.hostHeader + "\r\n";
+        EXPECT_EQ(AskProxy(proxy.Port(), "GET /page.html HTTP/1.1\r\n" + head + "\r\n").status,
+                  c.status)
+            << c.name;
     }
 }
 
 TEST_F(PageHandlersTest, InternetExplorerGetsNoCommandBar) {
-    const std::string self = "127.0.0.1:" + std::to_string(proxy.Port());
     auto asInternetExplorer = [&](const std::string& command) {
-        return AskProxy(proxy.Port(), "GET http://" + self + "/" + command + origin() +
-                                          " HTTP/1.1\r\nHost: " + self +
-                                          "\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0)"
-                                          "\r\n\r\n");
+        return AskProxy(proxy.Port(), "GET " + InForm(proxy.Port(), command, origin()) +
+                                          " HTTP/1.1\r\nUser-Agent: Mozilla/4.0 (compatible; "
+                                          "MSIE 6.0)\r\n\r\n");
     };
     for (const char* command :
          {"TranslatePage|", "TranslatePageInterlinear|", "TranslatePageHAndA|"}) {
         ProxyAnswer answer = asInternetExplorer(command);
         EXPECT_EQ(answer.status, 200) << command;
         EXPECT_EQ(answer.body.find("VrProxyCommands"), std::string::npos) << command;
-        EXPECT_NE(answer.body.find("<BASE href="), std::string::npos) << command;
     }
     EXPECT_EQ(asInternetExplorer("UnTranslated|").body, kPage);
 }
@@ -166,8 +200,7 @@ TEST_F(PageHandlersTest, APageThatFailsAfterItsHeadEndsWithoutLookingWhole) {
         for (const char* command : {"TranslatePage|", "TranslatePageInterlinear|",
                                     "TranslatePageHAndA|", "UnTranslated|"}) {
             ProxyAnswer answer =
-                AskProxy(proxy.Port(), ProxyGet("http://127.0.0.1:" + std::to_string(proxy.Port()) +
-                                                "/" + command + page));
+                AskProxy(proxy.Port(), ProxyGet(InForm(proxy.Port(), command, page)));
             EXPECT_EQ(answer.status, 200) << command;
             EXPECT_TRUE(answer.reset) << command << profile;
             EXPECT_EQ(answer.body.find("Error"), std::string::npos) << command;
@@ -215,8 +248,7 @@ TEST_F(PageHandlersTest, ABrowserThatGoesAwayLeavesTheProxyServing) {
     for (const char* command :
          {"TranslatePage|", "TranslatePageInterlinear|", "TranslatePageHAndA|", "UnTranslated|"}) {
         SOCKET browser = ConnectLoopback(proxy.Port());
-        SendText(browser, ProxyGet("http://127.0.0.1:" + std::to_string(proxy.Port()) + "/" +
-                                   command + page));
+        SendText(browser, ProxyGet(InForm(proxy.Port(), command, page)));
         char head[64];
         ASSERT_GT(recv(browser, head, sizeof head, 0), 0) << command;
         SetAbortiveClose(browser);
@@ -244,7 +276,7 @@ bool receiveUntil(SOCKET browser, const std::string& wanted, std::string& receiv
 TEST_F(PageHandlersTest, WhatIsRewrittenReachesTheBrowserWhileTheRestIsOnItsWay) {
     const std::string firstPart = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
                                   "<html><head><title>Dog</title></head><body>"
-                                  "<h1>The dog</h1><p>The first dog.</p>";
+                                  "<h1>The dog</h1><p>The first dog.\n</p><p>The second dog.\n</p>";
     struct Case {
         const char* command;
         const char* shown; // a rewritten piece of the part that has come
@@ -252,19 +284,76 @@ TEST_F(PageHandlersTest, WhatIsRewrittenReachesTheBrowserWhileTheRestIsOnItsWay)
     const Case cases[] = {
         {"UnTranslated|", "The first dog."},
         {"TranslatePageHAndA|", "犬"},
+        {"TranslatePage|", "first犬。"},
+        {"TranslatePageInterlinear|", "first犬。</FONT>"},
     };
     for (const Case& c : cases) {
         TestOrigin slow;
         slow.setHandler(slow.Stall(firstPart));
         SOCKET browser = ConnectLoopback(proxy.Port());
-        SendText(browser, ProxyGet("http://127.0.0.1:" + std::to_string(proxy.Port()) + "/" +
-                                   c.command + "127.0.0.1:" + std::to_string(slow.port()) + "/"));
+        SendText(browser, ProxyGet(InForm(proxy.Port(), c.command,
+                                          "127.0.0.1:" + std::to_string(slow.port()) + "/")));
         std::string received;
         EXPECT_TRUE(receiveUntil(browser, c.shown, received)) << c.command << "\n" << received;
         slow.releaseStalled();
         received += ReceiveAll(browser);
         EXPECT_NE(received.find("</p>"), std::string::npos) << c.command;
         closesocket(browser);
+    }
+}
+
+// The process's peak resident memory in kB since it was last reset.
+size_t peakResidentKB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoul(line.substr(6));
+    return 0;
+}
+
+void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Counts what the browser gets without keeping it.
+size_t receiveAndDrop(SOCKET browser) {
+    timeval patience{60, 0};
+    setsockopt(browser, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    char block[65536];
+    size_t total = 0;
+    for (ssize_t got; (got = recv(browser, block, sizeof block, 0)) > 0;)
+        total += size_t(got);
+    return total;
+}
+
+// A page far longer than what a connection holds, without a length and
+// made as it is sent, goes through every form while the memory of the
+// process grows by much less than the page.
+TEST_F(PageHandlersTest, APageFarLongerThanWhatIsHeldGoesThroughEveryFormInBoundedMemory) {
+    constexpr size_t kPageBytes = size_t(16) << 20;
+    std::string paragraphs;
+    for (int i = 0; i < 64; ++i)
+        paragraphs += "<p>The dog runs in the park. <a href=\"/x\">The cat</a> sleeps.</p>\n";
+    TestOrigin big([&](const OriginRequest&, SOCKET client) {
+        SendText(client, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
+                         "<html><head><title>Dog</title></head><body><h1>The dog</h1>\n");
+        for (size_t sent = 0; sent < kPageBytes && SendText(client, paragraphs);
+             sent += paragraphs.size()) {
+        }
+        SendText(client, "<p>The last dog.</p></body></html>");
+    });
+    for (const char* command :
+         {"UnTranslated|", "TranslatePage|", "TranslatePageInterlinear|", "TranslatePageHAndA|"}) {
+        resetPeakResident();
+        const size_t before = peakResidentKB();
+        SOCKET browser = ConnectLoopback(proxy.Port());
+        SendText(browser, ProxyGet(InForm(proxy.Port(), command,
+                                          "127.0.0.1:" + std::to_string(big.port()) + "/")));
+        EXPECT_GT(receiveAndDrop(browser), kPageBytes / 2) << command;
+        closesocket(browser);
+        const size_t grown = peakResidentKB() - before;
+        EXPECT_LT(grown, kPageBytes / 1024 * 6) << command;
+        std::printf("%s peak grew by %zu kB\n", command, grown);
     }
 }
 

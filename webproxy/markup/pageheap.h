@@ -4,7 +4,9 @@
 // Pages go through blocks of tens of kilobytes made and freed in turn; with
 // glibc's defaults each free leaves more than its trim threshold free at the
 // heap's top, which goes back to the kernel, and the next block faults its
-// pages in again. Keeping four megabytes of room above what is in use spares
-// that for pages of any size (one megabyte still slowed megabyte pages).
-// Called once, at the program's start.
+// pages in again. Keeping room above what is in use spares that. Threads
+// share a few heaps only: each heap keeps its room and its free pieces,
+// and many would hold much memory each. Once the proxy is idle, the room,
+// the kept blocks and the kept stacks go back (IdleMemory). Called once, at
+// the program's start.
 void KeepHeapRoomForPages();

@@ -6,16 +6,12 @@
 #include "webproxy/server/bufferedwritesocketwrapper.h"
 #include "webproxy/server/proxystrings.h"
 
-std::string MediaTypeOf(const HTTPMessage& response) {
-    std::string type = response.GetHeader("content-type");
-    type = type.substr(0, type.find(';'));
-    return TrimRight(TrimLeft(type));
-}
-
 HTTPMessage StripBodyHeaders(const HTTPMessage& response) {
     HTTPMessage copy = response;
     copy.RemoveHeader("content-length");
     copy.RemoveHeader("transfer-encoding");
+    // The body goes out decoded.
+    copy.RemoveHeader("content-encoding");
     std::string type = response.GetHeader("content-type");
     if (type.find(';') != std::string::npos) {
         copy.RemoveHeader("content-type");
@@ -27,7 +23,7 @@ HTTPMessage StripBodyHeaders(const HTTPMessage& response) {
 HTTPMessage MakeResponseHeaders(const HTTPMessage& response, UINT outputCodePage,
                                 const std::string& mediaType) {
     HTTPMessage copy = StripBodyHeaders(response);
-    std::string type = mediaType.empty() ? MediaTypeOf(response) : mediaType;
+    std::string type = mediaType.empty() ? response.GetMediaType() : mediaType;
     std::u16string charset;
     if (!type.empty() && CodePageToCharsetName(outputCodePage, charset)) {
         copy.RemoveHeader("content-type");
@@ -37,8 +33,10 @@ HTTPMessage MakeResponseHeaders(const HTTPMessage& response, UINT outputCodePage
     return copy;
 }
 
-void WriteResponseHead(SOCKET client, const HTTPMessage& response, const std::string& mediaType) {
-    const HTTPMessage head = MakeResponseHeaders(response, 65001, mediaType);
+void WriteResponseHead(SOCKET client, const HTTPMessage& response, const PageForm& form,
+                       const std::string& mediaType) {
+    HTTPMessage head = MakeResponseHeaders(response, 65001, mediaType);
+    form.FitResponseHead(head);
     BufferedWriteSocketWrapper writer(client);
     writer.Write(response.GetFirstLine() + "\r\n");
     head.WriteHeaders(writer);

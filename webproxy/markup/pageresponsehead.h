@@ -6,10 +6,12 @@
 #include "platform/net/winsock.h"
 #include "platform/win/wintypes.h"
 #include "webproxy/server/httpmessage.h"
+#include "webproxy/server/pageform.h"
 
 #include <string>
 
-// A copy without "content-length" and "transfer-encoding", with
+// A copy without "content-length", "transfer-encoding" and
+// "content-encoding", with
 // "content-type" cut before its first ";".
 HTTPMessage StripBodyHeaders(const HTTPMessage& response);
 // StripBodyHeaders, and a content type (`mediaType`, or the response's
@@ -17,8 +19,6 @@ HTTPMessage StripBodyHeaders(const HTTPMessage& response);
 HTTPMessage MakeResponseHeaders(const HTTPMessage& response, UINT outputCodePage,
                                 const std::string& mediaType = {});
 // Writes the status line, the headers and the blank line.
-void WriteResponseHead(SOCKET client, const HTTPMessage& response,
+// The head fits the form the page is shown in.
+void WriteResponseHead(SOCKET client, const HTTPMessage& response, const PageForm& form,
                        const std::string& mediaType = {});
-
-// The media type of a response: its content type before any ";", trimmed.
-std::string MediaTypeOf(const HTTPMessage& response);

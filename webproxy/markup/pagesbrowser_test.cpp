@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <regex>
 
 namespace {
@@ -60,7 +63,7 @@ protected:
         return "127.0.0.1:" + std::to_string(origin.port()) + path;
     }
     std::string inForm(const std::string& command, const std::string& path = "/page.html") const {
-        return "http://" + self() + "/" + command + page(path);
+        return InForm(proxy.Port(), command, page(path));
     }
 
     StandInForPages engine;
@@ -76,12 +79,12 @@ TEST_F(PagesInABrowserTest, ATranslatedPageKeepsItsFormFramesAndWorkingLinks) {
     EXPECT_NE(dom.find("<form id=\"search\" action=\"/search\" method=\"get\"><input name=\"q\" "
                        "value=\"dog\"><input type=\"submit\" value=\"Find\"></form>"),
               std::string::npos);
-    EXPECT_EQ(attributeOf(dom, "down", "href"), inForm("TranslatePage|") + "#end");
-    const std::string frame = attributeOf(dom, "frame", "src");
-    EXPECT_EQ(frame, "http://" + self() + "/f|TranslatePage|" + page("/sub/frame.html"));
-
-    // The frame's address gives the frame translated.
-    EXPECT_NE(browser.DumpDom(frame).find("<p id=\"inner\">良い犬。</p>"), std::string::npos);
+    // Links and frames stay relative: they resolve in the page's form.
+    EXPECT_EQ(attributeOf(dom, "down", "href"), "#end");
+    EXPECT_EQ(attributeOf(dom, "frame", "src"), "sub/frame.html");
+    EXPECT_NE(browser.DumpDom(inForm("TranslatePage|", "/sub/frame.html"))
+                  .find("<p id=\"inner\">良い犬。</p>"),
+              std::string::npos);
     // A link of the page leads to its site; the web translator shows that
     // page in the form shown last.
     EXPECT_EQ(attributeOf(dom, "next", "href"), "next.html");
@@ -97,8 +100,7 @@ TEST_F(PagesInABrowserTest, BothLanguagesHeadingsAndUntranslatedPages) {
               std::string::npos)
         << both;
     EXPECT_NE(both.find("<input name=\"q\" value=\"dog\">"), std::string::npos);
-    EXPECT_EQ(attributeOf(both, "frame", "src"),
-              "http://" + self() + "/f|TranslatePageInterlinear|" + page("/sub/frame.html"));
+    EXPECT_EQ(attributeOf(both, "frame", "src"), "sub/frame.html");
     EXPECT_TRUE(browser.Screenshot(inForm("TranslatePageInterlinear|"),
                                    std::string(BUILD_DIR) + "/webpages_both_languages.png"));
 
@@ -112,8 +114,193 @@ TEST_F(PagesInABrowserTest, BothLanguagesHeadingsAndUntranslatedPages) {
     std::string untranslated = browser.DumpDom(inForm("UnTranslated|"));
     EXPECT_NE(untranslated.find("<h1 id=\"heading\">The big dog</h1>"), std::string::npos)
         << untranslated;
-    EXPECT_EQ(attributeOf(untranslated, "frame", "src"),
-              "http://" + self() + "/f|" + page("/sub/frame.html"));
+    EXPECT_EQ(attributeOf(untranslated, "frame", "src"), "sub/frame.html");
+}
+
+// What a page reports of itself through its script, as a paragraph.
+const std::string kReport =
+    "<script>function report(id, text) { var p = document.createElement('p'); p.id = id;"
+    " p.textContent = text; document.body.appendChild(p); }</script>";
+
+std::string pathOf(const OriginRequest& request) {
+    std::string path = request.requestLine.substr(request.requestLine.find(' ') + 1);
+    return path.substr(0, path.find(' '));
+}
+
+std::string textOf(const std::string& dom, const std::string& id) {
+    std::smatch found;
+    if (!std::regex_search(dom, found, std::regex("<p id=\"" + id + "\">([^<]*)</p>")))
+        return "(none)";
+    return found.str(1);
+}
+
+TEST_F(PagesInABrowserTest, APageOfOneSiteNeitherReadsAnotherNorSeesItsCookies) {
+    TestOrigin attacker;
+    const std::string victim = page("/secret.html");
+    attacker.setHandler([&](const OriginRequest&, SOCKET client) {
+        const std::string script =
+            kReport +
+            "<script>report('cookies', 'cookies:' + document.cookie);"
+            "fetch('" +
+            InForm(proxy.Port(), "TranslatePage|", victim) +
+            "', {credentials: 'include'}).then(r => r.text()).then("
+            "t => report('read', 'read ' + t), e => report('read', 'blocked'));"
+            "fetch('http://" +
+            self() + "/TranslatePage|" + victim +
+            "', {credentials: 'include'}).then(r => r.text()).then("
+            "t => report('path', 'read ' + t), e => report('path', 'blocked'));</script>";
+        SendText(client,
+                 TestOrigin::Response(200, "text/html",
+                                      "<html><body><p>A dog.</p>" + script + "</body></html>"));
+    });
+    const std::string attack = InForm(proxy.Port(), "TranslatePage|",
+                                      "127.0.0.1:" + std::to_string(attacker.port()) + "/a");
+    origin.setHandler([&](const OriginRequest& request, SOCKET client) {
+        if (pathOf(request) != "/secret.html")
+            return (void)SendText(client, TestOrigin::Response(200, "text/plain", "seen"));
+        // The site sets its cookie, sees it, and sends the browser on.
+        SendText(client, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n"
+                         "Set-Cookie: secret=kept; Domain=127.0.0.1; Path=/\r\n\r\n"
+                         "<html><body><p>The secret dog.</p><script>fetch('/saw?' + "
+                         "document.cookie).then(() => location.href = '" +
+                             attack + "');</script></body></html>");
+    });
+    const std::string dom = browser.DumpDom(InForm(proxy.Port(), "TranslatePage|", victim));
+    bool sawItsCookie = false;
+    for (const OriginRequest& request : origin.requests())
+        sawItsCookie |= pathOf(request) == "/saw?secret=kept";
+    EXPECT_TRUE(sawItsCookie) << "the site keeps its own cookie";
+    EXPECT_EQ(textOf(dom, "cookies"), "cookies:") << dom;
+    EXPECT_EQ(textOf(dom, "read"), "blocked");
+    EXPECT_EQ(textOf(dom, "path"), "blocked");
+}
+
+TEST_F(PagesInABrowserTest, FollowingLinksThreeDeepStaysInTheForm) {
+    TestOrigin other([](const OriginRequest&, SOCKET client) {
+        SendText(client, TestOrigin::Response(
+                             200, "text/html",
+                             "<html><body><h1 id=\"last\">The big dog</h1>" + kReport +
+                                 "<script>report('at', location.host);</script></body></html>"));
+    });
+    const std::string otherHost = "127.0.0.1:" + std::to_string(other.port());
+    origin.setHandler([&](const OriginRequest& request, SOCKET client) {
+        const std::string path = pathOf(request);
+        const std::string next = path == "/1.html"   ? "2.html"
+                                 : path == "/2.html" ? "/3.html"
+                                                     : "http://" + otherHost + "/4.html";
+        SendText(client, TestOrigin::Response(
+                             200, "text/html",
+                             "<html><body><p><a id=\"next\" href=\"" + next +
+                                 "\">The next page</a></p><script>location.href = "
+                                 "document.getElementById('next').href;</script></body></html>"));
+    });
+    struct Form {
+        const char* command;
+        const char* heading;
+    };
+    for (const Form& form :
+         {Form{"TranslatePage|", "大きい犬"},
+          Form{"TranslatePageInterlinear|", "The big dog<br><font color=\"#803030\">大きい犬"},
+          Form{"TranslatePageHAndA|", "The big dog<font color=\"#803030\"> 大きい犬"},
+          Form{"UnTranslated|", "The big dog</h1>"}}) {
+        const std::string dom =
+            browser.DumpDom(InForm(proxy.Port(), form.command, page("/1.html")));
+        EXPECT_NE(dom.find(std::string("<h1 id=\"last\">") + form.heading), std::string::npos)
+            << form.command << "\n"
+            << dom;
+        const std::string shown = InForm(proxy.Port(), form.command, otherHost + "/");
+        EXPECT_EQ(textOf(dom, "at"), shown.substr(7, shown.size() - 8)) << form.command;
+    }
+    std::vector<std::string> paths;
+    for (const OriginRequest& request : origin.requests())
+        paths.push_back(pathOf(request));
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/3.html"), 4);
+}
+
+TEST_F(PagesInABrowserTest, AFormSendsWhatThePageHadAndCodeStaysAsItIs) {
+    origin.setHandler([](const OriginRequest& request, SOCKET client) {
+        if (pathOf(request) == "/echo") {
+            std::string escaped;
+            for (char c : request.body)
+                escaped += c == '&'   ? std::string("&amp;")
+                           : c == '"' ? std::string("&quot;")
+                                      : std::string(1, c);
+            return (void)SendText(
+                client, TestOrigin::Response(200, "text/html",
+                                             "<html><body><p id=\"posted\" data-body=\"" + escaped +
+                                                 "\">posted</p></body></html>"));
+        }
+        const std::string submit = pathOf(request) == "/form.html"
+                                       ? "<script>document.getElementById('f').submit();</script>"
+                                       : "";
+        SendText(client,
+                 TestOrigin::Response(
+                     200, "text/html",
+                     "<html><body><p>The dog is good.</p>"
+                     "<pre id=\"pre\">  --tool   the dog\n    is good.</pre>"
+                     "<p>I see <code id=\"code\">--tool</code> and <kbd id=\"kbd\">a dog</kbd>.</p>"
+                     "<form id=\"f\" method=\"post\" action=\"/echo\">"
+                     "<textarea name=\"t\">The dog is good.\nThe cat.</textarea>"
+                     "<input name=\"q\" value=\"good dog\"></form>" +
+                         submit + "</body></html>"));
+    });
+    for (const char* command : {"TranslatePage|", "TranslatePageInterlinear|"}) {
+        const std::string dom = browser.DumpDom(InForm(proxy.Port(), command, page("/code.html")));
+        EXPECT_NE(dom.find("<pre id=\"pre\">  --tool   the dog\n    is good.</pre>"),
+                  std::string::npos)
+            << command << "\n"
+            << dom;
+        EXPECT_NE(dom.find("<code id=\"code\">--tool</code>"), std::string::npos) << command;
+        EXPECT_NE(dom.find("<kbd id=\"kbd\">a dog</kbd>"), std::string::npos) << command;
+        EXPECT_NE(dom.find("<textarea name=\"t\">The dog is good.\nThe cat.</textarea>"),
+                  std::string::npos)
+            << command;
+        const std::string posted =
+            browser.DumpDom(InForm(proxy.Port(), command, page("/form.html")));
+        EXPECT_NE(posted.find("data-body=\"t=The+dog+is+good.%0D%0AThe+cat.&amp;q=good+dog\""),
+                  std::string::npos)
+            << command << "\n"
+            << posted;
+    }
+}
+
+TEST_F(PagesInABrowserTest, ATranslatedPageShowsItsStartWhileTheRestIsOnItsWay) {
+    std::mutex lock;
+    std::condition_variable released;
+    int releases = 0;
+    bool restWaitedForTheBrowser = false;
+    origin.setHandler([&](const OriginRequest& request, SOCKET client) {
+        if (pathOf(request) == "/release") {
+            {
+                std::lock_guard guard(lock);
+                ++releases;
+            }
+            released.notify_all();
+            return (void)SendText(client, TestOrigin::Response(200, "text/plain", "ok"));
+        }
+        if (pathOf(request) != "/slow.html")
+            return (void)SendText(client, TestOrigin::Response(404, "text/plain", "none"));
+        std::unique_lock guard(lock);
+        const int before = releases;
+        guard.unlock();
+        SendText(client, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
+                         "<html><body><p>The dog is good.\n</p><script>fetch('/release');</script>"
+                         "<p>The cat is good.\n</p><p>");
+        // The rest only once the browser has run the start of the page.
+        guard.lock();
+        restWaitedForTheBrowser =
+            released.wait_for(guard, std::chrono::seconds(30), [&] { return releases > before; });
+        guard.unlock();
+        SendText(client, "<p id=\"end\">The big dog.</p></body></html>");
+    });
+    // A browser that reaches the page's name by itself, as with its own settings.
+    const HeadlessChromium direct(0);
+    for (const char* command : {"TranslatePage|", "TranslatePageInterlinear|"}) {
+        restWaitedForTheBrowser = false;
+        const std::string dom = direct.DumpDom(InForm(proxy.Port(), command, page("/slow.html")));
+        EXPECT_TRUE(restWaitedForTheBrowser) << command << ": the browser ran the page's start";
+        EXPECT_NE(dom.find("<p id=\"end\">"), std::string::npos) << command << "\n" << dom;
+    }
 }
 
 } // namespace

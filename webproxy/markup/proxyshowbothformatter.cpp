@@ -247,31 +247,85 @@ void ProxyShowBothFormatter::onBreak(Token token) {
     if (syncSourceTo(token)) {
         flushPending();
         emit(token);
+    } else if (heldCount() > kMostHeld) {
+        // Blocks that never match are written as they stand.
+        flushSourceRuns();
+        flushPending();
     }
 }
 
-void ProxyShowBothFormatter::finishAll(Token end) {
-    for (Token token = nextSourceToken(); KindOf(token) != Kind::Eof; token = nextSourceToken())
+size_t ProxyShowBothFormatter::heldCount() const {
+    size_t count = pendingTranslation_.size() + sourceRun_.size();
+    for (const HeldBlock& block : heldSource_)
+        count += block.run.size() + 1;
+    for (const HeldBlock& block : heldTranslated_)
+        count += block.run.size() + 1;
+    return count;
+}
+
+// The source of a block whose translation grew past the bound, up to as
+// many tokens or its next break (held for the translation's own), then
+// the translation so far.
+void ProxyShowBothFormatter::cutLongBlock() {
+    for (size_t read = 0; read < kMostHeld; ++read) {
+        const Token token = nextSourceToken();
+        if (KindOf(token) == Kind::Eof)
+            break;
+        if (isBreak(token) && !isDontCopy(token)) {
+            flushSourceRuns();
+            heldSource_.push_back({token, {}});
+            flushPending();
+            return;
+        }
         sourceRun_.push_back(token);
+    }
     flushSourceRuns();
     flushPending();
-    emit(end);
+}
+
+uint64_t ProxyShowBothFormatter::OldestHeld() const {
+    uint64_t oldest = OldestAmong(output_, OldestHeldUpstream());
+    oldest = OldestAmong(pendingTranslation_, OldestAmong(sourceRun_, oldest));
+    for (const auto* blocks : {&heldSource_, &heldTranslated_})
+        for (const HeldBlock& block : *blocks)
+            oldest = OldestAmong(block.run, std::min(oldest, SerialOf(block.end)));
+    return sourceTokenizer_ ? std::min(oldest, sourceTokenizer_->OldestHeld()) : oldest;
+}
+
+// The rest of the source after the translation's end, a bounded piece a
+// call.
+void ProxyShowBothFormatter::finishSome(Token end) {
+    for (size_t read = 0; read < kMostHeld; ++read) {
+        const Token token = nextSourceToken();
+        if (KindOf(token) == Kind::Eof) {
+            flushSourceRuns();
+            flushPending();
+            emit(end);
+            return;
+        }
+        sourceRun_.push_back(token);
+    }
+    flushSourceRuns();
 }
 
 Token ProxyShowBothFormatter::Produce() {
     ensureScheme();
     while (output_.empty()) {
+        if (KindOf(end_) == Kind::Eof) {
+            finishSome(end_);
+            continue;
+        }
         const Token token = source_->Produce();
         const uint8_t kind = KindOf(token);
         if (kind == Kind::Eof)
-            finishAll(token);
+            end_ = token;
         else if (isBreak(token) || kind == Kind::NoTranslate)
             onBreak(token);
         else if ((IsMarkupKind(token) && !isCharacterReference(token)) ||
                  kind == Kind::IgnoredEndOfSentence)
             continue;
-        else
-            pendingTranslation_.push_back(token);
+        else if (pendingTranslation_.push_back(token); pendingTranslation_.size() >= kMostHeld)
+            cutLongBlock();
     }
     const Token token = output_.front();
     output_.pop_front();

@@ -5,7 +5,10 @@
 // translation's inline markup, then the tag that ends the block. Blocks
 // end at the sentence-breaking tags of the markup scheme, matched between
 // the two streams by tag name and kind; blocks that do not match in order
-// are held until a later match or the end of the page.
+// are held until a later match or the end of the page. What is held stays
+// bounded: a block longer than kMostHeld tokens is cut, its source so far
+// written before its translation so far, and held blocks past that many
+// tokens are written as they stand.
 
 #include "webproxy/markup/markuptags.h"
 #include "webproxy/markup/proxysourceproducer.h"
@@ -31,6 +34,9 @@ public:
     ProxySourceProducer& SourceProducer() { return sourceProducer_; }
 
     Token Produce() override;
+    uint64_t OldestHeld() const override;
+
+    static constexpr size_t kMostHeld = 16384;
 
 private:
     using Run = std::vector<Token>;
@@ -68,7 +74,9 @@ private:
     void emitHeldTranslatedUpTo(size_t i);
     bool syncSourceTo(Token translatedEnd);
     void onBreak(Token token);
-    void finishAll(Token end);
+    void finishSome(Token end);
+    size_t heldCount() const;
+    void cutLongBlock();
 
     SGMLMarkupTags scheme_;
     bool schemeLoaded_ = false;
@@ -79,6 +87,7 @@ private:
     bool outsideSelect_ = true;
     bool needsBreak_ = true;
     std::deque<Token> output_;
+    Token end_ = kEmptyTokenSlot; // the translation's end, once it has come
     Run pendingTranslation_;
     Run sourceRun_;
     std::vector<HeldBlock> heldSource_;

@@ -76,12 +76,9 @@ void ProxySinkWithFilterChain::SetProxyURL(std::u16string text) {
     setText(proxyURL_, std::move(text));
 }
 
-void ProxySinkWithFilterChain::SetLinkPrefix(std::u16string text) {
-    setText(linkPrefix_, std::move(text));
-}
-
-void ProxySinkWithFilterChain::SetCommandField(std::u16string text) {
-    setText(commandField_, std::move(text));
+void ProxySinkWithFilterChain::SetLinkForm(PageForm form) {
+    std::lock_guard lock(textsLock_);
+    linkForm_ = std::move(form);
 }
 
 void ProxySinkWithFilterChain::SetErrorTrailer(std::u16string text) {
@@ -121,8 +118,7 @@ void ProxySinkWithFilterChain::pumpChain() {
         startOfBody.SetHeaderHTML(headerHTML_);
         startOfBody.SetPageURL(pageURL_);
         startOfBody.SetProxyURL(proxyURL_);
-        startOfBody.SetLinkPrefix(linkPrefix_);
-        startOfBody.SetCommandField(commandField_);
+        startOfBody.SetLinkForm(linkForm_);
     }
     HTMLTagTranslator translator(&startOfBody, &scheme, &ids_, &store_, outputCharset());
     SocketTerminalConsumer consumer(socket_, &translator, &store_);

@@ -12,6 +12,7 @@
 
 #include "platform/com/comptr.h"
 #include "platform/net/winsock.h"
+#include "webproxy/server/pageform.h"
 
 #include <mutex>
 #include <string>
@@ -36,8 +37,7 @@ public:
     virtual void SetHeaderHTML(std::u16string text);
     virtual void SetPageURL(std::u16string text);
     virtual void SetProxyURL(std::u16string text);
-    virtual void SetLinkPrefix(std::u16string text);
-    virtual void SetCommandField(std::u16string text);
+    virtual void SetLinkForm(PageForm form);
     // No more engine output will come.
     virtual void EndOfText();
     virtual void WaitForFilterThread();
@@ -69,8 +69,7 @@ private:
     std::u16string headerHTML_;
     std::u16string pageURL_;
     std::u16string proxyURL_;
-    std::u16string linkPrefix_;
-    std::u16string commandField_;
+    PageForm linkForm_;
     std::u16string trailer_;
     SOCKET socket_ = INVALID_SOCKET;
     RecycledStackThread filterThread_;

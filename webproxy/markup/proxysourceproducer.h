@@ -15,6 +15,7 @@ public:
 
     void SetSource(IProxyTranslationSource* source) { source_ = source; }
     Token Produce() override;
+    uint64_t OldestHeld() const override { return kNothingHeld; }
 
 private:
     ComPtr<IProxyTranslationSource> source_;

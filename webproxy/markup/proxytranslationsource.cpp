@@ -1,7 +1,7 @@
 #include "webproxy/markup/proxytranslationsource.h"
 
 #include "webproxy/markup/callbackfailure.h"
-#include "webproxy/markup/pagebody.h"
+#include "webproxy/markup/responsebody.h"
 
 namespace {
 
@@ -15,14 +15,14 @@ BSTR newText(const std::u16string& text) {
 
 ProxyTranslationSource::ProxyTranslationSource(SimpleURLFetcher* fetcher,
                                                const HTTPMessage& response, int options)
-    : reader_(fetcher), contentLength_(ContentLengthOf(response)),
+    : reader_(std::make_unique<ResponseBody>(fetcher, response)),
       keepMirror_(options & kKeepMirror), plainText_(options & kPlainText) {
     reader_.TakeDeclaredCharset(response);
 }
 
 ProxyTranslationSource::ProxyTranslationSource(PageByteSource* bytes, const HTTPMessage& response,
                                                int options)
-    : reader_(bytes), contentLength_(ContentLengthOf(response)), keepMirror_(options & kKeepMirror),
+    : reader_(std::make_unique<ResponseBody>(bytes, response)), keepMirror_(options & kKeepMirror),
       plainText_(options & kPlainText) {
     reader_.TakeDeclaredCharset(response);
 }
@@ -31,14 +31,13 @@ std::u16string ProxyTranslationSource::nextBlock() {
     if (ended_)
         return {};
     std::u16string block = reader_.ReadWideText();
-    if (block.empty())
-        CheckWholeBody(reader_, contentLength_);
     if (!plainText_) {
         ended_ = block.empty();
         return block;
     }
-    // Plain text as escaped preformatted text, its lines parted by BR tags.
-    std::u16string html = started_ ? u"" : u"<PRE>";
+    // Plain text as escaped text whose white space is kept, its lines parted
+    // by BR tags (not PRE, whose content is code left untranslated).
+    std::u16string html = started_ ? u"" : u"<DIV style=\"white-space: pre-wrap\">";
     started_ = true;
     for (char16_t c : block) {
         switch (c) {
@@ -61,7 +60,7 @@ std::u16string ProxyTranslationSource::nextBlock() {
         }
     }
     if (block.empty()) {
-        html += u"</PRE>";
+        html += u"</DIV>";
         ended_ = true;
     }
     return html;
@@ -73,11 +72,19 @@ HRESULT ProxyTranslationSource::ReadCharacters(BSTR* text) {
     *text = nullptr;
     try {
         std::u16string block;
+        bool readAll;
+        {
+            // Reading waits for the network: not under the lock that the
+            // other side's reader takes the mirror with.
+            std::lock_guard reading(readLock_);
+            block = nextBlock();
+            readAll = ended_;
+        }
         {
             std::lock_guard lock(textLock_);
-            block = nextBlock();
             if (keepMirror_)
                 mirror_ += block;
+            readAll_ = readAll;
         }
         changed_.notify_all();
         *text = newText(block);
@@ -94,7 +101,7 @@ HRESULT ProxyTranslationSource::GetMoreSrcText(BSTR* text) {
         return kNullPointer;
     std::unique_lock lock(textLock_);
     // The source side also ends once the engine has read the whole page.
-    changed_.wait(lock, [this] { return !mirror_.empty() || noMore_ || ended_; });
+    changed_.wait(lock, [this] { return !mirror_.empty() || noMore_ || readAll_; });
     if (mirror_.empty()) {
         *text = nullptr;
         return S_OK;

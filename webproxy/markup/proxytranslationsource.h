@@ -3,7 +3,7 @@
 // When asked to, it keeps what the engine has read until another stage of
 // the chain takes it (the both-languages page reads the source again);
 // otherwise nothing is kept. Plain text is handed over as an HTML page of
-// preformatted text. A body that ends before its announced length fails
+// text whose white space is kept. A body that ends before its announced length fails
 // the read.
 
 #include "webproxy/markup/charsetstate.h"
@@ -36,14 +36,15 @@ public:
 private:
     std::u16string nextBlock();
 
-    std::mutex textLock_;
+    std::mutex readLock_; // the reader
+    std::mutex textLock_; // the mirror and what is known of the reading
     std::condition_variable changed_;
     CharsetState reader_;
     std::u16string mirror_;
-    const int64_t contentLength_;
     const bool keepMirror_;
     const bool plainText_;
     bool started_ = false;
     bool ended_ = false;
     bool noMore_ = false;
+    bool readAll_ = false;
 };

@@ -7,22 +7,17 @@
 
 namespace {
 
-constexpr size_t kReserveBytes = size_t(64) << 20;
+constexpr size_t kReserveBytes = size_t(16) << 20;
 
 struct Reserve {
     std::mutex lock;
     std::map<size_t, std::vector<void*>> blocks;
     size_t bytes = 0;
-    ~Reserve() {
-        for (auto& [size, list] : blocks)
-            for (void* block : list)
-                ::operator delete(block);
-    }
 };
 
 Reserve& reserve() {
-    static Reserve instance;
-    return instance;
+    static Reserve* instance = new Reserve; // threads may give blocks back at exit
+    return *instance;
 }
 
 } // namespace
@@ -40,6 +35,19 @@ void* RecycledBlocks::Take(size_t bytes) {
         }
     }
     return ::operator new(bytes);
+}
+
+void RecycledBlocks::ReleaseKept() {
+    Reserve& r = reserve();
+    std::map<size_t, std::vector<void*>> kept;
+    {
+        std::lock_guard guard(r.lock);
+        kept.swap(r.blocks);
+        r.bytes = 0;
+    }
+    for (auto& [size, list] : kept)
+        for (void* block : list)
+            ::operator delete(block);
 }
 
 void RecycledBlocks::Give(void* block, size_t bytes) {

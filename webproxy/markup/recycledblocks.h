@@ -13,4 +13,6 @@ public:
     // Keeps the block for a later Take while the reserve is below its bound,
     // else frees it.
     static void Give(void* block, size_t bytes);
+    // Frees every block kept.
+    static void ReleaseKept();
 };

@@ -66,6 +66,17 @@ void giveStack(void* stack) {
 
 } // namespace
 
+void RecycledStackThread::ReleaseKept() {
+    std::vector<void*> kept;
+    {
+        Reserve& r = reserve();
+        std::lock_guard guard(r.lock);
+        kept.swap(r.stacks);
+    }
+    for (void* stack : kept)
+        munmap(stack, kStackBytes);
+}
+
 RecycledStackThread::~RecycledStackThread() {
     Join();
 }

@@ -20,6 +20,8 @@ public:
     bool Joinable() const { return started_; }
     // Waits for the thread and keeps its stack for another.
     void Join();
+    // Unmaps every stack kept.
+    static void ReleaseKept();
 
 private:
     static void* entry(void* self);

@@ -19,6 +19,15 @@ SGMLTokenizer::SGMLTokenizer(Producer* upstream, SGMLMarkupTags* scheme, TokenId
         upstream->HandOutTextRuns(true);
 }
 
+uint64_t SGMLTokenizer::OldestHeld() const {
+    uint64_t oldest = OldestHeldUpstream();
+    for (const auto& [position, token] : passThrough_)
+        oldest = std::min(oldest, SerialOf(token));
+    if (pendingAt_ < pending_.size())
+        oldest = std::min(oldest, SerialOf(pendingToken_));
+    return OldestAmong(output_, oldest);
+}
+
 void SGMLTokenizer::SetTextStore(TokenTextStore* store) {
     Producer::SetTextStore(store);
     if (scheme_)
@@ -44,7 +53,8 @@ size_t SGMLTokenizer::ReadInput(char16_t* buffer, size_t maximum) {
                     inputPosition_ += text.size();
                     return text.size();
                 }
-                pending_ = text; // token texts stay where they are while the store lives
+                pending_ = text; // the token is held while its text is read
+                pendingToken_ = token;
                 pendingAt_ = 0;
                 break;
             }

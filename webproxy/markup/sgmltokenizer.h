@@ -26,6 +26,7 @@ public:
 
     void SetTextStore(TokenTextStore* store) override;
     Token Produce() override;
+    uint64_t OldestHeld() const override;
 
     virtual Token PullUpstream() { return source_->Produce(); }
 
@@ -68,6 +69,7 @@ private:
     uint64_t outputPosition_ = 0;
     uint64_t inputPosition_ = 0;
     std::u16string_view pending_; // the rest of a long token's text
+    Token pendingToken_ = kEmptyTokenSlot;
     size_t pendingAt_ = 0;
     std::deque<std::pair<uint64_t, Token>> passThrough_;
     bool upstreamEnded_ = false;

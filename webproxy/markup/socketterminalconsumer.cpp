@@ -17,6 +17,8 @@ constexpr size_t kSendBytes = 65536;
 // Texts for other code pages are converted in batches of about this many
 // units, so that the one-character tokens do not each cost a conversion.
 constexpr size_t kBatchUnits = 4096;
+// Tokens pumped between two times the store is told what is gone.
+constexpr unsigned kForgetEvery = 4096;
 
 bool isHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit < 0xDC00;
@@ -123,5 +125,11 @@ bool SocketTerminalConsumer::Pump() {
     std::u16string_view text;
     if (store_->GetText(token, text))
         write(text);
+    // The texts of what is written and held by no stage go; tokens to come
+    // have serials above this one's.
+    if (++sinceForgetting_ == kForgetEvery) {
+        sinceForgetting_ = 0;
+        store_->ForgetBefore(std::min(source_->OldestHeld(), SerialOf(token)));
+    }
     return true;
 }

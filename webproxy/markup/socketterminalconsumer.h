@@ -1,7 +1,8 @@
 #pragma once
 // The end of a page chain: pulls tokens and writes their texts to the
 // browser's socket in the output code page, through a buffer of its own
-// that the texts are encoded into straight.
+// that the texts are encoded into straight. Now and then it has the store
+// free the texts of the tokens no stage holds any more.
 
 #include "webproxy/markup/codepagenotifier.h"
 #include "webproxy/markup/tokenstream.h"
@@ -48,6 +49,7 @@ private:
     size_t room_ = 0;
     size_t used_ = 0;
     std::u16string held_; // other code pages: texts waiting for conversion
+    unsigned sinceForgetting_ = 0;
 };
 
 // Pumps the consumer to the end of the stream. `waits`, the stage at the

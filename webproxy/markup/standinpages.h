@@ -58,8 +58,7 @@ bool RunPageThroughSink(IUnknown* engine, PageByteSource* body, const HTTPMessag
         body, response, bothLanguages ? ProxyTranslationSource::kKeepMirror : 0);
     ComPtr<Sink> sink = MakeComObject<Sink>(engine, nullptr);
     sink->SetPageURL(u"http://pages.test/dir/page.html");
-    sink->SetLinkPrefix(u"127.0.0.1:8080/f|");
-    sink->SetCommandField(u"TranslatePage|");
+    sink->SetLinkForm(PageForm("TranslatePage|", 8080));
     sink->SetClientSocket(client);
     if constexpr (bothLanguages)
         sink->HandOverSource(static_cast<ITranslationSource*>(source.get()));

@@ -65,8 +65,7 @@ TEST(TagTokens, TagsLeaveEveryStageWithTheFactsTheirTextsHave) {
                                           &chain.store);
         startOfBody.SetPageURL(u"site.test/dir/page.html");
         startOfBody.SetProxyURL(u"http://127.0.0.1:8080/p");
-        startOfBody.SetLinkPrefix(u"127.0.0.1:8080/");
-        startOfBody.SetCommandField(u"c|");
+        startOfBody.SetLinkForm(PageForm("TranslatePage|", 8080));
         startOfBody.SetHeaderHTML(u"<div class=header>proxy</div>");
         MetaCharsetFilter charset(&startOfBody, &chain.scheme, &chain.ids, &chain.store, u"utf-8");
         ShoutingTranslator translator(&charset, &chain.scheme, &chain.ids, &chain.store);

@@ -66,4 +66,24 @@ TEST(TextPool, CopiesAreZeroTerminatedAndStay) {
     EXPECT_EQ(std::u16string(a), u"alpha");
 }
 
+TEST(TextPool, BlocksWhoseMarksAreAllBelowTheBoundAreFreedWithTheirPieces) {
+    TextPool pool;
+    pool.Copy(std::u16string(16000, u'a'), 1);    // block A
+    pool.Copy(std::u16string(16000, u'b'), 2);    // block B: A's rest is too short
+    pool.Copy(u"c", 5);                           // in A's rest
+    const char16_t* kept = pool.Copy(u"kept", 9); // in A's rest: A's marks reach 9
+    ASSERT_EQ(pool.BlockCount(), 2u);
+    pool.ClearMarkedBelow(2);
+    EXPECT_EQ(pool.BlockCount(), 2u);
+    pool.ClearMarkedBelow(3);
+    EXPECT_EQ(pool.BlockCount(), 1u);
+    EXPECT_EQ(std::u16string(kept), u"kept");
+    // Only the kept block's rest is handed out.
+    ASSERT_EQ(pool.FreePieces().size(), 1u);
+    EXPECT_EQ(pool.Allocate(4, 10), kept + 5);
+    pool.ClearMarkedBelow(11);
+    EXPECT_EQ(pool.BlockCount(), 0u);
+    EXPECT_TRUE(pool.FreePieces().empty());
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "webproxy/markup/tokenidsource.h"
 #include "webproxy/markup/tokentextstore.h"
 
+#include <cstdint>
 #include <string_view>
 
 class Producer {
@@ -27,6 +28,12 @@ public:
     // nothing else may ignore it.
     void HandOutTextRuns(bool runs) { textRuns_ = runs; }
 
+    // The lowest serial of the tokens that this stage and those before it
+    // hold between two calls (kNothingHeld for none), so that the end of the
+    // chain can have the texts of every older token freed. 0, nothing may
+    // be freed, unless the stage says what it holds.
+    virtual uint64_t OldestHeld() const { return 0; }
+
 protected:
     Producer() = default;
     Producer(TokenIdSource* ids, TokenTextStore* store) : ids_(ids), store_(store) {}
@@ -43,6 +50,16 @@ protected:
     TokenTextStore* store_ = nullptr;
     bool textRuns_ = false;
 };
+
+inline constexpr uint64_t kNothingHeld = UINT64_MAX;
+
+// The lowest serial among `tokens` and `oldest`.
+template <class Tokens> uint64_t OldestAmong(const Tokens& tokens, uint64_t oldest) {
+    for (Token token : tokens)
+        if (token != kEmptyTokenSlot && SerialOf(token) < oldest)
+            oldest = SerialOf(token);
+    return oldest;
+}
 
 class Consumer {
 public:
@@ -61,4 +78,7 @@ class Filter : public Consumer, public Producer {
 protected:
     Filter(Producer* upstream, TokenIdSource* ids, TokenTextStore* store)
         : Consumer(upstream), Producer(ids, store) {}
+
+    // What the stages before this one hold.
+    uint64_t OldestHeldUpstream() const { return source_ ? source_->OldestHeld() : kNothingHeld; }
 };

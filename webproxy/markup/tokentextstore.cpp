@@ -2,6 +2,7 @@
 
 #include "webproxy/markup/recycledblocks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -52,6 +53,9 @@ size_t TokenTextStore::takePooledIndex(Lane& lane) {
         std::lock_guard guard(lock_);
         if (pooledCount_ + kChunk > (size_t(0xFFFF) << 16))
             throw std::length_error("too many token texts");
+        if (lane.end != 0)
+            filledChunks_.push_back({(lane.end - 1) >> kPooledChunkShift, lane.newest});
+        lane.newest = 0;
         lane.next = pooledCount_;
         lane.end = pooledCount_ + kChunk;
         pooledCount_ += kChunk;
@@ -88,7 +92,10 @@ void TokenTextStore::setText(Token token, const char16_t* text, size_t length,
     } else {
         Lane& own = lane();
         const size_t index = takePooledIndex(own);
-        *pooled_.Find(index) = {own.pool.Copy(std::u16string_view(text, length)), length, facts};
+        const uint64_t serial = SerialOf(token);
+        own.newest = std::max(own.newest, serial);
+        *pooled_.Find(index) = {own.pool.Copy(std::u16string_view(text, length), serial), length,
+                                facts};
         set = {char16_t(index & 0xFFFF), char16_t((index >> 16) + 1)};
     }
     const uint64_t serial = SerialOf(token);
@@ -137,6 +144,21 @@ bool TokenTextStore::getText(Token token, std::u16string_view& text) const {
     }
     text = std::u16string_view(start, length);
     return true;
+}
+
+void TokenTextStore::ForgetBefore(uint64_t serial) {
+    lane().pool.ClearMarkedBelow(serial);
+    std::lock_guard guard(lock_);
+    const size_t entryChunks = size_t(std::min(serial, kDenseSerials) >> kEntryChunkShift);
+    for (; forgottenEntryChunks_ < entryChunks; ++forgottenEntryChunks_)
+        entries_.Release(forgottenEntryChunks_);
+    overflow_.erase(overflow_.begin(), overflow_.lower_bound(serial));
+    std::erase_if(filledChunks_, [&](const FilledChunk& filled) {
+        if (filled.newest >= serial)
+            return false;
+        pooled_.Release(filled.chunk);
+        return true;
+    });
 }
 
 bool TokenTextStore::GetTextCopy(Token token, std::u16string& copy) const {

@@ -1,8 +1,10 @@
 #pragma once
 // The texts of one chain's tokens, by serial. Texts are never freed one by
-// one: a replaced text keeps its space until the store goes, and every text
-// stays valid until then (a one-character text lives in its token's entry:
-// replaced, it reads as the new text).
+// one: a replaced text keeps its space until the store goes, or until the
+// chain says that no token below some serial will be read again
+// (ForgetBefore), and every text stays valid until then (a one-character
+// text lives in its token's entry: replaced, it reads as the new text). A
+// page of any length thus holds the memory of the tokens in flight only.
 //
 // Stages of one chain may run on several threads. A token's text is set by
 // the stage that makes the token, before it hands the token on; what hands
@@ -20,11 +22,11 @@
 #include "webproxy/markup/textstorelock.h"
 #include "webproxy/markup/token.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 class TokenTextStore {
@@ -87,6 +89,11 @@ public:
     // False and `copy` untouched when the token has no text.
     bool GetTextCopy(Token token, std::u16string& copy) const;
 
+    // Frees what only tokens with serials below `serial` use: no stage reads
+    // or sets their texts any more. The texts the calling thread set are
+    // freed with them; those other threads set stay until the store goes.
+    void ForgetBefore(uint64_t serial);
+
 private:
     // One entry of 4 bytes a serial. A one-character text (other than a
     // zero character) lives in its entry, with its terminating zero; any
@@ -112,7 +119,15 @@ private:
         TextPool pool;
         size_t next = 0;
         size_t end = 0;
+        uint64_t newest = 0; // the highest serial given a place of the chunk
     };
+    // A chunk of `pooled_` that a lane has filled, and the highest serial
+    // of its places.
+    struct FilledChunk {
+        size_t chunk;
+        uint64_t newest;
+    };
+    static constexpr size_t kEntryChunkShift = 14;
     // Places in `pooled_` are taken a chunk at a time.
     static constexpr size_t kPooledChunkShift = 10;
 
@@ -127,10 +142,12 @@ private:
 
     // For making chunks of entries and of texts, lanes, and the overflow.
     mutable TextStoreLock lock_;
-    ChunkedTable<Entry, 14> entries_;
+    ChunkedTable<Entry, kEntryChunkShift> entries_;
     ChunkedTable<PooledText, kPooledChunkShift> pooled_;
     size_t pooledCount_ = 0; // places handed to lanes
-    std::unordered_map<uint64_t, Entry> overflow_;
+    std::vector<FilledChunk> filledChunks_;
+    size_t forgottenEntryChunks_ = 0;
+    std::map<uint64_t, Entry> overflow_;
     std::vector<std::unique_ptr<Lane>> lanes_;
     const uint64_t identity_; // never that of another store, for the threads' lane caches
 };

@@ -97,6 +97,9 @@ Token TranslationEngineInlineFilter::Produce() {
                 else if (IsSentenceTextKind(kind) && kind != Kind::Newline && kind != Kind::Space &&
                          kind != Kind::Tab && store_->GetText(token, text))
                     run_ += text;
+                // A run that never ends is translated in bounded pieces.
+                if (run_.size() >= kLongestRun)
+                    translateRun();
             }
             output_.push_back(token);
         }

@@ -20,8 +20,11 @@ public:
                                   TokenTextStore* store, IUnknown* engine);
 
     Token Produce() override;
+    uint64_t OldestHeld() const override { return OldestAmong(output_, OldestHeldUpstream()); }
 
 private:
+    static constexpr size_t kLongestRun = 16384;
+
     void translateRun();
 
     SGMLMarkupTags* scheme_;

@@ -18,6 +18,7 @@ public:
                                     int64_t remainingLength);
 
     Token Produce() override;
+    uint64_t OldestHeld() const override { return kNothingHeld; }
 
 private:
     CharsetState* reader_;

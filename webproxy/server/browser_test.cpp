@@ -4,6 +4,7 @@
 
 #include "framework/uilanguage.h"
 #include "platform/testing/tempdir.h"
+#include "webproxy/server/localhostname.h"
 #include "webproxy/server/pagecache.h"
 #include "webproxy/server/proxyserver.h"
 #include "webproxy/server/testorigin.h"
@@ -106,7 +107,11 @@ TEST_F(BrowserTest, PagesAddressedToTheProxyItselfAreServed) {
     std::string self = "http://127.0.0.1:" + std::to_string(proxy.Port());
     std::string dom = dumpDom(self + "/f|UnTranslated|127.0.0.1:" + std::to_string(origin.port()) +
                               "/small.html");
-    EXPECT_NE(dom.find("scripted on 127.0.0.1:" + std::to_string(proxy.Port())), std::string::npos)
+    // Shown under a name of its own, at the proxy's port.
+    const std::string shownAt =
+        LocalhostNameOf("UnTranslated|127.0.0.1:" + std::to_string(origin.port()));
+    EXPECT_NE(dom.find("scripted on " + shownAt + ":" + std::to_string(proxy.Port())),
+              std::string::npos)
         << dom;
 
     std::u16string name;

@@ -20,8 +20,10 @@ HTTPConnectionThread::~HTTPConnectionThread() {
     }
 }
 
-bool HTTPConnectionThread::Start(SOCKET socket, std::shared_ptr<ThreadManager> manager) {
+bool HTTPConnectionThread::Start(SOCKET socket, std::shared_ptr<ThreadManager> manager,
+                                 std::string received) {
     auto* connection = new HTTPConnectionThread(socket, std::move(manager));
+    connection->received_ = std::move(received);
     if (!connection->Register()) {
         connection->clientSocket = INVALID_SOCKET;
         delete connection;

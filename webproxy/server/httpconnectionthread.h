@@ -9,6 +9,7 @@
 #include "webproxy/server/connectionstop.h"
 #include "webproxy/server/errorpage.h"
 #include "webproxy/server/httpmessage.h"
+#include "webproxy/server/pageform.h"
 #include "webproxy/server/threadmanager.h"
 
 #include <memory>
@@ -20,7 +21,8 @@ class SimpleURLFetcher;
 
 // Limits of what a browser may send and how long it may take.
 struct ConnectionLimits {
-    static constexpr DWORD kReceiveMilliseconds = 30000;
+    // A browser that stops sending its request this long is gone.
+    static constexpr DWORD kReceiveMilliseconds = 10000;
     static constexpr DWORD kSendMilliseconds = 60000;
     static constexpr size_t kMaxBodyBytes = 32 * 1024 * 1024;
     // Private fields in one host, and commands that name further commands.
@@ -36,7 +38,9 @@ public:
     // the object and closes the socket when done. False when the manager is
     // full, and the error number thrown when no thread can be started: the
     // socket then stays the caller's.
-    static bool Start(SOCKET socket, std::shared_ptr<ThreadManager> manager);
+    // `received`: what the connection sent already, its head whole.
+    static bool Start(SOCKET socket, std::shared_ptr<ThreadManager> manager,
+                      std::string received = {});
 
     // A connection without a thread of its own, for calling its operations
     // directly; Start makes the ones that serve.
@@ -108,14 +112,25 @@ public:
     LONG engineNumber = 0;
     // The last pass-through response was HTML.
     bool lastPassThroughWasHTML = false;
+    // The form the browser looks at the page in, and, when it asked under
+    // one of the proxy's names, that name and port; empty when it asked
+    // through the proxy for the page's own address.
+    PageForm pageForm;
+    std::string shownAuthority;
 
 private:
     void Main();
     void readBody(const HTTPMessage& request, std::string& body);
     void answerFailure(ErrorFamily family, int status, const std::u16string& engineMessage = {});
     void abortConnection();
-    // The request names this proxy itself: answered as a direct request.
-    bool makeDirect(HTTPMessage& request);
+    // Reads what the request asks for from how it names the host: a page
+    // through the proxy, a page under one of the proxy's names, or the
+    // proxy's own address. Refuses any other Host.
+    void addressRequest(HTTPMessage& request);
+    void takeSiteName(HTTPMessage& request, const std::string& name, int port,
+                      const std::string& path);
+    // A page asked for at the proxy's own address goes to its own name.
+    void redirectToOwnName(const HTTPMessage& request);
     void dispatchCommand(int code, HTTPMessage& request, const std::string& body, int depth);
     // The job stays after the run, so a late stop request still reaches it.
     void setJob(ComPtr<IDispatch> job, bool translating);
@@ -126,6 +141,11 @@ private:
     // the connection waits for it.
     ComPtr<IDispatch> engineJob_;
     bool translating_ = false;
+    // The request named a page at the proxy's own address: the private
+    // host it named, "f|" left out.
+    std::string pathFormHost_;
+    // What the connection sent before its thread began.
+    std::string received_;
     std::mutex socketLock_;
     std::mutex jobLock_;
 };

@@ -18,6 +18,9 @@ size_t HTTPHeadParser::Feed(const char* bytes, size_t count) {
         }
         if (c == '\r')
             continue;
+        // A zero byte would cut the line short for the servers it goes on to.
+        if (c == '\0')
+            throw BadHeadException(400, "Bad Request");
         if (line_.size() >= limits_.maxLineBytes) {
             if (state_ == State::FirstLine && isRequest_)
                 throw BadHeadException(414, "URI Too Long");
@@ -78,5 +81,16 @@ void HTTPHeadParser::parseHeaderLine() {
     if (name.empty())
         return;
     ToLower(name);
-    message_.AddHeader(name, TrimLeft(line_.substr(colon + 1)));
+    std::string value = TrimLeft(line_.substr(colon + 1));
+    if (name == "content-length") {
+        // Two lengths that differ would let the two ends of the proxy read
+        // different messages; a repeated equal one is passed on once.
+        const std::string known = message_.GetHeader(name);
+        if (!known.empty() || message_.Headers().count(name)) {
+            if (TrimRight(known) != TrimRight(value))
+                throw BadHeadException(400, "Bad Request");
+            return;
+        }
+    }
+    message_.AddHeader(name, value);
 }

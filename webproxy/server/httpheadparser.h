@@ -16,8 +16,8 @@ struct HTTPHeadLimits {
 };
 
 // A head the reader refuses, with the status to answer it with: 400 (no
-// method or target), 414 (request line too long), 431 (a header line, the
-// head or the number of headers over its limit).
+// method or target, a zero byte, two Content-Length headers that differ), 414 (request line too
+// long), 431 (a header line, the head or the number of headers over its limit).
 class BadHeadException {
 public:
     BadHeadException(int status, const char* reason) : status(status), reason(reason) {}

@@ -12,8 +12,15 @@ constexpr size_t kReceiveBlock = 8192;
 
 } // namespace
 
-void HTTPMessage::ReadFromSocket(SOCKET socket, std::string& bodyStart, HTTPHeadLimits limits) {
+void HTTPMessage::ReadFromSocket(SOCKET socket, std::string& bodyStart, HTTPHeadLimits limits,
+                                 const std::string& received) {
     HTTPHeadParser parser(*this, true, limits);
+    const size_t used = parser.Feed(received.data(), received.size());
+    if (parser.IsDone()) {
+        bodyStart = received.substr(used);
+        SplitTarget();
+        return;
+    }
     char block[kReceiveBlock];
     while (!parser.IsDone()) {
         ssize_t received = recv(socket, block, sizeof block, 0);
@@ -115,6 +122,18 @@ std::string HTTPMessage::GetRealURL() const {
     if (port != 80)
         result += ":" + std::to_string(port);
     return result + path;
+}
+
+std::string HTTPMessage::GetMediaType() const {
+    std::string type = GetHeader("content-type");
+    type = TrimRight(TrimLeft(type.substr(0, type.find(';'))));
+    ToLower(type);
+    return type;
+}
+
+bool HTTPMessage::IsBareMediaType(const char* type) const {
+    std::string whole = TrimRight(TrimLeft(GetHeader("content-type")));
+    return EqualNoCase(whole, type);
 }
 
 void HTTPMessage::StripFirstPrivateField() {

@@ -27,7 +27,9 @@ public:
     // Reads a request head from the socket; the bytes after its blank line
     // are the start of the body. Throws SocketException (receive failure or
     // time-out), IncompleteHeadException, BadHeadException.
-    void ReadFromSocket(SOCKET socket, std::string& bodyStart, HTTPHeadLimits limits = {});
+    // `received`: bytes that came from the socket already.
+    void ReadFromSocket(SOCKET socket, std::string& bodyStart, HTTPHeadLimits limits = {},
+                        const std::string& received = {});
     // Reads a response head through the fetcher and gives back what it read
     // past the head. Throws what the fetcher throws and BadResponseException.
     void ReadFromFetcher(SimpleURLFetcher& fetcher, HTTPHeadLimits limits = {});
@@ -68,6 +70,11 @@ public:
     // The host after its last "|".
     std::string GetRealHost() const;
     std::string GetRealURL() const;
+    // The content type before any ";", trimmed and lower-cased: media
+    // types compare without regard to case.
+    std::string GetMediaType() const;
+    // The content type is exactly one media type, without parameters.
+    bool IsBareMediaType(const char* type) const;
     // Removes the first private field from the host, the first line and the
     // request target.
     void StripFirstPrivateField();

@@ -119,6 +119,10 @@ TEST(HTTPHeadParser, HeadsOverTheirLimitsAreRefusedWithTheirStatus) {
          431},
         {"no target", "GET\r\n\r\n", 400},
         {"empty target", "GET  \r\n\r\n", 400},
+        {"zero byte in the path", std::string("GET http://a.com/a\0b HTTP/1.0\r\n\r\n", 33), 400},
+        {"zero byte in a header", std::string("GET / HTTP/1.0\r\nA: x\0y\r\n\r\n", 26), 400},
+        {"two lengths that differ",
+         "POST / HTTP/1.0\r\nContent-Length: 3\r\ncontent-length: 30\r\n\r\n", 400},
     };
     for (const Case& c : cases) {
         HTTPMessage m;

@@ -72,7 +72,7 @@ TEST(ShouldTranslate, HTMLAndPlainTextOfHostsThatAreNotExcluded) {
              {"text/html; charset=utf-8", "TranslatePage|e.test", true},
              {"text/plain", "e.test", true},
              {"text/html", "TranslatePage|www.intranet.local", false},
-             {"TEXT/HTML", "e.test", false},
+             {"TEXT/HTML", "e.test", true},
              {"image/gif", "e.test", false},
              {"", "e.test", false},
          }) {

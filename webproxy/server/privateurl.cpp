@@ -27,6 +27,22 @@ template <class String> int portOf(const String& text) {
     return port <= 65535 ? port : 0;
 }
 
+// A scheme as URLs write them: a letter, then letters, digits, "+", "-"
+// and ".". Anything else before "://" is part of a path, so that joining
+// the parts again can never make a scheme (and another host) of it.
+template <class String> bool isScheme(const String& text) {
+    if (text.empty())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = text[i];
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!letter && (i == 0 || !other))
+            return false;
+    }
+    return true;
+}
+
 template <class String>
 void split(const String& url, String& scheme, String& host, String& path, int& port,
            bool* hasPort) {
@@ -40,7 +56,8 @@ void split(const String& url, String& scheme, String& host, String& path, int& p
     size_t query = copy.find(typename String::value_type('?'));
     size_t rest = 0;
     scheme.clear();
-    if (separator != String::npos && (query == String::npos || query > separator)) {
+    if (separator != String::npos && (query == String::npos || query > separator) &&
+        isScheme(copy.substr(0, separator))) {
         scheme = copy.substr(0, separator);
         rest = separator + 3;
     }

@@ -30,7 +30,9 @@ struct URLParts {
 std::u16string UnescapeBarsW(std::u16string text);
 
 // Every "%7C" and "%7c" becomes "|"; no other escape is decoded. The scheme
-// is the text before the first "://" unless a "?" comes first. Without a
+// is the text before the first "://" unless a "?" comes first or that text
+// is no scheme (a letter, then letters, digits, "+", "-", "."); joining the
+// parts again splits back to the same parts. Without a
 // scheme, a text with no "/" is all path (a relative link); with one, the
 // rest is all host ("http://host").
 void SplitURLA(const std::string& url, std::string& scheme, std::string& host, std::string& path,

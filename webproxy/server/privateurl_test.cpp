@@ -37,6 +37,9 @@ TEST(SplitURLA, SplitsSchemeHostPortAndPath) {
              {"http://example.com:-1/", "http", "example.com", "/", 0, true},
              {"http://example.com:0/", "http", "example.com", "/", 0, true},
              {"http://example.com:65535/", "http", "example.com", "/", 65535, true},
+             // What stands before "://" is a scheme only when it reads as one.
+             {"p:?/h://f", "", "p", "/h://f", 0, true},
+             {"a/b://c", "", "a", "/b://c", 80, false},
          }) {
         std::string scheme, host, path;
         int port = -5;

@@ -3,6 +3,7 @@
 #include "framework/uilanguage.h"
 #include "platform/com/apartment.h"
 #include "webproxy/server/errorpage.h"
+#include "webproxy/server/headcollector.h"
 #include "webproxy/server/httpconnectionthread.h"
 #include "webproxy/server/listeningports.h"
 
@@ -12,16 +13,9 @@
 struct ProxyServer::Listener {
     SOCKET socket = INVALID_SOCKET;
     int port = 0;
-    std::atomic<bool> stopping{false};
+    std::unique_ptr<HeadCollector> collector;
     std::thread thread;
 };
-
-namespace {
-
-// While descriptors run out, the listener waits this long between tries.
-constexpr auto kOutOfDescriptorsPause = std::chrono::milliseconds(50);
-
-} // namespace
 
 ProxyServer::ProxyServer(int firstPort, size_t maxConnections)
     : threads_(std::make_shared<ThreadManager>(maxConnections)) {
@@ -71,6 +65,13 @@ std::unique_ptr<ProxyServer::Listener> ProxyServer::listenOn(int port, int& erro
     socklen_t length = sizeof address;
     getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
     auto listener = std::make_unique<Listener>();
+    try {
+        listener->collector = std::make_unique<HeadCollector>(nullptr);
+    } catch (int failure) {
+        closesocket(s);
+        error = failure;
+        return nullptr;
+    }
     listener->socket = s;
     listener->port = ntohs(address.sin_port);
     error = 0;
@@ -114,13 +115,11 @@ int ProxyServer::Rebind(int port) {
     return 0;
 }
 
-// The listener's own thread closes its socket: the stop only shuts it down,
-// which ends the blocked accept.
+// The listener's own thread closes its socket once its collector stops.
 void ProxyServer::stopListener() {
     if (!listener_)
         return;
-    listener_->stopping = true;
-    shutdown(listener_->socket, SHUT_RDWR);
+    listener_->collector->Stop();
     listener_->thread.join();
     ListeningPorts::Remove(listener_->port);
     listener_.reset();
@@ -139,29 +138,15 @@ bool ProxyServer::Stop() {
 
 void ProxyServer::acceptLoop(Listener* listener) {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    for (;;) {
-        SOCKET client = accept(listener->socket, nullptr, nullptr);
-        if (listener->stopping) {
-            if (client != INVALID_SOCKET)
-                closesocket(client);
-            break;
-        }
-        if (client == INVALID_SOCKET) {
-            int error = WSAGetLastError();
-            if (error == WSAEMFILE || error == WSAENOBUFS)
-                std::this_thread::sleep_for(kOutOfDescriptorsPause);
-            else if (error == WSAEBADF || error == WSAENOTSOCK)
-                break;
-            // Any other failure concerns one connection only.
-            continue;
-        }
+    listener->collector->SetHandover([this](SOCKET client, std::string received) {
         try {
-            if (!HTTPConnectionThread::Start(client, threads_))
+            if (!HTTPConnectionThread::Start(client, threads_, std::move(received)))
                 refuseBusy(client);
         } catch (int) {
             refuseBusy(client);
         }
-    }
+    });
+    listener->collector->Run(listener->socket);
     closesocket(listener->socket);
     CoUninitialize();
 }

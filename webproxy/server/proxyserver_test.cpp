@@ -133,7 +133,8 @@ TEST(ProxyServer, StopEndsConnectionsThatHangWhereverTheyWait) {
     SendText(browsers.back(), ProxyGet("http://127.0.0.1:" + std::to_string(huge.port()) + "/"));
     ASSERT_TRUE(stalled.waitForRequests(1));
     ASSERT_TRUE(huge.waitForRequests(1));
-    ASSERT_EQ(proxy->Threads().Count(), 3u);
+    // The first waits for its head beside the listener, on no thread of its own.
+    ASSERT_EQ(proxy->Threads().Count(), 2u);
 
     EXPECT_TRUE(proxy->Stop());
     EXPECT_EQ(proxy->Threads().Count(), 0u);

@@ -36,3 +36,4 @@ inline bool EqualNoCase(const std::string& a, const std::string& b) {
 }
 // `text` starts with `prefix`, ASCII letters compared without regard to case.
 bool StartsWithNoCase(const std::string& text, const std::string& prefix);
+bool EndsWithNoCase(const std::string& text, const std::string& suffix);

@@ -2,6 +2,7 @@
 // whose object runs the local translating proxy. "RegServer" and
 // "UnregServer" register and remove it; "Startup" starts the proxy at once.
 
+#include "engine/standinenginesetup.h"
 #include "framework/appcommodule.h"
 #include "framework/apptemplatecommandline.h"
 #include "platform/com/activation.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     SettleProxyUILanguage();
+    EnsureTranslationEngineRegistered();
     TaskBarIcon icon;
     HTTPProxyTranslationApp::Instance().iconUpdater = [&icon](bool show) { icon.Show(show); };
     module.RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE);

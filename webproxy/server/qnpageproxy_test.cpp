@@ -164,6 +164,13 @@ TEST_F(QnPageProxyTest, StartupStartsTheProxyFrom8080AndKeepsItForItsClients) {
     LONG found = port(app.get());
     EXPECT_GT(found, 8080);
     EXPECT_LT(found, 8180);
+    // Its first start registered the stand-in engine: pages are translated.
+    TestOrigin origin(TestOrigin::Page("<html><body><p>The dog.</p></body></html>"));
+    ProxyAnswer translated = AskProxy(found, ProxyGet("http://translatepage--127-0-0-1---3a" +
+                                                      std::to_string(origin.port()) +
+                                                      ".localhost:" + std::to_string(found) + "/"));
+    EXPECT_EQ(translated.status, 200);
+    EXPECT_EQ(translated.body.find("Translation Engine"), std::string::npos) << translated.body;
     EXPECT_EQ(app->put_Running(TRUE), S_OK);
     EXPECT_EQ(app->put_Running(FALSE), S_OK);
     EXPECT_EQ(running(app.get()), 1);

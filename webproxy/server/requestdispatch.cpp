@@ -6,6 +6,7 @@
 #include "webproxy/server/engineexceptions.h"
 #include "webproxy/server/httpconnectionthread.h"
 #include "webproxy/server/listeningports.h"
+#include "webproxy/server/localhostname.h"
 #include "webproxy/server/optionsapplet.h"
 #include "webproxy/server/pagecache.h"
 #include "webproxy/server/privatecommands.h"
@@ -15,6 +16,7 @@
 #include "webproxy/server/simpleurlfetcher.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -33,8 +35,31 @@ uint64_t lengthOf(const std::string& text) {
     return std::stoull(text);
 }
 
-bool isLoopbackName(const std::string& host) {
-    return EqualNoCase(host, "localhost") || host.rfind("127.", 0) == 0;
+// "name[:port]" of a Host header; the port 80 without one, 0 when not one.
+void splitAuthority(const std::string& authority, std::string& name, int& port) {
+    const size_t colon = authority.rfind(':');
+    name = TrimRight(TrimLeft(authority.substr(0, colon)));
+    port = colon == std::string::npos ? 80 : ParsePortNumber(authority.substr(colon + 1));
+}
+
+// The fields links keep: the engine field and the command, without "f|"
+// and without the page-cache name.
+std::string formFieldsOf(const std::string& host) {
+    std::string fields = PrivatePrefixOf(host);
+    if (StartsWithNoCase(fields, "f|"))
+        fields.erase(0, 2);
+    const size_t cache = fields.find("QnWebTrans|");
+    if (cache != std::string::npos)
+        fields.erase(cache);
+    return fields;
+}
+
+// The private host with the real host's port, as a name carries it.
+std::string privateHostOf(const HTTPMessage& request) {
+    std::string host = request.host;
+    if (StartsWithNoCase(host, "f|"))
+        host.erase(0, 2);
+    return request.port == 80 ? host : host + ":" + std::to_string(request.port);
 }
 
 std::string firstField(const std::string& host) {
@@ -61,7 +86,7 @@ void HTTPConnectionThread::Serve() {
     std::string body;
     try {
         HTTPMessage received;
-        received.ReadFromSocket(clientSocket, body);
+        received.ReadFromSocket(clientSocket, body, {}, std::exchange(received_, {}));
         request = received;
     } catch (const IncompleteHeadException&) {
         return;
@@ -158,14 +183,81 @@ void HTTPConnectionThread::readBody(const HTTPMessage& received, std::string& bo
         body.resize(size_t(expected));
 }
 
-bool HTTPConnectionThread::makeDirect(HTTPMessage& received) {
-    if (!StartsWithNoCase(received.url, "http://") || !received.GetPrivatePrefix().empty() ||
-        !isLoopbackName(received.host) || !ListeningPorts::Contains(received.port))
-        return false;
+void HTTPConnectionThread::addressRequest(HTTPMessage& received) {
+    std::string name = received.host;
+    int port = received.port;
     std::string path = received.path;
-    received.url = path.empty() ? path : path.substr(1);
+    if (StartsWithNoCase(received.url, "http://")) {
+        const bool toProxy = received.GetPrivatePrefix().empty() && IsLoopbackName(name) &&
+                             ListeningPorts::Contains(port);
+        if (!toProxy) {
+            // Through the proxy: a browser that sends private fields in
+            // front of the host gets links in that writing.
+            if (const std::string fields = formFieldsOf(received.host); !fields.empty())
+                pageForm = PageForm(fields, 0);
+            return;
+        }
+    } else {
+        // Pages that name the proxy by other names (DNS rebinding) are not
+        // answered.
+        const std::string authority = received.GetHeader("host");
+        if (authority.empty())
+            throw AnswerWithError(ErrorFamily::Refused, 400);
+        splitAuthority(authority, name, port);
+        if (!IsLoopbackName(name) || port != LocalPortOf(clientSocket))
+            throw AnswerWithError(ErrorFamily::Refused, 403);
+        path = "/" + received.url;
+    }
+    if (EndsWithNoCase(name, ".localhost"))
+        return takeSiteName(received, name, port, path);
+    // The proxy's own address, the page named in the path.
+    received.url = path.substr(1);
     received.SplitTarget();
-    return true;
+    if (!received.GetRealHost().empty())
+        pathFormHost_ = privateHostOf(received);
+}
+
+void HTTPConnectionThread::takeSiteName(HTTPMessage& received, const std::string& name, int port,
+                                        const std::string& path) {
+    std::string privateHost;
+    if (!PrivateHostOfLocalhostName(name, privateHost))
+        throw AnswerWithError(ErrorFamily::Refused, 400);
+    received.url = "http://" + privateHost + path;
+    received.SplitTarget();
+    if (received.GetRealHost().empty())
+        throw AnswerWithError(ErrorFamily::Refused, 400);
+    shownAuthority = name + ":" + std::to_string(port);
+    pageForm = PageForm(formFieldsOf(received.host), port);
+    // The site hears of its own addresses, not of the proxy's names.
+    for (const char* header : {"origin", "referer"}) {
+        const std::string value = received.GetHeader(header);
+        std::string scheme, host, rest;
+        int namedPort = 80;
+        SplitURLA(value, scheme, host, rest, namedPort);
+        std::string named;
+        if (value.empty() || !EqualNoCase(scheme, "http") ||
+            !PrivateHostOfLocalhostName(host, named))
+            continue;
+        received.RemoveHeader(header);
+        received.SetHeader(header, "http://" + RealHostOf(named) + rest);
+    }
+}
+
+void HTTPConnectionThread::redirectToOwnName(const HTTPMessage& received) {
+    const std::string name = LocalhostNameOf(pathFormHost_);
+    if (name.empty())
+        throw AnswerWithError(ErrorFamily::Refused, 414);
+    const bool keepsMethod =
+        !EqualNoCase(received.method, "GET") && !EqualNoCase(received.method, "HEAD");
+    BufferedWriteSocketWrapper writer(clientSocket);
+    writer.Write(keepsMethod ? "HTTP/1.0 307 Temporary Redirect\r\n"
+                             : "HTTP/1.0 302 Moved Temporarily\r\n");
+    writer.WriteHeader("location", "http://" + name + ":" +
+                                       std::to_string(LocalPortOf(clientSocket)) + received.path);
+    writer.WriteHeader("content-length", "0");
+    writer.Write("\r\n");
+    writer.Flush();
+    CloseSocket();
 }
 
 void HTTPConnectionThread::Dispatch(HTTPMessage& received, const std::string& body, int depth) {
@@ -174,7 +266,7 @@ void HTTPConnectionThread::Dispatch(HTTPMessage& received, const std::string& bo
             ConnectionLimits::kMaxPrivateFields)
         throw AnswerWithError(ErrorFamily::Refused, 400);
     if (depth == 0)
-        makeDirect(received);
+        addressRequest(received);
     if (received.host.rfind("prxy|", 0) == 0)
         return ServePrivateResource(received, body);
     if (received.host.rfind("vrcmd|", 0) == 0)
@@ -195,6 +287,10 @@ void HTTPConnectionThread::Dispatch(HTTPMessage& received, const std::string& bo
 
 void HTTPConnectionThread::dispatchCommand(int code, HTTPMessage& received, const std::string& body,
                                            int depth) {
+    // Pages are never shown at the proxy's own address, which every page
+    // shown there would share.
+    if (code != kCommandShowOptions && !pathFormHost_.empty())
+        return redirectToOwnName(received);
     switch (code) {
     case kCommandTranslatePage:
     case kCommandHeadersAndAnchors:
@@ -228,6 +324,8 @@ void HTTPConnectionThread::dispatchCommand(int code, HTTPMessage& received, cons
         if (token.empty() || firstField(rest.host) != token + "|")
             throw AnswerWithError(ErrorFamily::Refused, 403);
         rest.StripFirstPrivateField();
+        if (!pathFormHost_.empty())
+            pathFormHost_ = privateHostOf(rest);
         OpenOptions();
         return Dispatch(rest, body, depth + 1);
     }
@@ -240,8 +338,7 @@ void HTTPConnectionThread::dispatchCommand(int code, HTTPMessage& received, cons
 
 bool HTTPConnectionThread::ShouldTranslate(const HTTPMessage& received,
                                            const HTTPMessage& response) {
-    std::string type = response.GetHeader("content-type");
-    type = type.substr(0, type.find(';'));
+    const std::string type = response.GetMediaType();
     if (type != "text/html" && type != "text/plain")
         return false;
     return IsTranslatableHost(received.GetRealHost());
@@ -251,9 +348,11 @@ void HTTPConnectionThread::ServeResponseUnchanged(SimpleURLFetcher& fetcher,
                                                   const HTTPMessage& received,
                                                   const HTTPMessage& response) {
     {
+        HTTPMessage head = response;
+        pageForm.FitResponseHead(head);
         BufferedWriteSocketWrapper writer(clientSocket);
         writer.Write(response.firstLine + "\r\n");
-        response.WriteHeaders(writer);
+        head.WriteHeaders(writer);
         writer.Write("\r\n");
         writer.Flush();
     }

@@ -4,6 +4,7 @@
 #include "framework/uilanguage.h"
 #include "webproxy/server/connectionstop.h"
 #include "webproxy/server/httpproxyprefs.h"
+#include "webproxy/server/localhostname.h"
 #include "webproxy/server/optionsapplet.h"
 #include "webproxy/server/pagecache.h"
 #include "webproxy/server/proxyserver.h"
@@ -65,16 +66,25 @@ TEST_F(ProxyTest, PagesPassThroughAsTheServerSentThem) {
     }
 }
 
-TEST_F(ProxyTest, DirectRequestsCarryTheRealHostInTheirPath) {
-    std::string target =
-        "/f|UnTranslated|127.0.0.1:" + std::to_string(origin.port()) + "/page.html";
-    ProxyAnswer direct = AskProxy(port(), "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                              std::to_string(port()) + "\r\n\r\n");
-    EXPECT_EQ(direct.body, kPage);
+TEST_F(ProxyTest, PagesAskedAtTheProxysOwnAddressGoToTheirOwnNames) {
+    const std::string page = "127.0.0.1:" + std::to_string(origin.port()) + "/page.html";
+    const std::string self = "127.0.0.1:" + std::to_string(port());
+    const std::string name =
+        LocalhostNameOf("UnTranslated|127.0.0.1:" + std::to_string(origin.port()));
+    ProxyAnswer direct =
+        AskProxy(port(), "GET /f|UnTranslated|" + page + " HTTP/1.1\r\nHost: " + self + "\r\n\r\n");
+    EXPECT_EQ(direct.status, 302);
+    const std::string location = "http://" + name + ":" + std::to_string(port()) + "/page.html";
+    EXPECT_EQ(direct.headers["location"], location);
     // The same through the proxy's own address, as a browser using the
-    // proxy sends it: answered as a direct request, never fetched from itself.
-    ProxyAnswer viaItself = get("http://127.0.0.1:" + std::to_string(port()) + target);
-    EXPECT_EQ(viaItself.body, kPage);
+    // proxy sends it.
+    EXPECT_EQ(get("http://" + self + "/f|UnTranslated|" + page).headers["location"], location);
+    EXPECT_EQ(origin.requestCount(), 0u);
+    // Under its name, as a browser asks there and as it asks a proxy.
+    ProxyAnswer named = AskProxy(port(), "GET /page.html HTTP/1.1\r\nHost: " + name + ":" +
+                                             std::to_string(port()) + "\r\n\r\n");
+    EXPECT_EQ(named.body, kPage);
+    EXPECT_EQ(get(location).body, kPage);
     ASSERT_EQ(origin.requestCount(), 2u);
     EXPECT_EQ(origin.requests()[1].headers.at("host"),
               "127.0.0.1:" + std::to_string(origin.port()));
@@ -91,6 +101,8 @@ TEST_F(ProxyTest, NeverFetchesFromItself) {
           Case{"http://localhost:" + std::to_string(port()) + "/" + self + "/x", 502},
           Case{"http://UnTranslated|" + self + "/x", 502}}) {
         ProxyAnswer answer = get(c.url);
+        if (answer.status == 302)
+            answer = get(answer.headers["location"]);
         EXPECT_EQ(answer.status, c.status) << c.url;
     }
 }
@@ -283,7 +295,7 @@ TEST_F(ProxyTest, PrivateHostsReachTheirAnswers) {
     // and with it the options secret, is not served there.
     ProxyAnswer direct =
         AskProxy(port(), "GET /vrcmd|TranslatePage|127.0.0.1/ HTTP/1.1\r\nHost: x\r\n\r\n");
-    EXPECT_EQ(direct.status, 400);
+    EXPECT_EQ(direct.status, 403);
     EXPECT_EQ(direct.body.find(OptionsCommandToken()), std::string::npos);
     EXPECT_EQ(origin.requestCount(), 0u);
 }

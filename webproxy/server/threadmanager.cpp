@@ -1,5 +1,7 @@
 #include "webproxy/server/threadmanager.h"
 
+#include "webproxy/server/idlememory.h"
+
 #include <chrono>
 
 bool zThreadBase::Register() {
@@ -16,12 +18,14 @@ bool ThreadManager::AddThread(zThreadBase* thread) {
     if (threads_.size() >= capacity_)
         return false;
     threads_.insert(thread);
+    IdleMemory::ConnectionBegan();
     return true;
 }
 
 void ThreadManager::RemoveThread(zThreadBase* thread) {
     std::lock_guard lock(lock_);
-    threads_.erase(thread);
+    if (threads_.erase(thread))
+        IdleMemory::ConnectionEnded();
     left_.notify_all();
 }
 

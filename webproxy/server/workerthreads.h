@@ -12,7 +12,7 @@
 class WorkerThreads {
 public:
     // Idle threads end after this long.
-    static constexpr int kIdleSeconds = 30;
+    static constexpr int kIdleSeconds = 5;
 
     static WorkerThreads& Instance();
 

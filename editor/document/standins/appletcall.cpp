@@ -1,6 +1,6 @@
 #include "editor/document/standins/appletcall.h"
 
-#include "platform/registry/registry.h"
+#include "platform/registry/scopedkey.h"
 
 #include <QString>
 
@@ -26,52 +26,7 @@ std::u16string callName(unsigned number) {
     return QString::fromLatin1(name).toStdU16String();
 }
 
-class Key {
-public:
-    Key() = default;
-    ~Key() {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-    HKEY* put() { return &key_; }
-    HKEY get() const { return key_; }
-
-    void setText(const char16_t* name, const std::u16string& text) {
-        RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       DWORD((text.size() + 1) * sizeof(char16_t)));
-    }
-    void setNumber(const char16_t* name, DWORD value) {
-        RegSetValueExW(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                       sizeof value);
-    }
-    std::optional<std::u16string> text(const char16_t* name) const {
-        DWORD type = 0;
-        DWORD size = 0;
-        if (RegQueryValueExW(key_, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-            type != REG_SZ)
-            return std::nullopt;
-        std::u16string text(size / sizeof(char16_t), u'\0');
-        RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
-        while (!text.empty() && text.back() == u'\0')
-            text.pop_back();
-        return text;
-    }
-    std::optional<DWORD> number(const char16_t* name) const {
-        DWORD type = 0;
-        DWORD value = 0;
-        DWORD size = sizeof value;
-        if (RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-                ERROR_SUCCESS ||
-            type != REG_DWORD)
-            return std::nullopt;
-        return value;
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
+using Key = ScopedKey;
 
 // A new key for the next call; several stand-in processes may record at once.
 bool createCallKey(const std::u16string& progId, Key& key) {

@@ -7,12 +7,10 @@
 #include "editor/document/standins/appletcall.h"
 #include "editor/document/standins/standinapplication.h"
 #include "editor/document/standins/standinclasses.h"
-#include "platform/com/activation.h"
-#include "platform/com/combstr.h"
+#include "framework/appletlaunch.h"
 #include "platform/com/dispatchof.h"
 #include "platform/com/errorinfo.h"
 #include "platform/engine/appletinterface.h"
-#include "platform/ui/windowops.h"
 
 namespace {
 
@@ -22,23 +20,7 @@ public:
         if (auto result = TakeAppletCall(kStarterProgId, {u"Command", command, BstrArgument(text),
                                                           BstrArgument(enginePair)}))
             return *result;
-        if (progId_.empty())
-            return S_OK;
-        CLSID applet{};
-        if (FAILED(CLSIDFromProgID(progId_.c_str(), &applet)))
-            return report(u"CLSIDFromProgID Error");
-        ComPtr<IDravoAppletInterface> commands;
-        if (FAILED(CoCreateInstance(applet, nullptr, CLSCTX_LOCAL_SERVER,
-                                    IidOf<IDravoAppletInterface>, commands.putVoid())))
-            return report(u"CoCreateInstance Error");
-        if (!commands)
-            return report(u"Applet Interface Pointer Error");
-        if (FAILED(commands->Command(command, text, enginePair)))
-            return report(u"Command Error");
-        LONG window = 0;
-        if (SUCCEEDED(commands->GetHwnd(&window)) && window)
-            SetForegroundWindow(HwndFromLong(window));
-        return S_OK;
+        return LaunchApplet(progId_, command, text, enginePair, CLSID_VeskInterfaces);
     }
     HRESULT GetHwnd(LONG*) override {
         if (auto result = TakeAppletCall(kStarterProgId, {u"GetHwnd"}))
@@ -61,14 +43,6 @@ public:
     }
 
 private:
-    // The error object names the launcher's registered ProgID as its source.
-    static HRESULT report(std::u16string_view description) {
-        ComBstr source;
-        ProgIDFromCLSID(CLSID_VeskInterfaces, source.put());
-        SetThreadErrorInfo(GUID_NULL, source.view(), description);
-        return DISP_E_EXCEPTION;
-    }
-
     std::u16string progId_;
 };
 

@@ -59,8 +59,10 @@ size_t tagEnd(std::u16string_view text, size_t pos) {
     return text.size();
 }
 
-// The elements whose contents are code, not text.
-constexpr std::array<std::u16string_view, 2> rawTextElements = {u"script", u"style"};
+// The elements whose contents are code or what a form sends, not text to
+// translate: copied as they stand, white space and all.
+constexpr std::array<std::u16string_view, 9> rawTextElements = {
+    u"script", u"style", u"textarea", u"pre", u"code", u"kbd", u"samp", u"xmp", u"listing"};
 
 // Past the end tag of the raw text element `name` whose contents start at `pos`.
 size_t rawTextEnd(std::u16string_view text, size_t pos, std::u16string_view name) {

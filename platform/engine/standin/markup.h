@@ -7,7 +7,8 @@
 
 // Past the markup that starts at `pos` (a '<'): a tag, whose quoted
 // attribute values may hold '>'; a comment; a declaration or processing
-// instruction; or a script or style element with all of its contents.
+// instruction; or a script, style, form text, code or preformatted element
+// with all of its contents.
 // `pos` itself when the '<' starts no tag. Markup left open reaches the
 // end of the text.
 size_t MarkupEnd(std::u16string_view text, size_t pos);

@@ -6,6 +6,7 @@
 #include "platform/com/interthreadmarshal.h"
 #include "platform/engine/standin/errorinfoobject.h"
 #include "platform/engine/standin/errorreport.h"
+#include "platform/engine/standin/markup.h"
 #include "platform/engine/standin/sentenceends.h"
 #include "platform/engine/standin/wordarrays.h"
 #include "platform/win/reusedthreads.h"
@@ -113,23 +114,19 @@ void TranslationRun::reportScriptedErrors() {
                        scriptedArgument(error), u"Scripted stand-in error");
 }
 
-HRESULT TranslationRun::readSource(std::u16string& text) {
-    for (;;) {
-        ComBstr piece;
-        HRESULT hr;
-        if (callbacks_.posSource) {
-            ComVariant starts, lengths, names;
-            hr = callbacks_.posSource->ReadCharactersWithPOSSettings(piece.put(), starts.put(),
-                                                                     lengths.put(), names.put());
-        } else {
-            hr = callbacks_.source->ReadCharacters(piece.put());
-        }
-        if (FAILED(hr))
-            return hr;
-        if (piece.length() == 0)
-            return S_OK;
-        text += piece.view();
+HRESULT TranslationRun::readPiece(std::u16string& text) {
+    ComBstr piece;
+    HRESULT hr;
+    if (callbacks_.posSource) {
+        ComVariant starts, lengths, names;
+        hr = callbacks_.posSource->ReadCharactersWithPOSSettings(piece.put(), starts.put(),
+                                                                 lengths.put(), names.put());
+    } else {
+        hr = callbacks_.source->ReadCharacters(piece.put());
     }
+    if (SUCCEEDED(hr))
+        text.assign(piece.view());
+    return hr;
 }
 
 void TranslationRun::addFaultRecords(SentenceTranslation& sentence, size_t sourceLength) const {
@@ -165,29 +162,62 @@ HRESULT TranslationRun::writeSentence(const SentenceTranslation& sentence, size_
     return hr;
 }
 
+// Sentences are translated as the source comes: each one once it is
+// complete, so that the first of a long text are written while the rest
+// is still being read. A text that has no sentence end for long is cut
+// where that is safe, so that what waits stays bounded.
 void TranslationRun::Run() {
     reportScriptedErrors();
-    std::u16string text;
-    HRESULT hr = readSource(text);
     FLOAT frequency = -1.0f;
-    if (SUCCEEDED(hr) && callbacks_.progress)
+    if (callbacks_.progress)
         callbacks_.progress->NotificationFrequency(&frequency);
     ProgressNotes notes(frequency);
     Translator translator = settings_.MakeTranslator();
+    const bool markup = settings_.markup;
+    HRESULT hr = S_OK;
     bool cancelled = false;
-    size_t begin = 0;
-    for (size_t end : SentenceEnds(text, settings_.markup)) {
-        if (FAILED(hr) || cancelled || job_->stopped())
-            break;
-        std::u16string_view source = std::u16string_view(text).substr(begin, end - begin);
-        SentenceTranslation sentence = translator.Translate(source, end < text.size());
+    std::u16string pending;
+    size_t begin = 0;   // in `pending`, where what is not yet translated starts
+    size_t written = 0; // characters translated before `pending`
+    auto going = [&] { return SUCCEEDED(hr) && !cancelled && !job_->stopped(); };
+    auto translateUpTo = [&](size_t end, bool textFollows) {
+        const std::u16string_view source = std::u16string_view(pending).substr(begin, end - begin);
+        SentenceTranslation sentence = translator.Translate(source, textFollows);
         addFaultRecords(sentence, source.size());
         hr = writeSentence(sentence, source.size());
+        begin = end;
         // Progress counts characters; a failing answer asks to stop.
         if (SUCCEEDED(hr) && callbacks_.progress && notes.due())
             cancelled = FAILED(callbacks_.progress->NoteBytesProcessed(
-                INT(std::min<size_t>(end, std::numeric_limits<INT>::max()))));
-        begin = end;
+                INT(std::min<size_t>(written + end, std::numeric_limits<INT>::max()))));
+    };
+    for (bool ended = false; going() && !ended;) {
+        std::u16string piece;
+        hr = readPiece(piece);
+        ended = piece.empty();
+        if (begin > pending.size() / 2) {
+            written += begin;
+            pending.erase(0, begin);
+            begin = 0;
+        }
+        pending += piece;
+        while (going() && !ended) {
+            const std::u16string_view rest = std::u16string_view(pending).substr(begin);
+            size_t end = FirstCompleteSentenceEnd(rest, markup);
+            if (end == 0 && rest.size() > kLongestWait)
+                end = SafeCut(rest, kLongestWait, markup);
+            if (end == 0)
+                break;
+            translateUpTo(begin + end, true);
+        }
+    }
+    if (going()) {
+        const size_t from = begin;
+        for (size_t end : SentenceEnds(std::u16string_view(pending).substr(from), markup)) {
+            if (!going())
+                break;
+            translateUpTo(from + end, from + end < pending.size());
+        }
     }
     if (FAILED(hr))
         LogEngineError(callbacks_.errorSink.get(), 3, kErrorUnknownHResult, ComVariant(LONG(hr)),
@@ -196,6 +226,25 @@ void TranslationRun::Run() {
         SUCCEEDED(hr) && !cancelled && !job_->stopped() && !settings_.hasFault(u"doneAbnormal");
     if (callbacks_.progress && !settings_.hasFault(u"noDone"))
         callbacks_.progress->Done(normal ? 1 : 0);
+}
+
+size_t SafeCut(std::u16string_view text, size_t limit, bool markup) {
+    size_t cut = 0;
+    for (size_t pos = 0; pos < text.size() && pos < limit;) {
+        if (markup && text[pos] == u'<') {
+            const size_t end = MarkupEnd(text, pos);
+            if (end == text.size())
+                break; // markup that may go on
+            if (end > pos) {
+                pos = cut = end;
+                continue;
+            }
+        }
+        const char16_t c = text[pos++];
+        if (c == u' ' || c == u'\t' || c == u'\n')
+            cut = pos;
+    }
+    return cut;
 }
 
 std::u16string TranslateText(const Translator& translator, std::u16string_view text) {

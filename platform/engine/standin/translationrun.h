@@ -39,6 +39,9 @@ struct TranslationCallbacks {
 
 class TranslationRun {
 public:
+    // A text without a sentence end for this long is cut where it is safe.
+    static constexpr size_t kLongestWait = 32768;
+
     TranslationRun(EngineSettings settings, TranslationCallbacks callbacks,
                    ComPtr<TranslationJobObject> job);
 
@@ -48,7 +51,8 @@ public:
     static bool Start(std::shared_ptr<TranslationRun> run);
 
 private:
-    HRESULT readSource(std::u16string& text);
+    // One piece of the source; empty at its end.
+    HRESULT readPiece(std::u16string& text);
     HRESULT writeSentence(const SentenceTranslation& sentence, size_t consumed);
     void reportScriptedErrors();
     void addFaultRecords(SentenceTranslation& sentence, size_t sourceLength) const;
@@ -57,6 +61,10 @@ private:
     TranslationCallbacks callbacks_;
     ComPtr<TranslationJobObject> job_;
 };
+
+// Where a text may be cut before `limit` outside a sentence's end: after
+// its last blank or markup there, never inside markup; 0 for nowhere.
+size_t SafeCut(std::u16string_view text, size_t limit, bool markup);
 
 // The text of `sentence` translated, for calls that wait for it.
 std::u16string TranslateText(const Translator& translator, std::u16string_view text);

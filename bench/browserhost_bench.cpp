@@ -1,0 +1,132 @@
+// One DOM read, the selected text of a page in Chromium: from an add-in in
+// the browser host, through the extension (the browser objects an add-in
+// calls: web browser, document, selection, text range; timed in the host),
+// beside the same read made by the extension alone (timed in its service
+// worker), taking turns. "added_ms" is what the host's way adds to one read
+// (goal: at most 2 ms).
+
+#include "pairedbenchmark.h"
+#include "platform/browser/chromiumsession.h"
+#include "platform/testing/childprocess.h"
+#include "platform/testing/tempdir.h"
+#include "webproxy/server/testorigin.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QJsonArray>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+struct Browser {
+    TempDir folder{"browserhost-bench"};
+    std::unique_ptr<TestOrigin> origin;
+    std::unique_ptr<ChromiumSession> chromium;
+    QString worker;
+    qint64 window = 0;
+    qint64 tab = 0;
+    std::string failure;
+
+    Browser() {
+        setenv("QN_REGISTRY_DIR", (folder / "registry").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+        std::filesystem::create_directories(folder / "registry");
+        std::filesystem::create_directories(folder / "chromium");
+        if (ChildProcess(QNBROWSERHOST, {"-RegServer"}).wait() != 0) {
+            failure = "the host's manifest was not installed";
+            return;
+        }
+        origin = std::make_unique<TestOrigin>(TestOrigin::Page(
+            "<html><head><meta charset='utf-8'></head><body><p id='p'>"
+            "The selected sentence, which the add-ins translate.</p></body></html>",
+            "text/html; charset=utf-8"));
+        chromium = std::make_unique<ChromiumSession>((folder / "chromium").string(), EXTENSION_DIR);
+        worker = chromium->AttachServiceWorker();
+        if (worker.isEmpty() || !chromium->WaitFor(worker, "quorinTest.hostConnected()").toBool()) {
+            failure = "the extension or its host did not start";
+            return;
+        }
+        window =
+            chromium->Evaluate(worker, "chrome.windows.getAll().then(w => w[0].id)").toInteger();
+        tab = chromium
+                  ->Evaluate(
+                      worker,
+                      QString("chrome.tabs.query({windowId: %1}).then(t => t[0].id)").arg(window))
+                  .toInteger();
+        chromium->Evaluate(worker, QString("chrome.tabs.update(%1, {url: 'http://127.0.0.1:%2/'})"
+                                           ".then(() => 1)")
+                                       .arg(tab)
+                                       .arg(origin->port()));
+        const QString select =
+            QString("chrome.scripting.executeScript({target: {tabId: %1}, func: () => {"
+                    "const p = document.getElementById('p'); if (!p) return false;"
+                    "const r = document.createRange(); r.selectNodeContents(p);"
+                    "getSelection().removeAllRanges(); getSelection().addRange(r); return true;}})"
+                    ".then(r => r[0].result)")
+                .arg(tab);
+        if (!chromium->WaitFor(worker, select, 20000).toBool() ||
+            !chromium
+                 ->WaitFor(worker, QString("quorinTest.readSelectionThroughHost(%1)"
+                                           ".then(s => s.type == 'Text')")
+                                       .arg(window))
+                 .toBool())
+            failure = "the page's selection could not be read through the host";
+    }
+
+    // Milliseconds the extension's own read took, measured in its service worker.
+    double timedInExtension() {
+        return chromium
+            ->Evaluate(worker, QString("(async () => { const start = performance.now();"
+                                       " await quorinTest.readSelection(%1);"
+                                       " return performance.now() - start; })()")
+                                   .arg(tab))
+            .toDouble();
+    }
+    // Milliseconds an add-in's read took, measured in the host.
+    double timedInHost() {
+        return chromium
+            ->Evaluate(
+                worker,
+                QString("quorinTest.readSelectionThroughHost(%1).then(s => s.ms)").arg(window))
+            .toDouble();
+    }
+};
+
+Browser& browser() {
+    static Browser shared;
+    return shared;
+}
+
+void BM_SelectionReadThroughHost(benchmark::State& state) {
+    Browser& b = browser();
+    if (!b.failure.empty()) {
+        state.SkipWithError(b.failure.c_str());
+        return;
+    }
+    double oursMs = 0, extensionMs = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double mine, theirs;
+        if (oursFirst) {
+            mine = b.timedInHost();
+            theirs = b.timedInExtension();
+        } else {
+            theirs = b.timedInExtension();
+            mine = b.timedInHost();
+        }
+        oursFirst = !oursFirst;
+        oursMs += mine;
+        extensionMs += theirs;
+        state.SetIterationTime(mine / 1000);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["ours_ms"] = oursMs / iterations;
+    state.counters["extension_ms"] = extensionMs / iterations;
+    state.counters["added_ms"] = (oursMs - extensionMs) / iterations;
+    state.counters["speed_vs_extension"] = extensionMs / oursMs;
+}
+BENCHMARK(BM_SelectionReadThroughHost)->PAIRED_BENCHMARK_OPTIONS->Iterations(200);
+
+} // namespace

@@ -1,0 +1,277 @@
+// A whole document as a user goes through it in the editor: a text file of
+// 1 or 5 MB of English opened into a new document (offscreen, with the
+// editor's windows and views), its sentence ends found, and every sentence
+// translated through the editor's workers, all driven by the editor's own
+// loop and idle processing. Beside it, in the same iteration, the stand-in
+// engine does the same work directly on one thread: its sentence-end scan of
+// the whole text, and one translation of the whole text with its callbacks
+// answered on that thread. The counters give each phase on both sides, the
+// ratios ("times_engine", below 1.5 is the goal), and the longest time the
+// user-interface thread spent on one event while sentence ends were found
+// and while the document was translated.
+
+#include "bench/englishmegabyte.h"
+#include "editor/document/filelanguagechoice.h"
+#include "editor/document/memorytranslationsource.h"
+#include "editor/document/translatorassistantdoc.h"
+#include "editor/ui/translatorassistantapp.h"
+#include "engine/enginegenerations.h"
+#include "engine/engineoptionsptr.h"
+#include "platform/com/arrayvalues.h"
+#include "platform/engine/sentencescanner.h"
+#include "platform/engine/standin/catalog.h"
+#include "platform/engine/standin/engineinfoobject.h"
+#include "platform/engine/standin/recordingcallbacks.h"
+#include "platform/engine/translationengine.h"
+#include "platform/testing/tempdir.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// English prose of `megabytes` MB as a UTF-8 file holds it, LF line ends.
+std::string EnglishFile(size_t megabytes) {
+    const std::u16string unit = EnglishMegabyte(u"\n");
+    std::string bytes;
+    while (bytes.size() < megabytes * 1000 * 1000)
+        for (char16_t c : unit)
+            bytes.push_back(char(c));
+    return bytes.substr(0, bytes.rfind('\n') + 1);
+}
+
+std::u16string Widened(const std::string& bytes) {
+    return std::u16string(bytes.begin(), bytes.end());
+}
+
+// The editor, with the longest time the user-interface thread spent on
+// one event since it was last asked.
+class TimedEditor : public TranslatorAssistantApp {
+public:
+    using TranslatorAssistantApp::TranslatorAssistantApp;
+
+    double TakeLongestEventMs() {
+        const double longest = std::chrono::duration<double, std::milli>(longest_).count();
+        longest_ = Clock::duration::zero();
+        return longest;
+    }
+
+protected:
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth_++ > 0) {
+            const bool result = TranslatorAssistantApp::notify(receiver, event);
+            --depth_;
+            return result;
+        }
+        const Clock::time_point started = Clock::now();
+        const bool result = TranslatorAssistantApp::notify(receiver, event);
+        longest_ = std::max(longest_, Clock::now() - started);
+        --depth_;
+        return result;
+    }
+
+private:
+    int depth_ = 0;
+    Clock::duration longest_{};
+};
+
+TimedEditor* theEditor = nullptr;
+
+// Turns the editor's loop until `done`; false after ten minutes.
+bool RunUntil(const std::function<bool()>& done) {
+    const Clock::time_point started = Clock::now();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done() || Clock::now() - started > std::chrono::minutes(10))
+            loop.quit();
+    });
+    poll.start(5);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+ComPtr<IDispatch> DirectEngine() {
+    EngineInfoObject info(EngineVersions(u"EnglishJapanese Standard").front());
+    ComPtr<IDispatch> engine;
+    info.CreateEngine(engine.put());
+    EngineOptionsPtr(EngineGenerations(engine.get()).GetPreferences().get())
+        .SetOption(u"StandInSynchronous", u"1");
+    return engine;
+}
+
+// The engine's own sentence-end scan of the text; the count of sentences.
+size_t EngineScan(IDispatch* engine, const std::u16string& text) {
+    auto scanner = ComPtr<IDispatch>(engine).query<ISentenceScanner3>();
+    auto source = MakeComObject<MemoryTranslationSource>(text);
+    ComVariant ends;
+    scanner->FindAllSentenceEnds(static_cast<ITranslationSource*>(source.get()), 0, nullptr, 1000,
+                                 ends.put());
+    return ReadArrayValues(ends).values.size();
+}
+
+// The engine's own translation of the text, on this thread.
+bool EngineTranslate(IDispatch* engine, const std::u16string& text) {
+    auto engine3 = ComPtr<IDispatch>(engine).query<ITranslationEngine3>();
+    auto callbacks = MakeComObject<RecordingCallbacks>(text, 32000, true);
+    callbacks->frequency = -1;
+    IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
+    ComPtr<IDispatch> job;
+    engine3->StartTranslation(self, self, self, nullptr, job.put());
+    return callbacks->WaitForDone(600000);
+}
+
+struct EditorRun {
+    double openMs = 0;
+    double scanMs = 0;
+    double translateMs = 0;
+    double longestScanEventMs = 0;
+    double longestTranslateEventMs = 0;
+    size_t sentences = 0;
+    bool translated = false;
+};
+
+EditorRun EditorRoad(const std::filesystem::path& file) {
+    EditorRun run;
+    theEditor->TakeLongestEventMs();
+    Clock::time_point started = Clock::now();
+    FileLanguageChoice() = "English";
+    auto* document = dynamic_cast<TranslatorAssistantDoc*>(theEditor->OpenDocumentFile(file));
+    if (!document)
+        return run;
+    run.openMs = MillisecondsSince(started);
+    theEditor->TakeLongestEventMs();
+
+    started = Clock::now();
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    RunUntil([&] {
+        return !document->GetScanner() &&
+               database.FirstSentenceNeedingEndCheck() == database.GetSentenceCount();
+    });
+    run.scanMs = MillisecondsSince(started);
+    run.longestScanEventMs = theEditor->TakeLongestEventMs();
+    run.sentences = size_t(database.GetSentenceCount());
+
+    started = Clock::now();
+    document->OnTranslateAll();
+    run.translated = RunUntil([&] {
+        return !document->IsTranslationPending() && !document->GetTranslator() &&
+               database.NextSentenceNeedingTranslation(0) == database.GetSentenceCount();
+    });
+    run.translateMs = MillisecondsSince(started);
+    run.longestTranslateEventMs = theEditor->TakeLongestEventMs();
+
+    document->SetModifiedFlag(false);
+    document->OnCloseDocument();
+    RunUntil([] { return true; });
+    return run;
+}
+
+void BM_WholeDocument(benchmark::State& state) {
+    const size_t megabytes = size_t(state.range(0));
+    TempDir folder("wholedocument-bench");
+    const std::filesystem::path file = folder / "english.txt";
+    const std::string bytes = EnglishFile(megabytes);
+    std::ofstream(file, std::ios::binary) << bytes;
+    const std::u16string text = Widened(bytes);
+    ComPtr<IDispatch> engine = DirectEngine();
+
+    EditorRun sum;
+    double engineScanMs = 0;
+    double engineTranslateMs = 0;
+    double longestScan = 0;
+    double longestTranslate = 0;
+    bool editorFirst = true;
+    for (auto _ : state) {
+        auto direct = [&] {
+            Clock::time_point started = Clock::now();
+            benchmark::DoNotOptimize(EngineScan(engine.get(), text));
+            engineScanMs += MillisecondsSince(started);
+            started = Clock::now();
+            if (!EngineTranslate(engine.get(), text))
+                state.SkipWithError("the engine did not finish");
+            engineTranslateMs += MillisecondsSince(started);
+        };
+        if (!editorFirst)
+            direct();
+        const EditorRun run = EditorRoad(file);
+        if (editorFirst)
+            direct();
+        editorFirst = !editorFirst;
+        if (!run.translated) {
+            state.SkipWithError("the document was not translated");
+            return;
+        }
+        sum.openMs += run.openMs;
+        sum.scanMs += run.scanMs;
+        sum.translateMs += run.translateMs;
+        sum.sentences = run.sentences;
+        longestScan = std::max(longestScan, run.longestScanEventMs);
+        longestTranslate = std::max(longestTranslate, run.longestTranslateEventMs);
+        state.SetIterationTime((run.scanMs + run.translateMs) / 1000);
+    }
+    const double n = double(state.iterations());
+    state.counters["sentences"] = double(sum.sentences);
+    state.counters["open_ms"] = sum.openMs / n;
+    state.counters["scan_ms"] = sum.scanMs / n;
+    state.counters["engine_scan_ms"] = engineScanMs / n;
+    state.counters["translate_ms"] = sum.translateMs / n;
+    state.counters["engine_translate_ms"] = engineTranslateMs / n;
+    state.counters["translate_times_engine"] = sum.translateMs / engineTranslateMs;
+    state.counters["road_times_engine"] =
+        (sum.scanMs + sum.translateMs) / (engineScanMs + engineTranslateMs);
+    state.counters["longest_scan_event_ms"] = longestScan;
+    state.counters["longest_translate_event_ms"] = longestTranslate;
+}
+
+double Smallest(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+BENCHMARK(BM_WholeDocument)
+    ->Arg(1)
+    ->Arg(5)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Smallest);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The editor keeps its settings and desktop files to itself.
+    TempDir home("wholedocument-home");
+    setenv("QN_REGISTRY_DIR", (home / "registry").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    int editorArgc = 1;
+    TAAppInfo info;
+    TimedEditor editor(editorArgc, argv);
+    TimedEditor::setApplicationName(QStringLiteral("QnTwinEdit"));
+    if (!editor.InitInstance())
+        return 1;
+    theEditor = &editor;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    editor.ExitInstance();
+    return 0;
+}

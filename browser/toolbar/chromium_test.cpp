@@ -1,0 +1,176 @@
+// The toolbar in the user's browser: Chromium with our extension starts
+// the browser host, which loads the toolbar; the toolbar menu shows the
+// registered add-in buttons and the engine picker's pairs; a pair chosen in
+// one window stays that window's, also when the host is started again.
+
+#include "browser/toolbar/storeconnection.h"
+#include "browser/toolbar/toolbargroups.h"
+#include "browser/toolbar/toolbartesting.h"
+#include "platform/browser/chromiumsession.h"
+#include "platform/browser/host/windowhandles.h"
+#include "platform/com/apartment.h"
+#include "platform/com/combstr.h"
+#include "platform/engine/standin/standintesting.h"
+#include "platform/testing/childprocess.h"
+#include "platform/testing/tempdir.h"
+#include "webproxy/server/testorigin.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include <filesystem>
+
+namespace {
+
+std::string page(const OriginRequest& request) {
+    if (request.requestLine.find("/frame.html") != std::string::npos)
+        return "<html><body><p>Text in a frame</p></body></html>";
+    return "<html><head><meta charset='utf-8'><title>Origin</title></head><body>"
+           "<p id='p'>Hello translation world</p><iframe src='frame.html'></iframe></body></html>";
+}
+
+class ToolbarInChromium : public testing::Test {
+protected:
+    void SetUp() override {
+        CoInitialize(nullptr);
+        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+        ASSERT_EQ(ChildProcess(QNSTATEKEEPER, {"-RegServer"}).wait(), 0);
+        ASSERT_EQ(ChildProcess(QNBROWSERHOST, {"-RegServer"}).wait(), 0);
+        ASSERT_TRUE(RegisterLibrary(QNBROWSERSTRIP));
+        ASSERT_TRUE(RegisterLibrary(TEST_COMPONENTS));
+        WriteTestPageGroup();
+        std::filesystem::create_directories(config_ / "chromium");
+    }
+    void TearDown() override {
+        chromium_.reset();
+        store_ = nullptr;
+        CoUninitialize();
+        unsetenv("XDG_CONFIG_HOME");
+    }
+
+    // The toolbar menu of a window, opened as a page.
+    QString openToolbar(qint64 window) {
+        QString session = chromium_->OpenPage(
+            QString("chrome-extension://diiiigkakfhilcmaadgfijjkcfcmlilp/toolbar.html?window=%1")
+                .arg(window));
+        return session;
+    }
+
+    LONG cookieOf(qint64 window) {
+        const QString session =
+            chromium_
+                ->Evaluate(worker_, "chrome.storage.session.get('session').then(s => s.session)")
+                .toString();
+        return HwndToLong(FrameHandlesOf(session.toStdString(), window).toolbarHost);
+    }
+
+    std::u16string pairOf(LONG cookie) {
+        ComBstr pair;
+        EXPECT_EQ(store_->get_CurrentEnginePair(cookie, pair.put()), S_OK);
+        return pair.str();
+    }
+
+    // The picture of the engine picker, the first button of the window's
+    // toolbar, once it is enabled and not `old`.
+    QString pickerPicture(qint64 window, const QString& old = {}) {
+        return chromium_
+            ->WaitFor(
+                worker_,
+                QString("((quorinTest.toolbarOf(%1) || [])[0] || {enabled: false})").arg(window) +
+                    QString(".enabled && quorinTest.toolbarOf(%1)[0].image != '%2' &&"
+                            " quorinTest.toolbarOf(%1)[0].image")
+                        .arg(window)
+                        .arg(old))
+            .toString();
+    }
+
+    TempDir config_{"browser-config"};
+    ScopedStandInServer engine_;
+    TestOrigin origin_{[](const OriginRequest& request, SOCKET client) {
+        SendText(client, TestOrigin::Response(200, "text/html; charset=utf-8", page(request)));
+    }};
+    std::unique_ptr<ChromiumSession> chromium_;
+    QString worker_;
+    ComPtr<IIEInfoServer> store_;
+};
+
+TEST_F(ToolbarInChromium, TheToolbarMenuListsTheButtonsAndKeepsEachWindowsPair) {
+    chromium_ = std::make_unique<ChromiumSession>((config_ / "chromium").string(), EXTENSION_DIR);
+    ASSERT_TRUE(chromium_->Started());
+    worker_ = chromium_->AttachServiceWorker();
+    ASSERT_FALSE(worker_.isEmpty()) << "the extension did not start";
+    ASSERT_TRUE(chromium_->WaitFor(worker_, "quorinTest.hostConnected()").toBool());
+
+    const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
+    const qint64 first =
+        chromium_->Evaluate(worker_, "chrome.windows.getAll().then(w => w[0].id)").toInteger();
+    chromium_->Evaluate(worker_, QString("chrome.tabs.query({windowId: %1}).then(t => "
+                                         "chrome.tabs.update(t[0].id, {url: '%2'})).then(() => 1)")
+                                     .arg(first)
+                                     .arg(address));
+    const qint64 second =
+        chromium_
+            ->Evaluate(worker_,
+                       QString("chrome.windows.create({url: '%1'}).then(w => w.id)").arg(address))
+            .toInteger();
+    ASSERT_GT(second, 0);
+    const QString firstPicture = pickerPicture(first);
+    ASSERT_FALSE(firstPicture.isEmpty()) << "no toolbar came for the first window";
+    ASSERT_FALSE(pickerPicture(second).isEmpty()) << "no toolbar came for the second window";
+
+    // The panel's part: a client that keeps the store while hosts come and go.
+    store_ = ConnectInfoStore();
+    ASSERT_TRUE(store_);
+    const LONG firstCookie = cookieOf(first);
+    const LONG secondCookie = cookieOf(second);
+    EXPECT_NE(firstCookie, secondCookie);
+    EXPECT_EQ(pairOf(firstCookie), u"Chinese to Japanese");
+    EXPECT_EQ(pairOf(secondCookie), u"Chinese to Japanese");
+
+    const QString menu = openToolbar(first);
+    const QJsonValue buttons = chromium_->WaitFor(
+        menu, "document.querySelectorAll('.button:not(.disabled)').length == 2 && "
+              "Array.from(document.querySelectorAll('.button'), b => b.title)");
+    EXPECT_EQ(buttons.toArray(), (QJsonArray{"翻訳方向の選択", "ページ翻訳"}));
+    EXPECT_EQ(chromium_->Evaluate(menu, "document.querySelectorAll('.label')[0].textContent"),
+              "ページ翻訳")
+        << "a group that shows its text";
+    chromium_->Screenshot(menu, BUILD_DIR "/browser_toolbar_menu.png", 360, 120);
+
+    // The picker's pairs: those the engine offers, by source language.
+    chromium_->Evaluate(menu, "document.querySelector('.face').click(), 1");
+    const QJsonValue pairs = chromium_->WaitFor(
+        menu, "!document.getElementById('menu').hidden && "
+              "Array.from(document.querySelectorAll('.menu-item'), i => i.textContent)");
+    EXPECT_EQ(pairs.toArray(), (QJsonArray{"英語から▸", "日本語へ", "日本語から▸", "英語へ",
+                                           "中国語へ", "✓中国語から▸", "✓日本語へ"}));
+    chromium_->Screenshot(menu, BUILD_DIR "/browser_toolbar_picker.png", 360, 260);
+    chromium_->Evaluate(menu, "document.querySelector('.menu-item[data-id=\"11\"]').click(), 1");
+    EXPECT_TRUE(chromium_->WaitFor(menu, "document.getElementById('menu').hidden").toBool());
+
+    const QString chosenPicture = pickerPicture(first, firstPicture);
+    EXPECT_FALSE(chosenPicture.isEmpty()) << "the picker shows the new pair";
+    EXPECT_EQ(pairOf(firstCookie), u"Japanese to English");
+    EXPECT_EQ(pairOf(secondCookie), u"Chinese to Japanese") << "the other window keeps its pair";
+
+    // The host starts again; the windows keep their keys and their pairs.
+    ASSERT_TRUE(chromium_->Evaluate(worker_, "quorinTest.restartHost()").toBool());
+    ASSERT_TRUE(chromium_->WaitFor(worker_, "quorinTest.hostConnected()").toBool());
+    EXPECT_EQ(pickerPicture(first), chosenPicture);
+    EXPECT_EQ(pickerPicture(second), firstPicture);
+    EXPECT_EQ(cookieOf(first), firstCookie);
+    EXPECT_EQ(pairOf(firstCookie), u"Japanese to English");
+
+    // A button of the registered components runs its component.
+    const DWORD execs = ComponentNumber(u"QnToolbarTest.Command1", u"Execs").value_or(0);
+    const QString again = openToolbar(first);
+    chromium_->WaitFor(again, "document.querySelectorAll('.button:not(.disabled)').length == 2");
+    chromium_->Evaluate(again, "document.querySelectorAll('.face')[1].click(), 1");
+    for (int i = 0;
+         i < 100 && ComponentNumber(u"QnToolbarTest.Command1", u"Execs").value_or(0) == execs; ++i)
+        WaitServingCalls([] { return false; }, 50);
+    EXPECT_EQ(ComponentNumber(u"QnToolbarTest.Command1", u"Execs").value_or(0), execs + 1);
+}
+
+} // namespace

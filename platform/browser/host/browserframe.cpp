@@ -1,0 +1,112 @@
+#include "platform/browser/host/browserframe.h"
+
+#include "platform/browser/bandinterfaces.h"
+#include "platform/browser/host/bandsite.h"
+#include "platform/browser/toolbarcontrol.h"
+#include "platform/com/activation.h"
+#include "platform/registry/registry.h"
+
+namespace {
+
+constexpr const char16_t* kBandsKey = u"Software\\Microsoft\\Internet Explorer\\Toolbar";
+
+LRESULT frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void registerFrameClasses() {
+    static const bool registered = [] {
+        for (const char* name : {"IEFrame", "InternetToolbarHost", "ReBarWindow32"}) {
+            WNDCLASSA windowClass{0, frameProcedure, name};
+            RegisterClassA(&windowClass);
+        }
+        return true;
+    }();
+    (void)registered;
+}
+
+std::vector<CLSID> offeredBands() {
+    std::vector<CLSID> bands;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kBandsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return bands;
+    for (DWORD index = 0;; ++index) {
+        WCHAR name[256] = {};
+        DWORD length = 256;
+        if (RegEnumValueW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        CLSID clsid{};
+        if (GuidFromString(std::u16string_view(name, length), &clsid))
+            bands.push_back(clsid);
+    }
+    RegCloseKey(key);
+    return bands;
+}
+
+} // namespace
+
+BrowserFrame::BrowserFrame(BrowserRequestsPtr requests, const FrameHandles& handles, int tab,
+                           MenuPresenter menus)
+    : handles_(handles),
+      browser_(MakeComObject<HostBrowser>(std::move(requests), handles.top, tab)) {
+    registerFrameClasses();
+    CreateWindowAt(handles.top, 0, "IEFrame", WS_VISIBLE, nullptr);
+    CreateWindowAt(handles.toolbarHost, 0, "InternetToolbarHost", WS_CHILD | WS_VISIBLE,
+                   handles.top);
+    CreateWindowAt(handles.site, 0, "ReBarWindow32", WS_CHILD | WS_VISIBLE, handles.toolbarHost);
+    SetMenuPresenter(handles.top, std::move(menus));
+}
+
+BrowserFrame::~BrowserFrame() {
+    unsiteBands(false);
+    RemoveMenuPresenter(handles_.top);
+    DestroyWindow(handles_.top);
+}
+
+void BrowserFrame::LoadBands() {
+    for (const CLSID& clsid : offeredBands()) {
+        ComPtr<IObjectWithSite> band;
+        if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IidOf<IObjectWithSite>,
+                                    band.putVoid())) ||
+            !band)
+            continue;
+        ComPtr<BandSite> site = MakeComObject<BandSite>(browser_.get(), handles_.site);
+        if (FAILED(band->SetSite(site->unknown())))
+            continue;
+        if (ComPtr<IDockingWindow> docking = band.query<IDockingWindow>())
+            docking->ShowDW(TRUE);
+        bands_.push_back(ComPtr<IUnknown>(band.get()));
+    }
+}
+
+void BrowserFrame::ShowBands() {
+    for (ComPtr<IUnknown>& band : bands_)
+        if (ComPtr<IDockingWindow> docking = band.query<IDockingWindow>())
+            docking->ShowDW(TRUE);
+}
+
+void BrowserFrame::Close() {
+    browser_->FireQuit();
+    unsiteBands(true);
+}
+
+void BrowserFrame::unsiteBands(bool closing) {
+    std::vector<ComPtr<IUnknown>> bands = std::move(bands_);
+    for (ComPtr<IUnknown>& band : bands) {
+        if (closing)
+            if (ComPtr<IDockingWindow> docking = band.query<IDockingWindow>())
+                docking->CloseDW(0);
+        if (ComPtr<IObjectWithSite> sited = band.query<IObjectWithSite>())
+            sited->SetSite(nullptr);
+    }
+}
+
+std::vector<HWND> BrowserFrame::Toolbars() const {
+    std::vector<HWND> toolbars;
+    for (HWND child = GetWindow(handles_.site, GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT))
+        if (IsToolbarWindow(child))
+            toolbars.push_back(child);
+    return toolbars;
+}

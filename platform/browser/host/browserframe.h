@@ -1,0 +1,45 @@
+#pragma once
+// One window of the user's browser as the add-ins see it: a top-level
+// window holding the toolbar host, which holds the window the bands are
+// sited in; the window's web browser object; and the bands the registry
+// offers (the values of HKLM "Software\Microsoft\Internet Explorer\Toolbar",
+// named by class id), created in process and sited when the window opens.
+
+#include "platform/browser/host/hostbrowser.h"
+#include "platform/browser/host/windowhandles.h"
+#include "platform/ui/popupmenus.h"
+
+#include <vector>
+
+class BrowserFrame {
+public:
+    // Menus owned by the frame's windows are shown by `menus`.
+    BrowserFrame(BrowserRequestsPtr requests, const FrameHandles& handles, int tab,
+                 MenuPresenter menus);
+    // Unsites the bands (the browser window stays open: a later host may
+    // site them again) and ends the frame's windows.
+    ~BrowserFrame();
+    BrowserFrame(const BrowserFrame&) = delete;
+    BrowserFrame& operator=(const BrowserFrame&) = delete;
+
+    // Creates and sites every band the registry offers that can be made.
+    void LoadBands();
+    // The user looks at the bands (opens the toolbar menu): each is shown
+    // again, so that it brings itself up to date.
+    void ShowBands();
+    // The browser window is closing: its browser tells the sinks it quits,
+    // then each band is closed for good and unsited.
+    void Close();
+
+    HostBrowser& Browser() { return *browser_; }
+    const FrameHandles& Handles() const { return handles_; }
+    // The toolbars the bands made in the frame, in the order they were made.
+    std::vector<HWND> Toolbars() const;
+
+private:
+    void unsiteBands(bool closing);
+
+    FrameHandles handles_;
+    ComPtr<HostBrowser> browser_;
+    std::vector<ComPtr<IUnknown>> bands_;
+};

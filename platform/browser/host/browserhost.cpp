@@ -1,0 +1,202 @@
+#include "platform/browser/host/browserhost.h"
+
+#include "platform/browser/host/toolbarmirror.h"
+#include "platform/browser/htmldocument.h"
+#include "platform/browser/toolbarcontrol.h"
+#include "platform/com/activation.h"
+#include "platform/com/combstr.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+// Window, tab and frame ids are non-negative 32-bit numbers.
+bool isId(const QJsonValue& value) {
+    const qint64 id = value.toInteger(-1);
+    return id >= 0 && id <= INT32_MAX;
+}
+
+bool idsValid(const QJsonObject& message, std::initializer_list<const char*> fields) {
+    for (const char* field : fields)
+        if (message.contains(field) && !isId(message[field]))
+            return false;
+    return true;
+}
+
+// The selection of the window's page as an add-in reads it.
+QJsonObject readSelection(HostBrowser& browser) {
+    ComPtr<IDispatch> document;
+    ComPtr<IHTMLDocument2> html;
+    ComPtr<IHTMLSelectionObject> selection;
+    ComBstr type;
+    ComPtr<IDispatch> range;
+    ComPtr<IHTMLTxtRange> textRange;
+    ComBstr text;
+    if (FAILED(browser.get_Document(document.put())) || FAILED(document.queryInterface(html)) ||
+        FAILED(html->get_selection(selection.put())) || FAILED(selection->get_type(type.put())) ||
+        FAILED(selection->createRange(range.put())) || FAILED(range.queryInterface(textRange)) ||
+        FAILED(textRange->get_text(text.put())))
+        return {};
+    return {{"type", QString::fromStdU16String(type.str())},
+            {"text", QString::fromStdU16String(text.str())}};
+}
+
+} // namespace
+
+BrowserHost::BrowserHost(ExtensionPort& port)
+    : port_(port), requests_(std::make_shared<BrowserRequests>(&port)) {}
+
+BrowserHost::~BrowserHost() {
+    stop();
+}
+
+void BrowserHost::Start(std::function<void()> ended) {
+    port_.Start([this](const QJsonObject& message) { handle(message); },
+                [this, ended = std::move(ended)] {
+                    stop();
+                    if (ended)
+                        ended();
+                });
+}
+
+BrowserFrame* BrowserHost::Frame(qint64 window) {
+    auto found = frames_.find(window);
+    return found == frames_.end() ? nullptr : found->second.get();
+}
+
+void BrowserHost::stop() {
+    frames_.clear();
+    requests_->Detach();
+    CoFreeUnusedLibraries();
+}
+
+void BrowserHost::openFrame(qint64 window, qint64 tab) {
+    if (frames_.count(window))
+        return;
+    auto frame = std::make_unique<BrowserFrame>(
+        requests_, FrameHandlesOf(session_, window), int(tab),
+        [this, window](HMENU menu, POINT, HWND, const RECT*) { return showMenu(window, menu); });
+    BrowserFrame& opened = *frame;
+    frames_[window] = std::move(frame);
+    opened.LoadBands();
+}
+
+void BrowserHost::handle(const QJsonObject& message) {
+    const QString type = message["type"].toString();
+    if (!idsValid(message, {"window", "tab", "frame"})) {
+        std::fprintf(stderr, "browser host: refused a message with a wrong id (%s)\n",
+                     qPrintable(type));
+        return;
+    }
+    if (type == "hello") {
+        if (!session_.empty())
+            return;
+        session_ = message["session"].toString().toStdString();
+        for (const QJsonValue& window : message["windows"].toArray()) {
+            const QJsonObject opened = window.toObject();
+            if (isId(opened["window"]) && isId(opened["tab"]))
+                openFrame(opened["window"].toInteger(), opened["tab"].toInteger());
+        }
+    } else if (session_.empty()) {
+        std::fprintf(stderr, "browser host: refused a message before the greeting (%s)\n",
+                     qPrintable(type));
+        return;
+    } else if (type == "windowOpened") {
+        openFrame(message["window"].toInteger(), message["tab"].toInteger());
+    } else if (type == "probe") {
+        probe(message);
+    } else {
+        BrowserFrame* frame = Frame(message["window"].toInteger());
+        if (!frame)
+            return;
+        if (type == "windowClosed") {
+            frame->Close();
+            frames_.erase(message["window"].toInteger());
+            shownToolbars_.erase(message["window"].toInteger());
+        } else if (type == "tabActivated") {
+            frame->Browser().SetTab(int(message["tab"].toInteger()));
+        } else if (type == "navigated" || type == "documentComplete") {
+            if (message["tab"].toInteger() != frame->Browser().Tab())
+                return;
+            const std::u16string url = message["url"].toString().toStdU16String();
+            if (type == "navigated")
+                frame->Browser().FireNavigateComplete(url);
+            else
+                frame->Browser().FireDocumentComplete(int(message["frame"].toInteger()), url);
+        } else if (type == "toolbarShown") {
+            syncToolbars(true, message["window"].toInteger());
+            frame->ShowBands();
+        } else if (type == "toolbarCommand" || type == "toolbarDropDown") {
+            pressToolbar(message, type == "toolbarDropDown");
+        }
+    }
+    scheduleToolbarSync();
+}
+
+void BrowserHost::pressToolbar(const QJsonObject& message, bool dropDown) {
+    BrowserFrame* frame = Frame(message["window"].toInteger());
+    const qint64 wanted = message["toolbar"].toInteger();
+    for (HWND toolbar : frame->Toolbars()) {
+        if (qint64(reinterpret_cast<uintptr_t>(toolbar)) != wanted)
+            continue;
+        const int command = int(message["command"].toInteger());
+        if (dropDown)
+            DropDownToolbarButton(toolbar, command);
+        else
+            ClickToolbarButton(toolbar, command);
+    }
+}
+
+UINT BrowserHost::showMenu(qint64 window, HMENU menu) {
+    ExtensionPort::Reply reply = port_.Request(
+        "menu.show", {{"window", window}, {"items", MenuItemsMessage(MenuItems(menu))}}, INFINITE);
+    if (!reply.answered || !reply.error.isEmpty())
+        return 0;
+    const qint64 chosen = reply.value.toInteger();
+    return chosen > 0 && chosen <= UINT32_MAX ? UINT(chosen) : 0;
+}
+
+void BrowserHost::probe(const QJsonObject& message) {
+    QJsonObject reply{{"type", "probeReply"}, {"id", message["id"]}};
+    BrowserFrame* frame = Frame(message["window"].toInteger());
+    if (!frame || message["op"].toString() != "selectionText") {
+        reply["error"] = "no such window or probe";
+    } else {
+        // How long the read takes an add-in, for the benchmark.
+        const auto start = std::chrono::steady_clock::now();
+        QJsonObject selection = readSelection(frame->Browser());
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        if (selection.isEmpty()) {
+            reply["error"] = "the selection could not be read";
+        } else {
+            selection["ms"] = took.count();
+            reply["value"] = selection;
+        }
+    }
+    port_.Send(reply);
+}
+
+// After the window messages the handled message caused have run; a sync
+// queued before those would not see their work.
+void BrowserHost::scheduleToolbarSync() {
+    QTimer::singleShot(0, &context_, [this] { syncToolbars(false); });
+}
+
+void BrowserHost::syncToolbars(bool always, qint64 only) {
+    for (auto& [window, frame] : frames_) {
+        if (only >= 0 && window != only)
+            continue;
+        const QJsonArray buttons = ToolbarButtonsMessage(frame->Toolbars());
+        const QByteArray shown = QJsonDocument(buttons).toJson(QJsonDocument::Compact);
+        if (!always && shownToolbars_[window] == shown)
+            continue;
+        shownToolbars_[window] = shown;
+        port_.Send({{"type", "toolbar"}, {"window", window}, {"buttons", buttons}});
+    }
+}

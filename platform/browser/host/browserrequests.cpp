@@ -1,0 +1,58 @@
+#include "platform/browser/host/browserrequests.h"
+
+#include "platform/browser/host/extensionport.h"
+#include "platform/com/hresultexception.h"
+
+#include <QJsonArray>
+
+namespace {
+
+std::u16string textOf(const QJsonObject& object, const char* field) {
+    return object[field].toString().toStdU16String();
+}
+
+QJsonObject frameArgs(int tab, int frame) {
+    return {{"tab", tab}, {"frame", frame}};
+}
+
+} // namespace
+
+QJsonValue BrowserRequests::ask(const QString& op, const QJsonObject& args) const {
+    if (!port_)
+        throw HResultException(E_FAIL);
+    ExtensionPort::Reply reply = port_->Request(op, args, ExtensionPort::kRequestTimeout);
+    if (!reply.answered || !reply.error.isEmpty())
+        throw HResultException(E_FAIL);
+    return reply.value;
+}
+
+TabState BrowserRequests::tabState(int tab) const {
+    QJsonObject state = ask("tab.state", {{"tab", tab}}).toObject();
+    return {textOf(state, "url"), state["status"].toString() == "complete"};
+}
+
+void BrowserRequests::navigate(int tab, const std::u16string& url) const {
+    ask("tab.navigate", {{"tab", tab}, {"url", QString::fromStdU16String(url)}});
+}
+
+FrameDocument BrowserRequests::frameDocument(int tab, int frame) const {
+    QJsonObject document = ask("frame.document", frameArgs(tab, frame)).toObject();
+    return {textOf(document, "readyState"), textOf(document, "url"), textOf(document, "charset"),
+            textOf(document, "name")};
+}
+
+FrameSelection BrowserRequests::frameSelection(int tab, int frame) const {
+    QJsonObject selection = ask("frame.selection", frameArgs(tab, frame)).toObject();
+    return {textOf(selection, "type"), textOf(selection, "text")};
+}
+
+std::vector<int> BrowserRequests::frameChildren(int tab, int frame) const {
+    std::vector<int> children;
+    for (const QJsonValue& child : ask("frame.children", frameArgs(tab, frame)).toArray()) {
+        const qint64 id = child.toInteger(-1);
+        if (id < 0 || id > INT32_MAX)
+            throw HResultException(E_FAIL);
+        children.push_back(int(id));
+    }
+    return children;
+}
