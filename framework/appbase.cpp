@@ -106,7 +106,9 @@ void AppBase::settleUILanguage() {
     }
     std::string current;
     if (prefs.GetString("CurrentUILanguage", current))
-        SetUILanguage(UILanguageFromName(current));
+        SetUILanguage(SpeaksSpanish() && strcasecmp(current.c_str(), "Spanish") == 0
+                          ? kUILanguageSpanish
+                          : UILanguageFromName(current));
     else
         prefs.SetString("CurrentUILanguage", UILanguageName(GetUILanguage()));
 }

@@ -29,7 +29,6 @@
 #include "platform/ui/qtext.h"
 #include "platform/ui/view.h"
 #include "platform/ui/viewprinting.h"
-#include "platform/win/module.h"
 
 namespace {
 

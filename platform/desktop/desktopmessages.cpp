@@ -3,6 +3,8 @@
 #include "platform/desktop/desktop.h"
 #include "platform/ui/windowmessage.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -29,8 +31,9 @@ std::vector<HWND>& listeners() {
 }
 
 void connectOnce() {
-    // A test may put another desktop in place.
-    static Desktop* connected = nullptr;
+    // A test may put another desktop in place, or make a new one where an
+    // old one was.
+    static QPointer<Desktop> connected;
     Desktop& desktop = Desktop::Current();
     if (connected == &desktop)
         return;
