@@ -51,3 +51,7 @@ std::string EngineOptionsPtr::GetStringA(std::string_view name) const {
 void EngineOptionsPtr::PutStringA(std::string_view name, std::string_view value) const {
     PutString(MultiByteToWide(name), MultiByteToWide(value));
 }
+
+void EngineOptionsPtr::SetErrorSink(IDispatch* alerter) const {
+    ThrowIfFailed(Options().SetErrorSink(alerter));
+}

@@ -25,6 +25,8 @@ public:
         SetOption(name, value);
     }
     void PutStringA(std::string_view name, std::string_view value) const;
+    // The ITranslationError that hears of the options' errors.
+    void SetErrorSink(IDispatch* alerter) const;
     IEngineOptions2* GetOptions2() const { return fOptions2.get(); }
 
 private:

@@ -27,6 +27,10 @@ QWidget* AlertOwner(HWND owner) {
 
 AlertDlgs::AlertDlgs(std::string templateName, QWidget* owner, std::string argument0,
                      std::string argument1)
+    : AlertDlgs(std::move(templateName), owner, QStringFromAnsi(argument0),
+                QStringFromAnsi(argument1)) {}
+
+AlertDlgs::AlertDlgs(std::string templateName, QWidget* owner, QString argument0, QString argument1)
     : TemplateDialog(std::move(templateName), owner), argument0_(std::move(argument0)),
       argument1_(std::move(argument1)) {}
 
@@ -45,16 +49,14 @@ void AlertDlgs::centreOnDesktop() {
 
 bool AlertDlgs::OnInitDialog() {
     TemplateDialog::OnInitDialog();
-    QString argument0 = QStringFromAnsi(argument0_);
-    QString argument1 = QStringFromAnsi(argument1_);
     for (QWidget* control : findChildren<QWidget*>()) {
         if (GetDlgCtrlID(control) == 0)
             continue;
         QString text = GetWindowText(control);
         if (text.isEmpty())
             continue;
-        text = replaceFirst(text, QLatin1String("^0"), argument0);
-        text = replaceFirst(text, QLatin1String("^1"), argument1);
+        text = replaceFirst(text, QLatin1String("^0"), argument0_);
+        text = replaceFirst(text, QLatin1String("^1"), argument1_);
         SetWindowText(control, text);
     }
     // The dialog grows with its texts: centre it again.
@@ -71,8 +73,7 @@ bool AlertDlgs::OnCommand(int id) {
 }
 
 RetitleAlertDlg::RetitleAlertDlg(std::string templateName, QWidget* owner,
-                                 std::string captionArgument, std::string argument0,
-                                 std::string argument1)
+                                 std::string captionArgument, QString argument0, QString argument1)
     : AlertDlgs(std::move(templateName), owner, std::move(argument0), std::move(argument1)),
       captionArgument_(std::move(captionArgument)) {}
 

@@ -3,11 +3,12 @@
 // placeholders ^0 and ^1, centred on the desktop; RetitleAlertDlg also fills
 // the "%s" of its caption.
 
+#include "platform/ui/hwnd.h"
 #include "platform/ui/templatedialog.h"
 
-#include <string>
+#include <QString>
 
-#include "platform/ui/hwnd.h"
+#include <string>
 
 constexpr int IDC_ALERT_ICON = 666;
 constexpr int IDC_ALERT_TEXT = 667;
@@ -21,6 +22,7 @@ public:
     // The arguments are 8-bit ANSI texts.
     AlertDlgs(std::string templateName, QWidget* owner, std::string argument0,
               std::string argument1);
+    AlertDlgs(std::string templateName, QWidget* owner, QString argument0, QString argument1);
 
 protected:
     void OnCreate() override;
@@ -33,14 +35,14 @@ protected:
 private:
     void centreOnDesktop();
 
-    std::string argument0_;
-    std::string argument1_;
+    QString argument0_;
+    QString argument1_;
 };
 
 class RetitleAlertDlg : public AlertDlgs {
 public:
     RetitleAlertDlg(std::string templateName, QWidget* owner, std::string captionArgument,
-                    std::string argument0, std::string argument1);
+                    QString argument0, QString argument1);
 
 protected:
     bool OnInitDialog() override;

@@ -5,6 +5,7 @@
 #include "framework/applicationinfo.h"
 #include "framework/uilanguage.h"
 #include "platform/ui/beep.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/resources.h"
 
 #include <QApplication>
@@ -30,14 +31,22 @@ std::string alertTitle() {
 } // namespace
 
 std::string AlertTemplateName(int id) {
-    return ResourceName(id, GetUILanguage());
+    const LONG language = GetUILanguage();
+    std::string name = ResourceName(id, language);
+    // Spanish forms exist only where a program carries Spanish texts; the
+    // others show the English one.
+    if (language > kUILanguageJapanese && !FindDialogTemplate(name))
+        return ResourceName(id, kUILanguageEnglish);
+    return name;
 }
 
 int ShowAlert(int id, const std::string& argument0, const std::string& argument1) {
     return ShowAlertEx(id, nullptr, argument0, argument1);
 }
 
-int ShowAlertEx(int id, HWND owner, const std::string& argument0, const std::string& argument1) {
+namespace {
+
+int showAlert(int id, HWND owner, const QString& argument0, const QString& argument1) {
     if (id == -1)
         return IDCANCEL;
     QPointer<QWidget> focus = QApplication::focusWidget();
@@ -56,6 +65,22 @@ int ShowAlertEx(int id, HWND owner, const std::string& argument0, const std::str
         focus->setFocus();
     }
     return result == -1 ? IDCANCEL : result;
+}
+
+} // namespace
+
+int ShowAlertEx(int id, HWND owner, const std::string& argument0, const std::string& argument1) {
+    return showAlert(id, owner, QStringFromAnsi(argument0), QStringFromAnsi(argument1));
+}
+
+int ShowAlertW(int id, const std::u16string& argument0, const std::u16string& argument1) {
+    return ShowAlertExW(id, nullptr, argument0, argument1);
+}
+
+int ShowAlertExW(int id, HWND owner, const std::u16string& argument0,
+                 const std::u16string& argument1) {
+    return showAlert(id, owner, QString::fromStdU16String(argument0),
+                     QString::fromStdU16String(argument1));
 }
 
 std::string FormatAlertText(const std::string& text, const std::string& a0, const std::string& a1,

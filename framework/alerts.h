@@ -17,6 +17,10 @@ int ShowAlert(int id, const std::string& argument0 = {}, const std::string& argu
 // Owned by `owner`; null: the main window while it is shown, else none.
 int ShowAlertEx(int id, HWND owner, const std::string& argument0 = {},
                 const std::string& argument1 = {});
+// The same with UTF-16 texts, for texts the ANSI code page cannot hold.
+int ShowAlertW(int id, const std::u16string& argument0 = {}, const std::u16string& argument1 = {});
+int ShowAlertExW(int id, HWND owner, const std::u16string& argument0 = {},
+                 const std::u16string& argument1 = {});
 
 // Replaces every "^0" by a0, then every "^1" by a1, "^2" by a2 and "^3" by
 // a3, each pass over the result of the one before; a placeholder that an

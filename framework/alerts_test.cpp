@@ -114,10 +114,21 @@ TEST_F(AlertTest, OnlyTheFirstPlaceholderOfAControlIsFilled) {
 }
 
 TEST_F(AlertTest, MissingTemplateGivesCancelWithoutAnAlert) {
-    UILanguageScope spanish(2);
-    EXPECT_EQ(ShowAlert(304, "text"), IDCANCEL);
+    EXPECT_EQ(ShowAlert(9999, "text"), IDCANCEL);
     RunEventsFor(30);
     EXPECT_TRUE(driver.Seen().empty());
+}
+
+TEST_F(AlertTest, SpanishShowsItsErrorAlertAndEnglishForTheRest) {
+    UILanguageScope spanish(2);
+    driver.Answer({IDOK});
+    driver.Answer({IDOK});
+    EXPECT_EQ(ShowAlertW(304, u"Falló el intento."), IDOK);
+    EXPECT_EQ(ShowAlert(303, "warning"), IDOK);
+    ASSERT_EQ(driver.Seen().size(), 2u);
+    EXPECT_EQ(driver.Seen()[0].texts.at(IDC_ALERT_TEXT), QString::fromUtf8("Falló el intento."));
+    EXPECT_EQ(driver.Seen()[0].texts.at(IDOK), "Aceptar");
+    EXPECT_EQ(driver.Seen()[1].caption, "Twin Test Warning");
 }
 
 TEST_F(AlertTest, FocusReturnsToWhereItWas) {

@@ -90,13 +90,15 @@ void buildAlert(QWidget& dialog, Icon icon, const AlertForm& form) {
     layout->addLayout(buttons);
 }
 
+void registerForm(int id, int language, Icon icon, const AlertForm& form) {
+    RegisterDialogTemplate(ResourceName(id, language),
+                           {QString::fromUtf8(form.caption),
+                            [icon, form](QWidget& dialog) { buildAlert(dialog, icon, form); }});
+}
+
 void registerAlert(int id, Icon icon, AlertForm english, AlertForm japanese) {
-    for (int language : {0, 1}) {
-        const AlertForm& form = language == 0 ? english : japanese;
-        RegisterDialogTemplate(ResourceName(id, language),
-                               {QString::fromUtf8(form.caption),
-                                [icon, form](QWidget& dialog) { buildAlert(dialog, icon, form); }});
-    }
+    registerForm(id, 0, icon, english);
+    registerForm(id, 1, icon, japanese);
 }
 
 const std::vector<Button> kOk{{IDOK, "OK"}};
@@ -124,6 +126,7 @@ void registerSharedAlerts() {
     registerAlert(302, Icon::Asterisk, {"%s", "^0", kOk}, {"%s", "^0", kOk});
     registerAlert(303, Icon::Exclamation, {"%s Warning", "^0", kOk}, {"警告：%s", "^0", kOk});
     registerAlert(304, Icon::Hand, {"%s Error", "^0", kOk}, {"エラー：%s", "^0", kOk});
+    registerForm(304, 2, Icon::Hand, {"%s Error", "^0", {{IDOK, "Aceptar"}}});
     registerAlert(305, Icon::Hand,
                   {"%s Error",
                    "This file has been locked by another application. Try closing open %s window?",

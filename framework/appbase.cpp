@@ -106,7 +106,9 @@ void AppBase::settleUILanguage() {
     }
     std::string current;
     if (prefs.GetString("CurrentUILanguage", current))
-        SetUILanguage(UILanguageFromName(current));
+        SetUILanguage(SpeaksSpanish() && strcasecmp(current.c_str(), "Spanish") == 0
+                          ? kUILanguageSpanish
+                          : UILanguageFromName(current));
     else
         prefs.SetString("CurrentUILanguage", UILanguageName(GetUILanguage()));
 }
@@ -240,6 +242,18 @@ std::string AppBase::GetHelpFileName(const std::string& folder) {
 
 void AppBase::WinHelp(DWORD, UINT) {
     ShowHelp(GetHelpFileName(GetProgramFolder()), 0);
+}
+
+void AppBase::ShowProgramHelp() {
+    char path[4096] = {};
+    if (GetModuleFileNameA(nullptr, path, sizeof path) == 0)
+        return;
+    std::string program = path;
+    const size_t slash = program.rfind('/');
+    const size_t dot = program.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        program.erase(dot);
+    ShowHelp(program, 0);
 }
 
 void AppBase::ShowHelp(const std::string& base, DWORD) {

@@ -40,8 +40,15 @@ public:
     virtual int ExitApplicationInstance() { return 0; }
     // The program file's folder, ending with '/'.
     virtual std::string GetProgramFolder();
+    // Help from the file named like the program file, without its extension
+    // (ShowHelp adds ".chm"); the programs whose help is their own call it
+    // from WinHelp.
+    void ShowProgramHelp();
     // folder + "Help_E" or "Help_J" by the UI language.
     virtual std::string GetHelpFileName(const std::string& folder);
+    // Whether the program carries Spanish texts, so that "Spanish" in the
+    // shared preferences makes its UI language 2; the base carries none.
+    virtual bool SpeaksSpanish() const { return false; }
     // Before the main window exists: the main window of another running
     // instance, found by its instance tag; afterwards: the program's own main
     // window. The base finds none, so any number of instances run.

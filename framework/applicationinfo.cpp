@@ -9,13 +9,13 @@ namespace {
 ApplicationInfo* programInfo = nullptr;
 }
 
-ApplicationInfo::ApplicationInfo() {
+ApplicationInfo::ApplicationInfo() : previous_(programInfo) {
     programInfo = this;
 }
 
 ApplicationInfo::~ApplicationInfo() {
     if (programInfo == this)
-        programInfo = nullptr;
+        programInfo = previous_;
 }
 
 ApplicationInfo* ApplicationInfo::Get() {
@@ -52,7 +52,7 @@ void ApplicationInfo::ReportErrorCode(uint16_t code) {
     Report([code] {
         ErrorCodeReport report = ErrorCodeMessage(code);
         if (report.kind == ErrorCodeReport::Message)
-            ShowAlert(304, report.text);
+            ShowAlertW(304, report.text);
         else if (report.kind == ErrorCodeReport::General)
             ShowAlert(301);
     });

@@ -14,7 +14,8 @@ class RegistryInterface;
 
 class ApplicationInfo {
 public:
-    // The newest one made is the program's.
+    // The newest one made is the program's, until it goes and the one
+    // before it is the program's again.
     ApplicationInfo();
     virtual ~ApplicationInfo();
     ApplicationInfo(const ApplicationInfo&) = delete;
@@ -47,5 +48,6 @@ public:
     bool IsReporting() const { return reporting_; }
 
 private:
+    ApplicationInfo* previous_;
     bool reporting_ = false;
 };

@@ -12,8 +12,8 @@ struct ErrorCodeReport {
         General  // the general exception alert
     };
     Kind kind;
-    std::string text;
+    std::u16string text;
 };
 
-// In the UI language.
+// In the UI language (English, Japanese, else Spanish).
 ErrorCodeReport ErrorCodeMessage(uint16_t code);

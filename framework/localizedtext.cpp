@@ -46,3 +46,24 @@ std::string ByUILanguage(std::string_view english, std::string_view japanese) {
         return AnsiFromUtf8(japanese);
     return std::string(english);
 }
+
+namespace {
+
+std::string_view pickOfThree(std::string_view english, std::string_view japanese,
+                             std::string_view spanish) {
+    switch (GetUILanguage()) {
+    case kUILanguageEnglish:
+        return english;
+    case kUILanguageJapanese:
+        return japanese;
+    default:
+        return spanish;
+    }
+}
+
+} // namespace
+
+std::u16string ByUILanguageW(std::string_view english, std::string_view japanese,
+                             std::string_view spanish) {
+    return MultiByteToWideInCodePage(std::string(pickOfThree(english, japanese, spanish)), CP_UTF8);
+}

@@ -13,6 +13,12 @@ std::string ByUILanguage(std::string_view english, std::string_view japanese);
 // The same as UTF-16, where no character is lost.
 std::u16string ByUILanguageW(std::string_view english, std::string_view japanese);
 
+// For the programs that carry Spanish texts too: English for 0, Japanese for
+// 1, Spanish for any other UI language. UTF-16 only: the ANSI code page lacks
+// Spanish letters.
+std::u16string ByUILanguageW(std::string_view english, std::string_view japanese,
+                             std::string_view spanish);
+
 // A UTF-8 text of the sources in the ANSI code page.
 std::string AnsiFromUtf8(std::string_view text);
 

@@ -10,6 +10,8 @@
 
 constexpr LONG kUILanguageEnglish = 0;
 constexpr LONG kUILanguageJapanese = 1;
+// Only in the programs that carry Spanish texts.
+constexpr LONG kUILanguageSpanish = 2;
 
 class UILanguageObserver {
 public:

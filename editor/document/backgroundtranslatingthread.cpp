@@ -2,6 +2,7 @@
 
 #include "editor/document/workermessages.h"
 #include "engine/enginegenerations.h"
+#include "engine/translationjobs.h"
 #include "framework/errorloggingalerter.h"
 #include "framework/errorloggingwindow.h"
 #include "framework/textoffsetadjusterkinds.h"
@@ -11,7 +12,6 @@
 #include "platform/com/combstr.h"
 #include "platform/com/hresultexception.h"
 #include "platform/com/safearray.h"
-#include "platform/engine/translationjob.h"
 
 namespace {
 
@@ -92,27 +92,13 @@ void BackgroundTranslator::BackgroundTranslatingThread::Run() {
             IDispatch* alerter = taken[1].get();
             IDispatch* callbacks = taken[2].get();
             IDispatch* context = taken[3].get();
-            EngineGenerations generations(taken[0].get());
-            ComPtr<IDispatch> job;
-            if (generations.engine3) {
-                ThrowIfFailed(generations.engine3->SetErrorSink(alerter));
-                ThrowIfFailed(generations.engine3->StartTranslation(callbacks, callbacks, callbacks,
-                                                                    context, job.put()));
-            } else if (generations.engine2) {
-                ThrowIfFailed(generations.engine2->StartTranslation(callbacks, callbacks, callbacks,
-                                                                    alerter, job.put()));
-            } else if (generations.engine1) {
-                ThrowIfFailed(generations.engine1->StartTranslation(callbacks, callbacks, callbacks,
-                                                                    alerter, job.put()));
-            } else {
-                throw HResultException(E_NOINTERFACE);
-            }
+            ComPtr<IDispatch> job =
+                StartTranslationJob(taken[0].get(), callbacks, alerter, context);
             HANDLE ends[] = {done_.get(), stop_.get()};
             if (WaitForMultipleObjects(2, ends, FALSE, INFINITE) != WAIT_OBJECT_0) {
                 // No one waits for this sentence any more.
                 terminatedAbnormally_ = true;
-                if (auto running = job.query<ITranslationJob>())
-                    running->Stop();
+                StopTranslationJob(job);
                 return;
             }
             convertResultsToLf();

@@ -1,9 +1,9 @@
 #include "editor/document/taenginesuiteowner.h"
 
 #include "editor/document/translatorassistantpreffile.h"
+#include "engine/engineoptionsptr.h"
 #include "framework/errorloggingalerter.h"
 #include "platform/com/hresultexception.h"
-#include "platform/engine/engineoptions.h"
 
 bool TAEngineSuiteOwner::EditEngineOptions(const TranslationEngineInfoPtr&, IDispatch*, HWND) {
     return false;
@@ -34,12 +34,5 @@ void TAEngineSuiteOwner::AttachErrorAlerter(IDispatch* options) {
 }
 
 void TAEngineSuiteOwner::AttachErrorSink(IDispatch* options) {
-    ComPtr<IDispatch> object(options);
-    ComPtr<IEngineOptions> sinkTaker = object.query<IEngineOptions2>();
-    if (!sinkTaker)
-        sinkTaker = object.query<IEngineOptions>();
-    if (!sinkTaker)
-        throw HResultException(E_NOINTERFACE);
-    ComPtr<ErrorLoggingAlerter> alerter = MakeComObject<ErrorLoggingAlerter>();
-    ThrowIfFailed(sinkTaker->SetErrorSink(alerter.get()));
+    EngineOptionsPtr(options).SetErrorSink(MakeComObject<ErrorLoggingAlerter>().get());
 }

@@ -15,7 +15,7 @@
 #include "editor/document/backgroundtranslator.h"
 #include "editor/document/enginesentenceendscanner.h"
 #include "editor/document/layoutstream.h"
-#include "editor/document/registrykeywatcherhelper.h"
+#include "editor/document/sharedengineoptionsregistrykeywatcher.h"
 #include "editor/document/sentencedatabase.h"
 #include "editor/document/sentencedatabasewatcher.h"
 #include "editor/document/sentenceflagcounts.h"

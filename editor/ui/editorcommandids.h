@@ -3,6 +3,7 @@
 // accelerators, with the class library's standard ids it uses.
 
 #include "platform/led/textinteractor.h"
+#include "platform/ui/appcommands.h"
 #include "platform/ui/filecommands.h"
 #include "platform/win/wintypes.h"
 
@@ -11,10 +12,6 @@ constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 constexpr UINT ID_FILE_PRINT = 57607;
 constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
 constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
-constexpr UINT ID_APP_ABOUT = 57664;
-constexpr UINT ID_HELP = 57670;
-constexpr UINT ID_NEXT_PANE = 57680;
-constexpr UINT ID_PREV_PANE = 57681;
 // Escape: a command no menu carries.
 constexpr UINT ID_CANCEL_MODE = 32768;
 // The print preview's own keys.

@@ -261,21 +261,14 @@ std::vector<Accelerator> previewAccelerators() {
 
 // The program's picture: two overlapping pages, source and translation.
 QIcon editorIcon(QColor front) {
-    QIcon icon;
-    for (int size : {16, 32, 48}) {
-        QPixmap picture(size, size);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
+    return DrawnIcon([front](QPainter& painter, int size) {
         const qreal page = size * 0.62;
         painter.setPen(QPen(Qt::darkGray, size / 16.0));
         painter.setBrush(Qt::white);
         painter.drawRect(QRectF(size * 0.06, size * 0.06, page, page));
         painter.setBrush(front);
         painter.drawRect(QRectF(size - page - size * 0.06, size - page - size * 0.06, page, page));
-        icon.addPixmap(picture);
-    }
-    return icon;
+    });
 }
 
 } // namespace

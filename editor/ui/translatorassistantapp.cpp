@@ -29,7 +29,6 @@
 #include "platform/ui/qtext.h"
 #include "platform/ui/view.h"
 #include "platform/ui/viewprinting.h"
-#include "platform/win/module.h"
 
 namespace {
 
@@ -190,16 +189,8 @@ int TranslatorAssistantApp::DoMessageBox(const std::string& text, UINT type, UIN
     }
 }
 
-void TranslatorAssistantApp::WinHelp(DWORD data, UINT) {
-    char path[4096] = {};
-    if (GetModuleFileNameA(nullptr, path, sizeof path) == 0)
-        return;
-    std::string program = path;
-    const size_t slash = program.rfind('/');
-    const size_t dot = program.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        program.erase(dot);
-    ShowHelp(program, data);
+void TranslatorAssistantApp::WinHelp(DWORD, UINT) {
+    ShowProgramHelp();
 }
 
 MainFrame* TranslatorAssistantApp::GetMainFrame() const {

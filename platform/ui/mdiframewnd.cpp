@@ -11,7 +11,6 @@
 #include "platform/ui/view.h"
 
 #include <QAction>
-#include <QActionEvent>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -31,7 +30,6 @@ namespace {
 constexpr int kMaxWindowListItems = 9;
 constexpr int kRecentFileDisplayLength = 40;
 constexpr const char* kGeneratedItem = "frameGenerated";
-constexpr const char* kDescribed = "frameDescribesCommands";
 
 bool isWindowCommand(UINT id) {
     return id >= ID_WINDOW_NEW && id <= ID_WINDOW_NEW + 15;
@@ -80,7 +78,6 @@ MDIChildWnd* DocumentWindowOf(QMdiSubWindow* window) {
 
 MDIFrameWnd::MDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
     setCentralWidget(mdiArea_);
-    router_ = std::make_unique<CommandRouter>(this, this);
     QObject::connect(mdiArea_, &QMdiArea::subWindowActivated, this,
                      [this](QMdiSubWindow* window) { onSubWindowActivated(window); });
 
@@ -240,15 +237,11 @@ void MDIFrameWnd::OnUpdateFrameMenu() {
     DescribeCommands(menuBar());
 }
 
-void MDIFrameWnd::WatchPopup(QMenu* popup) {
-    QObject::connect(popup, &QMenu::aboutToShow, this, [this, popup] {
-        if (holdsItem(popup, isWindowCommand))
-            fillWindowList(popup);
-        if (holdsItem(popup, isRecentFileCommand))
-            fillRecentFiles(popup);
-        DescribeCommands(popup);
-        OnInitMenuPopup(popup);
-    });
+void MDIFrameWnd::PreparePopup(QMenu* popup) {
+    if (holdsItem(popup, isWindowCommand))
+        fillWindowList(popup);
+    if (holdsItem(popup, isRecentFileCommand))
+        fillRecentFiles(popup);
 }
 
 QWidget* MDIFrameWnd::GetControlBar(UINT id) const {
@@ -259,50 +252,11 @@ void MDIFrameWnd::DragAcceptFiles(bool accept) {
     setAcceptDrops(accept);
 }
 
-std::string MDIFrameWnd::GetMessageString(UINT) {
-    return {};
-}
-
-std::string MDIFrameWnd::GetToolTipText(UINT) {
-    return {};
-}
-
-void MDIFrameWnd::DescribeCommands(QWidget* widget) {
-    QList<QAction*> actions = widget->findChildren<QAction*>();
-    actions += widget->actions();
-    for (QAction* action : actions)
-        describe(action);
-    // Items added later are described as they come.
-    if (!widget->property(kDescribed).toBool()) {
-        widget->setProperty(kDescribed, true);
-        widget->installEventFilter(this);
-    }
-}
-
-void MDIFrameWnd::describe(QAction* action) {
-    const UINT id = GetCommandId(action);
-    if (id == 0)
-        return;
-    action->setStatusTip(QStringFromAnsi(GetMessageString(id)));
-    action->setToolTip(QStringFromAnsi(GetToolTipText(id)));
-}
-
-bool MDIFrameWnd::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ActionAdded)
-        describe(static_cast<QActionEvent*>(event)->action());
-    return QMainWindow::eventFilter(watched, event);
-}
-
 bool MDIFrameWnd::OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) {
     if (MDIChildWnd* frame = MDIGetActive(); frame && frame->OnCmdMsg(id, code, ui))
         return true;
-    if (CommandTarget::OnCmdMsg(id, code, ui))
-        return true;
-    UiApplication* app = UiApplication::Instance();
-    return app && app->OnCmdMsg(id, code, ui);
+    return FrameWnd::OnCmdMsg(id, code, ui);
 }
-
-void MDIFrameWnd::OnInitMenuPopup(QMenu*) {}
 
 void MDIFrameWnd::OnMDIActivate(MDIChildWnd* activated, MDIChildWnd* deactivated) {
     if (deactivated)

@@ -10,9 +10,9 @@
 // Every item that carries a command id gets its status-bar prompt and its
 // tooltip from GetMessageString and GetToolTipText.
 
-#include "platform/ui/commands.h"
+#include "platform/ui/appcommands.h"
+#include "platform/ui/framewnd.h"
 
-#include <QMainWindow>
 #include <QPointer>
 
 #include <memory>
@@ -33,7 +33,6 @@ constexpr UINT ID_WINDOW_CASCADE = 57650;
 constexpr UINT ID_WINDOW_TILE_HORZ = 57651;
 constexpr UINT ID_WINDOW_TILE_VERT = 57652;
 constexpr UINT ID_WINDOW_SPLIT = 57653;
-constexpr UINT ID_APP_EXIT = 57665;
 constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
 constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
@@ -45,7 +44,7 @@ constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT SC_NEXTWINDOW = 0xF040;
 constexpr UINT SC_PREVWINDOW = 0xF050;
 
-class MDIFrameWnd : public QMainWindow, public CommandTarget {
+class MDIFrameWnd : public FrameWnd {
 public:
     MDIFrameWnd();
     ~MDIFrameWnd() override;
@@ -79,44 +78,30 @@ public:
     // Opens the files dropped on the frame (through the application).
     void DragAcceptFiles(bool accept = true);
 
-    // The status-bar prompt of a command: 8-bit text; the base has none.
-    virtual std::string GetMessageString(UINT id);
-    // The tooltip of a command: 8-bit text; the base has none.
-    virtual std::string GetToolTipText(UINT id);
-    // Gives every item of `widget` that carries an id its prompt and
-    // tooltip, now and as items are added to it.
-    void DescribeCommands(QWidget* widget);
-
+    // The active document window first, then the frame's route.
     bool OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) override;
-    CommandRouter& Router() { return *router_; }
 
 protected:
-    // Before a menu of the bar (or a context menu the frame tracks) opens,
-    // after its items were updated.
-    virtual void OnInitMenuPopup(QMenu* popup);
     // The active document window changed: `deactivated` is told first.
     virtual void OnMDIActivate(MDIChildWnd* activated, MDIChildWnd* deactivated);
     // The close box or Exit: the documents may refuse (SaveModified); then
     // they close and the window goes, which ends the program.
     virtual void OnClose();
-    // Hooks a popup of the frame so that it updates and calls OnInitMenuPopup.
-    void WatchPopup(QMenu* popup);
+    // The Window menu's list and the recent files.
+    void PreparePopup(QMenu* popup) override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void onSubWindowActivated(QMdiSubWindow* window);
-    void describe(QAction* action);
     void fillWindowList(QMenu* popup);
     void fillRecentFiles(QMenu* popup);
     void toggleBar(UINT id);
     void updateBar(CmdUI& ui);
 
     QMdiArea* mdiArea_;
-    std::unique_ptr<CommandRouter> router_;
     std::string defaultMenu_;
     std::string currentMenu_;
     QPointer<MDIChildWnd> active_;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QWidget>
 
 #include <map>
@@ -107,6 +108,20 @@ bool LoadAccelerators(QWidget& window, int id) {
         window.addAction(action);
     }
     return true;
+}
+
+QIcon DrawnIcon(const std::function<void(QPainter& painter, int size)>& draw) {
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        QPixmap picture(size, size);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter, size);
+        painter.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
 }
 
 void RegisterIconResource(int id, QIcon icon) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QMenu;
+class QPainter;
 class QMenuBar;
 class QWidget;
 
@@ -66,6 +67,9 @@ void RegisterAcceleratorTable(int id, std::vector<Accelerator> table);
 bool LoadAccelerators(QWidget& window, int id);
 
 void RegisterIconResource(int id, QIcon icon);
+// An icon drawn at 16, 32 and 48 pixels: `draw` paints each size onto a
+// transparent square, antialiased.
+QIcon DrawnIcon(const std::function<void(QPainter& painter, int size)>& draw);
 // A null icon when there is none.
 QIcon LoadIconResource(int id);
 

@@ -129,7 +129,7 @@ HRESULT TranslationRun::readPiece(std::u16string& text) {
     return hr;
 }
 
-void TranslationRun::addFaultRecords(TranslatedSentence& sentence, size_t sourceLength) const {
+void TranslationRun::addFaultRecords(SentenceTranslation& sentence, size_t sourceLength) const {
     if (settings_.hasFault(u"recordWithoutRanges"))
         sentence.words.push_back(AlignedWord{});
     if (settings_.hasFault(u"rangesOutOfRange")) {
@@ -143,7 +143,7 @@ void TranslationRun::addFaultRecords(TranslatedSentence& sentence, size_t source
         sentence.words.front().dictId = ULONG(settings_.dictionaries.size() + 7);
 }
 
-HRESULT TranslationRun::writeSentence(const TranslatedSentence& sentence, size_t consumed) {
+HRESULT TranslationRun::writeSentence(const SentenceTranslation& sentence, size_t consumed) {
     ComBstr text(sentence.text);
     if (!callbacks_.fancySink)
         return callbacks_.sink ? callbacks_.sink->WriteCharacters(text.get()) : S_OK;
@@ -182,7 +182,7 @@ void TranslationRun::Run() {
     auto going = [&] { return SUCCEEDED(hr) && !cancelled && !job_->stopped(); };
     auto translateUpTo = [&](size_t end, bool textFollows) {
         const std::u16string_view source = std::u16string_view(pending).substr(begin, end - begin);
-        TranslatedSentence sentence = translator.Translate(source, textFollows);
+        SentenceTranslation sentence = translator.Translate(source, textFollows);
         addFaultRecords(sentence, source.size());
         hr = writeSentence(sentence, source.size());
         begin = end;

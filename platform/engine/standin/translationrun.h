@@ -53,9 +53,9 @@ public:
 private:
     // One piece of the source; empty at its end.
     HRESULT readPiece(std::u16string& text);
-    HRESULT writeSentence(const TranslatedSentence& sentence, size_t consumed);
+    HRESULT writeSentence(const SentenceTranslation& sentence, size_t consumed);
     void reportScriptedErrors();
-    void addFaultRecords(TranslatedSentence& sentence, size_t sourceLength) const;
+    void addFaultRecords(SentenceTranslation& sentence, size_t sourceLength) const;
 
     EngineSettings settings_;
     TranslationCallbacks callbacks_;

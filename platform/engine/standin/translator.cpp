@@ -119,7 +119,7 @@ public:
             sentence.text += u' ';
     }
 
-    TranslatedSentence sentence;
+    SentenceTranslation sentence;
 
 private:
     // A word may follow without a blank: at the start, after a blank, a line
@@ -194,7 +194,7 @@ void Translator::appendWord(const Token& token, std::u16string_view sentence, Ou
     out.sentence.words.push_back(std::move(aligned));
 }
 
-TranslatedSentence Translator::Translate(std::u16string_view sentence, bool textFollows) const {
+SentenceTranslation Translator::Translate(std::u16string_view sentence, bool textFollows) const {
     Output out(mode_.spacedSource, spacedTarget_);
     out.sentence.text.reserve(sentence.size() * 2);
     for (const Token& token : Tokenize(sentence, mode_, dictionaries_)) {

@@ -24,7 +24,7 @@ struct AlignedWord {
     ULONG targetPos = 0;
 };
 
-struct TranslatedSentence {
+struct SentenceTranslation {
     std::u16string text;
     std::vector<AlignedWord> words;
 };
@@ -40,7 +40,7 @@ public:
     // markup and the pieces copied whole are kept as they are; blanks are
     // kept between pieces of spaced scripts. `textFollows`: a sentence
     // follows, which a spaced target parts from this one with a blank.
-    TranslatedSentence Translate(std::u16string_view sentence, bool textFollows = false) const;
+    SentenceTranslation Translate(std::u16string_view sentence, bool textFollows = false) const;
 
     const DictionarySet& dictionaries() const { return dictionaries_; }
     bool markup() const { return mode_.markup; }

@@ -21,7 +21,7 @@ std::u16string_view at(const std::u16string& text, const TokenRange& range) {
 TEST(Translator, EnglishToJapaneseWordByWordWithAlignment) {
     Translator translator = translatorFor(u"English", u"Japanese", u"EnglishJapanese.SD");
     std::u16string source = u"I read the book.\r\n";
-    TranslatedSentence out = translator.Translate(source);
+    SentenceTranslation out = translator.Translate(source);
     EXPECT_EQ(out.text, u"私読む本。\r\n");
     ASSERT_EQ(out.words.size(), 4u);
     EXPECT_EQ(at(source, out.words[1].source[0]), u"read");
@@ -36,7 +36,7 @@ TEST(Translator, EnglishToJapaneseWordByWordWithAlignment) {
 
 TEST(Translator, UnknownWordsAreCopiedWithoutDictionary) {
     Translator translator = translatorFor(u"English", u"Japanese", u"EnglishJapanese.SD");
-    TranslatedSentence out = translator.Translate(u"Zork");
+    SentenceTranslation out = translator.Translate(u"Zork");
     EXPECT_EQ(out.text, u"Zork");
     ASSERT_EQ(out.words.size(), 1u);
     EXPECT_EQ(out.words[0].dictId, kNoDictionary);
@@ -45,7 +45,7 @@ TEST(Translator, UnknownWordsAreCopiedWithoutDictionary) {
 TEST(Translator, JapaneseIsSegmentedByLongestMatch) {
     Translator translator = translatorFor(u"Japanese", u"English", u"JapaneseEnglish.SD");
     std::u16string source = u"私は日本語の本を読む。";
-    TranslatedSentence out = translator.Translate(source);
+    SentenceTranslation out = translator.Translate(source);
     EXPECT_EQ(out.text, u"I Japanese of book read.");
     // "日本語" is one word, not "日本" and "語".
     EXPECT_EQ(at(source, out.words[2].source[0]), u"日本語");
@@ -59,7 +59,7 @@ TEST(Translator, ChineseToJapanese) {
 TEST(Translator, MarkupStaysInPlaceAndOnlyTextIsTranslated) {
     Translator translator = translatorFor(u"English", u"Japanese", u"EnglishJapanese.SD", true);
     std::u16string source = u"<p class=\"book\">good &amp; book</p>";
-    TranslatedSentence out = translator.Translate(source);
+    SentenceTranslation out = translator.Translate(source);
     EXPECT_EQ(out.text, u"<p class=\"book\">良い&amp;本</p>");
     ASSERT_EQ(out.words.size(), 2u);
     EXPECT_EQ(at(out.text, out.words[1].target[0]), u"本");

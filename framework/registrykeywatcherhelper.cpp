@@ -1,4 +1,4 @@
-#include "editor/document/registrykeywatcherhelper.h"
+#include "framework/registrykeywatcherhelper.h"
 
 #include "platform/ui/uiapplication.h"
 #include "platform/ui/windowmessage.h"
@@ -7,8 +7,8 @@ namespace {
 
 constexpr DWORD kNotifyFilter = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET;
 
-// The key is made when missing, so that the first values another program
-// writes there are followed too.
+} // namespace
+
 RegistryKeyWatcher WatchSharedKey(RegistryKeyWatcher::Notifier* notifier, const char* key) {
     HKEY made = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ,
@@ -17,14 +17,12 @@ RegistryKeyWatcher WatchSharedKey(RegistryKeyWatcher::Notifier* notifier, const 
     return RegistryKeyWatcher(notifier, HKEY_CURRENT_USER, key, true, kNotifyFilter);
 }
 
-} // namespace
-
 RegistryKeyWatcherHelper::RegistryKeyWatcherHelper() : owner_(UiApplication::MainWindowHandle()) {}
 
 void RegistryKeyWatcherHelper::Changed() {
     changed_ = true;
-    if (owner_)
-        PostMessage(owner_, WM_KICKIDLE, 0, 0);
+    if (HWND owner = owner_)
+        PostMessage(owner, WM_KICKIDLE, 0, 0);
 }
 
 void RegistryKeyWatcherHelper::Enable(bool on) {
@@ -34,14 +32,10 @@ void RegistryKeyWatcherHelper::Enable(bool on) {
         watcher_ = on ? MakeWatcher() : RegistryKeyWatcher();
         enabled_ = on;
     } catch (...) {
-        // The document then does not follow the key.
+        // The program then does not follow the key.
     }
 }
 
 RegistryKeyWatcher SharedFontSettingsRegistryKeyWatcher::MakeWatcher() {
     return WatchSharedKey(this, "Software\\Varnel\\Quorin\\CommonPreferences\\Fonts");
-}
-
-RegistryKeyWatcher SharedEngineOptionsRegistryKeyWatcher::MakeWatcher() {
-    return WatchSharedKey(this, "Software\\Varnel\\Quorin\\CommonPreferences\\Translation Engine");
 }

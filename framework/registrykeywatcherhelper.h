@@ -1,8 +1,8 @@
 #pragma once
-// The document's watch on a key of the shared preferences: its watcher
-// thread only notes that the key changed and wakes the program's idle
-// processing; the document acts on the change at its next idle time.
-// Switched on and off by Enable; a watch that cannot start is left off.
+// A program's watch on a key of the shared preferences: its watcher thread
+// only notes that the key changed and wakes the program's idle processing;
+// the program acts on the change at its next idle time. Switched on and off
+// by Enable; a watch that cannot start is left off.
 
 #include "framework/registrykeywatcher.h"
 #include "platform/ui/hwnd.h"
@@ -15,6 +15,8 @@ public:
     // The program's main window of this moment is told of changes; none
     // when there is none.
     RegistryKeyWatcherHelper();
+    // The window told of changes from now on.
+    void SetOwner(HWND owner) { owner_ = owner; }
     // The owner stops the watch (Enable(false)) before the helper goes.
     ~RegistryKeyWatcherHelper() override = default;
     RegistryKeyWatcherHelper(const RegistryKeyWatcherHelper&) = delete;
@@ -36,22 +38,16 @@ private:
     RegistryKeyWatcher watcher_;
     std::atomic<bool> changed_{false};
     bool enabled_ = false;
-    HWND owner_;
+    std::atomic<HWND> owner_;
 };
+
+// Watches a key under HKEY_CURRENT_USER with its subkeys for new names and
+// values, made first when missing so that the first values another program
+// writes there are followed too.
+RegistryKeyWatcher WatchSharedKey(RegistryKeyWatcher::Notifier* notifier, const char* key);
 
 // The shared fonts.
 class SharedFontSettingsRegistryKeyWatcher : public RegistryKeyWatcherHelper {
 public:
     RegistryKeyWatcher MakeWatcher() override;
-};
-
-// The shared engine configurations; it also keeps the document's engine
-// values for its engine suite owner.
-class SharedEngineOptionsRegistryKeyWatcher : public RegistryKeyWatcherHelper {
-public:
-    RegistryKeyWatcher MakeWatcher() override;
-
-    bool storeEngineConfigurationLocally = true;
-    std::string currentEngineFullName;
-    std::string currentLanguagePair;
 };

@@ -1,0 +1,151 @@
+// The quick translation window as a user meets it on an X desktop (Xvfb
+// with openbox): started, an English paragraph typed into it with xdotool,
+// the Japanese translation in the other pane after the pause, the caret
+// moved onto a word and its counterpart underlined in red, both texts saved
+// through Save As, and a second start that brings the running window back.
+// A script reads the texts through "QnSnapra.Application" as it goes.
+// Pictures of the screen go to the build folder.
+
+#include "platform/com/activation.h"
+#include "platform/engine/standin/standintesting.h"
+#include "platform/registry/registry.h"
+#include "platform/testing/childprocess.h"
+#include "platform/testing/virtualdesktop.h"
+#include "platform/win/tickcount.h"
+#include "quickwindow/snaprainterfaces.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+bool eventually(const std::function<bool()>& holds, DWORD timeoutMs = 30000) {
+    const DWORD start = GetTickCount();
+    while (!holds()) {
+        if (TickDifference(GetTickCount(), start) > timeoutMs)
+            return false;
+        WaitServingCalls([] { return false; }, 50);
+    }
+    return true;
+}
+
+void xdotool(const std::string& arguments) {
+    CommandOutput("xdotool " + arguments);
+}
+
+std::u16string textOf(BSTR text) {
+    std::u16string result = text ? std::u16string(text, SysStringLen(text)) : std::u16string();
+    SysFreeString(text);
+    return result;
+}
+
+// Pixels of the underline colour of words.
+int redPixels(const std::string& picture) {
+    QImage image(QString::fromStdString(picture));
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60;
+        }
+    }
+    return count;
+}
+
+std::string screenshot(VirtualDesktop& desktop, const char* name) {
+    const std::string path = std::string(SCREENSHOT_DIR) + "/" + name;
+    desktop.Screenshot(path);
+    return path;
+}
+
+class QuickDesktopTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!VirtualDesktop::Available())
+            GTEST_SKIP() << "no virtual desktop here";
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel\\Quorin\\QnSnapra");
+        ASSERT_EQ(ChildProcess(SNAPRA_PROGRAM, {"-RegServer"}).wait(), 0);
+        desktop_ = std::make_unique<VirtualDesktop>();
+        ASSERT_TRUE(desktop_->ready());
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        savedPlatform_ = platform ? platform : "";
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    void TearDown() override {
+        application_ = nullptr;
+        if (desktop_) {
+            setenv("QT_QPA_PLATFORM", savedPlatform_.c_str(), 1);
+            desktop_.reset();
+            ChildProcess(SNAPRA_PROGRAM, {"-UnregServer"}).wait();
+            CoUninitialize();
+        }
+    }
+
+    std::u16string translation() {
+        BSTR text = nullptr;
+        application_->get_TranslatedText(&text);
+        return textOf(text);
+    }
+
+    ScopedStandInServer engine_;
+    std::unique_ptr<VirtualDesktop> desktop_;
+    std::string savedPlatform_;
+    ComPtr<ISnapraApplication2> application_;
+};
+
+TEST_F(QuickDesktopTest, TypeSeeTheTranslationMoveTheCaretSaveAndStartAgain) {
+    ChildProcess& program = desktop_->Start(SNAPRA_PROGRAM);
+    const uint32_t window = desktop_->WaitForWindow(program.pid(), "Varnel Ryx Snapra");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(window));
+    ASSERT_TRUE(eventually([&] {
+        return SUCCEEDED(CoCreateInstance(CLSID_SnapraApplication, nullptr, CLSCTX_LOCAL_SERVER,
+                                          IidOf<ISnapraApplication2>, application_.putVoid()));
+    }));
+
+    xdotool("type --delay 15 'The cat sat on the mat. The dog runs to the house.'");
+    ASSERT_TRUE(eventually([&] { return translation().find(u"犬") != std::u16string::npos; }))
+        << "the translation shows after the pause";
+    BSTR text = nullptr;
+    application_->get_SourceText(&text);
+    EXPECT_EQ(textOf(text), u"The cat sat on the mat. The dog runs to the house.");
+    screenshot(*desktop_, "quickwindow_desktop_translated.png");
+
+    xdotool("key ctrl+Home Right Right Right Right Right");
+    std::string highlighted;
+    EXPECT_TRUE(eventually([&] {
+        highlighted = screenshot(*desktop_, "quickwindow_desktop_highlight.png");
+        return redPixels(highlighted) > 20;
+    })) << "the word at the caret and its counterpart are underlined in red";
+
+    const std::string saved = (desktop_->home().path() / "both.htm").string();
+    xdotool("key alt+f");
+    xdotool("key a");
+    const uint32_t dialog = desktop_->WaitForWindow(program.pid(), "Save");
+    ASSERT_NE(dialog, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(dialog));
+    screenshot(*desktop_, "quickwindow_desktop_saveas.png");
+    xdotool("type --delay 10 " + ShellQuoted(saved));
+    xdotool("key Return");
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(saved); }));
+    std::stringstream page;
+    page << std::ifstream(saved).rdbuf();
+    EXPECT_NE(page.str().find("The cat sat on the mat."), std::string::npos);
+    EXPECT_NE(page.str().find("猫"), std::string::npos);
+
+    ASSERT_EQ(application_->put_WindowVisible(0), S_OK);
+    ChildProcess& second = desktop_->Start(SNAPRA_PROGRAM);
+    EXPECT_TRUE(second.waitFor(20000).has_value()) << "the second start ends";
+    EXPECT_TRUE(desktop_->WaitForActive(window)) << "and the running window shows again";
+    screenshot(*desktop_, "quickwindow_desktop_again.png");
+}
+
+} // namespace

@@ -1,0 +1,12 @@
+// The quick translation window.
+
+#include "quickwindow/snapraapp.h"
+#include "quickwindow/snaprainfo.h"
+
+int main(int argc, char** argv) {
+    SnapraInfo info;
+    SnapraApp app(argc, argv);
+    SnapraApp::setApplicationName(QStringLiteral("QnSnapra"));
+    SnapraApp::setApplicationVersion(QStringLiteral("1,0,0,1"));
+    return app.Run();
+}

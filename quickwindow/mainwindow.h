@@ -1,0 +1,294 @@
+#pragma once
+// The quick translation window: the source pane and the translation pane
+// (side by side or one above the other, or the translation alone), the
+// status bar with the engine chooser, the window's engine, its preferences,
+// and the sentences of the current translation. The text in the source pane
+// is translated a moment after the user stops typing, or at once when it
+// comes from outside; the sentence and word at either pane's selection are
+// underlined in both.
+//
+// Made owned, for the program's own use (its settings live in the
+// preference file, its position is kept, it keeps the program alive while
+// shown), or not owned, for an automation client (settings in memory only,
+// the client's rectangle and engine).
+
+#include "engine/dravosharedengineoptionsregistrykeywatcher.h"
+#include "engine/translationenginesuiteowner.h"
+#include "framework/flatwordrecords.h"
+#include "framework/idleowner.h"
+#include "framework/registrykeywatcherhelper.h"
+#include "platform/ui/framewnd.h"
+#include "platform/ui/hwnd.h"
+#include "quickwindow/correspondence.h"
+#include "quickwindow/snaprapreffile.h"
+#include "windowparts/translatedsentence.h"
+
+#include <QMenu>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class EngineChooserStatusBar;
+class MainWindowEditView;
+class QMenu;
+class QSplitter;
+class SnapraApplication;
+
+class MainWindow : public FrameWnd, public TranslationEngineSuiteOwner, public IdleOwner::Idler {
+public:
+    class MyComboSourceSinkProgressGuy;
+
+    // Command ids of the window.
+    static constexpr UINT ID_RESIDENT = 80;
+    static constexpr UINT ID_OPTIONS = 5001;
+    static constexpr UINT ID_TRANSLATION_OPTIONS = 5002;
+    static constexpr UINT ID_TRANSLATE = 5003;
+    static constexpr UINT ID_LOOKUP = 5004;
+    static constexpr UINT ID_TOGGLE_PIN = 5007;
+    static constexpr UINT ID_NO_TRAY_ICON = 5008;
+    static constexpr UINT ID_HIDE = 5009;
+    static constexpr UINT ID_HOTKEY_OPTIONS = 5011;
+    static constexpr UINT ID_SHARED_OPTIONS = 5012;
+    static constexpr UINT ID_CLEAR_ALL = 5013;
+    static constexpr UINT ID_SHOW_CONTEXT_MENU = 5014;
+    static constexpr UINT ID_TRAY_MENU = 5501;
+    static constexpr UINT kTrayIconId = 5500;
+    static constexpr UINT ID_STATUS_PANE = 23402;
+    static constexpr UINT ID_ENGINE_PANE = 23401;
+    // Status values.
+    static constexpr LONG kNoEngine = 0;
+    static constexpr LONG kIdle = 1;
+    static constexpr LONG kTranslating = 2;
+    // The longest piece of source the engine is handed at once.
+    static constexpr size_t kReadChunk = 64000;
+
+    MainWindow(SnapraApplication* application, bool owned);
+    ~MainWindow() override;
+
+    // The program's one window, or null.
+    static MainWindow* Get();
+
+    bool IsOwned() const { return fOwned; }
+    SnapraApplication* GetApplication() const { return fApplication; }
+    // The object that made the window goes; another may take its place.
+    void SetApplication(SnapraApplication* application);
+
+    // Frame window: its panes, status bar and settings; `parent` owns it
+    // (null: top-level). A second call first tears the first one down.
+    bool CreateFrameWindow(HWND parent);
+    void DestroyFrameWindow();
+    bool HasFrameWindow() const { return fFrameCreated; }
+    HWND GetFrameHandle() const;
+    HWND GetParentHandle() const { return fParentWindow; }
+
+    void ShowWindowNormal();
+    void BringToFront();
+    // The close box, Exit and Quit: hidden, never destroyed; the position
+    // of an owned window is kept.
+    void OnClose();
+    void CloseWindow();
+
+    // Display settings (after the options, automation puts and the
+    // window's creation).
+    void ApplyDisplaySettings();
+    void UpdateMenuBar();
+
+    // The source text: from outside (automation, drops, capture), in the
+    // pane's form and in the engine's.
+    void SetSourceText(const std::u16string& text);
+    std::u16string GetSourceText();
+    std::u16string GetEngineSourceText();
+    std::u16string GetTranslatedText();
+    // The next `length` units of the engine-form source; -1 (as unsigned):
+    // the rest.
+    std::u16string TakeSourceSentence(uint32_t length);
+    void OnSourceTextChanged();
+
+    // The translation cycle.
+    bool DoIdleWork() override { return DoIdleTask(); }
+    bool DoIdleTask();
+    void TranslateNow();
+    // Translate, and nothing stays due.
+    void TranslateAtOnce();
+    void CancelTranslation();
+    bool IsTranslationPending() const { return fTranslationPending; }
+    bool IsTranslating() const { return fTranslationJob != nullptr; }
+    // The clock of the typing pause (tests).
+    void SetClock(std::function<DWORD()> clock) { fClock = std::move(clock); }
+    LONG GetStatus() const { return fStatus; }
+    void UpdateStatus();
+    void SetStatus(LONG status);
+    // "Idle", "Translating...", ... as the status pane shows it.
+    QString GetStatusText() const;
+    bool HasEngineFailed() const { return fEngineFailed; }
+
+    // Sentences and correspondence.
+    void AppendTranslatedSentence(const FlatWordRecords& words, uint32_t consumed,
+                                  const std::u16string& translation);
+    const std::vector<TranslatedSentence>& GetSentences() const { return fSentences; }
+    CorrespondenceFinder MakeCorrespondenceFinder();
+    // `pane` is the source or the translation pane; -1: its selection start.
+    bool FindCorrespondence(Correspondence& result, MainWindowEditView* pane, int64_t offset);
+    bool IsWordCorrespondenceEnabled() const { return fWordCorrespondenceEnabled; }
+    void SetWordCorrespondenceEnabled(bool on) { fWordCorrespondenceEnabled = on; }
+
+    // Panes: the source pane and the translation pane in use (the
+    // translation-only pane while it shows).
+    MainWindowEditView* GetSourcePane() const { return fActiveSource; }
+    MainWindowEditView* GetTranslationPane() const;
+    QSplitter* GetActiveSplitter() const { return fActiveSplitter; }
+    EngineChooserStatusBar* GetStatusBar() const { return fStatusBar; }
+    void UpdatePaneFonts(bool force);
+
+    // Display settings: an owned window keeps them in its preference file.
+    bool GetSrcFromClipboard();
+    void SetSrcFromClipboard(bool on);
+    bool GetShowStatusBar();
+    void SetShowStatusBar(bool on);
+    bool GetTranslationPaneOnly();
+    void SetTranslationPaneOnly(bool on);
+    bool GetShowMenuBar();
+    void SetShowMenuBar(bool on);
+    bool GetAppFloats();
+    void SetAppFloats(bool on);
+    bool GetUseSplitterHandV();
+    bool GetAutoResizeCommand();
+    bool GetShowContextMenu() const { return fShowContextMenu; }
+    void SetShowContextMenu(bool on) { fShowContextMenu = on; }
+    bool GetShowSysMenu() const { return fShowSysMenu; }
+    void SetShowSysMenu(bool on) { fShowSysMenu = on; }
+    bool GetSourceInputLocked() const { return fSourceInputLocked; }
+    void SetSourceInputLocked(bool on) { fSourceInputLocked = on; }
+    void SetIgnoreNextClipboardChange() { fIgnoreNextClipboardChange = true; }
+    RECT GetWindowRectangle();
+    void SetWindowRectangle(const RECT& rectangle);
+    std::string GetWindowTitle();
+    void SetWindowTitle(const std::string& title);
+    const std::string& GetHelpFilePath() const { return fHelpFilePath; }
+    void SetHelpFilePath(const std::string& path) { fHelpFilePath = path; }
+    SnapraPrefFile& Prefs() { return fPrefs; }
+
+    // The engine.
+    virtual void SetLanguagePair(const std::string& pair);
+    virtual ComPtr<IDispatch> GetTranslationEngine();
+    void ReplaceSuiteObjects(IDispatch* engine, IDispatch* options,
+                             IDispatch* description) override;
+    void CurrentEngineChanged(const TranslationEngineInfoPtr& description) override;
+    std::unique_ptr<PrefFile> CreatePrefFile() override;
+    void AttachErrorAlerter(IDispatch* options) override;
+    bool EditEngineOptions(const TranslationEngineInfoPtr& description, IDispatch* options,
+                           HWND parent) override;
+
+    // Commands and menus.
+    QString MessageStringOf(UINT id) override;
+    QString ToolTipTextOf(UINT id) override;
+    // The panes' context menu at a screen point.
+    void OnShowContextMenu(const QPoint& point);
+    QMenu* GetContextMenu() const { return fContextMenu; }
+    // Builds the context menu as it opens (tests look at it).
+    std::unique_ptr<QMenu> MakeContextMenu();
+    void OnClearAll();
+    void SaveAs();
+    void SaveTo(const std::string& path);
+    void OnAbout();
+    void OnResident();
+    // A press on the tray icon (its mouse message), and the icon's menu.
+    void OnTrayNotify(UINT mouseMessage);
+    void OnTrayMenu();
+    // Whether the program starts when the user logs on.
+    static bool IsResidentAtLogOn();
+
+protected:
+    void OnInitMenuPopup(QMenu* popup) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void registerCommands();
+    bool onCreate();
+    void onCreateClient();
+    void makeSplitters();
+    void placeWindow(const RECT& place);
+    RECT placement() const;
+    void showTranslationOnly(bool only);
+    void equalizeSplitter();
+    void applyFloating();
+    // Sets a window flag without the hiding and showing this takes counting
+    // as the user's.
+    void ChangeWindowFlag(Qt::WindowType flag, bool on);
+    void updateSourceReadOnly();
+    void onShown(bool shown);
+    void reportStartFailure();
+    void noteJobDone() { fJobDone = true; }
+    DWORD now() const;
+    bool cachedPref(const char* name, bool fallback, bool& cache);
+    void storePref(const char* name, bool value, bool& cache);
+
+    friend class MyComboSourceSinkProgressGuy;
+
+    // Settings.
+    bool fSrcFromClipboard = false;
+    bool fShowStatusBar = false;
+    bool fTranslationPaneOnly = false;
+    bool fShowMenuBar = false;
+    bool fAppFloats = false;
+    bool fUseSplitterHandV = false;
+    DWORD fTickCount = 750;
+    bool fAutoResizeCommand = false;
+    std::string fWindowTitle;
+    RECT fEmbeddedRect{0, 0, 0, 0};
+    // The source text in the pane's form and in the engine's.
+    std::u16string fSourceText;
+    std::u16string fEngineSourceText;
+    std::unique_ptr<DravoSharedEngineOptionsRegistryKeyWatcher> fEngineOptionsWatcher;
+    bool fWordCorrespondenceEnabled;
+    bool fCollectingSentences = true;
+    uint32_t fSourceCharsConsumed = 0;
+    std::vector<TranslatedSentence> fSentences;
+    ComPtr<IDispatch> fTranslationJob;
+    LONG fStatus = kNoEngine;
+    MyComboSourceSinkProgressGuy* fCallbackObject = nullptr;
+    ComPtr<IDispatch> fCallbackDispatch;
+    std::string fSourceLanguage;
+    std::string fTargetLanguage;
+    SharedFontSettingsRegistryKeyWatcher fFontWatcher;
+    // The panes of both layouts, the pair in use and the translation alone.
+    MainWindowEditView* fHVSource = nullptr;
+    MainWindowEditView* fHVTranslation = nullptr;
+    MainWindowEditView* fStackedSource = nullptr;
+    MainWindowEditView* fStackedTranslation = nullptr;
+    MainWindowEditView* fActiveSource = nullptr;
+    MainWindowEditView* fActiveTranslation = nullptr;
+    MainWindowEditView* fTranslationOnly = nullptr;
+    EngineChooserStatusBar* fStatusBar = nullptr;
+    QSplitter* fSideBySide = nullptr;
+    QSplitter* fStacked = nullptr;
+    QSplitter* fActiveSplitter = nullptr;
+    bool fTranslationPending = false;
+    bool fJobDone = false;
+    DWORD fLastChangeTime = 0;
+    QPointer<QMenu> fContextMenu;
+    SnapraApplication* fApplication;
+    bool fOwned;
+    bool fShowContextMenu;
+    bool fShowSysMenu = true;
+    bool fSourceInputLocked = false;
+    bool fOptionsDialogOpen = false;
+    bool fIgnoreNextClipboardChange = false;
+    std::string fHelpFilePath;
+    SnapraPrefFile fPrefs;
+    // Finding or starting the engine failed: nothing translates until the
+    // engine settings change.
+    bool fEngineFailed = false;
+    bool fFrameCreated = false;
+    bool fHoldsApplication = false;
+    bool fChangingFlags = false;
+    HWND fParentWindow = nullptr;
+    std::function<DWORD()> fClock;
+};

@@ -1,0 +1,3 @@
+#include "quickwindow/snaprainfo.h"
+
+SnapraInfo::SnapraInfo() : TranslationWindowInfo("QnSnapra", "クイック翻訳", kSnapraDisplayName) {}
