@@ -12,11 +12,11 @@
 
 #include "bench/englishmegabyte.h"
 #include "editor/document/filelanguagechoice.h"
-#include "editor/document/memorytranslationsource.h"
 #include "editor/document/translatorassistantdoc.h"
 #include "editor/ui/translatorassistantapp.h"
 #include "engine/enginegenerations.h"
 #include "engine/engineoptionsptr.h"
+#include "framework/memorytranslationsource.h"
 #include "platform/com/arrayvalues.h"
 #include "platform/engine/sentencescanner.h"
 #include "platform/engine/standin/catalog.h"
