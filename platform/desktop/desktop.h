@@ -129,6 +129,8 @@ signals:
     void hotKeyPressed(int id);
     // Another holder took the selection, or its holder changed its content.
     void selectionChanged(SelectionKind kind);
+    // Another program was given the content this program holds (a paste).
+    void selectionServed(SelectionKind kind);
 };
 
 // The text of a read in UTF-16; empty when it holds none.

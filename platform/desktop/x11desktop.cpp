@@ -43,6 +43,11 @@ X11Desktop::X11Desktop() {
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x_.get(), x_.root(), XCB_CW_EVENT_MASK, &events);
     x_.setHandler([this](const xcb_generic_event_t& event) { handle(event); });
+    selections_.onServed = [this](xcb_atom_t selection) {
+        emit selectionServed(selection == selectionAtom(SelectionKind::Clipboard)
+                                 ? SelectionKind::Clipboard
+                                 : SelectionKind::Primary);
+    };
     // The extensions' data comes in one round trip, so that no request
     // of theirs waits on the server unbounded later.
     x_.prefetchExtension(xcb_test_id);

@@ -186,6 +186,10 @@ void X11SelectionServer::serve(const xcb_selection_request_event_t& request) {
                    reinterpret_cast<const char*>(&notice));
     xcb_flush(x_.get());
     dropStaleTransfers();
+    // Told last: what is told may take the selection anew.
+    if (onServed && notice.property != XCB_NONE && request.target != x_.atom("TARGETS") &&
+        request.target != x_.atom("TIMESTAMP"))
+        onServed(request.selection);
 }
 
 void X11SelectionServer::sendPiece(Transfer& transfer) {

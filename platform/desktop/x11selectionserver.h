@@ -8,6 +8,7 @@
 #include "platform/desktop/x11connection.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -25,6 +26,10 @@ public:
 
     // Serves the events that concern what it holds; false for any other event.
     bool Handle(const xcb_generic_event_t& event);
+
+    // Told when another program has been given the content of a selection
+    // (not only its list of formats).
+    std::function<void(xcb_atom_t selection)> onServed;
 
 private:
     struct Holding {

@@ -1,0 +1,104 @@
+// The typing window pops up at the caret: the hot key, the window it
+// serves, its place under that window's caret, Esc, and its size fitted to
+// the text.
+
+#include "typing/mainwindow.h"
+
+#include "platform/led/textfont.h"
+#include "typing/mainwindoweditview.h"
+#include "typing/popupplacement.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <unistd.h>
+
+void MainWindow::OnHotKey() {
+    if (!fFrameCreated)
+        CreateFrameWindow(nullptr);
+    if (isVisible()) {
+        Select();
+        return;
+    }
+    PlaceAtCaret();
+    SetFinished(false);
+    SetSourceText({});
+    Select();
+}
+
+HWND MainWindow::FindTargetWindow() {
+    Desktop& desktop = Desktop::Current();
+    const std::vector<HWND> windows = desktop.WindowsInZOrder();
+    const HWND active = desktop.ActiveWindow();
+    auto at = std::find(windows.begin(), windows.end(), active);
+    std::vector<HWND> candidates;
+    if (active && at == windows.end())
+        candidates.push_back(active);
+    candidates.insert(candidates.end(), at == windows.end() ? windows.begin() : at, windows.end());
+    const HWND own = fFrameCreated ? HwndOf(this) : nullptr;
+    for (HWND window : candidates) {
+        const std::optional<WindowFacts> facts = desktop.Facts(window);
+        const bool ours = window == own || (facts && facts->processId == int32_t(getpid()));
+        if (!IsWindowToSkip(facts, ours))
+            return window;
+    }
+    return nullptr;
+}
+
+bool MainWindow::PlaceAtCaret() {
+    if (isVisible() || IsPinned() || !fEditView)
+        return false;
+    if (!FindTargetWindow())
+        return false;
+    const CaretPlace caret = Desktop::Current().Caret(kDesktopWaitMs);
+    // Where the pane lies inside the window's frame.
+    const QPoint paneOffset =
+        fEditView->mapTo(this, QPoint(0, 0)) + (geometry().topLeft() - frameGeometry().topLeft());
+    QScreen* screen = QGuiApplication::screenAt(caret.point);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const std::optional<QPoint> place = PopupPosition(
+        caret, frameGeometry().size(), paneOffset, screen ? screen->availableGeometry() : QRect());
+    if (!place)
+        return false;
+    move(*place);
+    return true;
+}
+
+void MainWindow::OnEscape() {
+    const std::u16string source = GetSourceText();
+    if (fFinished) {
+        // Back from the translation to the text as typed.
+        Clear();
+        SetSourceText(source);
+    } else if (!source.empty()) {
+        SetSourceText({});
+    } else {
+        HideUnlessPinned(true);
+        return;
+    }
+    FitToText(true);
+}
+
+QSize MainWindow::MeasureText() {
+    if (!fEditView)
+        return TextBoxSize({0}, 16);
+    const QFontMetrics metrics(MakeQFont(fEditView->GetDefaultFont()));
+    std::vector<int> widths;
+    const QString text = QString::fromStdU16String(paneText());
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widths.push_back(metrics.horizontalAdvance(line));
+    return TextBoxSize(widths, metrics.lineSpacing());
+}
+
+void MainWindow::FitToText(bool) {
+    if (!fEditView)
+        return;
+    const QSize needed = MeasureText();
+    const QSize pane = fEditView->viewport()->size();
+    const QSize extra = size() - pane;
+    const QSize wanted = extra + needed;
+    if (wanted != size())
+        resize(wanted);
+}

@@ -1,0 +1,202 @@
+// The typing translator as a user meets it on an X desktop (Xvfb, openbox,
+// the AT-SPI bus): half a line typed into mousepad, the hot key pressed
+// with xdotool, the typing window at mousepad's caret, English typed, Enter
+// shows the Japanese, Enter again puts it into mousepad at the caret and
+// the clipboard holds what it held before; Esc at each step leaves
+// mousepad as it was. Pictures of the screen go to the build folder.
+
+#include "platform/com/activation.h"
+#include "platform/com/apartment.h"
+#include "platform/engine/standin/standintesting.h"
+#include "platform/registry/registry.h"
+#include "platform/testing/childprocess.h"
+#include "platform/testing/virtualdesktop.h"
+#include "platform/win/tickcount.h"
+#include "typing/keyrainterfaces.h"
+#include "typing/vovurezopreffile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+bool eventually(const std::function<bool()>& holds, DWORD timeoutMs = 20000) {
+    const DWORD start = GetTickCount();
+    while (!holds()) {
+        if (TickDifference(GetTickCount(), start) > timeoutMs)
+            return false;
+        WaitServingCalls([] { return false; }, 50);
+    }
+    return true;
+}
+
+void xdotool(const std::string& arguments) {
+    CommandOutput("xdotool " + arguments);
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
+std::u16string textOf(BSTR text) {
+    std::u16string result = text ? std::u16string(text, SysStringLen(text)) : std::u16string();
+    SysFreeString(text);
+    return result;
+}
+
+// x, y, width and height of a window, as xdotool tells them.
+std::vector<int> geometry(uint32_t window) {
+    std::istringstream shell(
+        CommandOutput("xdotool getwindowgeometry --shell " + std::to_string(window)));
+    std::vector<int> values(4, -1);
+    std::string line;
+    while (std::getline(shell, line)) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string name = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        for (const auto& [key, index] :
+             {std::pair<const char*, int>{"X", 0}, {"Y", 1}, {"WIDTH", 2}, {"HEIGHT", 3}})
+            if (name == key)
+                values[size_t(index)] = value;
+    }
+    return values;
+}
+
+class TypingDesktopTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!VirtualDesktop::Available(true) || !std::filesystem::exists("/usr/bin/mousepad") ||
+            !std::filesystem::exists("/usr/bin/xclip"))
+            GTEST_SKIP() << "Xvfb, openbox, at-spi2-core, mousepad and xclip come from "
+                            "scripts/install-deps";
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel\\Quorin\\QnKeyra");
+        VOVUrezoPrefFile prefs;
+        prefs.SetString("CurrentLanguagePair", "English to Japanese");
+        // Unpinned, the window follows the caret.
+        prefs.SetLong("WindowPinned", 0);
+        ASSERT_EQ(ChildProcess(KEYRA_PROGRAM, {"-RegServer"}).wait(), 0);
+        VirtualDesktop::Options options;
+        options.accessibility = true;
+        desktop_ = std::make_unique<VirtualDesktop>(options);
+        ASSERT_TRUE(desktop_->ready());
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        savedPlatform_ = platform ? platform : "";
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    void TearDown() override {
+        application_ = nullptr;
+        if (desktop_) {
+            setenv("QT_QPA_PLATFORM", savedPlatform_.c_str(), 1);
+            desktop_.reset();
+            ChildProcess(KEYRA_PROGRAM, {"-UnregServer"}).wait();
+            CoUninitialize();
+        }
+    }
+
+    std::string screenshot(const char* name) {
+        const std::string path = std::string(SCREENSHOT_DIR) + "/" + name;
+        desktop_->Screenshot(path);
+        return path;
+    }
+
+    // The typing window after the hot key: pressed again until the
+    // program, starting, has taken its key.
+    uint32_t popUp(int keyra) {
+        uint32_t window = 0;
+        eventually([&] {
+            xdotool("key ctrl+alt+t");
+            window = desktop_->WaitForWindow(keyra, "Varnel Ryx Keyra", 1500);
+            return window != 0;
+        });
+        return window;
+    }
+
+    std::u16string translation() {
+        BSTR text = nullptr;
+        application_->get_TranslatedText(&text);
+        return textOf(text);
+    }
+
+    std::string clipboard() { return CommandOutput("xclip -o -selection clipboard"); }
+    // Mousepad marks a changed text in its title.
+    bool modified(uint32_t editor) { return desktop_->WindowTitle(editor).rfind('*', 0) == 0; }
+
+    ScopedStandInServer engine_;
+    std::unique_ptr<VirtualDesktop> desktop_;
+    std::string savedPlatform_;
+    ComPtr<IKeyraApplication> application_;
+};
+
+TEST_F(TypingDesktopTest, PopUpAtMousepadsCaretTranslateAndPasteThere) {
+    const std::filesystem::path notes = desktop_->home().path() / "notes.txt";
+    std::ofstream(notes) << "";
+    ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"});
+    ChildProcess& mousepad = desktop_->Start("/usr/bin/mousepad", {notes.string()});
+    const uint32_t editor = desktop_->WaitForWindow(mousepad.pid(), "notes.txt");
+    ASSERT_NE(editor, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(editor));
+    // What the user had copied before, and half a line, saved.
+    CommandOutput("printf 'copied before' | xclip -selection clipboard >/dev/null 2>&1");
+    xdotool("type --delay 20 'Dear Sir, '");
+    xdotool("key ctrl+s");
+    ASSERT_TRUE(eventually([&] { return !modified(editor); }));
+
+    const uint32_t typing = popUp(keyra.pid());
+    ASSERT_NE(typing, 0u) << "the hot key shows the typing window";
+    ASSERT_TRUE(desktop_->WaitForActive(typing));
+    screenshot("typing_desktop_popup.png");
+    const std::vector<int> place = geometry(typing);
+    const std::vector<int> editorPlace = geometry(editor);
+    // The caret stands on the first line, after ten characters.
+    EXPECT_GT(place[0], editorPlace[0]) << "right of mousepad's left edge";
+    EXPECT_LT(place[0], editorPlace[0] + 250) << "near the caret, not far right";
+    EXPECT_GT(place[1], editorPlace[1]) << "below mousepad's top";
+    EXPECT_LT(place[1], editorPlace[1] + 200) << "just under the first line";
+
+    ASSERT_TRUE(eventually([&] {
+        return SUCCEEDED(CoCreateInstance(CLSID_KeyraApplication, nullptr, CLSCTX_LOCAL_SERVER,
+                                          IidOf<IKeyraApplication>, application_.putVoid()));
+    }));
+    xdotool("type --delay 20 'The cat sat.'");
+    xdotool("key Return");
+    ASSERT_TRUE(eventually([&] { return translation().find(u"猫") != std::u16string::npos; }))
+        << "Enter shows the translation";
+    const std::u16string japanese = translation();
+    screenshot("typing_desktop_translated.png");
+
+    xdotool("key Return");
+    ASSERT_TRUE(eventually([&] { return modified(editor); })) << "the paste reaches mousepad";
+    EXPECT_EQ(desktop_->ActiveWindow(), editor) << "the focus is back in mousepad";
+    xdotool("key ctrl+s");
+    const std::string expected =
+        "Dear Sir, " + QString::fromStdU16String(japanese).toUtf8().toStdString();
+    EXPECT_TRUE(eventually([&] { return fileText(notes) == expected; }))
+        << "mousepad holds \"" << fileText(notes) << "\"";
+    ASSERT_TRUE(eventually([&] { return !modified(editor); }));
+    EXPECT_EQ(clipboard(), "copied before") << "the clipboard is as it was";
+    screenshot("typing_desktop_pasted.png");
+
+    // Esc at each step: mousepad stays as it is.
+    ASSERT_NE(popUp(keyra.pid()), 0u);
+    xdotool("type --delay 20 'The dog runs.'");
+    xdotool("key Return");
+    ASSERT_TRUE(eventually([&] { return translation().find(u"犬") != std::u16string::npos; }));
+    xdotool("key Escape Escape Escape");
+    ASSERT_TRUE(desktop_->WaitForActive(editor));
+    WaitServingCalls([] { return false; }, 500);
+    EXPECT_FALSE(modified(editor)) << "Esc leaves mousepad as it was";
+    EXPECT_EQ(fileText(notes), expected);
+    EXPECT_EQ(clipboard(), "copied before");
+}
+
+} // namespace

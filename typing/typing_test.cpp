@@ -1,0 +1,428 @@
+// The typing translator's rules and its window on the stand-in engine and
+// an in-process desktop: the RTF it pastes, the paste keys by window class,
+// the pop-up's place and size, the target window, the Enter and Esc cycle
+// with its limit, the job's pieces and progress, and the paste with the
+// user's clipboard put back.
+
+#include "platform/com/apartment.h"
+#include "platform/com/combstr.h"
+#include "platform/desktop/fakedesktop.h"
+#include "platform/desktop/virtualkeys.h"
+#include "platform/engine/standin/standintesting.h"
+#include "platform/registry/registry.h"
+#include "platform/testing/dialogdriver.h"
+#include "platform/testing/widgetapplication.h"
+#include "typing/mainwindow.h"
+#include "typing/mainwindoweditview.h"
+#include "typing/mycombosourcesinkprogressguy.h"
+#include "typing/pastemethod.h"
+#include "typing/popupplacement.h"
+#include "typing/typingrtf.h"
+#include "typing/vovurezoinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <cstring>
+
+namespace {
+
+LOGFONTA fontNamed(const char* face, LONG height) {
+    LOGFONTA font{};
+    font.lfHeight = height;
+    std::strncpy(font.lfFaceName, face, sizeof font.lfFaceName - 1);
+    return font;
+}
+
+TEST(TypingRtfTest, TextInItsCodePageAndUnicodeEscapesForTheRest) {
+    const LOGFONTA mincho = fontNamed("MS Mincho", -16);
+    ASSERT_EQ(RtfPointSize(mincho, 96), 12);
+    EXPECT_EQ(TypingRtf(u"abc", 932, mincho, 12),
+              "{\\rtf1\\ansi\\ansicpg932\\deff0\\deflang1033\\deflangfe1041{\\fonttbl{\\f0\\fnil"
+              "\\fcharset128 \\'4D\\'53\\'20\\'4D\\'69\\'6E\\'63\\'68\\'6F;}}\r\n"
+              "\\uc1\\pard\\f0\\fs24\\'61\\'62\\'63}\r\n");
+    // 日本 in code page 932, then é, 한 and 😀 (two units) that it lacks,
+    // and a line end.
+    EXPECT_EQ(TypingRtf(u"日本é한\n😀", 932, fontNamed("IPAGothic", -12), 9),
+              "{\\rtf1\\ansi\\ansicpg932\\deff0\\deflang1033\\deflangfe1041{\\fonttbl{\\f0\\fnil"
+              "\\fcharset128 \\'49\\'50\\'41\\'47\\'6F\\'74\\'68\\'69\\'63;}}\r\n"
+              "\\uc1\\pard\\f0\\fs18\\'93\\'FA\\'96\\'7B\\u233?\\u-10916?\\par \\u-10179?\\u-8704?}"
+              "\r\n");
+    struct Case {
+        UINT codePage;
+        int charset;
+    };
+    for (const Case& c : std::vector<Case>{
+             {932, 128}, {936, 134}, {949, 129}, {950, 136}, {1251, 204}, {1252, 0}, {65001, 1}})
+        EXPECT_EQ(RtfCharsetOf(c.codePage), c.charset) << c.codePage;
+    EXPECT_EQ(RtfPointSize(fontNamed("X", 0), 96), 9) << "no height";
+}
+
+TEST(PasteMethodTest, EditorsTakeCtrlVAndTerminalsTheirOwnKeys) {
+    struct Case {
+        const char* className;
+        const char* parentClass;
+        PasteWindow window;
+        PasteKeys keys;
+        bool primary;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Mousepad", "", PasteWindow::Focused, PasteKeys::CtrlV, false},
+             {"featherpad", "", PasteWindow::Focused, PasteKeys::CtrlV, false},
+             {"XTerm", "", PasteWindow::Focused, PasteKeys::ShiftInsert, true},
+             {"URxvt", "", PasteWindow::Focused, PasteKeys::ShiftInsert, true},
+             {"Gnome-terminal", "", PasteWindow::Focused, PasteKeys::CtrlShiftV, false},
+             {"konsole", "", PasteWindow::Focused, PasteKeys::CtrlShiftV, false},
+             {"xterm", "", PasteWindow::Focused, PasteKeys::CtrlV, false},
+             {"EXCEL7", "", PasteWindow::ExcelSibling, PasteKeys::CtrlV, false},
+             {"RICHEDIT50W", "", PasteWindow::TopLevel, PasteKeys::CtrlV, false},
+             {"Edit", "js:TARO13", PasteWindow::TopLevel, PasteKeys::CtrlV, false},
+         }) {
+        const PasteMethod method = PasteMethodFor(c.className, c.parentClass);
+        EXPECT_EQ(method.window, c.window) << c.className;
+        EXPECT_EQ(method.keys, c.keys) << c.className;
+        EXPECT_EQ(method.primary, c.primary) << c.className;
+    }
+    EXPECT_EQ(PasteChord(PasteKeys::CtrlV), (std::vector<UINT>{VK_CONTROL, 'V'}));
+    EXPECT_EQ(PasteChord(PasteKeys::ShiftInsert), (std::vector<UINT>{VK_SHIFT, VK_INSERT}));
+    EXPECT_EQ(PasteChord(PasteKeys::CtrlShiftV), (std::vector<UINT>{VK_CONTROL, VK_SHIFT, 'V'}));
+}
+
+TEST(PopupPlacementTest, UnderTheCaretInsideTheScreenAndNeverAtTheCorner) {
+    const QRect screen(0, 0, 1024, 768);
+    const QSize frame(160, 60);
+    const QPoint pane(30, 20);
+    auto caret = [](CaretPlace::Source source, int x, int y, int height) {
+        CaretPlace place;
+        place.source = source;
+        place.point = QPoint(x, y);
+        place.height = height;
+        return place;
+    };
+    struct Case {
+        const char* name;
+        CaretPlace caret;
+        std::optional<QPoint> place;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the pane's left at the caret, below its line",
+              caret(CaretPlace::Caret, 200, 100, 17), QPoint(170, 117)},
+             {"no height known: 18 pixels", caret(CaretPlace::Pointer, 200, 100, 0),
+              QPoint(170, 118)},
+             {"left of the screen: at 0", caret(CaretPlace::Caret, 5, 100, 17), QPoint(0, 117)},
+             {"at the right edge: inside", caret(CaretPlace::Caret, 1010, 100, 17),
+              QPoint(864, 117)},
+             {"at the bottom: above the line", caret(CaretPlace::Caret, 200, 740, 17),
+              QPoint(170, 680)},
+             {"no caret and no pointer: it stays", caret(CaretPlace::None, 0, 0, 0), std::nullopt},
+         })
+        EXPECT_EQ(PopupPosition(c.caret, frame, pane, screen), c.place) << c.name;
+
+    struct Skip {
+        const char* name;
+        std::optional<WindowFacts> facts;
+        bool ours;
+        bool skipped;
+    };
+    auto facts = [](const char16_t* title, bool visible, bool topmost, bool noActivate) {
+        WindowFacts f;
+        f.title = title;
+        f.visible = visible;
+        f.topmost = topmost;
+        f.noActivate = noActivate;
+        return f;
+    };
+    for (const Skip& c : std::vector<Skip>{
+             {"an editor", facts(u"notes.txt - Mousepad", true, false, false), false, false},
+             {"ours", facts(u"Keyra", true, false, false), true, true},
+             {"gone", std::nullopt, false, true},
+             {"hidden", facts(u"x", false, false, false), false, true},
+             {"topmost", facts(u"x", true, true, false), false, true},
+             {"never active", facts(u"x", true, false, true), false, true},
+             {"input method", facts(u"Conv", true, false, false), false, true},
+             {"Mode", facts(u"Mode", true, false, false), false, true},
+             {"longer than Mode", facts(u"Modem", true, false, false), false, false},
+         })
+        EXPECT_EQ(IsWindowToSkip(c.facts, c.ours), c.skipped) << c.name;
+}
+
+TEST(PopupPlacementTest, TheTextBoxGrowsWithTheTextWithinItsBounds) {
+    struct Case {
+        std::vector<int> widths;
+        int lineHeight;
+        QSize size;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{10}, 16, {60, 16}},
+             {{0}, 16, {50, 16}},
+             {{-20}, 16, {40, 16}},
+             {{380}, 16, {400, 16}},
+             {{350, 10}, 16, {400, 32}},
+             {{900}, 16, {400, 48}},
+             {{10}, 12, {60, 16}},
+             {std::vector<int>(30, 5), 22, {400, 640}},
+         })
+        EXPECT_EQ(TextBoxSize(c.widths, c.lineHeight), c.size) << c.widths.size() << " lines";
+}
+
+class TypingWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        StartTestWidgetApplication();
+        CoInitialize(nullptr);
+        server = new ScopedStandInServer;
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+        CoUninitialize();
+    }
+    void SetUp() override {
+        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel\\Quorin\\QnKeyra");
+        desktop = std::make_unique<FakeDesktop>();
+        Desktop::SetCurrentForTesting(desktop.get());
+        VOVUrezoPrefFile prefs;
+        prefs.SetString("CurrentLanguagePair", "English to Japanese");
+        prefs.SetLong("WindowPinned", 0);
+        prefs.SetLong("WaitBeforeKeyboardEventCtrlV", 0);
+        editor = desktop->AddWindow(editorFacts());
+        desktop->SetActive(editor);
+        window = std::make_unique<MainWindow>(nullptr);
+        ASSERT_TRUE(window->CreateFrameWindow(nullptr));
+    }
+    void TearDown() override {
+        window.reset();
+        Desktop::SetCurrentForTesting(nullptr);
+        desktop.reset();
+        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel\\Quorin\\QnKeyra");
+    }
+
+    static WindowFacts editorFacts() {
+        WindowFacts facts;
+        facts.title = u"notes.txt - Mousepad";
+        facts.className = "Mousepad";
+        facts.visible = true;
+        facts.processId = 4242;
+        return facts;
+    }
+
+    void type(const std::u16string& text) {
+        window->GetEditView()->setFocus();
+        window->GetEditView()->InsertTypedText(text);
+    }
+    std::u16string pane() { return window->GetEditView()->GetWholeText(); }
+    // Runs the idle task until the translation shows.
+    bool translated() {
+        return RunEventsUntil(
+            [this] {
+                window->DoIdleTask();
+                return window->IsFinished();
+            },
+            20000);
+    }
+
+    static inline ScopedStandInServer* server = nullptr;
+    std::unique_ptr<FakeDesktop> desktop;
+    HWND editor = nullptr;
+    std::unique_ptr<MainWindow> window;
+    DialogDriver dialogs{2000};
+};
+
+TEST_F(TypingWindowTest, EnterTranslatesEnterAgainPastesEscStepsBack) {
+    window->OnHotKey();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->FindTargetWindow(), editor);
+
+    // Enter on text: translating; Enter meanwhile beeps and changes nothing.
+    type(u"The cat sat.");
+    EXPECT_TRUE(window->HasText());
+    window->OnEnter();
+    EXPECT_TRUE(window->IsRunning());
+    EXPECT_EQ(window->GetEngineState(), MainWindow::kJobRunning);
+    window->OnEnter();
+    EXPECT_TRUE(window->IsRunning());
+    ASSERT_TRUE(translated());
+    const std::u16string translation = pane();
+    EXPECT_FALSE(translation.empty());
+    EXPECT_NE(translation, u"The cat sat.");
+    EXPECT_EQ(window->GetTranslatedText(), translation);
+    ASSERT_EQ(window->GetResults().size(), 1u);
+    EXPECT_EQ(window->GetResults()[0].source, u"The cat sat.");
+    EXPECT_EQ(window->GetWindowTitle(), kKeyraDisplayName) << "progress gone from the title";
+
+    // Esc: back to the source as typed; Esc: empty; Esc: hidden.
+    window->OnEscape();
+    EXPECT_FALSE(window->IsFinished());
+    EXPECT_EQ(pane(), u"The cat sat.");
+    window->OnEscape();
+    EXPECT_EQ(pane(), u"");
+    EXPECT_TRUE(window->isVisible());
+    window->OnEscape();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(desktop->sent.empty()) << "Esc pastes nothing";
+}
+
+TEST_F(TypingWindowTest, TheSecondEnterPastesAnEditedTranslationAndPutsTheClipboardBack) {
+    desktop->Hold(SelectionKind::Clipboard, editor, {{kUtf8TextFormat, "what the user had"}});
+    std::vector<std::u16string> pasted;
+    desktop->WindowOf(editor).onChord = [&](FakeDesktop& d, const std::vector<UINT>& keys) {
+        if (keys == std::vector<UINT>{VK_CONTROL, 'V'}) {
+            pasted.push_back(SelectionText(d.ReadSelection(SelectionKind::Clipboard, {}, 100)));
+            EXPECT_TRUE(d.Held(SelectionKind::Clipboard).count(kRtfFormat));
+            emit d.selectionServed(SelectionKind::Clipboard);
+        }
+    };
+    window->OnHotKey();
+    type(u"The dog runs.");
+    window->OnEnter();
+    ASSERT_TRUE(translated());
+    // The user changes the translation before it goes.
+    window->GetEditView()->SetSelection(0, 0);
+    window->GetEditView()->InsertTypedText(u"X");
+    const std::u16string edited = pane();
+    window->OnEnter();
+    EXPECT_EQ(pasted, std::vector<std::u16string>{edited});
+    EXPECT_EQ(desktop->activations.back(), editor);
+    EXPECT_EQ(SelectionText(desktop->ReadSelection(SelectionKind::Clipboard, {}, 100)),
+              u"what the user had");
+    EXPECT_FALSE(window->isVisible()) << "an unpinned window stays hidden";
+    EXPECT_FALSE(window->IsFinished());
+    EXPECT_EQ(pane(), u"");
+}
+
+TEST_F(TypingWindowTest, APasteThatCannotBeMadeKeepsTheTranslationAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeDesktop&, HWND)> arrange;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"no window to paste into", [](FakeDesktop&d, HWND e) { d.RemoveWindow(e); }},
+             {"the clipboard's holder hangs",
+              [](FakeDesktop&d, HWND e) {
+                  d.Hold(SelectionKind::Clipboard, e, {{kUtf8TextFormat, "x"}});
+                  d.WindowOf(e).hung = true;
+              }},
+         }) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        window->OnHotKey();
+        type(u"The cat sat.");
+        window->OnEnter();
+        ASSERT_TRUE(translated());
+        const std::u16string translation = pane();
+        c.arrange(*desktop, editor);
+        window->OnEnter();
+        EXPECT_FALSE(window->GetLastPasteProblem().empty());
+        EXPECT_TRUE(window->IsFinished());
+        EXPECT_EQ(pane(), translation);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(desktop->sent.empty()) << "no keys over a clipboard we did not write";
+    }
+}
+
+TEST_F(TypingWindowTest, TheSourceLimitCountsLineEndsAsTwo) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        bool starts;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"1024 characters", std::u16string(1024, u'a'), true},
+             {"1023 and a line end", std::u16string(1022, u'a') + u"\na", false},
+         }) {
+        window->SetSourceText(c.text);
+        const size_t alerts = dialogs.Seen().size();
+        window->OnEnter();
+        EXPECT_EQ(window->IsRunning(), c.starts) << c.name;
+        EXPECT_EQ(dialogs.Seen().size(), alerts + (c.starts ? 0 : 1)) << c.name;
+        window->Clear();
+    }
+}
+
+TEST_F(TypingWindowTest, EnterOnAnEmptyPaneHidesAnUnpinnedWindowOnly) {
+    for (bool pinned : {false, true}) {
+        window->Select();
+        window->SetPinned(pinned);
+        window->OnEnter();
+        EXPECT_EQ(window->isVisible(), pinned) << pinned;
+    }
+}
+
+TEST_F(TypingWindowTest, APairChangeDuringAJobLeavesEnterWorking) {
+    window->SetSourceText(u"The cat sat.");
+    window->OnEnter();
+    ASSERT_TRUE(window->IsRunning());
+    window->SetLanguagePair("English to Japanese");
+    EXPECT_FALSE(window->IsRunning());
+    window->OnEnter();
+    EXPECT_TRUE(window->IsRunning());
+    EXPECT_TRUE(translated());
+}
+
+TEST_F(TypingWindowTest, TheJobHandsOutItsSourceInPiecesAndShowsProgress) {
+    ComPtr<MainWindow::MyComboSourceSinkProgressGuy> job =
+        MakeComObject<MainWindow::MyComboSourceSinkProgressGuy>(window.get(),
+                                                                std::u16string(130000, u'a'));
+    std::vector<size_t> pieces;
+    for (;;) {
+        ComBstr piece;
+        ASSERT_EQ(job->ReadCharacters(piece.put()), S_OK);
+        pieces.push_back(piece.length());
+        if (piece.length() == 0)
+            break;
+    }
+    EXPECT_EQ(pieces, (std::vector<size_t>{64000, 64000, 2000, 0}));
+    EXPECT_EQ(job->ReadCharacters(nullptr), STG_E_INVALIDPOINTER);
+    FLOAT frequency = 0;
+    EXPECT_EQ(job->NotificationFrequency(&frequency), S_OK);
+    EXPECT_FLOAT_EQ(frequency, 0.1f);
+
+    ComPtr<MainWindow::MyComboSourceSinkProgressGuy> half =
+        MakeComObject<MainWindow::MyComboSourceSinkProgressGuy>(window.get(),
+                                                                std::u16string(3000, u'a'));
+    half->NoteBytesProcessed(1500);
+    EXPECT_EQ(window->windowTitle(), QString("[50%] ") + kKeyraDisplayName);
+    half->Done(1);
+    EXPECT_EQ(window->windowTitle(), QString(kKeyraDisplayName));
+    // Detached, the job's calls change nothing.
+    half->DetachWindow();
+    half->NoteBytesProcessed(3000);
+    EXPECT_EQ(half->WriteCharacters(ComBstr(u"late").get()), S_OK);
+    EXPECT_EQ(window->windowTitle(), QString(kKeyraDisplayName));
+}
+
+TEST_F(TypingWindowTest, SentencesKeepTheirLineEndsAndOnlyRecordsInsideThem) {
+    window->SetSourceText(u"One.\nTwo.");
+    window->AppendTranslation({}, 6, u"一。\r\n");
+    window->AppendTranslation({}, uint32_t(-1), u"二。");
+    ASSERT_EQ(window->GetResults().size(), 2u);
+    EXPECT_EQ(window->GetResults()[0].source, u"One.\r\n");
+    EXPECT_EQ(window->GetResults()[0].translation, u"一。\r\n");
+    EXPECT_EQ(window->GetResults()[1].source, u"Two.");
+    EXPECT_EQ(window->GetTranslatedText(), u"一。\n二。");
+    // A sentence that consumed nothing ends the records for the job.
+    window->AppendTranslation({}, 0, u"三。");
+    window->AppendTranslation({}, 3, u"四。");
+    EXPECT_EQ(window->GetResults().size(), 2u);
+    EXPECT_EQ(window->GetTranslatedText(), u"一。\n二。三。四。");
+}
+
+TEST_F(TypingWindowTest, AHotKeyHeldByAnotherProgramIsReported) {
+    window.reset();
+    desktop->TakeHotKey(MOD_CONTROL | MOD_ALT, 'T');
+    window = std::make_unique<MainWindow>(nullptr);
+    ASSERT_TRUE(window->CreateFrameWindow(nullptr));
+    EXPECT_FALSE(window->IsHotKeyRegistered());
+    RunEventsUntil([&] { return !dialogs.Seen().empty(); }, 2000);
+    EXPECT_EQ(dialogs.Seen().size(), 1u);
+
+    // The key the preferences name, once free, works.
+    window->Prefs().SetLong("HotKey", 0x0651); // Ctrl+Alt+Q
+    EXPECT_TRUE(window->RegisterPopupHotKey());
+    desktop->PressHotKey(MOD_CONTROL | MOD_ALT, 'Q');
+    EXPECT_TRUE(window->isVisible());
+}
+
+} // namespace

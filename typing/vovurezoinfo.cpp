@@ -1,0 +1,4 @@
+#include "typing/vovurezoinfo.h"
+
+VOVUrezoInfo::VOVUrezoInfo()
+    : TranslationWindowInfo("QnKeyra", "タイピング翻訳", kKeyraDisplayName) {}
