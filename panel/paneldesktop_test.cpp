@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 
+#include <QDeadlineTimer>
 #include <QImage>
 
 #include <csignal>
@@ -275,11 +276,17 @@ TEST_F(PanelDesktopTest, TheQuickTranslationIconPopsThePanelUpUnderThePointer) {
     // Beside where the pointer rested: at 400 or, sampled after the move, 401.
     EXPECT_LE((iconPlace.topLeft() - QPoint(401 + 18, 401 - 8)).manhattanLength(), 2)
         << iconPlace.x() << "," << iconPlace.y();
-    picture("panel_desktop_quick_icon.png");
     // Its shape is its picture: its white corner lets the desktop show, its
-    // middle is its own.
-    const QImage screenshot(
-        QString::fromStdString(std::string(SCREENSHOT_DIR) + "/panel_desktop_quick_icon.png"));
+    // middle is its own. It is mapped before it is painted: wait for the paint.
+    QImage screenshot;
+    for (QDeadlineTimer painted(10000);;) {
+        picture("panel_desktop_quick_icon.png");
+        screenshot.load(
+            QString::fromStdString(std::string(SCREENSHOT_DIR) + "/panel_desktop_quick_icon.png"));
+        if (screenshot.pixel(iconPlace.center()) != before.pixel(iconPlace.center()) ||
+            painted.hasExpired())
+            break;
+    }
     EXPECT_EQ(screenshot.pixel(iconPlace.bottomRight()), before.pixel(iconPlace.bottomRight()));
     EXPECT_NE(screenshot.pixel(iconPlace.center()), before.pixel(iconPlace.center()));
 
