@@ -62,5 +62,5 @@ bool VOVUrezoApp::ActivateRunningInstance(HWND window) {
 }
 
 void VOVUrezoApp::WinHelp(DWORD, UINT) {
-    ShowProgramHelp();
+    ShowHelpNamedLikeProgram(0);
 }
