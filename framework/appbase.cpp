@@ -241,12 +241,6 @@ std::string AppBase::GetProgramBase() {
     return program;
 }
 
-void AppBase::ShowHelpBesideProgram(DWORD data) {
-    const std::string program = GetProgramBase();
-    if (!program.empty())
-        ShowHelp(program, data);
-}
-
 std::string AppBase::GetHelpFileName(const std::string& folder) {
     switch (GetUILanguage()) {
     case kUILanguageEnglish:
@@ -263,15 +257,9 @@ void AppBase::WinHelp(DWORD, UINT) {
 }
 
 void AppBase::ShowHelpNamedLikeProgram(DWORD data) {
-    char path[kFolderBuffer] = {};
-    if (GetModuleFileNameA(nullptr, path, kFolderBuffer) == 0)
-        return;
-    std::string program = path;
-    const size_t slash = program.rfind('/');
-    const size_t dot = program.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        program.erase(dot);
-    ShowHelp(program, data);
+    const std::string program = GetProgramBase();
+    if (!program.empty())
+        ShowHelp(program, data);
 }
 
 void AppBase::ShowHelp(const std::string& base, DWORD) {

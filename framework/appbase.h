@@ -43,9 +43,6 @@ public:
     // The program file's path without its extension; empty when it cannot
     // be had.
     std::string GetProgramBase();
-    // Help beside the program: its path without extension, then ".chm"
-    // (ShowHelp).
-    void ShowHelpBesideProgram(DWORD data);
     // folder + "Help_E" or "Help_J" by the UI language.
     virtual std::string GetHelpFileName(const std::string& folder);
     // Whether the program carries Spanish texts, so that "Spanish" in the

@@ -71,5 +71,5 @@ bool QnDockApp::EnsurePanelWindow(bool hidden) {
 }
 
 void QnDockApp::WinHelp(DWORD data, UINT) {
-    ShowHelpBesideProgram(data);
+    ShowHelpNamedLikeProgram(data);
 }
