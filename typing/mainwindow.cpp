@@ -20,6 +20,7 @@
 #include "typing/vovurezoinfo.h"
 #include "windowparts/dravoconnectorpreffile.h"
 #include "windowparts/errorloggingalerter.h"
+#include "windowparts/hotkeyflags.h"
 #include "windowparts/trayicons.h"
 
 #include <QCloseEvent>
@@ -37,11 +38,6 @@ constexpr int kDefaultWidth = 100;
 constexpr int kDefaultHeight = 50;
 constexpr LONG kDefaultHotKey = 0x0654; // Ctrl+Alt+T
 constexpr char kDefaultPair[] = "Japanese to Chinese";
-
-// The hot key control's modifier flags.
-constexpr UINT HOTKEYF_SHIFT = 1;
-constexpr UINT HOTKEYF_CONTROL = 2;
-constexpr UINT HOTKEYF_ALT = 4;
 
 CommandNames undoNames() {
     CommandNames names;
@@ -238,16 +234,9 @@ bool MainWindow::RegisterPopupHotKey() {
     fHotKeyModifiers = 0;
     if (fPrefs.GetLongOr("UseHotKey", 1) == 0)
         return true;
-    const DWORD hotKey = DWORD(fPrefs.GetLongOr("HotKey", kDefaultHotKey));
-    const UINT code = hotKey & 0xff;
-    const UINT flags = (hotKey >> 8) & 0xff;
-    UINT modifiers = 0;
-    if (flags & HOTKEYF_ALT)
-        modifiers |= MOD_ALT;
-    if (flags & HOTKEYF_CONTROL)
-        modifiers |= MOD_CONTROL;
-    if (flags & HOTKEYF_SHIFT)
-        modifiers |= MOD_SHIFT;
+    const StoredHotKey hotKey = DecodeHotKey(DWORD(fPrefs.GetLongOr("HotKey", kDefaultHotKey)));
+    const UINT code = hotKey.virtualKey;
+    const UINT modifiers = HotKeyFlagsToModifiers(hotKey.flags);
     if (code == 0 || !desktop.RegisterHotKey(kHotKeyId, modifiers, code))
         return false;
     fHotKeyCode = code;

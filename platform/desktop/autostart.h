@@ -1,8 +1,8 @@
 #pragma once
 // Programs started when the user logs on: XDG autostart entries, one
 // desktop entry per program in $XDG_CONFIG_HOME/autostart (~/.config/autostart
-// when unset), whose Exec line quotes the program and its arguments as the
-// desktop entry specification says.
+// when unset), whose Exec line quotes the program and its arguments as
+// desktop files want (quoted, with \, ", ` and $ escaped).
 
 #include <filesystem>
 #include <optional>
