@@ -221,7 +221,7 @@ TEST_F(QuickDesktopTest, AHotKeySetInTheOptionsWorksAtOnceAndAnEngineOptionChang
     const uint32_t window = startProgram(program);
     ASSERT_NE(window, 0u);
     xdotool("type --delay 15 'zorblat'");
-    ASSERT_TRUE(eventually([&] { return !translation().empty(); }));
+    ASSERT_TRUE(Eventually([&] { return !translation().empty(); }));
     EXPECT_EQ(translation().find(u"猫様"), std::u16string::npos);
 
     // Options > ZtSnapra Options..., then the hot key page.
@@ -248,7 +248,7 @@ TEST_F(QuickDesktopTest, AHotKeySetInTheOptionsWorksAtOnceAndAnEngineOptionChang
     ASSERT_TRUE(desktop_->WaitForActive(editorWindow));
     xdotool("type --delay 15 'The dog runs.'");
     xdotool("key ctrl+a ctrl+alt+j");
-    ASSERT_TRUE(eventually([&] { return source() == u"The dog runs."; }))
+    ASSERT_TRUE(Eventually([&] { return source() == u"The dog runs."; }))
         << "the hot key set in the options works";
     ASSERT_TRUE(desktop_->WaitForActive(window));
 
@@ -267,7 +267,7 @@ TEST_F(QuickDesktopTest, AHotKeySetInTheOptionsWorksAtOnceAndAnEngineOptionChang
     screenshot(*desktop_, "quickwindow_desktop_engine_options.png");
     xdotool("key Return");
     ASSERT_TRUE(desktop_->WaitForHidden(editorDialog));
-    EXPECT_TRUE(eventually([&] { return translation().find(u"猫様") != std::u16string::npos; }))
+    EXPECT_TRUE(Eventually([&] { return translation().find(u"猫様") != std::u16string::npos; }))
         << "the confirmed change reaches the open window";
     screenshot(*desktop_, "quickwindow_desktop_engine_options_applied.png");
 }
