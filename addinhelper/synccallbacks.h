@@ -4,7 +4,7 @@
 // progress object signals the call's event at Done and tells whether the
 // engine ended normally. Each engine call counts as a sign of life.
 
-#include "addinhelper/messagepump.h"
+#include "framework/messagepump.h"
 #include "platform/com/dispatchof.h"
 #include "platform/engine/translationprogress.h"
 #include "platform/engine/translationsink.h"

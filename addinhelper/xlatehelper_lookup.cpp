@@ -2,11 +2,11 @@
 // questions around it.
 
 #include "addinhelper/lookupxml.h"
-#include "addinhelper/messagepump.h"
 #include "addinhelper/optionsdictionaries.h"
 #include "addinhelper/variantstrings.h"
 #include "addinhelper/xlatehelper.h"
 #include "framework/appletlaunch.h"
+#include "framework/messagepump.h"
 #include "platform/com/combstr.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/hresultexception.h"

@@ -4,9 +4,9 @@
 #include "platform/ui/dialogcontrols.h"
 
 void LoadCheckBoxFromPref(QWidget* dialog, RegistryInterface& prefs, const std::string& valueName,
-                          int checkBoxId, bool defaultValue) {
+                          int checkBoxId, bool defaultValue, bool writeDefault) {
     LONG value = defaultValue ? 1 : 0;
-    if (!prefs.GetLong(valueName, value))
+    if (!prefs.GetLong(valueName, value) && writeDefault)
         prefs.SetLong(valueName, value);
     CheckDlgButton(dialog, checkBoxId, value != 0 ? BST_CHECKED : BST_UNCHECKED);
 }

@@ -6,9 +6,10 @@
 class QWidget;
 class RegistryInterface;
 
-// Sets the box from the value; a missing value is written as the default first.
+// Sets the box from the value; a missing value is written as the default
+// first, unless `writeDefault` is false (a sheet that may be cancelled).
 void LoadCheckBoxFromPref(QWidget* dialog, RegistryInterface& prefs, const std::string& valueName,
-                          int checkBoxId, bool defaultValue);
+                          int checkBoxId, bool defaultValue, bool writeDefault = true);
 // Writes 1 or 0 only when it differs from the stored value (or none is stored).
 void SaveCheckBoxToPref(QWidget* dialog, RegistryInterface& prefs, const std::string& valueName,
                         int checkBoxId);

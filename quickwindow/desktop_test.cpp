@@ -7,8 +7,11 @@
 // Then text from another program: a sentence selected in mousepad comes in
 // on the hot key, placed near mousepad's caret, with the clipboard left as
 // it was; with the clipboard observed, what xclip copies is translated.
-// Pictures of the screen go to the build folder.
+// The options: a hot key set in the sheet works at once, and a user
+// dictionary added in the engine's options editor changes the translation
+// in the open window. Pictures of the screen go to the build folder.
 
+#include "framework/commonpreffiles.h"
 #include "platform/com/activation.h"
 #include "platform/engine/standin/standintesting.h"
 #include "platform/registry/registry.h"
@@ -198,6 +201,75 @@ TEST_F(QuickDesktopTest, TheHotKeyTakesMousepadsSelectionAndTheClipboardIsObserv
     EXPECT_TRUE(Eventually([&] { return translation().find(u"猫") != std::u16string::npos; }));
     screenshot(*desktop_, "quickwindow_desktop_clipboard.png");
     ASSERT_EQ(application_->put_ClipboardObserverMode(0), S_OK);
+}
+
+TEST_F(QuickDesktopTest, AHotKeySetInTheOptionsWorksAtOnceAndAnEngineOptionChangeReachesTheWindow) {
+    if (!std::filesystem::exists("/usr/bin/mousepad"))
+        GTEST_SKIP() << "mousepad comes from scripts/install-deps";
+    const std::string dictionary = (desktop_->home().path() / "user.UD").string();
+    std::ofstream(dictionary) << "zorblat\t猫様\tNoun\n";
+    // The English menus: the Japanese Options menu has no Translation Options.
+    struct EnglishScope {
+        EnglishScope() {
+            VrCommonPrefsFile prefs;
+            prefs.SetLong("UseOSUserDefaultUILanguage", 0);
+            prefs.SetString("CurrentUILanguage", "English");
+        }
+        ~EnglishScope() { VrCommonPrefsFile().DeleteValue("CurrentUILanguage"); }
+    } english;
+    ChildProcess* program = nullptr;
+    const uint32_t window = startProgram(program);
+    ASSERT_NE(window, 0u);
+    xdotool("type --delay 15 'zorblat'");
+    ASSERT_TRUE(Eventually([&] { return !translation().empty(); }));
+    EXPECT_EQ(translation().find(u"猫様"), std::u16string::npos);
+
+    // Options > ZtSnapra Options..., then the hot key page.
+    xdotool("key alt+o z");
+    const uint32_t sheet =
+        desktop_->WaitForWindow(program->pid(), "Settings for Varnel Ryx Snapra");
+    ASSERT_NE(sheet, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(sheet));
+    screenshot(*desktop_, "quickwindow_desktop_options.png");
+    xdotool("key ctrl+Tab ctrl+Tab space Tab ctrl+alt+j");
+    screenshot(*desktop_, "quickwindow_desktop_options_hotkey.png");
+    xdotool("key Return");
+    ASSERT_TRUE(desktop_->WaitForHidden(sheet));
+    {
+        SnapraPrefFile prefs;
+        EXPECT_EQ(prefs.GetLongOr("UseHotKey", 0), 1);
+        EXPECT_EQ(prefs.GetLongOr("HotKey", 0), 0x064A) << "Ctrl+Alt+J";
+    }
+
+    // The new key brings mousepad's selection at once.
+    ChildProcess& editor = desktop_->Start("/usr/bin/mousepad", {"--disable-server"});
+    const uint32_t editorWindow = desktop_->WaitForWindow(editor.pid());
+    ASSERT_NE(editorWindow, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(editorWindow));
+    xdotool("type --delay 15 'The dog runs.'");
+    xdotool("key ctrl+a ctrl+alt+j");
+    ASSERT_TRUE(Eventually([&] { return source() == u"The dog runs."; }))
+        << "the hot key set in the options works";
+    ASSERT_TRUE(desktop_->WaitForActive(window));
+
+    // Options > Translation Options...: a user dictionary added in the
+    // engine's editor changes the translation in the open window.
+    xdotool("key ctrl+a");
+    xdotool("type --delay 15 'zorblat'");
+    xdotool("key alt+o t");
+    const uint32_t editorDialog =
+        desktop_->WaitForWindow(program->pid(), "Shared Translation Options");
+    ASSERT_NE(editorDialog, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(editorDialog));
+    xdotool("key alt+d");
+    xdotool("type --delay 10 " + ShellQuoted("file://" + dictionary));
+    xdotool("key alt+a");
+    screenshot(*desktop_, "quickwindow_desktop_engine_options.png");
+    xdotool("key Return");
+    ASSERT_TRUE(desktop_->WaitForHidden(editorDialog));
+    EXPECT_TRUE(Eventually([&] { return translation().find(u"猫様") != std::u16string::npos; }))
+        << "the confirmed change reaches the open window";
+    screenshot(*desktop_, "quickwindow_desktop_engine_options_applied.png");
 }
 
 } // namespace

@@ -205,6 +205,18 @@ public:
     void AttachErrorAlerter(IDispatch* options) override;
     bool EditEngineOptions(const TranslationEngineInfoPtr& description, IDispatch* options,
                            HWND parent) override;
+    // Only an owned window saves; the source is then translated again.
+    void SaveEngineConfiguration(bool locally, const TranslationEngineInfoPtr& description,
+                                 IDispatch* options) override;
+    void SetStoreEngineConfigurationLocally(bool locally) override;
+    // The engine's options editor (at `panel` when given) over `owner`
+    // (null: the program's main window); saved when confirmed.
+    void OpenEngineOptions(const std::u16string& panel, HWND owner);
+
+    // The options sheet at `page` (-1: where it was left); the settings
+    // apply after OK.
+    void OpenOptionsSheet(int page);
+    bool IsOptionsDialogOpen() const { return fOptionsDialogOpen; }
 
     // Commands and menus.
     QString MessageStringOf(UINT id) override;
@@ -240,6 +252,8 @@ protected:
 
 private:
     void registerCommands();
+    void registerOptionCommands();
+    std::u16string engineOptionsTitle();
     bool onCreate();
     void onCreateClient();
     void makeSplitters();

@@ -18,6 +18,7 @@
 #include "platform/ui/windowops.h"
 #include "quickwindow/mainwindoweditview.h"
 #include "windowparts/hotkeyflags.h"
+#include "windowparts/showenginepreferenceseditor.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -132,7 +133,8 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::OnHotKey() {
-    if (!fFrameCreated)
+    // Not under the engine's options editor, which waits on this thread.
+    if (!fFrameCreated || IsEnginePreferencesEditorUp())
         return;
     const GrabResult grabbed = GrabFrontmostSelection();
     if (grabbed == GrabResult::Taken)

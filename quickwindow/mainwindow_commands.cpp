@@ -86,6 +86,7 @@ void MainWindow::registerCommands() {
     });
     commands.OnUpdate(ID_HELP, [](CmdUI& ui) { ui.Enable(); });
     commands.OnCommand(ID_TRAY_MENU, [this] { OnTrayMenu(); });
+    registerOptionCommands();
 }
 
 QString MainWindow::MessageStringOf(UINT id) {

@@ -8,6 +8,7 @@
 #include "engine/translationjobs.h"
 #include "quickwindow/mainwindoweditview.h"
 #include "quickwindow/panetext.h"
+#include "windowparts/enginedictionarycheck.h"
 #include "windowparts/errorloggingalerter.h"
 
 ComPtr<IDispatch> MainWindow::GetTranslationEngine() {
@@ -64,13 +65,11 @@ std::unique_ptr<PrefFile> MainWindow::CreatePrefFile() {
 }
 
 void MainWindow::AttachErrorAlerter(IDispatch* options) {
+    if (options && options == fSuite.GetPreferences().get())
+        CheckAndReportEngineDictionaries(options, GetFrameHandle());
     TurnOffMarkupOptions(options);
     EngineOptionsPtr(options).SetErrorSink(
         MakeComObject<ErrorLoggingAlerter>(GetFrameHandle()).get());
     fEngineFailed = false;
     UpdateStatus();
-}
-
-bool MainWindow::EditEngineOptions(const TranslationEngineInfoPtr&, IDispatch*, HWND) {
-    return false;
 }

@@ -19,6 +19,7 @@
 #include "typing/vovurezoapplication.h"
 #include "typing/vovurezoinfo.h"
 #include "windowparts/dravoconnectorpreffile.h"
+#include "windowparts/enginedictionarycheck.h"
 #include "windowparts/errorloggingalerter.h"
 #include "windowparts/hotkeyflags.h"
 #include "windowparts/trayicons.h"
@@ -133,6 +134,7 @@ void MainWindow::registerCommands() {
     commands.OnCommand(ID_CLEAR, [this] { Clear(); });
     commands.OnUpdate(ID_CLEAR, [this](CmdUI& ui) { ui.Enable(HasText()); });
     commands.OnCommand(ID_APP_EXIT, [this] { close(); });
+    registerOptionCommands();
 }
 
 bool MainWindow::CreateFrameWindow(HWND) {
@@ -363,12 +365,10 @@ std::unique_ptr<PrefFile> MainWindow::CreatePrefFile() {
 }
 
 void MainWindow::AttachErrorAlerter(IDispatch* options) {
+    if (options && options == fSuite.GetPreferences().get())
+        CheckAndReportEngineDictionaries(options, GetFrameHandle());
     TurnOffMarkupOptions(options);
     EngineOptionsPtr(options).SetErrorSink(
         MakeComObject<ErrorLoggingAlerter>(GetFrameHandle()).get());
     fEngineFailed = false;
-}
-
-bool MainWindow::EditEngineOptions(const TranslationEngineInfoPtr&, IDispatch*, HWND) {
-    return false;
 }

@@ -132,6 +132,18 @@ public:
     void AttachErrorAlerter(IDispatch* options) override;
     bool EditEngineOptions(const TranslationEngineInfoPtr& description, IDispatch* options,
                            HWND parent) override;
+    void SaveEngineConfiguration(bool locally, const TranslationEngineInfoPtr& description,
+                                 IDispatch* options) override;
+    void SetStoreEngineConfigurationLocally(bool locally) override;
+
+    // Options: the settings sheet (start page -1: where it was left) and
+    // the engine's options editor.
+    static constexpr UINT ID_SETTINGS = 5002;
+    static constexpr UINT ID_ENGINE_OPTIONS = 5003;
+    static constexpr UINT ID_HOTKEY_SETTINGS = 5013;
+    void OpenSettingsSheet(int startPage);
+    void OnEditEngineOptionsCommand();
+    bool IsSettingsSheetOpen() const { return fSettingsSheetOpen; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -141,6 +153,8 @@ protected:
 
 private:
     void registerCommands();
+    void registerOptionCommands();
+    std::u16string engineOptionsTitle();
     void onCreateClient();
     void updatePaneLanguage();
     void setPaneText(const std::u16string& text);
@@ -180,6 +194,7 @@ private:
     bool fHoldsApplication = false;
     // While a message of the window is up, the window does not hide.
     bool fModalOperation = false;
+    bool fSettingsSheetOpen = false;
     UINT fHotKeyCode = 0;
     UINT fHotKeyModifiers = 0;
     std::u16string fSourceLanguage;

@@ -7,6 +7,7 @@
 #include "platform/led/textfont.h"
 #include "typing/mainwindoweditview.h"
 #include "typing/popupplacement.h"
+#include "windowparts/showenginepreferenceseditor.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -15,6 +16,9 @@
 #include <unistd.h>
 
 void MainWindow::OnHotKey() {
+    // Not under the engine's options editor, which waits on this thread.
+    if (IsEnginePreferencesEditorUp())
+        return;
     if (!fFrameCreated)
         CreateFrameWindow(nullptr);
     if (isVisible()) {

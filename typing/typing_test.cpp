@@ -18,6 +18,7 @@
 #include "typing/pastemethod.h"
 #include "typing/popupplacement.h"
 #include "typing/typingrtf.h"
+#include "typing/typingtesting.h"
 #include "typing/vovurezoinfo.h"
 
 #include <gtest/gtest.h>
@@ -166,18 +167,8 @@ TEST(PopupPlacementTest, TheTextBoxGrowsWithTheTextWithinItsBounds) {
         EXPECT_EQ(TextBoxSize(c.widths, c.lineHeight), c.size) << c.widths.size() << " lines";
 }
 
-class TypingWindowTest : public testing::Test {
+class TypingWindowTest : public TypingEngineTest {
 protected:
-    static void SetUpTestSuite() {
-        StartTestWidgetApplication();
-        CoInitialize(nullptr);
-        server = new ScopedStandInServer;
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-        CoUninitialize();
-    }
     void SetUp() override {
         RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel\\Quorin\\QnKeyra");
         desktop = std::make_unique<FakeDesktop>();
@@ -222,7 +213,6 @@ protected:
             20000);
     }
 
-    static inline ScopedStandInServer* server = nullptr;
     std::unique_ptr<FakeDesktop> desktop;
     HWND editor = nullptr;
     std::unique_ptr<MainWindow> window;

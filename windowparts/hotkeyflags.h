@@ -3,12 +3,7 @@
 // as the hot key control gives it, the virtual key in the low byte and its
 // HOTKEYF flags in the next, stored as the DWORD value "HotKey".
 
-#include "platform/win/wintypes.h"
-
-constexpr UINT HOTKEYF_SHIFT = 0x01;
-constexpr UINT HOTKEYF_CONTROL = 0x02;
-constexpr UINT HOTKEYF_ALT = 0x04;
-constexpr UINT HOTKEYF_EXT = 0x08;
+#include "platform/ui/hotkeyctrl.h"
 
 struct StoredHotKey {
     UINT virtualKey = 0;

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <memory>
+
 #include <exception>
 
 namespace {
@@ -148,4 +150,18 @@ void RunEventsFor(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+void WhenDialogShows(std::function<bool(QDialog&)> matches, std::function<void(QDialog&)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [matches, act, poll] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget);
+                dialog && dialog->isVisible() && matches(*dialog)) {
+                act(*dialog);
+                return;
+            }
+        QTimer::singleShot(20, *poll);
+    };
+    QTimer::singleShot(0, *poll);
 }

@@ -63,6 +63,10 @@ private:
     QObject context_;
 };
 
+// Once a shown dialog that `matches` opens, modeless ones too, `act` works
+// it (polled from the event loop while the caller waits).
+void WhenDialogShows(std::function<bool(QDialog&)> matches, std::function<void(QDialog&)> act);
+
 // Runs the event loop until `done` holds or `timeoutMs` passes; whether it holds.
 bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the event loop for that long.

@@ -1,6 +1,7 @@
 #include "platform/engine/standin/preferencesobject.h"
 
 #include "platform/engine/standin/outparameters.h"
+#include "platform/engine/standin/preferencesdialog.h"
 
 HRESULT PreferencesObject::SetFeatureSupported(BSTR feature, LONG supported) {
     std::lock_guard guard(lock_);
@@ -19,7 +20,18 @@ HRESULT PreferencesObject::SetOptions(IDispatch* options) {
     return S_OK;
 }
 
-HRESULT PreferencesObject::ShowPrefsDialog(LONG, BSTR, IDispatch* notifier) {
+HRESULT PreferencesObject::ShowPrefsDialog(LONG parent, BSTR title, IDispatch* notifier) {
+    // Without a window of ours to stand over the dialog finishes at once.
+    if (QWidget* over = PreferencesDialog::ParentFor(parent)) {
+        std::lock_guard guard(lock_);
+        auto* dialog = new PreferencesDialog(
+            over, QString::fromUtf16(TextOf(title).data(), qsizetype(TextOf(title).size())),
+            options_.get(), notifier, this, features_, panel_);
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+        return S_OK;
+    }
     auto done = ComPtr<IDispatch>(notifier).query<IPreferencesEditorNotifier>();
     return done ? done->NoteShowPreferencesDialogFinished(this) : S_OK;
 }

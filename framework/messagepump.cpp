@@ -1,4 +1,4 @@
-#include "addinhelper/messagepump.h"
+#include "framework/messagepump.h"
 
 #include "platform/com/apartment.h"
 #include "platform/win/tickcount.h"
