@@ -18,7 +18,9 @@
 #include <QDBusConnectionInterface>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -206,6 +208,25 @@ TEST_F(QnPageProxyTest, StartupStartsTheProxyFrom8080AndKeepsItForItsClients) {
     // The icon shows while the proxy runs, from a program of its own.
     const pid_t icon = iconProgramOf(program.pid());
     EXPECT_NE(icon, 0);
+    // It holds none of the proxy's sockets (its listener among them), which
+    // would keep them open.
+    if (icon) {
+        const auto sockets = [](pid_t pid) {
+            std::set<std::string> found;
+            for (const auto& fd :
+                 std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+                std::error_code error;
+                const std::string target = std::filesystem::read_symlink(fd, error).string();
+                if (target.starts_with("socket:"))
+                    found.insert(target);
+            }
+            return found;
+        };
+        const std::set<std::string> proxy = sockets(program.pid());
+        EXPECT_FALSE(proxy.empty());
+        for (const std::string& socket : sockets(icon))
+            EXPECT_FALSE(proxy.contains(socket)) << socket;
+    }
     EXPECT_EQ(app->put_Running(TRUE), S_OK);
     EXPECT_EQ(app->put_Running(FALSE), S_OK);
     EXPECT_EQ(running(app.get()), 1);

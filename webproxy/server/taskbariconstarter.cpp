@@ -2,6 +2,22 @@
 
 #include <QCoreApplication>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// In the icon program's process before it starts: the proxy's sockets (its
+// listener, the browsers' connections) are not the icon's to hold open.
+void closeProxyDescriptorsOnStart() {
+    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    for (int fd = 3, last = int(sysconf(_SC_OPEN_MAX)); fd < last; ++fd)
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+} // namespace
+
 TaskBarIconStarter::~TaskBarIconStarter() {
     show(false);
 }
@@ -26,6 +42,7 @@ void TaskBarIconStarter::show(bool show) {
     // Its output is nobody's concern; its input is the line to the proxy.
     program_->setStandardOutputFile(QProcess::nullDevice());
     program_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program_->setChildProcessModifier(closeProxyDescriptorsOnStart);
     program_->start(QCoreApplication::applicationDirPath() + QStringLiteral("/QnPageProxyIcon"),
                     {});
 }
