@@ -26,6 +26,8 @@ LOAD_CONNECTIONS=${LOAD_CONNECTIONS:-1000}
 MALFORMED=${MALFORMED:-1000}
 PAGE_SIZES=${PAGE_SIZES:-4096 1048576}
 SLOW=${SLOW:-2000}
+# The web translator gives memory back six seconds after its last connection.
+IDLE_WAIT=${IDLE_WAIT:-7}
 
 work=$(mktemp -d)
 pids=()
@@ -197,6 +199,9 @@ for _ in $(seq "$REPEATS"); do
         translated) port=$webproxy_port pid=$webproxy_pid
           export TARGET="/page.html" HOST_HEADER="$(translated_name "$origin")" ;;
       esac
+      # The web translator's peak starts from what it holds once idle, not
+      # from what the run before (a translated 1 MB page) still keeps.
+      [ "$run" = webproxy ] && sleep "$IDLE_WAIT"
       rss_reset "$pid"
       run_wrk "$port" "$CONNECTIONS" "$SECONDS_EACH" 2 >>"$work/$size.$run.runs"
       [ "$run" != translated ] && rss_peak "$pid" >>"$work/$size.$run.rss"
@@ -216,7 +221,7 @@ for size in $PAGE_SIZES; do
 done
 # The web translator gives memory back once its idle threads have ended
 # too, six seconds after the last connection.
-sleep 10
+sleep $((IDLE_WAIT + 3))
 printf '%-26s RSS KB once idle: %s (tinyproxy %s)\n' "webproxy" "$(rss_now "$webproxy_pid")" "$(rss_now "$tiny_pid")"
 
 # Connections that send their head a byte at a time, a few seconds apart,

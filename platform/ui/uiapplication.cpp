@@ -2,6 +2,7 @@
 
 #include "platform/ui/docmanager.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/messagethread.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/windowmessage.h"
 #include "platform/win/sync.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-std::atomic<DWORD> mainThreadId{0};
 std::atomic<HWND> mainWindowHandle{nullptr};
 
 // Painting is the result of messages, not one of them.
@@ -24,7 +24,7 @@ bool isPainting(QEvent::Type type) {
 } // namespace
 
 UiApplication::UiApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    mainThreadId = GetCurrentThreadId();
+    SetMessageThreadId(GetCurrentThreadId());
     // The main window ends the program, not the last window.
     setQuitOnLastWindowClosed(false);
     // Taking the handle of a window owned by the main window (a tool window,
@@ -41,7 +41,7 @@ UiApplication::UiApplication(int& argc, char** argv) : QApplication(argc, argv) 
 }
 
 UiApplication::~UiApplication() {
-    mainThreadId = 0;
+    SetMessageThreadId(0);
     mainWindowHandle = nullptr;
 }
 
@@ -50,7 +50,7 @@ UiApplication* UiApplication::Instance() {
 }
 
 DWORD UiApplication::MainThreadId() {
-    return mainThreadId;
+    return MessageThreadId();
 }
 
 int UiApplication::Run() {

@@ -1,5 +1,6 @@
 #include "platform/ui/windowmessage.h"
 
+#include "platform/ui/messagethread.h"
 #include "platform/ui/procedurewindows.h"
 #include "platform/ui/uiapplication.h"
 #include "platform/ui/windowmessagetype.h"
@@ -35,7 +36,7 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (threadId == 0 || threadId != UiApplication::MainThreadId())
+    if (threadId == 0 || threadId != MessageThreadId())
         return FALSE;
     return post(nullptr, message, wParam, lParam);
 }

@@ -5,13 +5,19 @@
 #include "webproxy/markup/mutexstringproducer.h"
 #include "webproxy/markup/proxyerrorlogger.h"
 #include "webproxy/markup/proxysinkwithfilterchain.h"
+#include "webproxy/markup/proxytranslationsink.h"
 #include "webproxy/markup/proxytranslationsource.h"
 
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
+#include "platform/net/winsock.h"
+#include "webproxy/server/testorigin.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 
@@ -155,6 +161,62 @@ TEST(MutexStringProducer, HandsOutWhatTheEngineWritesInOrderUntilTheEnd) {
     engine.join();
     EXPECT_EQ(taken, written);
     EXPECT_EQ(KindOf(producer.Produce()), Kind::Eof);
+}
+
+// A browser on a real connection of small buffers whose engine writes a
+// long page: the engine waits for a slow reader instead of piling its
+// output up, and goes on, its output dropped, once the reader has gone.
+TEST(ProxyTranslationSink, AnEngineFasterThanTheBrowserWaitsForIt) {
+    const std::u16string sentence = u"<p>A sentence of the page.</p>\n";
+    constexpr size_t kSentences = 256 * 1024; // 8 MB
+    constexpr int kSmallBuffer = 64 * 1024;
+    for (bool readToTheEnd : {true, false}) {
+        int port = 0;
+        const SOCKET listener = ListenLoopback(port);
+        // Fixed buffers: the kernel would otherwise grow them to megabytes.
+        const SOCKET browser = ConnectLoopback(port, kSmallBuffer);
+        ASSERT_NE(browser, INVALID_SOCKET);
+        const SOCKET client = accept(listener, nullptr, nullptr);
+        closesocket(listener);
+        setsockopt(client, SOL_SOCKET, SO_SNDBUF, &kSmallBuffer, sizeof kSmallBuffer);
+
+        ComPtr<ProxyTranslationSink> sink = MakeComObject<ProxyTranslationSink>(nullptr, nullptr);
+        sink->SetClientSocket(client);
+        std::atomic<size_t> written{0};
+        std::thread engine([&] {
+            for (size_t i = 0; i < kSentences; ++i) {
+                sink->WriteText(sentence);
+                written += sentence.size();
+            }
+            sink->EndOfText();
+            sink->WaitForFilterThread();
+            closesocket(client);
+        });
+        std::string received;
+        size_t mostAhead = 0;
+        char block[16384];
+        for (;;) {
+            const int n = recv(browser, block, sizeof block, 0);
+            if (n <= 0)
+                break;
+            received.append(block, size_t(n));
+            const size_t ahead = written.load();
+            mostAhead = std::max(mostAhead, ahead - std::min(ahead, received.size()));
+            if (!readToTheEnd && received.size() > size_t(kSmallBuffer))
+                break;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        closesocket(browser);
+        engine.join();
+        EXPECT_EQ(sink->FilterThreadFailed(), !readToTheEnd);
+        if (!readToTheEnd)
+            continue;
+        const std::string text = "<p>A sentence of the page.</p>\n";
+        EXPECT_EQ(received.size(), kSentences * text.size());
+        EXPECT_EQ(received.substr(received.size() - text.size()), text);
+        // The bound, the two small socket buffers and the chain's own.
+        EXPECT_LT(mostAhead, size_t(1024 * 1024)) << "the engine ran ahead of the browser";
+    }
 }
 
 } // namespace

@@ -31,19 +31,34 @@ std::u16string_view rawTextElementOf(const ParsedTag& tag, bool& starts) {
     return {};
 }
 
-// The attribute that holds the address a start tag leads to; empty for
-// tags that lead nowhere.
 std::u16string_view linkAttributeOf(const ParsedTag& tag) {
-    if (tag.IsStart(u"A") || tag.IsStart(u"AREA") || tag.IsStart(u"BASE"))
+    return tag.form == TagForm::StartTag ? LinkAttributeOf(tag.name) : std::u16string_view();
+}
+
+} // namespace
+
+std::u16string_view LinkAttributeOf(std::u16string_view name) {
+    if (SameNameNoCase(name, u"A") || SameNameNoCase(name, u"AREA") ||
+        SameNameNoCase(name, u"BASE"))
         return u"HREF";
-    if (tag.IsStart(u"FORM"))
+    if (SameNameNoCase(name, u"FORM"))
         return u"ACTION";
-    if (tag.IsStart(u"FRAME") || tag.IsStart(u"IFRAME"))
+    if (SameNameNoCase(name, u"FRAME") || SameNameNoCase(name, u"IFRAME"))
         return u"SRC";
     return {};
 }
 
-} // namespace
+std::u16string TagWithLinkInForm(std::u16string_view tag, std::u16string_view attribute,
+                                 const PageForm& form, const MarkupTags& scheme) {
+    auto value = FindTagAttribute(tag, attribute);
+    if (form.IsEmpty() || !value || !value->hasValue || value->valueEnd == value->valueStart)
+        return {};
+    const std::u16string address = DecodeCharacterReferences(value->Value(tag), scheme);
+    const std::u16string inForm = form.AddressOf(address);
+    if (inForm == address)
+        return {};
+    return ReplaceAttributeValue(tag, *value, EscapeHTML(inForm));
+}
 
 std::u16string PageValueInQuotes(std::u16string_view tag, const TagAttribute& attribute) {
     std::u16string value(attribute.Value(tag));
@@ -185,14 +200,8 @@ Token HTMLStartOfBodyFilter::rewriteLink(Token token, std::u16string_view attrib
     std::u16string_view text;
     if (linkForm_.IsEmpty() || !scheme_->TextOf(token, text))
         return token;
-    auto value = FindTagAttribute(text, attribute);
-    if (!value || !value->hasValue || value->valueEnd == value->valueStart)
-        return token;
-    const std::u16string address = DecodeCharacterReferences(value->Value(text), *scheme_);
-    const std::u16string inForm = linkForm_.AddressOf(address);
-    if (inForm == address)
-        return token;
-    return retext(token, ReplaceAttributeValue(text, *value, EscapeHTML(inForm)));
+    std::u16string inForm = TagWithLinkInForm(text, attribute, linkForm_, *scheme_);
+    return inForm.empty() ? token : retext(token, std::move(inForm));
 }
 
 Token HTMLStartOfBodyFilter::rewriteInPageAnchor(Token token) {

@@ -75,6 +75,14 @@ private:
     std::deque<Token> output_;
 };
 
+// The attribute that holds the address a start tag of the element leads
+// to (any case); empty for elements that lead nowhere.
+std::u16string_view LinkAttributeOf(std::u16string_view elementName);
+// The tag with the absolute address in `attribute` put in the form; empty
+// when the tag stays as it is.
+std::u16string TagWithLinkInForm(std::u16string_view tag, std::u16string_view attribute,
+                                 const PageForm& form, const MarkupTags& scheme);
+
 // The page's own part of an attribute value, as it may stand inside double
 // quotes when the page gave it none.
 std::u16string PageValueInQuotes(std::u16string_view tag, const TagAttribute& attribute);

@@ -14,8 +14,13 @@ void MutexStringProducer::Append(std::u16string_view text) {
     if (text.empty())
         return;
     {
-        std::lock_guard lock(lock_);
+        std::unique_lock lock(lock_);
+        // A text longer than the bound is taken once what was held is gone.
+        taken_.wait(lock, [this] { return ended_ || mostHeld_ == 0 || held_ < mostHeld_; });
+        if (ended_)
+            return;
         pieces_.emplace_back(text);
+        held_ += text.size();
     }
     arrived_.notify_one();
 }
@@ -26,6 +31,7 @@ void MutexStringProducer::End() {
         ended_ = true;
     }
     arrived_.notify_one();
+    taken_.notify_all();
 }
 
 Token MutexStringProducer::Produce() {
@@ -42,10 +48,13 @@ Token MutexStringProducer::Produce() {
     const size_t count = std::min(kPiece, piece.size() - read_);
     const Token token = MakeToken(Kind::Word, std::u16string_view(piece).substr(read_, count));
     read_ += count;
+    held_ -= count;
     // What was taken goes, so only what waits is held.
     if (read_ == piece.size()) {
         pieces_.pop_front();
         read_ = 0;
     }
+    lock.unlock();
+    taken_.notify_one();
     return token;
 }

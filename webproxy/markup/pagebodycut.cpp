@@ -1,51 +1,15 @@
 #include "webproxy/markup/pagebodycut.h"
 
+#include "webproxy/markup/htmlbytes.h"
+
 #include <algorithm>
 #include <cstring>
+
+using namespace HTMLBytes;
 
 namespace {
 
 constexpr size_t kReadBlock = 32768;
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-// Where `lowerNeedle` first stands in `text` from `from` on, letters in any case.
-size_t findNoCase(std::string_view text, std::string_view lowerNeedle, size_t from) {
-    for (size_t at = text.find(lowerNeedle[0], from); at != std::string_view::npos;) {
-        if (at + lowerNeedle.size() <= text.size() &&
-            std::equal(lowerNeedle.begin(), lowerNeedle.end(), text.begin() + ptrdiff_t(at),
-                       [](char a, char b) { return a == lower(b); }))
-            return at;
-        at = text.find(lowerNeedle[0], at + 1);
-    }
-    return std::string_view::npos;
-}
-
-// The lower-cased name of a tag's text ("<name ...>" or "</name ...>").
-std::string tagName(std::string_view tag) {
-    std::string name;
-    for (size_t i = tag[1] == '/' ? 2 : 1;
-         i < tag.size() && !isSpace(tag[i]) && tag[i] != '>' && tag[i] != '/'; ++i)
-        name += lower(tag[i]);
-    return name;
-}
-
-// The elements whose content a browser reads as text up to their end tag.
-bool holdsRawText(const std::string& name) {
-    static constexpr std::string_view kNames[] = {
-        "script", "style", "title", "textarea", "xmp", "iframe", "noembed", "noframes", "noscript"};
-    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
-}
 
 } // namespace
 
@@ -65,47 +29,17 @@ bool PageBodyCut::take(std::string_view bytes) {
     return true;
 }
 
-size_t PageBodyCut::constructEnd(size_t at) const {
-    const std::string_view bytes(buffer_);
-    const auto after = [](size_t found, size_t length) {
-        return found == std::string_view::npos ? size_t(-1) : found + length;
-    };
-    if (bytes[at + 1] == '!' && bytes.size() - at < 4)
-        return kNone; // perhaps a comment
-    if (bytes.substr(at, 4) == "<!--")
-        return after(bytes.find("-->", at + 4), 3);
-    if (bytes[at + 1] == '!' || bytes[at + 1] == '?')
-        return after(bytes.find('>', at), 1);
-    // A tag: to its ">", a quoted attribute value taken whole.
-    for (size_t i = at + 1; i < bytes.size(); ++i) {
-        if (bytes[i] == '>')
-            return i + 1;
-        if (bytes[i] != '=')
-            continue;
-        size_t value = i + 1;
-        while (value < bytes.size() && isSpace(bytes[value]))
-            ++value;
-        if (value < bytes.size() && (bytes[value] == '"' || bytes[value] == '\'')) {
-            const size_t close = bytes.find(bytes[value], value + 1);
-            if (close == std::string_view::npos)
-                return kNone;
-            i = close;
-        }
-    }
-    return kNone;
-}
-
 void PageBodyCut::noteTag(std::string_view tag) {
     if (tag[1] == '/' || tag[1] == '!' || tag[1] == '?')
         return;
-    const std::string name = tagName(tag);
+    const std::string name = TagName(tag);
     if (name == "body")
         cut_ = scan_;
     else if (name == "plaintext")
         giveUp();
-    else if (holdsRawText(name))
+    else if (HoldsRawText(name))
         rawTextEnd_ = "</" + name;
-    else if (name == "meta" && findNoCase(tag, "charset", 0) != std::string_view::npos)
+    else if (name == "meta" && FindNoCase(tag, "charset", 0) != std::string_view::npos)
         charsetTold_ = true; // what the META tells, the page reader takes from it
 }
 
@@ -120,7 +54,7 @@ void PageBodyCut::scan() {
     }
     while (!decided() && scan_ < bytes.size()) {
         if (!rawTextEnd_.empty()) {
-            const size_t end = findNoCase(bytes, rawTextEnd_, scan_);
+            const size_t end = FindNoCase(bytes, rawTextEnd_, scan_);
             // Short of the end tag, the last bytes may be the start of it.
             const size_t upTo =
                 end != std::string_view::npos
@@ -141,11 +75,11 @@ void PageBodyCut::scan() {
         if (open == std::string_view::npos || open + 1 == bytes.size())
             return;
         const char next = bytes[open + 1];
-        if (!isLetter(next) && next != '/' && next != '!' && next != '?') {
+        if (!IsLetter(next) && next != '/' && next != '!' && next != '?') {
             scan_ = open + 1; // a "<" of the text
             continue;
         }
-        const size_t end = constructEnd(open);
+        const size_t end = ConstructEnd(bytes, open);
         if (end == kNone)
             return;
         if (!take(bytes.substr(open, end - open)))

@@ -43,9 +43,6 @@ private:
     void scan();
     // Takes the bytes of text or a construct; false when they stop the scan.
     bool take(std::string_view bytes);
-    // Where the construct starting with "<" at `at` ends (after its last
-    // byte); kNone when it has not all come.
-    size_t constructEnd(size_t at) const;
     void noteTag(std::string_view tag);
     void giveUp() { gaveUp_ = true; }
     bool decided() const { return gaveUp_ || cut_ != kNone; }

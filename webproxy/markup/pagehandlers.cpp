@@ -7,6 +7,7 @@
 #include "webproxy/markup/charsettable.h"
 #include "webproxy/markup/htmlhandachain.h"
 #include "webproxy/markup/htmlinserterchain.h"
+#include "webproxy/markup/htmlstartofbodyfilter.h"
 #include "webproxy/markup/markupschemeloader.h"
 #include "webproxy/markup/pagebodycut.h"
 #include "webproxy/markup/pageresponsehead.h"
@@ -130,16 +131,31 @@ private:
     PageByteSource& bytes_;
 };
 
+// A page's start tags that lead somewhere, with their links kept in the form.
+LinkTagRewriter linksInForm(const PageForm& form, const SGMLMarkupTags& scheme) {
+    if (form.IsEmpty())
+        return nullptr;
+    return [&form, &scheme](std::string_view tag, const std::string& name) {
+        const std::u16string_view attribute = LinkAttributeOf(wide(name));
+        if (attribute.empty())
+            return std::string();
+        const std::u16string text = MultiByteToWideInCodePage(std::string(tag), kOutputCodePage);
+        const std::u16string inForm = TagWithLinkInForm(text, attribute, form, scheme);
+        return inForm.empty() ? std::string() : WideToMultiByteInCodePage(inForm, kOutputCodePage);
+    };
+}
+
 // The untranslated page with the proxy's texts. Only tokens up to the
-// body's start and META elements are rewritten here (no BASE, no links kept
-// in a form): the rest of a page whose charset is UTF-8, or that is 7-bit
-// so far, goes to the browser as it came, and what is left where that
-// stops goes through a chain of its own.
+// body's start and META elements are rewritten here (no BASE): the rest of
+// a page whose charset is UTF-8, or that is 7-bit so far, goes to the
+// browser as it came, but for the links of a page in a form, and what is
+// left where that stops goes through a chain of its own.
 void sendUntranslated(SOCKET client, SimpleURLFetcher& fetcher, const HTTPMessage& response,
                       SGMLMarkupTags& scheme, StartOfBodyTexts texts) {
     UINT declared = 0;
     ResponseBody body(&fetcher, response);
-    const bool cuttable = texts.pageURL.empty() && texts.linkForm.IsEmpty();
+    // A page of the cache has a BASE put in, after which in-page anchors change.
+    const bool cuttable = texts.pageURL.empty();
     PageBodyCut cut(&body, DetectCharsetOfResponse(response, declared));
     PageByteSource& head = cuttable ? static_cast<PageByteSource&>(cut) : body;
     UINT codePage = 0;
@@ -160,7 +176,8 @@ void sendUntranslated(SOCKET client, SimpleURLFetcher& fetcher, const HTTPMessag
     cut.PassRest();
     if (texts.headerHTML.empty() &&
         (codePage == kOutputCodePage || (!told && cut.HeadIsSevenBit())) &&
-        RelayPageTail(client, cut, codePage != kOutputCodePage))
+        RelayPageTail(client, cut, codePage != kOutputCodePage,
+                      linksInForm(texts.linkForm, scheme)))
         return;
     PageReader page(std::make_unique<BorrowedBytes>(cut), response, scheme);
     if (told) {

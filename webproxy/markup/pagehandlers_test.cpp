@@ -145,6 +145,26 @@ TEST_F(PageHandlersTest, AnUntranslatedPageKeepsItsCharsetAndMetaRewritingPastIt
     }
 }
 
+TEST_F(PageHandlersTest, AnUntranslatedPageInAFormGoesAsItCameButForItsLinks) {
+    server.setHandler(TestOrigin::Page(
+        "<html><head><title>Dog</title></head><body><p>A dog \xFF.</p>"
+        "<a href=\"http://other.test/a?b=1&amp;c=2\">other</a><a href=\"rel.html\">rel</a>"
+        "<form action='http://other.test/post'></form><iframe src=http://other.test/f></iframe>"
+        "<script>s = '<a href=\"http://other.test/s\">';</script></body></html>",
+        "text/html; charset=utf-8"));
+    const std::string body = inForm("UnTranslated|").body;
+    const auto other = [&](const std::string& path) {
+        return InForm(proxy.Port(), "UnTranslated|", "other.test" + path);
+    };
+    for (const std::string& shown :
+         {std::string("<p>A dog \xFF.</p>"), // as it came, not mended
+          "<a href=\"" + other("/a?b=1&amp;c=2") + "\">other</a><a href=\"rel.html\">rel</a>",
+          other("/post"), other("/f"), std::string("<a href=\"http://other.test/s\">")})
+        EXPECT_NE(body.find(shown), std::string::npos) << shown << " in " << body;
+    EXPECT_EQ(body.find("http://other.test/post"), std::string::npos) << body;
+    EXPECT_EQ(body.find("http://other.test/f"), std::string::npos) << body;
+}
+
 TEST_F(PageHandlersTest, APageInAFormKeepsItsLinksRelativeAndNeedsNoBase) {
     for (LONG enabled : {1, 0}) {
         HTTPProxyMainPrefFile().SetLong("ProxyEnabled", enabled);

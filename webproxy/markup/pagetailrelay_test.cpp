@@ -19,6 +19,7 @@ TEST(RelayPageTail, SendsTheRestAsItCameUpToWhatAChainMustRead) {
         std::string sent; // read in one piece
         bool whole;
         std::string sentTrickled = {}; // read a byte at a time, when it differs
+        bool inForm = false;           // links to "http:" rewritten to "<A>"
     } cases[] = {
         {"text and tags", "<p>A dog.</p><a href=\"x\">y</a>", true,
          "<p>A dog.</p><a href=\"x\">y</a>", true},
@@ -29,6 +30,49 @@ TEST(RelayPageTail, SendsTheRestAsItCameUpToWhatAChainMustRead) {
         {"a high byte, charset untold", "<p>a</p><p>caf\xE9</p>", true, "<p>a</p>", false,
          "<p>a</p><p>caf"},
         {"ESC, charset untold", "ab\x1B$B", true, "ab", false},
+        {"links in a form",
+         "<p>a</p><A Href=\"http://h/\">b</A><a href=\"c\">d</a>",
+         false,
+         "<p>a</p><A>b</A><a href=\"c\">d</a>",
+         true,
+         {},
+         true},
+        {"a quoted > in a link",
+         "<a title=\"x>y\" href='http://h/'>b</a>",
+         false,
+         "<A>b</a>",
+         true,
+         {},
+         true},
+        {"no links in scripts, comments and text areas",
+         "<script>s = \"<a href='http://h/'>\";</script><!-- <a href=\"http://h/\"> -->"
+         "<textarea><a href=\"http://h/\"></TEXTAREA><a href=\"http://h/\">",
+         false,
+         "<script>s = \"<a href='http://h/'>\";</script><!-- <a href=\"http://h/\"> -->"
+         "<textarea><a href=\"http://h/\"></TEXTAREA><A>",
+         true,
+         {},
+         true},
+        {"a META in a form",
+         "<a href=\"http://h/\">b</a><meta charset=x>c",
+         false,
+         "<A>b</a>",
+         false,
+         {},
+         true},
+        {"a tag left open at the end",
+         "<p>a</p><a href=\"http:",
+         false,
+         "<p>a</p><a href=\"http:",
+         true,
+         {},
+         true},
+        {"a high byte in a form, charset untold", "<a href=\"http://h/\">b</a><p>caf\xE9</p>", true,
+         "<A>b</a>", false, "<A>b</a><p>caf", true},
+    };
+    const LinkTagRewriter links = [](std::string_view tag, const std::string& name) {
+        return name == "a" && tag.find("http:") != std::string_view::npos ? std::string("<A>")
+                                                                          : std::string();
     };
     for (const auto& c : cases) {
         for (size_t step : {size_t(1), size_t(1) << 20}) {
@@ -40,7 +84,9 @@ TEST(RelayPageTail, SendsTheRestAsItCameUpToWhatAChainMustRead) {
             while (cut.Read(block, sizeof block) > 0) {
             }
             cut.PassRest();
-            EXPECT_EQ(RelayPageTail(ends[0], cut, c.sevenBitOnly), c.whole) << c.name << step;
+            EXPECT_EQ(RelayPageTail(ends[0], cut, c.sevenBitOnly, c.inForm ? links : nullptr),
+                      c.whole)
+                << c.name << step;
             closesocket(ends[0]);
             const std::string sent = ReceiveAll(ends[1]);
             closesocket(ends[1]);
@@ -50,7 +96,11 @@ TEST(RelayPageTail, SendsTheRestAsItCameUpToWhatAChainMustRead) {
             std::string left;
             for (size_t n; (n = cut.Read(block, sizeof block)) > 0;)
                 left.append(block, n);
-            EXPECT_EQ(sent + left, c.rest) << c.name << ", reads of " << step;
+            if (!c.inForm) {
+                EXPECT_EQ(sent + left, c.rest) << c.name << ", reads of " << step;
+            } else {
+                EXPECT_TRUE(c.rest.ends_with(left)) << c.name << ", reads of " << step;
+            }
         }
     }
 }

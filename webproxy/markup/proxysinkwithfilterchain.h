@@ -54,6 +54,8 @@ protected:
     virtual void StartFilterThread();
     // Runs first on the filter thread.
     virtual void OnFilterThreadStart() {}
+    // The engine's output held before WriteText waits for the filter thread.
+    void SetMostHeldOutput(size_t characters) { producer_.SetMostHeld(characters); }
 
     TokenIdSource ids_;
     TokenTextStore store_;

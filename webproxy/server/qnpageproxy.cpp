@@ -8,11 +8,11 @@
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
 #include "platform/com/classobjects.h"
-#include "platform/ui/uiapplication.h"
+#include "platform/ui/serverapplication.h"
 #include "webproxy/markup/pageheap.h"
 #include "webproxy/server/httpproxytranslationapp.h"
 #include "webproxy/server/proxyuilanguage.h"
-#include "webproxy/server/taskbaricon.h"
+#include "webproxy/server/taskbariconstarter.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ void startProxy() {
 
 int main(int argc, char** argv) {
     KeepHeapRoomForPages();
-    UiApplication application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
+    // No window system: the icon is another program's (TaskBarIconStarter).
+    ServerApplication application(argc, argv);
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     AppComModule module;
     module.mainThreadId = GetCurrentThreadId();
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     }
     SettleProxyUILanguage();
     EnsureTranslationEngineRegistered();
-    TaskBarIcon icon;
+    TaskBarIconStarter icon;
     HTTPProxyTranslationApp::Instance().iconUpdater = [&icon](bool show) { icon.Show(show); };
     module.RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE);
     if (commandLine.HasSwitch("Startup"))

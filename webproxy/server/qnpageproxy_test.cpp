@@ -18,6 +18,10 @@
 #include <QDBusConnectionInterface>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -83,6 +87,36 @@ protected:
         LONG value = -5;
         EXPECT_EQ(app->get_Running(&value), S_OK);
         return value;
+    }
+    // The icon program the proxy program `parent` runs; 0 when none comes
+    // within a while.
+    static pid_t iconProgramOf(pid_t parent) {
+        DWORD start = GetTickCount();
+        do {
+            std::ifstream children("/proc/" + std::to_string(parent) + "/task/" +
+                                   std::to_string(parent) + "/children");
+            for (pid_t child; children >> child;) {
+                std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+                std::string name;
+                if (std::getline(comm, name) && name == "QnPageProxyIcon")
+                    return child;
+            }
+            WaitServingCalls([] { return false; }, 20);
+        } while (TickDifference(GetTickCount(), start) < 10000);
+        return 0;
+    }
+    // Waits (bounded) until a process has ended.
+    static bool ended(pid_t pid) {
+        DWORD start = GetTickCount();
+        for (;;) {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string pidField, name, state;
+            if (!(stat >> pidField >> name >> state) || state == "Z")
+                return true;
+            if (TickDifference(GetTickCount(), start) >= 10000)
+                return false;
+            WaitServingCalls([] { return false; }, 20);
+        }
     }
     static LONG port(IHTTPProxyTranslationApp2* app) {
         LONG value = 0;
@@ -171,12 +205,37 @@ TEST_F(QnPageProxyTest, StartupStartsTheProxyFrom8080AndKeepsItForItsClients) {
                                                       ".localhost:" + std::to_string(found) + "/"));
     EXPECT_EQ(translated.status, 200);
     EXPECT_EQ(translated.body.find("Translation Engine"), std::string::npos) << translated.body;
+    // The icon shows while the proxy runs, from a program of its own.
+    const pid_t icon = iconProgramOf(program.pid());
+    EXPECT_NE(icon, 0);
+    // It holds none of the proxy's sockets (its listener among them), which
+    // would keep them open.
+    if (icon) {
+        const auto sockets = [](pid_t pid) {
+            std::set<std::string> found;
+            for (const auto& fd :
+                 std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+                std::error_code error;
+                const std::string target = std::filesystem::read_symlink(fd, error).string();
+                if (target.starts_with("socket:"))
+                    found.insert(target);
+            }
+            return found;
+        };
+        const std::set<std::string> proxy = sockets(program.pid());
+        EXPECT_FALSE(proxy.empty());
+        for (const std::string& socket : sockets(icon))
+            EXPECT_FALSE(proxy.contains(socket)) << socket;
+    }
     EXPECT_EQ(app->put_Running(TRUE), S_OK);
     EXPECT_EQ(app->put_Running(FALSE), S_OK);
     EXPECT_EQ(running(app.get()), 1);
     // The start's own count is the last: this FALSE stops the proxy.
     EXPECT_EQ(app->put_Running(FALSE), S_OK);
     EXPECT_EQ(running(app.get()), 0);
+    if (icon) {
+        EXPECT_TRUE(ended(icon)) << "the icon stays after the proxy stopped";
+    }
     app = nullptr;
     EXPECT_EQ(program.wait(), 0);
     closesocket(held);

@@ -81,8 +81,10 @@ std::string ReceiveAll(SOCKET socket, size_t limit) {
     return received;
 }
 
-SOCKET ConnectLoopback(int port) {
+SOCKET ConnectLoopback(int port, int receiveBuffer) {
     SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer)
+        setsockopt(s, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -94,20 +96,25 @@ SOCKET ConnectLoopback(int port) {
     return s;
 }
 
-TestOrigin::TestOrigin() : TestOrigin(Page("<html><body>origin</body></html>")) {}
-
-TestOrigin::TestOrigin(Handler handler) : handler_(std::move(handler)) {
+SOCKET ListenLoopback(int& port) {
     WSADATA data;
     WSAStartup(MAKEWORD(1, 1), &data);
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, SOMAXCONN);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(s, SOMAXCONN);
     socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return s;
+}
+
+TestOrigin::TestOrigin() : TestOrigin(Page("<html><body>origin</body></html>")) {}
+
+TestOrigin::TestOrigin(Handler handler) : handler_(std::move(handler)) {
+    listener_ = ListenLoopback(port_);
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 

@@ -80,5 +80,8 @@ bool SendText(SOCKET socket, const std::string& bytes);
 // Receives until the peer closes (bounded by `limit` bytes and a 20 s idle
 // time-out).
 std::string ReceiveAll(SOCKET socket, size_t limit = 64 * 1024 * 1024);
-// A client socket connected to 127.0.0.1:port.
-SOCKET ConnectLoopback(int port);
+// A client socket connected to 127.0.0.1:port; with a fixed receive buffer
+// of that many bytes, or the system's growing one for 0.
+SOCKET ConnectLoopback(int port, int receiveBuffer = 0);
+// A socket listening on 127.0.0.1 at a port the system chose, which it sets.
+SOCKET ListenLoopback(int& port);
