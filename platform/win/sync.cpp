@@ -13,14 +13,15 @@
 // several objects at once stay simple, and the suite waits on few objects.
 namespace {
 
+// Never destroyed: detached threads may still signal while the process exits.
 std::mutex& stateLock() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 std::condition_variable& stateChanged() {
-    static std::condition_variable cv;
-    return cv;
+    static auto* cv = new std::condition_variable;
+    return *cv;
 }
 
 } // namespace
