@@ -11,9 +11,10 @@
 
 // All waitable state lives under one lock and one condition variable: waits on
 // several objects at once stay simple, and the suite waits on few objects.
+// Neither is ever destroyed: threads may still wait when the program ends, and
+// destroying a condition variable waits for its waiters.
 namespace {
 
-// Never destroyed: detached threads may still signal while the process exits.
 std::mutex& stateLock() {
     static auto* m = new std::mutex;
     return *m;
