@@ -365,7 +365,10 @@ TEST_F(MainFrameTest, MoreWindowsReachesEveryDocument) {
         EXPECT_FALSE(items[8].endsWith("*"));
 
         DialogDriver driver;
-        driver.Answer({IDOK, {}, {}, [](QDialog& dialog) {
+        const std::string picture = std::string(SCREENSHOT_DIR) + "/editor_select_window_" +
+                                    (language == kUILanguageEnglish ? "english" : "japanese") +
+                                    ".png";
+        driver.Answer({IDOK, {}, picture, [](QDialog& dialog) {
                            auto* list = dynamic_cast<QListWidget*>(
                                GetDlgItem(&dialog, MDIFrameWnd::kWindowListId));
                            ASSERT_NE(list, nullptr);
@@ -642,8 +645,14 @@ TEST_F(MainFrameDocumentTest, ThePrintedDocumentStaysActive) {
         ASSERT_EQ(frame->GetActiveEditorDocument(), printed);
         AppPrinter().setOutputFileName(QString::fromStdString((folder / "printed.pdf").string()));
         ASSERT_TRUE(frame->OnCmdMsg(ID_FILE_PRINT_DIRECT, CommandCode::Execute, nullptr));
-        // The window manager gives the activation back once the progress
-        // dialog is gone.
+        // The progress dialog had the activation; the window manager gives
+        // it back to the main window once the dialog is gone.
+        {
+            QWidget progress;
+            progress.show();
+            progress.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&progress));
+        }
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
         QCoreApplication::processEvents();
