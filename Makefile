@@ -7,8 +7,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_DRIVERS ?=
 CLANG_BUILD ?= build-clang
+ASAN_BUILD ?= build-asan
 
-.PHONY: all deps configure build test test-clang bench run fuzz clean
+.PHONY: all deps configure build test test-clang test-asan bench run fuzz clean
 
 all: build
 
@@ -35,6 +36,18 @@ test-clang:
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && QT_QPA_PLATFORM=offscreen dbus-run-session -- \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The whole tree and its tests built with clang's AddressSanitizer and UBSan,
+# then tested as `make test` does; not part of `make test`.
+test-asan:
+	scripts/install-deps scripts/packages-fuzz.txt
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSUITE_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  dbus-run-session -- ctest --output-on-failure -j $(JOBS) --timeout 1200
 
 bench: build
 	scripts/run-benchmarks $(BUILD)

@@ -7,6 +7,7 @@
 #include "framework/localizedtext.h"
 #include "framework/reportstandardexception.h"
 #include "platform/ui/documentexceptions.h"
+#include "platform/ui/windowmessage.h"
 
 #include <exception>
 
@@ -55,4 +56,18 @@ void ReportEditorException() {
     } catch (...) {
         ReportStandardException();
     }
+}
+
+LRESULT ReportEditorWndProcException(UINT message) {
+    try {
+        throw;
+    } catch (const PlatformFileException& failure) {
+        AlertFileException(failure);
+    } catch (const PlatformUserException&) {
+        // The user cancelled and was told what there was to tell.
+    } catch (...) {
+        AlertErrorMessage(ByUILanguage("An unspecified error occured.",
+                                       "例外が発生しコマンドが実行できませんでした。"));
+    }
+    return message == WM_COMMAND ? TRUE : FALSE;
 }

@@ -11,6 +11,8 @@
 #include "platform/testing/dialogdriver.h"
 #include "platform/ui/dialogcontrols.h"
 #include "platform/ui/documentexceptions.h"
+#include "platform/ui/windowmessage.h"
+#include "platform/win/hresult.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,18 @@ template <class Failure> std::function<void()> throwing() {
 
 std::function<void()> failingFile(int32_t cause) {
     return [cause] { throw PlatformFileException{cause, 0, "/tmp/words.txt"}; };
+}
+
+// Runs `act` in the UI language, answering its alerts: the text of each.
+QStringList AlertsOf(LONG language, const std::function<void()>& act) {
+    UILanguageScope scope(language);
+    DialogDriver driver;
+    driver.Answer({IDOK});
+    act();
+    QStringList texts;
+    for (const SeenDialog& seen : driver.Seen())
+        texts << seen.texts.at(IDC_ALERT_TEXT);
+    return texts;
 }
 
 TEST(EditorExceptionReportTest, EachFailureShowsItsAlert) {
@@ -80,15 +94,12 @@ TEST(EditorExceptionReportTest, EachFailureShowsItsAlert) {
          "Miscellaneous file exception.", "特定できないファイルエラーが発生しました。"},
     };
     for (LONG language : {kUILanguageEnglish, kUILanguageJapanese}) {
-        UILanguageScope scope(language);
         for (const ReportCase& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << " language " << language);
-            DialogDriver driver;
-            driver.Answer({IDOK});
-            EXPECT_FALSE(RunReportingEditorExceptions(c.fail));
-            ASSERT_EQ(driver.Seen().size(), 1u);
-            EXPECT_EQ(driver.Seen().front().texts.at(IDC_ALERT_TEXT),
-                      QString::fromUtf8(language == kUILanguageJapanese ? c.japanese : c.english));
+            const QStringList alerts =
+                AlertsOf(language, [&] { EXPECT_FALSE(RunReportingEditorExceptions(c.fail)); });
+            EXPECT_EQ(alerts, QStringList{QString::fromUtf8(
+                                  language == kUILanguageJapanese ? c.japanese : c.english)});
         }
     }
 }
@@ -100,6 +111,48 @@ TEST(EditorExceptionReportTest, OtherFailuresGoToTheStandardReport) {
     EXPECT_FALSE(RunReportingEditorExceptions([] { throw 42; }));
     EXPECT_EQ(driver.Seen().size(), 1u);
     EXPECT_TRUE(RunReportingEditorExceptions([] {}));
+}
+
+// A platform exception out of a window's handler: a file failure in words, a
+// cancel silently, anything else as an unspecified error; the handler answers
+// true for a command only.
+TEST(EditorExceptionReportTest, WindowHandlerFailuresAreShownAndTheProgramGoesOn) {
+    RegisterAlertTemplates();
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        UINT message;
+        const char* english;
+        const char* japanese;
+    };
+    const Case cases[] = {
+        {"file", failingFile(PlatformFileException::accessDenied), WM_COMMAND,
+         "Permission denied: this file may not be read.",
+         "アクセスが拒否されました。このファイルを読み込む権限がありません。"},
+        {"storage", [] { throw PlatformOleException{E_FAIL}; }, WM_COMMAND,
+         "An unspecified error occured.", "例外が発生しコマンドが実行できませんでした。"},
+        {"archive", [] { throw PlatformArchiveException{}; }, WM_NULL,
+         "An unspecified error occured.", "例外が発生しコマンドが実行できませんでした。"},
+        {"cancel", [] { throw PlatformUserException{}; }, WM_COMMAND, nullptr, nullptr},
+    };
+    for (LONG language : {kUILanguageEnglish, kUILanguageJapanese}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " language " << language);
+            LRESULT answer = -1;
+            const QStringList alerts = AlertsOf(language, [&] {
+                try {
+                    c.fail();
+                } catch (...) {
+                    answer = ReportEditorWndProcException(c.message);
+                }
+            });
+            EXPECT_EQ(answer, c.message == WM_COMMAND ? TRUE : FALSE);
+            EXPECT_EQ(alerts, c.english
+                                  ? QStringList{QString::fromUtf8(
+                                        language == kUILanguageJapanese ? c.japanese : c.english)}
+                                  : QStringList());
+        }
+    }
 }
 
 } // namespace

@@ -158,6 +158,12 @@ MainFrame* MainFrame::Get() {
 }
 
 bool MainFrame::LoadFrame(int resourceId) {
+    auto text = [](const char* english, const char* japanese) {
+        return QString::fromStdU16String(ByUILanguageW(english, japanese));
+    };
+    SetWindowListTexts({text("&More Windows...", "その他のウィンドウ(&M)..."),
+                        text("Select Window", "ウィンドウの選択"), text("OK", "OK"),
+                        text("Cancel", "キャンセル")});
     setWindowTitle(QStringFromAnsi(PromptLineOf(LoadStringResource(UINT(resourceId)))));
     const QIcon icon = LoadIconResource(resourceId);
     if (!icon.isNull())

@@ -34,6 +34,7 @@
 #include "platform/ui/dialogcontrols.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/mdichildwnd.h"
+#include "platform/ui/viewprinting.h"
 #include "platform/win/tickcount.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +43,13 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPrinter>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -268,6 +271,119 @@ TEST_F(MainFrameTest, WindowCommandsFollowTheDocumentWindows) {
     // The next first window fills the main window again.
     ASSERT_NE(NewDocument(), nullptr);
     EXPECT_TRUE(frame->MDIGetActive()->GetMdiSubWindow()->isMaximized());
+}
+
+// What the user had active stays active when a file fails to open; closing
+// the active window goes back to the one active before it, maximised when
+// the closed one was (the others minimised or not).
+TEST_F(MainFrameTest, TheActivationGoesBackWhereItWas) {
+    TempDir folder;
+    const std::string damaged = (folder / "damaged.twk").string();
+    std::ofstream(damaged) << "not a workspace";
+    TranslatorAssistantDoc* first = NewDocument();
+    TranslatorAssistantDoc* second = NewDocument();
+    TranslatorAssistantDoc* third = NewDocument();
+    ASSERT_TRUE(first && second && third);
+    auto windowOf = [](TranslatorAssistantDoc* document) {
+        return document->GetViews().front()->GetParentFrame();
+    };
+    for (TranslatorAssistantDoc* active : {first, second, third}) {
+        SCOPED_TRACE(testing::Message() << "failed open over document " << active);
+        frame->MDIActivate(windowOf(active));
+        DialogDriver driver;
+        driver.Answer({IDOK});
+        EXPECT_EQ(manager->OpenDocumentFile(damaged), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(driver.Seen().size(), 1u);
+        EXPECT_EQ(frame->GetActiveEditorDocument(), active);
+        EXPECT_EQ(TranslatorAssistantDoc::AllDocuments().size(), 3u);
+    }
+
+    for (const bool othersMinimised : {false, true}) {
+        SCOPED_TRACE(othersMinimised ? "others minimised" : "others restored");
+        TranslatorAssistantDoc* before = NewDocument();
+        TranslatorAssistantDoc* closed = NewDocument();
+        ASSERT_TRUE(before && closed);
+        if (othersMinimised) {
+            for (TranslatorAssistantDoc* other : {first, second, third, before})
+                windowOf(other)->GetMdiSubWindow()->showMinimized();
+        }
+        frame->MDIActivate(windowOf(first));
+        frame->MDIActivate(windowOf(before));
+        frame->MDIActivate(windowOf(closed));
+        windowOf(closed)->GetMdiSubWindow()->showMaximized();
+        closed->OnCloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(frame->GetActiveEditorDocument(), before);
+        EXPECT_TRUE(windowOf(before)->GetMdiSubWindow()->isMaximized());
+        EXPECT_FALSE(windowOf(before)->GetMdiSubWindow()->isMinimized());
+        before->OnCloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frame->GetActiveEditorDocument(), first);
+    }
+}
+
+// The Window menu lists nine windows, the active one among them, and offers
+// the rest through "More Windows...", in the UI language.
+TEST_F(MainFrameTest, MoreWindowsReachesEveryDocument) {
+    for (LONG language : {kUILanguageEnglish, kUILanguageJapanese}) {
+        UILanguageScope scope(language);
+        CloseFrame();
+        OpenFrame();
+        std::vector<TranslatorAssistantDoc*> documents;
+        for (int i = 0; i < 11; ++i)
+            documents.push_back(NewDocument());
+        QMenu* windowMenu = nullptr;
+        for (QAction* action : frame->menuBar()->actions()) {
+            if (action->menu() && (action->text() == QStringLiteral("&Window") ||
+                                   action->text() == QString::fromUtf8("ウィンドウ(&W)")))
+                windowMenu = action->menu();
+        }
+        ASSERT_NE(windowMenu, nullptr);
+        auto listed = [&] {
+            emit windowMenu->aboutToShow();
+            QStringList items;
+            for (QAction* action : windowMenu->actions()) {
+                if (GetCommandId(action) >= AFX_IDM_FIRST_MDICHILD)
+                    items << action->text() + (action->isChecked() ? QStringLiteral("*") : "");
+            }
+            return items;
+        };
+        const QString more = language == kUILanguageEnglish
+                                 ? QStringLiteral("&More Windows...")
+                                 : QString::fromUtf8("その他のウィンドウ(&M)...");
+        // The last one opened is active: it takes the ninth place.
+        QStringList items = listed();
+        ASSERT_EQ(items.size(), 10);
+        EXPECT_EQ(items[8], QStringLiteral("&9 ") + frame->MDIGetActive()->windowTitle() + "*");
+        EXPECT_EQ(items[9], more);
+        frame->MDIActivate(documents[1]->GetViews().front()->GetParentFrame());
+        items = listed();
+        EXPECT_TRUE(items[1].endsWith("*"));
+        EXPECT_FALSE(items[8].endsWith("*"));
+
+        DialogDriver driver;
+        const std::string picture = std::string(SCREENSHOT_DIR) + "/editor_select_window_" +
+                                    (language == kUILanguageEnglish ? "english" : "japanese") +
+                                    ".png";
+        driver.Answer({IDOK, {}, picture, [](QDialog& dialog) {
+                           auto* list = dynamic_cast<QListWidget*>(
+                               GetDlgItem(&dialog, MDIFrameWnd::kWindowListId));
+                           ASSERT_NE(list, nullptr);
+                           EXPECT_EQ(list->count(), 11);
+                           EXPECT_EQ(list->currentRow(), 1);
+                           list->setCurrentRow(10);
+                       }});
+        ASSERT_TRUE(frame->OnCmdMsg(AFX_IDM_FIRST_MDICHILD + MDIFrameWnd::kMaxWindowListItems,
+                                    CommandCode::Execute, nullptr));
+        ASSERT_EQ(driver.Seen().size(), 1u);
+        EXPECT_EQ(driver.Seen()[0].caption, language == kUILanguageEnglish
+                                                ? QStringLiteral("Select Window")
+                                                : QString::fromUtf8("ウィンドウの選択"));
+        EXPECT_EQ(frame->GetActiveEditorDocument(), documents[10]);
+    }
 }
 
 TEST_F(MainFrameTest, MenusFollowTheActiveDocument) {
@@ -505,6 +621,44 @@ TEST_F(MainFrameDocumentTest, ANewDocumentScansAndTranslatesItsSource) {
     for (const bool shown : {true, false}) {
         ASSERT_TRUE(frame->OnCmdMsg(ID_SENTENCE_PROPERTIES, CommandCode::Execute, nullptr));
         EXPECT_EQ(SentencePropertiesWindow::Get().isVisible(), shown);
+    }
+}
+
+// Printing keeps the main window out of reach while the job runs; the
+// document that was printed is still the active one afterwards.
+TEST_F(MainFrameDocumentTest, ThePrintedDocumentStaysActive) {
+    frame->resize(900, 600);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    TempDir folder;
+    std::vector<TranslatorAssistantDoc*> documents;
+    for (int i = 0; i < 3; ++i)
+        documents.push_back(NewDocument());
+    for (TranslatorAssistantDoc* printed : documents) {
+        MDIChildWnd* window = printed->GetViews().front()->GetParentFrame();
+        frame->MDIActivate(window);
+        dynamic_cast<TranslatorAssistantView*>(printed->GetViews().front())
+            ->GetSideBySideLayout()
+            ->GetSrcPane()
+            ->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(frame->GetActiveEditorDocument(), printed);
+        AppPrinter().setOutputFileName(QString::fromStdString((folder / "printed.pdf").string()));
+        ASSERT_TRUE(frame->OnCmdMsg(ID_FILE_PRINT_DIRECT, CommandCode::Execute, nullptr));
+        // The progress dialog had the activation; the window manager gives
+        // it back to the main window once the dialog is gone.
+        {
+            QWidget progress;
+            progress.show();
+            progress.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&progress));
+        }
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame->GetActiveEditorDocument(), printed);
+        EXPECT_TRUE(std::filesystem::exists(folder / "printed.pdf"));
+        std::filesystem::remove(folder / "printed.pdf");
     }
 }
 

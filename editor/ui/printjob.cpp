@@ -41,10 +41,13 @@ private:
     MyPrintingDialog& fDialog;
 };
 
-// Keeps the user out of the windows while the job runs.
+// Keeps the user out of the windows while the job runs. Disabling takes the
+// focus away; it goes back where it was, or the activation would move to
+// whichever document window comes first.
 class DisabledWhile {
 public:
-    explicit DisabledWhile(QWidget* window) : fWindow(window) {
+    explicit DisabledWhile(QWidget* window)
+        : fWindow(window), fFocus(window != nullptr ? window->focusWidget() : nullptr) {
         if (fWindow != nullptr) {
             fWindow->setEnabled(false);
         }
@@ -53,12 +56,16 @@ public:
         if (fWindow != nullptr) {
             fWindow->setEnabled(true);
         }
+        if (fFocus != nullptr && fFocus->isVisible()) {
+            fFocus->setFocus();
+        }
     }
     DisabledWhile(const DisabledWhile&) = delete;
     DisabledWhile& operator=(const DisabledWhile&) = delete;
 
 private:
     QPointer<QWidget> fWindow;
+    QPointer<QWidget> fFocus;
 };
 
 } // namespace

@@ -26,9 +26,11 @@
 #include "platform/led/commandnames.h"
 #include "platform/ui/dialogcontrols.h"
 #include "platform/ui/mdichildwnd.h"
+#include "platform/ui/procedurewindows.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/view.h"
 #include "platform/ui/viewprinting.h"
+#include "platform/ui/windowmessage.h"
 
 namespace {
 
@@ -194,6 +196,12 @@ bool TranslatorAssistantApp::OnIdle(LONG count) {
         ReportEditorException();
         return false;
     }
+}
+
+LRESULT TranslatorAssistantApp::ProcessWndProcException(UINT message) {
+    if (message == WM_CREATE || message == WM_PAINT)
+        return AppBase::ProcessWndProcException(message);
+    return ReportEditorWndProcException(message);
 }
 
 Document* TranslatorAssistantApp::OpenDocumentFile(const std::string& path) {

@@ -38,6 +38,9 @@ public:
     // The base's idle work inside the editor's report; after a failure no
     // more idle time is asked for.
     bool OnIdle(LONG count) override;
+    // Creation and paint failures as the platform handles them; any other
+    // is shown and the program goes on.
+    LRESULT ProcessWndProcException(UINT message) override;
     // A document whose file is the same file (symbolic links and ".."
     // resolved) is activated instead of being read again.
     Document* OpenDocumentFile(const std::string& path) override;

@@ -103,7 +103,7 @@ TEST_F(ApartmentTest, CallbacksIntoAWaitingApartmentAreServed) {
     ULONG callbackThread = 0;
     ComBstr answer;
     HRESULT hr = E_FAIL;
-    bool done = false;
+    std::atomic<bool> done = false;
     std::thread worker([&] {
         CoInitialize(nullptr);
         workerThread = GetCurrentThreadId();
@@ -209,7 +209,7 @@ TEST_F(ApartmentTest, AgileObjectsAreCalledOnTheCallersThread) {
     ULONG handedBack = 0;
     ULONG workerThread = 0;
     bool direct = false;
-    bool done = false;
+    std::atomic<bool> done = false;
     std::thread worker([&] {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         workerThread = GetCurrentThreadId();

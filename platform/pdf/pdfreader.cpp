@@ -19,7 +19,6 @@
 namespace {
 
 constexpr rlim_t kCpuSeconds = 600;
-constexpr rlim_t kMemoryBase = rlim_t(3) << 30;
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -28,6 +27,9 @@ constexpr rlim_t kMemoryBase = rlim_t(3) << 30;
 #endif
 #if defined(__SANITIZE_ADDRESS__)
 #define READER_SANITIZED 1
+#endif
+#ifndef READER_SANITIZED
+constexpr rlim_t kMemoryBase = rlim_t(3) << 30;
 #endif
 
 void limit(int resource, rlim_t value) {

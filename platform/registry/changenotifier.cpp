@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -44,10 +45,15 @@ std::atomic<ChangeNotifier*> started{nullptr};
 }
 
 ChangeNotifier& ChangeNotifier::instance() {
-    // Never destroyed: its thread runs until the process ends.
+    // Never destroyed, but its thread ends before the exit handlers destroy
+    // what it reads (the hives, the events' shared state).
     static ChangeNotifier* notifier = [] {
         auto* made = new ChangeNotifier;
         started.store(made);
+        std::atexit([] {
+            if (ChangeNotifier* running = started.exchange(nullptr))
+                running->stop();
+        });
         return made;
     }();
     return *notifier;
@@ -65,8 +71,16 @@ void ChangeNotifier::wakeIfStarted() {
 
 ChangeNotifier::ChangeNotifier()
     : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-      wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-    std::thread([this] { run(); }).detach();
+      wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), thread_([this] { run(); }) {}
+
+void ChangeNotifier::stop() {
+    // A forked child has no such thread.
+    if (getpid() != pid_)
+        return;
+    stopping_ = true;
+    poke();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void ChangeNotifier::add(Hive& hive, ChangeWatch watch, HANDLE event, uintptr_t owner) {
@@ -112,7 +126,7 @@ void ChangeNotifier::poke() {
 
 void ChangeNotifier::run() {
     bool followUp = false;
-    for (;;) {
+    while (!stopping_) {
         bool waiting;
         {
             std::lock_guard lock(mutex_);
@@ -126,7 +140,8 @@ void ChangeNotifier::run() {
         followUp = inotify_ >= 0 && (fds[1].revents & POLLIN);
         if (followUp)
             drain(inotify_);
-        check();
+        if (!stopping_)
+            check();
     }
 }
 

@@ -7,10 +7,13 @@
 #include "platform/registry/hive.h"
 #include "platform/win/sync.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 struct ChangeWatch {
@@ -45,6 +48,8 @@ private:
     ChangeNotifier();
     void cancel(uintptr_t owner);
     void poke();
+    // Ends the thread and waits for it.
+    void stop();
     void run();
     void check();
     void checkHive(Hive* hive);
@@ -54,4 +59,7 @@ private:
     std::set<std::string> folders_;
     int inotify_ = -1;
     int wake_ = -1;
+    pid_t pid_ = getpid();
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
 };

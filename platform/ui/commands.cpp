@@ -1,5 +1,7 @@
 #include "platform/ui/commands.h"
 
+#include "platform/ui/document.h"
+#include "platform/ui/uiapplication.h"
 #include "platform/ui/windowmessage.h"
 
 #include <QAction>
@@ -27,6 +29,19 @@ CommandRouter* routerAbove(const QObject* object) {
             return static_cast<CommandRouter*>(router);
     }
     return nullptr;
+}
+
+// A command's handlers are a window's handler of WM_COMMAND: the platform
+// exceptions they let out go to the application's ProcessWndProcException.
+void sendAsMessage(const CommandRouter& router, UINT id) {
+    try {
+        router.SendCommand(id);
+    } catch (...) {
+        UiApplication* app = UiApplication::Instance();
+        if (!app || !IsPlatformDocumentException(std::current_exception()))
+            throw;
+        app->ProcessWndProcException(WM_COMMAND);
+    }
 }
 
 } // namespace
@@ -164,7 +179,7 @@ bool CommandRouter::eventFilter(QObject* watched, QEvent* event) {
         // commands; a control's notifications are left to the window.
         if (message.message() == WM_COMMAND &&
             (HIWORD(DWORD(message.wParam())) <= 1 && message.lParam() == 0)) {
-            SendCommand(LOWORD(DWORD(message.wParam())));
+            sendAsMessage(*this, LOWORD(DWORD(message.wParam())));
             return true;
         }
     }
@@ -182,7 +197,7 @@ void SetCommandId(QAction* action, UINT id) {
             return;
         const UINT command = GetCommandId(action);
         if (!action->property(kAcceleratorProperty).toBool() || router->IsCommandEnabled(command))
-            router->SendCommand(command);
+            sendAsMessage(*router, command);
     });
 }
 

@@ -112,7 +112,9 @@ void MDIChildWnd::DestroyWindow() {
         return;
     destroying_ = true;
     QWidget* outer = GetMdiSubWindow();
-    if (!outer)
+    if (outer)
+        LeaveMdiArea(GetMdiSubWindow());
+    else
         outer = this;
     outer->hide();
     for (View* view : ChildViews(this))
@@ -152,6 +154,27 @@ void MDIChildWnd::OnClose() {
         document->PreCloseFrame(this);
     }
     DestroyWindow();
+}
+
+void LeaveMdiArea(QMdiSubWindow* window) {
+    QMdiArea* area = window ? window->mdiArea() : nullptr;
+    if (!area)
+        return;
+    const bool wasActive = area->activeSubWindow() == window;
+    const bool wasMaximised = window->isMaximized();
+    QList<QMdiSubWindow*> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    history.removeAll(window);
+    area->removeSubWindow(window);
+    if (!wasActive)
+        return;
+    for (auto last = history.rbegin(); last != history.rend(); ++last) {
+        if ((*last)->isHidden())
+            continue;
+        area->setActiveSubWindow(*last);
+        if (wasMaximised)
+            (*last)->showMaximized();
+        return;
+    }
 }
 
 void DropWindowMenuKeys(QMdiSubWindow* window) {

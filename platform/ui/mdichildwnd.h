@@ -69,3 +69,9 @@ private:
 // frame's accelerators give File Close). The frame carries the platform's
 // document-window keys once for all of them.
 void DropWindowMenuKeys(QMdiSubWindow* window);
+
+// Takes the window out of its MDI area at once, not when it is deleted: the
+// area would pass the activation on when the window it last added goes,
+// active or not. When the window was the active one, the window active before
+// it takes its place, maximised when it was.
+void LeaveMdiArea(QMdiSubWindow* window);

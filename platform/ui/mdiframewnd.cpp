@@ -12,22 +12,26 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-constexpr int kMaxWindowListItems = 9;
 constexpr int kRecentFileDisplayLength = 40;
 constexpr const char* kGeneratedItem = "frameGenerated";
 
@@ -93,11 +97,12 @@ MDIFrameWnd::MDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
                            [this](CmdUI& ui) { updateBar(ui); });
     commands.OnCommandRange(AFX_IDM_FIRST_MDICHILD,
                             AFX_IDM_FIRST_MDICHILD + kMaxWindowListItems - 1, [this](UINT id) {
-                                std::vector<MDIChildWnd*> windows = GetDocumentWindows();
+                                std::vector<MDIChildWnd*> windows = GetListedWindows();
                                 size_t index = id - AFX_IDM_FIRST_MDICHILD;
                                 if (index < windows.size())
                                     MDIActivate(windows[index]);
                             });
+    commands.OnCommand(AFX_IDM_FIRST_MDICHILD + kMaxWindowListItems, [this] { SelectWindow(); });
     // The document windows' own keys, once for all of them.
     const std::pair<const char*, UINT> windowKeys[] = {
         {"Ctrl+F4", SC_CLOSE}, {"Ctrl+F6", SC_NEXTWINDOW}, {"Ctrl+Shift+F6", SC_PREVWINDOW}};
@@ -108,7 +113,7 @@ MDIFrameWnd::MDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
                          [this, command] { SendSysCommandToActive(command); });
         addAction(action);
     }
-    commands.OnUpdateRange(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + kMaxWindowListItems - 1,
+    commands.OnUpdateRange(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + kMaxWindowListItems,
                            [](CmdUI& ui) { ui.Enable(); });
 }
 
@@ -128,6 +133,56 @@ std::vector<MDIChildWnd*> MDIFrameWnd::GetDocumentWindows() const {
             windows.push_back(frame);
     }
     return windows;
+}
+
+std::vector<MDIChildWnd*> MDIFrameWnd::GetListedWindows() const {
+    std::vector<MDIChildWnd*> windows = GetDocumentWindows();
+    if (windows.size() <= size_t(kMaxWindowListItems))
+        return windows;
+    MDIChildWnd* active = MDIGetActive();
+    const auto at = std::find(windows.begin(), windows.end(), active);
+    const bool activeLater = at - windows.begin() >= kMaxWindowListItems && at != windows.end();
+    windows.resize(size_t(kMaxWindowListItems));
+    if (activeLater)
+        windows.back() = active;
+    return windows;
+}
+
+void MDIFrameWnd::SelectWindow() {
+    const std::vector<MDIChildWnd*> windows = GetDocumentWindows();
+    if (windows.empty())
+        return;
+    QDialog dialog(this);
+    dialog.setWindowTitle(windowListTexts_.caption);
+    MarkAsDialog(&dialog);
+    auto* list = new QListWidget(&dialog);
+    SetDlgCtrlID(list, kWindowListId);
+    MDIChildWnd* active = MDIGetActive();
+    for (MDIChildWnd* window : windows) {
+        list->addItem(window->windowTitle());
+        if (window == active)
+            list->setCurrentRow(list->count() - 1);
+    }
+    auto* ok = MakeControl<QPushButton>(&dialog, IDOK, windowListTexts_.ok);
+    auto* cancel = MakeControl<QPushButton>(&dialog, IDCANCEL, windowListTexts_.cancel);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addLayout(buttons);
+    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0)
+        return;
+    // The windows may have changed while the dialog was up.
+    const std::vector<MDIChildWnd*> now = GetDocumentWindows();
+    MDIChildWnd* chosen = windows[size_t(list->currentRow())];
+    if (std::find(now.begin(), now.end(), chosen) != now.end())
+        MDIActivate(chosen);
 }
 
 void MDIFrameWnd::MDIActivate(MDIChildWnd* frame) {
@@ -326,14 +381,19 @@ void MDIFrameWnd::fillWindowList(QMenu* popup) {
         return;
     markGenerated(popup->addSeparator());
     MDIChildWnd* active = MDIGetActive();
-    for (size_t i = 0; i < windows.size() && int(i) < kMaxWindowListItems; ++i) {
-        QString title = windows[i]->windowTitle();
+    const std::vector<MDIChildWnd*> listed = GetListedWindows();
+    for (size_t i = 0; i < listed.size(); ++i) {
+        QString title = listed[i]->windowTitle();
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* item =
             markGenerated(popup->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(title)));
         SetCommandId(item, AFX_IDM_FIRST_MDICHILD + UINT(i));
         item->setCheckable(true);
-        item->setChecked(windows[i] == active);
+        item->setChecked(listed[i] == active);
+    }
+    if (windows.size() > listed.size()) {
+        QAction* more = markGenerated(popup->addAction(windowListTexts_.moreWindows));
+        SetCommandId(more, AFX_IDM_FIRST_MDICHILD + UINT(kMaxWindowListItems));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/framewnd.h"
 
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 #include <string>
@@ -44,8 +45,22 @@ constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT SC_NEXTWINDOW = 0xF040;
 constexpr UINT SC_PREVWINDOW = 0xF050;
 
+// The texts of the Window menu's last item, shown when more windows are open
+// than the menu lists, and of the dialog it opens to choose among them all.
+struct WindowListTexts {
+    QString moreWindows = QStringLiteral("&More Windows...");
+    QString caption = QStringLiteral("Select Window");
+    QString ok = QStringLiteral("OK");
+    QString cancel = QStringLiteral("Cancel");
+};
+
 class MDIFrameWnd : public FrameWnd {
 public:
+    // The Window menu lists this many windows, the active one among them.
+    static constexpr int kMaxWindowListItems = 9;
+    // The list of the "More Windows" dialog.
+    static constexpr int kWindowListId = 0x3000;
+
     MDIFrameWnd();
     ~MDIFrameWnd() override;
 
@@ -63,6 +78,13 @@ public:
     void MDITile(bool horizontally);
     // Lines the minimised windows up along the area's bottom edge.
     void MDIIconArrange();
+    // The windows the Window menu lists: the first ones, the active one in
+    // the last place when it comes later.
+    std::vector<MDIChildWnd*> GetListedWindows() const;
+    // Lets the user choose any document window from a list and activates it.
+    void SelectWindow();
+    void SetWindowListTexts(WindowListTexts texts) { windowListTexts_ = std::move(texts); }
+
     // A system command to the active document window (SC_CLOSE,
     // SC_NEXTWINDOW, SC_PREVWINDOW); nothing without one.
     void SendSysCommandToActive(UINT command);
@@ -105,6 +127,7 @@ private:
     std::string defaultMenu_;
     std::string currentMenu_;
     QPointer<MDIChildWnd> active_;
+    WindowListTexts windowListTexts_;
     bool closing_ = false;
 };
 

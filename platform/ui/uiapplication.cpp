@@ -1,6 +1,7 @@
 #include "platform/ui/uiapplication.h"
 
 #include "platform/ui/docmanager.h"
+#include "platform/ui/document.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/messagethread.h"
 #include "platform/ui/qtext.h"
@@ -93,7 +94,27 @@ bool UiApplication::OnIdle(LONG count) {
 }
 
 bool UiApplication::PumpMessage(QObject* receiver, QEvent* event) {
-    return QApplication::notify(receiver, event);
+    if (!receiver->isWidgetType())
+        return QApplication::notify(receiver, event);
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        if (!IsPlatformDocumentException(std::current_exception()))
+            throw;
+        UINT message = WM_NULL;
+        if (event->type() == QEvent::Paint)
+            message = WM_PAINT;
+        else if (event->type() == WindowMessageEvent::Type())
+            message = static_cast<const WindowMessageEvent*>(event)->message();
+        ProcessWndProcException(message);
+        return true;
+    }
+}
+
+LRESULT UiApplication::ProcessWndProcException(UINT message) {
+    if (message != WM_PAINT)
+        throw;
+    return 0;
 }
 
 Document* UiApplication::OpenDocumentFile(const std::string& path) {

@@ -47,8 +47,15 @@ public:
     // The base updates the items of every window with a command route at
     // count 0 and asks for one more call; later counts ask for none.
     virtual bool OnIdle(LONG count);
-    // Delivers one event; the place where a program catches what handlers throw.
+    // Delivers one event; the place where a program catches what handlers
+    // throw. A platform exception (IsPlatformDocumentException) that a
+    // window's handler lets out goes to ProcessWndProcException first.
     virtual bool PumpMessage(QObject* receiver, QEvent* event);
+    // Called inside the catch block of a platform exception that a window's
+    // handler of `message` (WM_COMMAND for a command, WM_PAINT for a paint)
+    // let out; what the handler answers. The base drops a failed paint,
+    // which would fail again at every repaint, and passes anything else on.
+    virtual LRESULT ProcessWndProcException(UINT message);
     // Opens a file as a document through the document manager; null when
     // there is none or the file was not opened.
     virtual Document* OpenDocumentFile(const std::string& path);

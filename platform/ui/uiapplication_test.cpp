@@ -2,17 +2,22 @@
 
 #include "platform/testing/dialogdriver.h"
 #include "platform/ui/dialogcontrols.h"
+#include "platform/ui/documentexceptions.h"
 #include "platform/ui/timers.h"
 #include "platform/ui/uitestapp.h"
 #include "platform/ui/windowmessage.h"
+#include "platform/win/hresult.h"
 #include "platform/win/registeredmessage.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -186,6 +191,88 @@ TEST(UiApplication, PostedCommandReachesTheWindowAsAMessage) {
     EXPECT_TRUE(RunEventsUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages, std::vector<UINT>{WM_USER + 1});
     EXPECT_FALSE(PostMessage(nullptr, WM_USER, 0, 0));
+}
+
+// A window whose handlers fail as `fail` says.
+class FailingWindow : public QWidget, public CommandTarget {
+public:
+    static constexpr UINT kCommand = 40001;
+    std::function<void()> fail = [] {};
+
+    FailingWindow() {
+        Commands().OnCommand(kCommand, [this] { fail(); });
+        router = std::make_unique<CommandRouter>(this, this);
+        action = new QAction(this);
+        SetCommandId(action, kCommand);
+        resize(60, 40);
+    }
+    std::unique_ptr<CommandRouter> router;
+    QAction* action;
+
+protected:
+    void paintEvent(QPaintEvent*) override { fail(); }
+    void keyPressEvent(QKeyEvent*) override { fail(); }
+};
+
+// A platform exception that a window's handler lets out goes to
+// ProcessWndProcException with the message it was handling; other
+// exceptions pass on to the loop's report.
+TEST(UiApplication, PlatformExceptionsOfWindowHandlersGoToProcessWndProcException) {
+    struct Case {
+        const char* name;
+        std::function<void(FailingWindow&)> deliver;
+        UINT message;
+    };
+    const Case cases[] = {
+        {"command", [](FailingWindow& window) { window.action->trigger(); }, WM_COMMAND},
+        {"posted command",
+         [](FailingWindow& window) {
+             WindowMessageEvent message(HwndOf(&window), WM_COMMAND, FailingWindow::kCommand, 0);
+             QCoreApplication::sendEvent(&window, &message);
+         },
+         WM_COMMAND},
+        {"paint", [](FailingWindow& window) { window.repaint(); }, WM_PAINT},
+        {"key",
+         [](FailingWindow& window) {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+             QCoreApplication::sendEvent(&window, &key);
+         },
+         WM_NULL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingWindow window;
+        window.show();
+        RunEventsFor(20);
+        std::vector<UINT> seen;
+        App().onWndProcException = [&](UINT message) {
+            seen.push_back(message);
+            return LRESULT(0);
+        };
+        window.fail = [] { throw PlatformOleException{E_FAIL}; };
+        EXPECT_NO_THROW(c.deliver(window));
+        EXPECT_EQ(seen, std::vector<UINT>{c.message});
+
+        // (A paint that lets an exception through the toolkit's painting
+        // would leave the window unpaintable; a program's pump catches it.)
+        seen.clear();
+        window.fail = [] { throw 42; };
+        if (c.message != WM_PAINT) {
+            EXPECT_THROW(c.deliver(window), int);
+        }
+        EXPECT_TRUE(seen.empty());
+        App().onWndProcException = nullptr;
+
+        // The platform's own answer: a failed paint is dropped, anything else
+        // passes on.
+        window.fail = [] { throw PlatformFileException{}; };
+        if (c.message == WM_PAINT) {
+            EXPECT_NO_THROW(c.deliver(window));
+        } else {
+            EXPECT_THROW(c.deliver(window), PlatformFileException);
+        }
+        window.fail = [] {};
+    }
 }
 
 } // namespace

@@ -12,6 +12,8 @@ public:
     std::function<bool(LONG count)> onIdle;
     std::function<bool()> onInitInstance;
     std::function<int()> onExitInstance;
+    // Called inside the catch block, as the base is.
+    std::function<LRESULT(UINT message)> onWndProcException;
     bool InitInstance() override {
         return onInitInstance ? onInitInstance() : UiApplication::InitInstance();
     }
@@ -20,6 +22,10 @@ public:
     }
     bool OnIdle(LONG count) override {
         return onIdle ? onIdle(count) : UiApplication::OnIdle(count);
+    }
+    LRESULT ProcessWndProcException(UINT message) override {
+        return onWndProcException ? onWndProcException(message)
+                                  : UiApplication::ProcessWndProcException(message);
     }
 };
 

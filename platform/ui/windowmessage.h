@@ -10,6 +10,7 @@
 #include <QEvent>
 
 constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;

@@ -143,5 +143,30 @@ TEST(EnglishBaseForms, InflectedWordsLeadToTheirDictionaryForms) {
         EXPECT_NE(std::find(forms.begin(), forms.end(), row.form), forms.end())
             << testing::PrintToString(row.word);
     }
-    EXPECT_TRUE(EnglishBaseForms(u"is").empty());
+    const EnglishExceptions none(std::filesystem::path("/nonexistent"));
+    EXPECT_TRUE(EnglishBaseForms(u"is", none).empty());
+}
+
+// Irregular forms come from WordNet's exception lists, before the rules'
+// guesses; what is not a plain word in a list is left out.
+TEST(EnglishBaseForms, IrregularFormsComeFromTheExceptionLists) {
+    TempDir folder;
+    std::ofstream(folder / "verb.exc") << "bought buy\nis be\nleft leave\nsaw see\n"
+                                       << std::string(300, 'x') << " long\nbad_form b\n";
+    std::ofstream(folder / "noun.exc") << "children child\nsaw saw\n\n";
+    std::ofstream(folder / "adj.exc") << "better good well\nleft left\n";
+    const EnglishExceptions lists(folder.path());
+    struct Case {
+        std::u16string word;
+        std::vector<std::u16string> first;
+    };
+    for (const Case& row :
+         {Case{u"bought", {u"buy"}}, Case{u"Children", {u"child"}}, Case{u"is", {u"be"}},
+          Case{u"better", {u"good", u"well"}}, Case{u"saw", {u"see"}}, Case{u"left", {u"leave"}}}) {
+        auto forms = EnglishBaseForms(row.word, lists);
+        forms.resize(std::min(forms.size(), row.first.size()));
+        EXPECT_EQ(forms, row.first) << testing::PrintToString(row.word);
+    }
+    EXPECT_TRUE(lists.BaseFormsOf(std::u16string(300, u'x')).empty());
+    EXPECT_TRUE(lists.BaseFormsOf(u"bad_form").empty());
 }

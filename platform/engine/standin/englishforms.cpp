@@ -24,7 +24,8 @@ constexpr Suffix suffixes[] = {
 
 } // namespace
 
-std::vector<std::u16string> EnglishBaseForms(std::u16string_view word) {
+std::vector<std::u16string> EnglishBaseForms(std::u16string_view word,
+                                             const EnglishExceptions& irregular) {
     std::u16string lower(word);
     for (char16_t& c : lower)
         if (c >= u'A' && c <= u'Z')
@@ -34,6 +35,8 @@ std::vector<std::u16string> EnglishBaseForms(std::u16string_view word) {
         if (form.size() >= 2 && form != lower)
             forms.push_back(std::move(form));
     };
+    for (const std::u16string& base : irregular.BaseFormsOf(lower))
+        add(base);
     for (const Suffix& suffix : suffixes) {
         if (!lower.ends_with(suffix.ending) || lower.size() < suffix.ending.size() + 2)
             continue;

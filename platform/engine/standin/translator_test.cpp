@@ -1,6 +1,7 @@
 #include "platform/engine/standin/translator.h"
 
 #include "platform/engine/standin/characters.h"
+#include "platform/engine/standin/englishexceptions.h"
 #include "platform/engine/standin/translationrun.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,13 @@ TEST(Translator, EnglishToJapaneseWordByWordWithAlignment) {
     // "the" has an empty translation: a source range and no target range.
     EXPECT_EQ(at(source, out.words[2].source[0]), u"the");
     EXPECT_TRUE(out.words[2].target.empty());
+}
+
+TEST(Translator, IrregularEnglishFormsAreTranslatedByTheirDictionaryForm) {
+    if (InstalledEnglishExceptions().empty())
+        GTEST_SKIP() << "WordNet's exception lists come from scripts/install-deps";
+    Translator translator = translatorFor(u"English", u"Japanese", u"EnglishJapanese.SD");
+    EXPECT_EQ(translator.Translate(u"I bought 3 apples.").text, u"私買う3りんご。");
 }
 
 TEST(Translator, UnknownWordsAreCopiedWithoutDictionary) {
