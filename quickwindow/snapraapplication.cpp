@@ -10,6 +10,7 @@
 #include "platform/win/codepage.h"
 #include "quickwindow/mainwindow.h"
 #include "quickwindow/snapraapp.h"
+#include "quickwindow/snaprareg.h"
 #include "windowparts/runappprefile.h"
 
 namespace {
@@ -399,5 +400,8 @@ ObjectMap SnapraObjectMap() {
 }
 
 ServerRegistration SnapraRegistration() {
-    return {APPID_Snapra, u"QnSnapra", LIBID_SnapraLib, u"QnSnapra Type Library"};
+    ServerRegistration registration{APPID_Snapra, u"QnSnapra", LIBID_SnapraLib,
+                                    u"QnSnapra Type Library"};
+    registration.panelComponents = {SnapraPanelComponent()};
+    return registration;
 }
