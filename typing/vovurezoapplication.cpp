@@ -7,6 +7,7 @@
 #include "platform/ui/windowmessage.h"
 #include "platform/ui/windowops.h"
 #include "platform/win/codepage.h"
+#include "typing/keyrareg.h"
 #include "typing/mainwindow.h"
 
 namespace {
@@ -211,5 +212,8 @@ ObjectMap KeyraObjectMap() {
 }
 
 ServerRegistration KeyraRegistration() {
-    return {APPID_Keyra, u"QnKeyra", LIBID_KeyraLib, u"QnKeyra Type Library"};
+    ServerRegistration registration{APPID_Keyra, u"QnKeyra", LIBID_KeyraLib,
+                                    u"QnKeyra Type Library"};
+    registration.panelComponents = {KeyraPanelComponent()};
+    return registration;
 }
