@@ -212,6 +212,9 @@ void TypeInTheMiddle(benchmark::State& state) {
             Type(&plain.source, u'x');
             PaintBoth(plain.source, plain.translation);
         });
+    // The next repetition types into the same text (the plain panes copy it).
+    const auto typed = size_t(state.iterations());
+    TheHost().database.GetSrcTextStore().Replace(middle, middle + typed, u"", 0);
 }
 
 BENCHMARK(OpenAndPaint)->Iterations(5)->PAIRED_BENCHMARK_OPTIONS;

@@ -38,7 +38,7 @@ bool IsBlank(char16_t c) {
 
 void SCBParititionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
     MultiRowPartitionMarker::DidUpdateText(updateInfo);
-    fPane.InvalidateSentenceRows(fPane.SentenceAt(GetStart()));
+    fPane.InvalidateSentenceGap(fPane.SentenceAt(GetStart()));
 }
 
 SCBParitition::SCBParitition(ChunkedArrayTextStore& store, TEView& pane, SentenceDatabase& database)

@@ -13,8 +13,8 @@
 class SentenceDatabase;
 class TEView;
 
-// An element of the partition: when its text changes, the rows of its
-// sentence are laid out again in both panes.
+// An element of the partition: when its text changes, its rows and the gap
+// below its sentence are laid out again in both panes.
 class SCBParititionMarker : public MultiRowPartitionMarker {
 public:
     explicit SCBParititionMarker(TEView& pane) : fPane(pane) {}

@@ -66,6 +66,9 @@ public:
     // The same in both panes: a change on one side changes the gap below
     // the sentence on the other.
     void InvalidateSentenceRows(int32_t index);
+    // One element of the sentence changed: of the others only the last one
+    // in each pane, which holds the gap, must be laid out again.
+    void InvalidateSentenceGap(int32_t index);
     // Every laid-out row of the pane must be laid out again: the gaps below
     // its sentences follow the pane beside.
     void InvalidateLaidOutRows();

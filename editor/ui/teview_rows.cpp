@@ -148,6 +148,21 @@ void TEView::InvalidateOwnSentenceRows(int32_t index) {
     InvalidateScrollBarParameters();
 }
 
+void TEView::InvalidateSentenceGap(int32_t index) {
+    for (TEView* pane : {this, fLayout.GetOtherPane(*this)}) {
+        if (pane == nullptr || pane->fRows == nullptr || index < 0 ||
+            index >= fDatabase.GetSentenceCount()) {
+            continue;
+        }
+        const size_t start = pane->SentenceStart(index);
+        const size_t end = pane->SentenceEnd(index);
+        pane->fRows->RefreshIfVisible(start, end);
+        pane->InvalidateElement(
+            pane->fRows->GetPartitionElementContainingPosition(std::max(start, end - 1)));
+        pane->InvalidateScrollBarParameters();
+    }
+}
+
 void TEView::InvalidateSentenceRows(int32_t index) {
     InvalidateOwnSentenceRows(index);
     if (TEView* other = fLayout.GetOtherPane(*this)) {
