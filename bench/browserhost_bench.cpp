@@ -3,7 +3,10 @@
 // calls: web browser, document, selection, text range; timed in the host),
 // beside the same read made by the extension alone (timed in its service
 // worker), taking turns. "added_ms" is what the host's way adds to one read
-// (goal: at most 2 ms).
+// (goal: at most 2 ms); of that, "host_own_ms" is the host's own work and
+// "messaging_ms" the native messaging between the host and the extension
+// (the time the host's requests wait for their replies, less the
+// extension's own read).
 
 #include "pairedbenchmark.h"
 #include "platform/browser/chromiumsession.h"
@@ -84,13 +87,20 @@ struct Browser {
                                    .arg(tab))
             .toDouble();
     }
-    // Milliseconds an add-in's read took, measured in the host.
-    double timedInHost() {
-        return chromium
-            ->Evaluate(
-                worker,
-                QString("quorinTest.readSelectionThroughHost(%1).then(s => s.ms)").arg(window))
-            .toDouble();
+    // Milliseconds an add-in's read took, measured in the host, and the
+    // part of them its requests waited for the browser.
+    struct HostTimes {
+        double ms = 0;
+        double browserMs = 0;
+    };
+    HostTimes timedInHost() {
+        const QJsonArray times =
+            chromium
+                ->Evaluate(worker, QString("quorinTest.readSelectionThroughHost(%1)"
+                                           ".then(s => [s.ms, s.browserMs])")
+                                       .arg(window))
+                .toArray();
+        return {times.at(0).toDouble(), times.at(1).toDouble()};
     }
 };
 
@@ -105,10 +115,11 @@ void BM_SelectionReadThroughHost(benchmark::State& state) {
         state.SkipWithError(b.failure.c_str());
         return;
     }
-    double oursMs = 0, extensionMs = 0;
+    double oursMs = 0, extensionMs = 0, browserMs = 0;
     bool oursFirst = true;
     for (auto _ : state) {
-        double mine, theirs;
+        Browser::HostTimes mine;
+        double theirs;
         if (oursFirst) {
             mine = b.timedInHost();
             theirs = b.timedInExtension();
@@ -117,14 +128,17 @@ void BM_SelectionReadThroughHost(benchmark::State& state) {
             mine = b.timedInHost();
         }
         oursFirst = !oursFirst;
-        oursMs += mine;
+        oursMs += mine.ms;
+        browserMs += mine.browserMs;
         extensionMs += theirs;
-        state.SetIterationTime(mine / 1000);
+        state.SetIterationTime(mine.ms / 1000);
     }
     const double iterations = double(state.iterations());
     state.counters["ours_ms"] = oursMs / iterations;
     state.counters["extension_ms"] = extensionMs / iterations;
     state.counters["added_ms"] = (oursMs - extensionMs) / iterations;
+    state.counters["host_own_ms"] = (oursMs - browserMs) / iterations;
+    state.counters["messaging_ms"] = (browserMs - extensionMs) / iterations;
     state.counters["speed_vs_extension"] = extensionMs / oursMs;
 }
 BENCHMARK(BM_SelectionReadThroughHost)->PAIRED_BENCHMARK_OPTIONS->Iterations(200);

@@ -3,6 +3,7 @@
 #include "platform/com/combstr.h"
 #include "quickwindow/mainwindow.h"
 #include "quickwindow/snapraapp.h"
+#include "quickwindow/snaprareg.h"
 #include "windowparts/runappprefile.h"
 
 namespace {
@@ -292,5 +293,8 @@ ObjectMap SnapraObjectMap() {
 }
 
 ServerRegistration SnapraRegistration() {
-    return {APPID_Snapra, u"QnSnapra", LIBID_SnapraLib, u"QnSnapra Type Library"};
+    ServerRegistration registration{APPID_Snapra, u"QnSnapra", LIBID_SnapraLib,
+                                    u"QnSnapra Type Library"};
+    registration.panelComponents = {SnapraPanelComponent()};
+    return registration;
 }

@@ -2,6 +2,7 @@
 
 #include "framework/localizedtext.h"
 #include "platform/registry/registry.h"
+#include "quickwindow/snapraresources.h"
 
 #include <string>
 #include <utility>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr char kComponent[] = "Software\\Varnel\\Quorin\\Component\\QnSnapra.Application";
 constexpr char kToolbarGroup[] =
     "Software\\Varnel\\Quorin\\IEAddinComponent\\{F1D53743-2FCC-42e4-B645-045BD1C24EEE}";
 constexpr char kToolbarEntry[] = "QnSnapra.Application";
@@ -38,12 +38,21 @@ void writeKey(const std::string& path, const Values& values) {
 
 } // namespace
 
+PanelComponent SnapraPanelComponent() {
+    PanelComponentInfo button;
+    button.groupId = 20;
+    button.order = 10;
+    button.iconNo = kBigIcon;
+    button.sniffer = true;
+    button.text = u"クイック翻訳";
+    button.shortText = u"クイック翻訳";
+    button.longText = u"クイック翻訳を起動し、文字列を翻訳します。";
+    return {u"QnSnapra.Application", {button}};
+}
+
 void RegisterSnapraComponents() {
-    writeKey(std::string(kComponent) + "\\Info0",
-             {{{"GroupID", 20}, {"IconNo", 128}, {"Order", 10}, {"Sniffer", 1}, {"Option", 0}},
-              {{"Text", "クイック翻訳"},
-               {"ShortText", "クイック翻訳"},
-               {"LongText", "クイック翻訳を起動し、文字列を翻訳します。"}}});
+    // The registration stores the panel button's icon from the resources.
+    RegisterSnapraResources();
     writeKey(kToolbarGroup, {{{"Order", 30}, {"DefaultShowText", 1}}, {{"", "選択文翻訳"}}});
     writeKey(std::string(kToolbarGroup) + "\\" + kToolbarEntry,
              {{{"ImageIndex", 128}, {"Sniffer", 1}, {"Splitter", 1}, {"Order", 30}},
@@ -51,6 +60,5 @@ void RegisterSnapraComponents() {
 }
 
 void UnregisterSnapraComponents() {
-    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kComponent);
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kToolbarGroup) + "\\" + kToolbarEntry).c_str());
 }

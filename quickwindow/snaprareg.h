@@ -4,5 +4,10 @@
 // browser toolbar's selection group, written by "RegServer" and taken out
 // by "UnregServer".
 
+#include "framework/panelcomponents.h"
+
+// Its button in the panel, which the program's registration writes.
+PanelComponent SnapraPanelComponent();
+// The toolbar group's entries.
 void RegisterSnapraComponents();
 void UnregisterSnapraComponents();

@@ -1,42 +1,38 @@
 #include "typing/keyrareg.h"
 
-#include "framework/localizedtext.h"
-#include "platform/registry/registry.h"
-#include "platform/registry/scopedkey.h"
+#include "platform/ui/resources.h"
 
-#include <string>
+#include <QPainter>
 
 namespace {
 
-constexpr char kComponent[] = "Software\\Varnel\\Quorin\\Component\\QnKeyra.Application";
+constexpr LONG kProgramIcon = 128;
 
 } // namespace
 
-void RegisterKeyraComponents() {
-    const std::string path = std::string(kComponent) + "\\Info0";
-    RegDeleteTreeA(HKEY_LOCAL_MACHINE, path.c_str());
-    ScopedKey key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        key.put(), nullptr) != ERROR_SUCCESS)
-        return;
-    for (const auto& [name, number] : {std::pair<const char*, DWORD>{"GroupID", 30},
-                                       {"IconNo", 128},
-                                       {"Order", 10},
-                                       {"Sniffer", 0},
-                                       {"Option", 0}})
-        RegSetValueExA(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                       sizeof number);
-    // Texts in the ANSI code page, as the panel reads them.
-    for (const auto& [name, text] :
-         {std::pair<const char*, const char*>{"Text", "タイピング翻訳"},
-          {"ShortText", "タイピング翻訳"},
-          {"LongText", "タイピング翻訳を起動し、キーボードから入力した文字列を翻訳します。"}}) {
-        const std::string ansi = AnsiFromUtf8(text);
-        RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(ansi.c_str()),
-                       DWORD(ansi.size() + 1));
-    }
+PanelComponent KeyraPanelComponent() {
+    PanelComponentInfo button;
+    button.groupId = 30;
+    button.order = 10;
+    button.iconNo = kProgramIcon;
+    button.text = u"タイピング翻訳";
+    button.shortText = u"タイピング翻訳";
+    button.longText = u"タイピング翻訳を起動し、キーボードから入力した文字列を翻訳します。";
+    return {u"QnKeyra.Application", {button}};
 }
 
-void UnregisterKeyraComponents() {
-    RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kComponent) + "\\Info0").c_str());
+QIcon KeyraProgramIcon() {
+    return DrawnIcon([](QPainter& painter, int size) {
+        painter.setBrush(QColor(40, 90, 170));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(0, size * 0.15, size, size * 0.7), size / 8.0, size / 8.0);
+        painter.setPen(QPen(Qt::white, size / 12.0));
+        for (int row = 0; row < 2; ++row)
+            painter.drawLine(QPointF(size * 0.15, size * (0.4 + 0.2 * row)),
+                             QPointF(size * 0.85, size * (0.4 + 0.2 * row)));
+    });
+}
+
+void RegisterKeyraIcon() {
+    RegisterIconResource(kProgramIcon, KeyraProgramIcon());
 }

@@ -1,6 +1,14 @@
 #pragma once
-// The typing translator's entry in the panel's component list
-// (HKLM Software\Varnel\Quorin\Component\QnKeyra.Application\Info0).
+// The typing translator's button in the operation panel, which its
+// registration writes (its Info0 record in the panel's component list), and
+// the program's icon the button shows.
 
-void RegisterKeyraComponents();
-void UnregisterKeyraComponents();
+#include "framework/panelcomponents.h"
+
+#include <QIcon>
+
+PanelComponent KeyraPanelComponent();
+
+QIcon KeyraProgramIcon();
+// Makes the icon the program's icon resource, for the registration to store.
+void RegisterKeyraIcon();

@@ -15,6 +15,7 @@
 #include "platform/ui/qtext.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/windowops.h"
+#include "typing/keyrareg.h"
 #include "typing/mainwindoweditview.h"
 #include "typing/vovurezoapplication.h"
 #include "typing/vovurezoinfo.h"
@@ -55,18 +56,6 @@ QIcon pinIcon() {
         painter.setBrush(QColor(200, 40, 40));
         painter.drawEllipse(QRectF(size * 0.3, size * 0.1, size * 0.4, size * 0.4));
         painter.drawLine(QPointF(size * 0.5, size * 0.5), QPointF(size * 0.5, size * 0.95));
-    });
-}
-
-QIcon programIcon() {
-    return DrawnIcon([](QPainter& painter, int size) {
-        painter.setBrush(QColor(40, 90, 170));
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(QRectF(0, size * 0.15, size, size * 0.7), size / 8.0, size / 8.0);
-        painter.setPen(QPen(Qt::white, size / 12.0));
-        for (int row = 0; row < 2; ++row)
-            painter.drawLine(QPointF(size * 0.15, size * (0.4 + 0.2 * row)),
-                             QPointF(size * 0.85, size * (0.4 + 0.2 * row)));
     });
 }
 
@@ -150,7 +139,7 @@ bool MainWindow::CreateFrameWindow(HWND) {
     }
     fTitle = kKeyraDisplayName;
     setWindowTitle(QStringFromAnsi(fTitle));
-    setWindowIcon(programIcon());
+    setWindowIcon(KeyraProgramIcon());
     // A small tool window above the others.
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
     move(int(place.left), int(place.top));
@@ -212,7 +201,7 @@ void MainWindow::ApplyPreferences() {
             if (mouseMessage == kTrayLeftButtonDown)
                 Select();
         },
-        programIcon(), kKeyraDisplayName);
+        KeyraProgramIcon(), kKeyraDisplayName);
     if (!RegisterPopupHotKey())
         QMetaObject::invokeMethod(
             this,

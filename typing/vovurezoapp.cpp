@@ -25,11 +25,9 @@ VOVUrezoApp::VOVUrezoApp(int& argc, char** argv) : AppBase(argc, argv) {
 
 bool VOVUrezoApp::InitApplicationInstance() {
     try {
-        const AppTemplateCommandLine switches;
-        if (switches.HasSwitch("UnregServer"))
-            UnregisterKeyraComponents();
-        else if (switches.HasSwitch("RegServer"))
-            RegisterKeyraComponents();
+        // The registration stores the panel button's icon.
+        if (AppTemplateCommandLine().HasSwitch("RegServer"))
+            RegisterKeyraIcon();
         MyCommandLineInfo commandLine;
         if (!HandleCommandLine(module_, KeyraObjectMap(), commandLine, KeyraRegistration()))
             return false;

@@ -1,6 +1,7 @@
 #include "typing/vovurezoapplication.h"
 
 #include "platform/ui/uiapplication.h"
+#include "typing/keyrareg.h"
 
 namespace {
 
@@ -121,5 +122,8 @@ ObjectMap KeyraObjectMap() {
 }
 
 ServerRegistration KeyraRegistration() {
-    return {APPID_Keyra, u"QnKeyra", LIBID_KeyraLib, u"QnKeyra Type Library"};
+    ServerRegistration registration{APPID_Keyra, u"QnKeyra", LIBID_KeyraLib,
+                                    u"QnKeyra Type Library"};
+    registration.panelComponents = {KeyraPanelComponent()};
+    return registration;
 }

@@ -195,8 +195,10 @@ void BrowserHost::probe(const QJsonObject& message) {
     if (!frame || message["op"].toString() != "selectionText") {
         reply["error"] = "no such window or probe";
     } else {
-        // How long the read takes an add-in, for the benchmark.
+        // How long the read takes an add-in, and the browser's share of
+        // that, for the benchmark.
         const auto start = std::chrono::steady_clock::now();
+        const double browserBefore = ExtensionPort::BrowserMilliseconds();
         QJsonObject selection = readSelection(frame->Browser());
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - start;
@@ -204,6 +206,7 @@ void BrowserHost::probe(const QJsonObject& message) {
             reply["error"] = "the selection could not be read";
         } else {
             selection["ms"] = took.count();
+            selection["browserMs"] = ExtensionPort::BrowserMilliseconds() - browserBefore;
             reply["value"] = selection;
         }
     }

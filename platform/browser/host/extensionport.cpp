@@ -28,6 +28,8 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
+thread_local std::chrono::duration<double, std::milli> browserTime{0};
+
 void refuse(const std::string& why) {
     std::fprintf(stderr, "browser host: refused a message from the browser: %s\n", why.c_str());
 }
@@ -54,6 +56,10 @@ void ExtensionPort::Start(std::function<void(const QJsonObject&)> handler,
     handler_ = std::move(handler);
     ended_ = std::move(ended);
     reader_ = std::thread([this] { readLoop(); });
+}
+
+double ExtensionPort::BrowserMilliseconds() {
+    return browserTime.count();
 }
 
 bool ExtensionPort::Connected() const {
@@ -99,6 +105,7 @@ ExtensionPort::Reply ExtensionPort::Request(const QString& op, const QJsonObject
         failed.error = "the request was not sent";
         return failed;
     }
+    const auto sent = std::chrono::steady_clock::now();
     WaitServingCalls(
         [&] {
             std::lock_guard lock(mutex_);
@@ -107,6 +114,8 @@ ExtensionPort::Reply ExtensionPort::Request(const QString& op, const QJsonObject
         timeout);
     std::lock_guard lock(mutex_);
     std::optional<Reply> reply = std::move(pending_[id].reply);
+    if (reply)
+        browserTime += pending_[id].read - sent;
     pending_.erase(id);
     if (!reply) {
         failed.error = connected_ ? "the browser did not answer in time" : "the browser is gone";
@@ -122,7 +131,8 @@ ExtensionPort::Reply ExtensionPort::Request(const QString& op, const QJsonObject
     return *reply;
 }
 
-void ExtensionPort::takeReply(const QJsonObject& message) {
+void ExtensionPort::takeReply(const QJsonObject& message,
+                              std::chrono::steady_clock::time_point read) {
     std::shared_ptr<Waker> waker;
     {
         std::lock_guard lock(mutex_);
@@ -136,6 +146,7 @@ void ExtensionPort::takeReply(const QJsonObject& message) {
         if (reply.value.isUndefined())
             reply.value = QJsonValue::Null;
         found->second.reply = std::move(reply);
+        found->second.read = read;
         waker = found->second.waker;
     }
     if (waker)
@@ -177,6 +188,7 @@ void ExtensionPort::readLoop() {
         if (watched[1].revents)
             return; // the port is being destroyed
         ssize_t count = ::read(readFd_, buffer, sizeof buffer);
+        const auto arrived = std::chrono::steady_clock::now();
         if (count < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (count <= 0)
@@ -192,7 +204,7 @@ void ExtensionPort::readLoop() {
                 continue;
             }
             if (message["type"].toString() == "reply") {
-                takeReply(message);
+                takeReply(message, arrived);
                 continue;
             }
             QMetaObject::invokeMethod(

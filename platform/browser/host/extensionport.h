@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -48,11 +49,15 @@ public:
 
     bool Connected() const;
 
+    // Milliseconds the thread's requests have waited, in all, from being
+    // written to their replies being read: the browser's share of their time.
+    static double BrowserMilliseconds();
+
     static constexpr DWORD kRequestTimeout = 10000;
 
 private:
     void readLoop();
-    void takeReply(const QJsonObject& message);
+    void takeReply(const QJsonObject& message, std::chrono::steady_clock::time_point read);
     void end();
 
     int readFd_;
@@ -69,6 +74,7 @@ private:
     struct Pending {
         std::shared_ptr<Waker> waker;
         std::optional<Reply> reply;
+        std::chrono::steady_clock::time_point read;
     };
     std::map<qint64, Pending> pending_;
 };
