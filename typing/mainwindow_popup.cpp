@@ -8,6 +8,7 @@
 #include "typing/mainwindoweditview.h"
 #include "typing/popupplacement.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -81,6 +82,12 @@ void MainWindow::OnEscape() {
     FitToText(true);
 }
 
+int MainWindow::CaptionWidth() const {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(windowTitle()) + kCaptionButtonsWidth;
+}
+
 QSize MainWindow::MeasureText() {
     if (!fEditView)
         return TextBoxSize({0}, 16);
@@ -98,7 +105,9 @@ void MainWindow::FitToText(bool) {
     const QSize needed = MeasureText();
     const QSize pane = fEditView->viewport()->size();
     const QSize extra = size() - pane;
-    const QSize wanted = extra + needed;
+    QSize wanted = extra + needed;
+    // Never so narrow that the caption clips the title.
+    wanted.setWidth(std::max(wanted.width(), CaptionWidth()));
     if (wanted != size())
         resize(wanted);
 }

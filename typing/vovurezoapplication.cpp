@@ -25,7 +25,12 @@ VOVUrezoApplication::~VOVUrezoApplication() {
     AfxOleUnlockApp();
     MainWindow* main = MainWindow::Get();
     AppComModule* module = AppComModule::Current();
-    if (main && main->GetApplication() == this && (!module || module->GetLockCount() == 0))
+    if (!main || main->GetApplication() != this)
+        return;
+    // A client's object can keep the program, and the window, after this
+    // one: the window must not point at it any more.
+    main->SetApplication(nullptr);
+    if (!module || module->GetLockCount() == 0)
         main->deleteLater();
 }
 
