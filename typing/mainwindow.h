@@ -53,7 +53,7 @@ public:
     // The longest source the engine is given, CR LF counting two.
     static constexpr size_t kMaxSourceLength = 1024;
     // The caption's icon, close button and margins beside the title.
-    static constexpr int kCaptionButtonsWidth = 64;
+    static constexpr int kCaptionButtonsWidth = 110;
     // How long a wait on another program may take.
     static constexpr int kDesktopWaitMs = 1000;
 

@@ -286,6 +286,9 @@ TEST_F(TypingDesktopTest, AClientsObjectOutlivesShowsAndCloses) {
         EXPECT_EQ(textOf(text), u"still here");
     }
     EXPECT_FALSE(keyra.waitFor(0).has_value()) << "the client's reference keeps the program";
+    application_ = nullptr;
+    EXPECT_TRUE(eventually([&] { return keyra.waitFor(0).has_value(); }))
+        << "the last reference gone, the program ends";
 }
 
 } // namespace

@@ -25,11 +25,13 @@ VOVUrezoApplication::~VOVUrezoApplication() {
     AfxOleUnlockApp();
     MainWindow* main = MainWindow::Get();
     AppComModule* module = AppComModule::Current();
-    if (!main || main->GetApplication() != this)
+    if (!main)
         return;
     // A client's object can keep the program, and the window, after this
     // one: the window must not point at it any more.
-    main->SetApplication(nullptr);
+    if (main->GetApplication() == this)
+        main->SetApplication(nullptr);
+    // The last object gone (the shown window holds one): the program ends.
     if (!module || module->GetLockCount() == 0)
         main->deleteLater();
 }
