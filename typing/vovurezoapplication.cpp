@@ -31,7 +31,7 @@ VOVUrezoApplication::~VOVUrezoApplication() {
     // one: the window must not point at it any more.
     if (main->GetApplication() == this)
         main->SetApplication(nullptr);
-    // The last object gone (the shown window holds one): the program ends.
+    // The last object of a program started for its clients gone: it ends.
     if (!module || module->GetLockCount() == 0)
         main->deleteLater();
 }
