@@ -140,9 +140,16 @@ public:
     bool ready_ = false;
 };
 
+// Ended before the program ends, while COM and the desktop are still there.
+std::unique_ptr<TypingScene>& theScene() {
+    static std::unique_ptr<TypingScene> made;
+    return made;
+}
+
 TypingScene& scene() {
-    static TypingScene theScene;
-    return theScene;
+    if (!theScene())
+        theScene() = std::make_unique<TypingScene>();
+    return *theScene();
 }
 
 void BM_HotKeyToWindowShown(benchmark::State& state) {
@@ -209,3 +216,11 @@ void BM_SecondEnterToTextInTarget(benchmark::State& state) {
 BENCHMARK(BM_SecondEnterToTextInTarget)->Iterations(10)->PAIRED_BENCHMARK_OPTIONS;
 
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theScene().reset();
+    return 0;
+}

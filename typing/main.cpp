@@ -7,5 +7,6 @@ int main(int argc, char** argv) {
     VOVUrezoInfo info;
     VOVUrezoApp app(argc, argv);
     VOVUrezoApp::setApplicationName(QStringLiteral("QnKeyra"));
+    VOVUrezoApp::setApplicationVersion(QStringLiteral("1,0,0,1"));
     return app.Run();
 }

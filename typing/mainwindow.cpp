@@ -15,8 +15,12 @@
 #include "platform/ui/qtext.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/windowops.h"
+#include "typing/iconbar.h"
 #include "typing/keyrareg.h"
+#include "typing/keyraresources.h"
 #include "typing/mainwindoweditview.h"
+#include "typing/mainwindowview.h"
+#include "typing/pushpinicon.h"
 #include "typing/vovurezoapplication.h"
 #include "typing/vovurezoinfo.h"
 #include "windowparts/dravoconnectorpreffile.h"
@@ -26,9 +30,6 @@
 #include "windowparts/trayicons.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QPainter>
-#include <QToolButton>
 
 namespace {
 
@@ -50,19 +51,12 @@ CommandNames undoNames() {
     return names;
 }
 
-QIcon pinIcon() {
-    return DrawnIcon([](QPainter& painter, int size) {
-        painter.setPen(QPen(Qt::darkGray, size / 10.0));
-        painter.setBrush(QColor(200, 40, 40));
-        painter.drawEllipse(QRectF(size * 0.3, size * 0.1, size * 0.4, size * 0.4));
-        painter.drawLine(QPointF(size * 0.5, size * 0.5), QPointF(size * 0.5, size * 0.95));
-    });
-}
-
 } // namespace
 
-MainWindow::MainWindow(VOVUrezoApplication* application) : fApplication(application) {
+MainWindow::MainWindow(VOVUrezoApplication* application)
+    : fApplication(application), fKeepsProgram(application != nullptr) {
     theWindow = this;
+    RegisterKeyraResources();
     fEngineOptionsWatcher = std::make_unique<DravoSharedEngineOptionsRegistryKeyWatcher>(
         SharedEngineOptionsKeyToWatch());
     SetCommandNames(undoNames());
@@ -109,7 +103,11 @@ HWND MainWindow::GetFrameHandle() const {
 }
 
 void MainWindow::registerCommands() {
-    RegisterAcceleratorTable(kAccelerators, {{QKeySequence("Ctrl+P"), ID_TOGGLE_PIN}});
+    RegisterAcceleratorTable(kAccelerators, {{QKeySequence("Ctrl+P"), ID_TOGGLE_PIN},
+                                             {QKeySequence("Shift+F10"), ID_EDIT_MENU},
+                                             {QKeySequence(Qt::Key_Menu), ID_EDIT_MENU},
+                                             {QKeySequence("Ctrl+E"), ID_CHOOSE_ENGINE},
+                                             {QKeySequence("F1"), ID_HELP}});
     CommandMap& commands = Commands();
     commands.OnCommand(ID_ENTER, [this] { OnEnter(); });
     commands.OnUpdate(ID_ENTER, [](CmdUI& ui) { ui.Enable(); });
@@ -124,6 +122,7 @@ void MainWindow::registerCommands() {
     commands.OnUpdate(ID_CLEAR, [this](CmdUI& ui) { ui.Enable(HasText()); });
     commands.OnCommand(ID_APP_EXIT, [this] { close(); });
     registerOptionCommands();
+    registerMenuCommands();
 }
 
 bool MainWindow::CreateFrameWindow(HWND) {
@@ -162,31 +161,13 @@ bool MainWindow::CreateFrameWindow(HWND) {
 }
 
 void MainWindow::onCreateClient() {
-    auto* client = new QWidget;
-    auto* layout = new QHBoxLayout(client);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    fPushPin = new QToolButton;
-    fPushPin->setCheckable(true);
-    fPushPin->setIcon(pinIcon());
-    fPushPin->setAutoRaise(true);
-    fPushPin->setToolTip(QString::fromStdU16String(ByUILanguageW(
-        "Keep Visible (Ctrl+P)", "固定位置に表示 (Ctrl+P)", "Mantener visible (Ctrl+P)")));
-    fPushPin->setFocusPolicy(Qt::NoFocus);
-    connect(fPushPin, &QToolButton::clicked, this, [this](bool pinned) {
-        // The button shows the new state already; SetPinned stores it.
-        fPushPin->setChecked(!pinned);
-        SetPinned(pinned);
-        if (fEditView)
-            fEditView->setFocus();
-    });
-    layout->addWidget(fPushPin, 0, Qt::AlignTop);
-    fEditView = new MainWindowEditView(this);
-    fEditView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    layout->addWidget(fEditView, 1);
-    setCentralWidget(client);
+    fView = new MainWindowView(this);
+    fEditView = fView->GetPane();
+    fIconBar = fView->GetIconBar();
+    setCentralWidget(fView);
     SetActiveView(fEditView);
     updatePaneLanguage();
+    fView->Layout();
     fEditView->setFocus();
 }
 
@@ -195,13 +176,7 @@ void MainWindow::ApplyPreferences() {
         return;
     SetPinned(fPrefs.GetLongOrWrite("WindowPinned", 1) != 0);
     FitToText(false);
-    AddTrayIcon(
-        this, kTrayIconId,
-        [this](UINT mouseMessage) {
-            if (mouseMessage == kTrayLeftButtonDown)
-                Select();
-        },
-        KeyraProgramIcon(), kKeyraDisplayName);
+    addTrayIcon();
     if (!RegisterPopupHotKey())
         QMetaObject::invokeMethod(
             this,
@@ -243,16 +218,12 @@ void MainWindow::SavePosition() {
 }
 
 bool MainWindow::IsPinned() const {
-    return fPushPin && fPushPin->isChecked();
+    return fIconBar && fIconBar->GetPushPin()->IsPinned();
 }
 
 void MainWindow::SetPinned(bool pinned) {
-    if (!fPushPin || pinned == IsPinned())
-        return;
-    fPushPin->setChecked(pinned);
-    fPrefs.SetLong("WindowPinned", pinned ? 1 : 0);
-    if (!pinned)
-        SavePosition();
+    if (fIconBar)
+        fIconBar->GetPushPin()->SetPinned(pinned);
 }
 
 void MainWindow::HideUnlessPinned(bool force) {
@@ -312,11 +283,20 @@ void MainWindow::showEvent(QShowEvent* event) {
     } catch (...) {
         // Told when a translation is asked for.
     }
-    // A shown window keeps the program for its user.
-    if (!fHoldsApplication && fApplication) {
+    // A shown window keeps the program for its user: one reference, given
+    // back at the close.
+    if (!fHoldsApplication && fKeepsProgram) {
+        if (!fApplication)
+            fApplication = new VOVUrezoApplication();
         fHoldsApplication = true;
         fApplication->AddRef();
     }
+}
+
+void MainWindow::SetApplication(VOVUrezoApplication* application) {
+    fApplication = application;
+    if (!application)
+        fHoldsApplication = false;
 }
 
 void MainWindow::hideEvent(QHideEvent* event) {
@@ -341,7 +321,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         hide();
         return;
     }
-    CancelTranslationJob();
+    // A cancelled job leaves Enter working when the window shows again.
+    ResetTranslation();
+    fRunning = false;
     hide();
     if (fHoldsApplication && fApplication) {
         fHoldsApplication = false;

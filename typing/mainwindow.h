@@ -21,8 +21,10 @@
 #include <string>
 #include <vector>
 
+class IconBar;
 class MainWindowEditView;
-class QToolButton;
+class MainWindowView;
+class QMenu;
 class VOVUrezoApplication;
 
 class MainWindow : public FrameWnd, public TranslationEngineSuiteOwner, public IdleOwner::Idler {
@@ -30,10 +32,17 @@ public:
     class MyComboSourceSinkProgressGuy;
 
     // Command ids.
+    static constexpr UINT ID_ABOUT = 5001;
     static constexpr UINT ID_ENTER = 5004;
+    static constexpr UINT ID_EDIT_MENU = 5006;
     static constexpr UINT ID_HIDE = 5008;
     static constexpr UINT ID_TOGGLE_PIN = 5009;
+    static constexpr UINT ID_TRAY_ICON = 5010;
     static constexpr UINT ID_CLEAR = 5012;
+    static constexpr UINT ID_SHARED_SETTINGS = 5014;
+    static constexpr UINT ID_CHOOSE_ENGINE = 5015;
+    static constexpr UINT ID_RESIDENT = 5016;
+    static constexpr UINT ID_TRAY_MENU = 5501;
     static constexpr UINT kTrayIconId = 5500;
     static constexpr int kHotKeyId = 5400;
     // Engine states.
@@ -42,6 +51,8 @@ public:
     static constexpr int kJobRunning = 2;
     // The longest source the engine is given, CR LF counting two.
     static constexpr size_t kMaxSourceLength = 1024;
+    // The caption's icon, close button and margins beside the title.
+    static constexpr int kCaptionButtonsWidth = 110;
     // How long a wait on another program may take.
     static constexpr int kDesktopWaitMs = 1000;
 
@@ -51,6 +62,9 @@ public:
     // The program's one window, or null.
     static MainWindow* Get();
     VOVUrezoApplication* GetApplication() const { return fApplication; }
+    // The object the shown window holds the program by; null: a new one
+    // is taken when the window shows.
+    void SetApplication(VOVUrezoApplication* application);
 
     // The window itself, hidden; a second call makes it anew.
     bool CreateFrameWindow(HWND parent);
@@ -110,6 +124,8 @@ public:
     // is among the windows.
     void FitToText(bool keepZOrder);
     QSize MeasureText();
+    // The width at which the caption shows the whole title.
+    int CaptionWidth() const;
 
     // The paste into the target application.
     void Commit();
@@ -117,6 +133,23 @@ public:
     bool PasteIntoWindow(HWND target, const std::u16string& text);
     // What the user is told when a paste cannot be made.
     const std::u16string& GetLastPasteProblem() const { return fPasteProblem; }
+
+    // The icon bar, the menus and the notification icon.
+    IconBar* GetIconBar() const { return fIconBar; }
+    MainWindowView* GetView() const { return fView; }
+    // Shows submenu 0 of the menu resource in the UI language at `point`.
+    void ShowMenuResource(int menu, const QPoint& point);
+    // Submenu 0 of `menu`, its engine pairs filled in, at `point`.
+    void ShowPopupMenu(const QPoint& point, QMenu& menu);
+    virtual void UpdateEngineChooserButton();
+    // A press on the notification icon (513 left, 516 right).
+    void OnTrayNotify(UINT mouseMessage);
+    void ShowTrayMenu();
+    bool IsResident() { return fPrefs.GetLongOr("Resident", 0) != 0; }
+    void ToggleResident();
+    void RestoreSavedPosition();
+    // While the settings sheet is open the notification icon does nothing.
+    void SetDialogOpen(bool open) { fDialogOpen = open; }
 
     MainWindowEditView* GetEditView() const { return fEditView; }
     std::string GetWindowTitle() const { return fTitle; }
@@ -143,18 +176,22 @@ public:
     static constexpr UINT ID_HOTKEY_SETTINGS = 5013;
     void OpenSettingsSheet(int startPage);
     void OnEditEngineOptionsCommand();
-    bool IsSettingsSheetOpen() const { return fSettingsSheetOpen; }
+    bool IsSettingsSheetOpen() const { return fDialogOpen; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
+    // Disabled items go; the Enter item says what Enter does now.
+    void OnInitMenuPopup(QMenu* popup) override;
 
 private:
     void registerCommands();
     void registerOptionCommands();
     std::u16string engineOptionsTitle();
+    void registerMenuCommands();
+    void addTrayIcon();
     void onCreateClient();
     void updatePaneLanguage();
     void setPaneText(const std::u16string& text);
@@ -167,6 +204,8 @@ private:
     friend class MyComboSourceSinkProgressGuy;
 
     VOVUrezoApplication* fApplication;
+    // Made for the program's object: shown, it holds the program.
+    bool fKeepsProgram;
     VOVUrezoPrefFile fPrefs;
     std::string fTitle;
     std::string fHelpFilePath;
@@ -185,8 +224,10 @@ private:
     MyComboSourceSinkProgressGuy* fCallbackObject = nullptr;
     ComPtr<IDispatch> fCallbackDispatch;
     // The window's parts.
+    MainWindowView* fView = nullptr;
     MainWindowEditView* fEditView = nullptr;
-    QToolButton* fPushPin = nullptr;
+    IconBar* fIconBar = nullptr;
+    bool fDialogOpen = false;
     bool fFrameCreated = false;
     bool fDone = false;
     bool fRunning = false;
@@ -194,7 +235,6 @@ private:
     bool fHoldsApplication = false;
     // While a message of the window is up, the window does not hide.
     bool fModalOperation = false;
-    bool fSettingsSheetOpen = false;
     UINT fHotKeyCode = 0;
     UINT fHotKeyModifiers = 0;
     std::u16string fSourceLanguage;

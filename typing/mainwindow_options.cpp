@@ -14,14 +14,13 @@ void MainWindow::registerOptionCommands() {
     commands.OnCommand(ID_SETTINGS, [this] { OpenSettingsSheet(-1); });
     commands.OnUpdate(ID_SETTINGS, [](CmdUI& ui) { ui.Enable(); });
     commands.OnCommand(ID_HOTKEY_SETTINGS, [this] { OpenSettingsSheet(1); });
-    commands.OnUpdate(ID_HOTKEY_SETTINGS, [](CmdUI& ui) { ui.Enable(); });
     commands.OnCommand(ID_ENGINE_OPTIONS, [this] { OnEditEngineOptionsCommand(); });
     commands.OnUpdate(ID_ENGINE_OPTIONS, [](CmdUI& ui) { ui.Enable(); });
 }
 
 void MainWindow::OpenSettingsSheet(int startPage) {
     const ScopedFlag failed(fEngineFailed, fEngineFailed, false);
-    const ScopedFlag open(fSettingsSheetOpen, true, false);
+    const ScopedFlag open(fDialogOpen, true, false);
     ConfigDialog sheet(ConfigDialog::Caption(), this);
     if (startPage != -1)
         sheet.SetActivePage(startPage);

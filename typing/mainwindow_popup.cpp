@@ -9,6 +9,7 @@
 #include "typing/popupplacement.h"
 #include "windowparts/showenginepreferenceseditor.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -85,6 +86,12 @@ void MainWindow::OnEscape() {
     FitToText(true);
 }
 
+int MainWindow::CaptionWidth() const {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(windowTitle()) + kCaptionButtonsWidth;
+}
+
 QSize MainWindow::MeasureText() {
     if (!fEditView)
         return TextBoxSize({0}, 16);
@@ -102,7 +109,9 @@ void MainWindow::FitToText(bool) {
     const QSize needed = MeasureText();
     const QSize pane = fEditView->viewport()->size();
     const QSize extra = size() - pane;
-    const QSize wanted = extra + needed;
+    QSize wanted = extra + needed;
+    // Never so narrow that the caption clips the title.
+    wanted.setWidth(std::max(wanted.width(), CaptionWidth()));
     if (wanted != size())
         resize(wanted);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
+#include "platform/com/combstr.h"
 #include "platform/engine/standin/standintesting.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/childprocess.h"
@@ -111,6 +112,17 @@ protected:
         return window;
     }
 
+    // A translation shown, then Esc at each step: the focus back in `target`.
+    void escapeEachStep(int keyra, uint32_t target) {
+        ASSERT_NE(popUp(keyra), 0u);
+        xdotool("type --delay 20 'The dog runs.'");
+        xdotool("key Return");
+        ASSERT_TRUE(Eventually([&] { return translation().find(u"犬") != std::u16string::npos; }));
+        xdotool("key Escape Escape Escape");
+        ASSERT_TRUE(desktop_->WaitForActive(target));
+        WaitServingCalls([] { return false; }, 500);
+    }
+
     std::u16string translation() {
         BSTR text = nullptr;
         application_->get_TranslatedText(&text);
@@ -177,16 +189,92 @@ TEST_F(TypingDesktopTest, PopUpAtMousepadsCaretTranslateAndPasteThere) {
     screenshot("typing_desktop_pasted.png");
 
     // Esc at each step: mousepad stays as it is.
-    ASSERT_NE(popUp(keyra.pid()), 0u);
-    xdotool("type --delay 20 'The dog runs.'");
-    xdotool("key Return");
-    ASSERT_TRUE(Eventually([&] { return translation().find(u"犬") != std::u16string::npos; }));
-    xdotool("key Escape Escape Escape");
-    ASSERT_TRUE(desktop_->WaitForActive(editor));
-    WaitServingCalls([] { return false; }, 500);
+    escapeEachStep(keyra.pid(), editor);
     EXPECT_FALSE(modified(editor)) << "Esc leaves mousepad as it was";
     EXPECT_EQ(fileText(notes), expected);
     EXPECT_EQ(clipboard(), "copied before");
+}
+
+// xterm offers no caret to the accessibility bus: the window pops up by
+// the pointer resting in the terminal, and the paste is Shift+Insert.
+TEST_F(TypingDesktopTest, PopUpInAnXtermAndPasteWithShiftInsert) {
+    if (!std::filesystem::exists("/usr/bin/xterm"))
+        GTEST_SKIP() << "xterm comes from scripts/install-deps";
+    const std::filesystem::path out = desktop_->home().path() / "typed.txt";
+    std::ofstream(out) << "";
+    ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"});
+    // The hot key is pressed until the starting program has it: presses
+    // before that would reach the terminal as typing.
+    ASSERT_NE(popUp(keyra.pid()), 0u);
+    xdotool("key Escape");
+    ChildProcess& xterm =
+        desktop_->Start("/usr/bin/xterm", {"-u8", "-title", "target", "-e", "/bin/sh", "-c",
+                                           "stty -icanon -echo; cat > " + out.string()});
+    const uint32_t terminal = desktop_->WaitForWindow(xterm.pid(), "target");
+    ASSERT_NE(terminal, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(terminal));
+    CommandOutput("printf 'copied before' | xclip -selection clipboard >/dev/null 2>&1");
+    const std::vector<int> terminalPlace = geometry(terminal);
+    xdotool("mousemove " + std::to_string(terminalPlace[0] + 60) + " " +
+            std::to_string(terminalPlace[1] + 40));
+
+    const uint32_t typing = popUp(keyra.pid());
+    ASSERT_NE(typing, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(typing));
+    const std::vector<int> place = geometry(typing);
+    EXPECT_GE(place[0], terminalPlace[0]) << "over the terminal, by the pointer";
+    EXPECT_LT(place[0], terminalPlace[0] + 200);
+    EXPECT_GE(place[1], terminalPlace[1]);
+    EXPECT_LT(place[1], terminalPlace[1] + 200);
+    ASSERT_TRUE(Eventually([&] {
+        return SUCCEEDED(CoCreateInstance(CLSID_KeyraApplication, nullptr, CLSCTX_LOCAL_SERVER,
+                                          IidOf<IKeyraApplication>, application_.putVoid()));
+    }));
+    xdotool("type --delay 20 'The cat sat.'");
+    xdotool("key Return");
+    ASSERT_TRUE(Eventually([&] { return translation().find(u"猫") != std::u16string::npos; }));
+    const std::string japanese = QString::fromStdU16String(translation()).toUtf8().toStdString();
+    screenshot("typing_desktop_xterm_translated.png");
+
+    xdotool("key Return");
+    EXPECT_TRUE(Eventually([&] { return fileText(out) == japanese; }))
+        << "the terminal got \"" << fileText(out) << "\"";
+    EXPECT_EQ(desktop_->ActiveWindow(), terminal) << "the focus is back in the terminal";
+    EXPECT_EQ(clipboard(), "copied before") << "the clipboard is as it was";
+    screenshot("typing_desktop_xterm_pasted.png");
+
+    // Esc at each step: the terminal gets nothing.
+    escapeEachStep(keyra.pid(), terminal);
+    EXPECT_EQ(fileText(out), japanese);
+}
+
+// The object a client holds stays good while the user shows the window
+// by its hot key and closes it, again and again.
+TEST_F(TypingDesktopTest, AClientsObjectOutlivesShowsAndCloses) {
+    ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"});
+    ASSERT_NE(popUp(keyra.pid()), 0u);
+    ASSERT_TRUE(Eventually([&] {
+        return SUCCEEDED(CoCreateInstance(CLSID_KeyraApplication, nullptr, CLSCTX_LOCAL_SERVER,
+                                          IidOf<IKeyraApplication>, application_.putVoid()));
+    }));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        const uint32_t typing = cycle == 0
+                                    ? desktop_->WaitForWindow(keyra.pid(), "Varnel Ryx Keyra")
+                                    : popUp(keyra.pid());
+        ASSERT_NE(typing, 0u) << cycle;
+        ASSERT_TRUE(desktop_->WaitForActive(typing));
+        xdotool("key alt+F4");
+        ASSERT_TRUE(Eventually([&] {
+            LONG visible = 1;
+            return SUCCEEDED(application_->get_WindowVisible(&visible)) && visible == 0;
+        })) << "closed, cycle "
+            << cycle;
+        ASSERT_EQ(application_->put_SourceText(ComBstr(u"still here").get()), S_OK) << cycle;
+        BSTR text = nullptr;
+        ASSERT_EQ(application_->get_SourceText(&text), S_OK);
+        EXPECT_EQ(textOf(text), u"still here");
+    }
+    EXPECT_FALSE(keyra.waitFor(0).has_value()) << "the client's reference keeps the program";
 }
 
 } // namespace

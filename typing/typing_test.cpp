@@ -4,6 +4,8 @@
 // with its limit, the job's pieces and progress, and the paste with the
 // user's clipboard put back.
 
+#include "engine/enginechooser_.h"
+#include "framework/apptesting.h"
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
 #include "platform/desktop/fakedesktop.h"
@@ -11,19 +13,33 @@
 #include "platform/engine/standin/standintesting.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/dialogdriver.h"
+#include "platform/testing/tempdir.h"
 #include "platform/testing/widgetapplication.h"
+#include "typing/iconbar.h"
 #include "typing/mainwindow.h"
 #include "typing/mainwindoweditview.h"
+#include "typing/mainwindowview.h"
+#include "typing/menuicon.h"
 #include "typing/mycombosourcesinkprogressguy.h"
+#include "typing/myenginechooserbutton.h"
 #include "typing/pastemethod.h"
 #include "typing/popupplacement.h"
+#include "typing/pushpinicon.h"
 #include "typing/typingrtf.h"
 #include "typing/typingtesting.h"
+#include "typing/vovurezoapplication.h"
 #include "typing/vovurezoinfo.h"
+#include "windowparts/runappprefile.h"
+#include "windowparts/trayicons.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
 #include <QString>
+#include <QTest>
+#include <QTimer>
 
 #include <cstring>
 
@@ -413,6 +429,233 @@ TEST_F(TypingWindowTest, AHotKeyHeldByAnotherProgramIsReported) {
     EXPECT_TRUE(window->RegisterPopupHotKey());
     desktop->PressHotKey(MOD_CONTROL | MOD_ALT, 'Q');
     EXPECT_TRUE(window->isVisible());
+}
+
+// The texts of the pop-up menu that `open` shows (now or once its events
+// have run), closed at once.
+std::vector<QString> menuShownBy(MainWindow& window, const std::function<void()>& open) {
+    std::vector<QString> items;
+    bool seen = false;
+    int looks = 0;
+    // Looked for from a timer, so that it is found inside the menu's own loop.
+    std::function<void()> look = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu && ++looks < 500) {
+            QTimer::singleShot(10, &window, look);
+            return;
+        }
+        if (menu) {
+            for (QAction* item : menu->actions())
+                items.push_back(item->isSeparator()
+                                    ? QStringLiteral("-")
+                                    : item->text() +
+                                          (item->isChecked() ? QStringLiteral(" [x]") : QString()));
+            menu->close();
+        }
+        seen = true;
+    };
+    QTimer::singleShot(0, &window, look);
+    open();
+    RunEventsUntil([&] { return seen; }, 10000);
+    return items;
+}
+
+TEST_F(TypingWindowTest, TheIconBarHoldsThePinAndTheChooserLeftOfThePane) {
+    window->show();
+    IconBar* bar = window->GetIconBar();
+    ASSERT_NE(bar, nullptr);
+    PushPinIcon* pin = bar->GetPushPin();
+    ASSERT_EQ(pin->GetBitmapSize(), QSize(20, 18));
+    EXPECT_EQ(pin->geometry(), QRect(2, 0, 20, 18));
+    EXPECT_EQ(bar->GetEngineChooser()->geometry(), QRect(24, 0, 28, 16));
+    EXPECT_EQ(bar->geometry().width(), 54);
+    EXPECT_EQ(window->GetEditView()->geometry().left(), 54);
+    EXPECT_EQ(window->GetEditView()->geometry().right(), window->GetView()->width() - 1);
+    EXPECT_TRUE(pin->isVisible());
+    EXPECT_TRUE(bar->GetEngineChooser()->isVisible());
+    EXPECT_FALSE(bar->GetMenuIcon()->isVisible());
+    EXPECT_EQ(bar->GetEngineChooser()->toolTip(), "Choose Translation Engine (Ctrl+E)");
+    EXPECT_EQ(pin->toolTip(), "Keep Visible (Ctrl+P)");
+}
+
+TEST_F(TypingWindowTest, ThePinTogglesLeavesTheFocusAndWritesOnlyChanges) {
+    window->Select();
+    QApplication::setActiveWindow(window.get());
+    window->GetEditView()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), window->GetEditView());
+    PushPinIcon* pin = window->GetIconBar()->GetPushPin();
+    ASSERT_FALSE(pin->IsPinned());
+    QTest::mouseClick(pin, Qt::LeftButton);
+    EXPECT_TRUE(window->IsPinned());
+    EXPECT_EQ(window->Prefs().GetLongOr("WindowPinned", -1), 1);
+    EXPECT_EQ(QApplication::focusWidget(), window->GetEditView()) << "the pane keeps the focus";
+
+    // Released: the place is kept; released again: nothing is written.
+    QTest::mouseClick(pin, Qt::RightButton);
+    EXPECT_FALSE(window->IsPinned());
+    EXPECT_EQ(window->Prefs().GetLongOr("WindowPinned", -1), 0);
+    EXPECT_EQ(window->Prefs().GetLongOr("MainWindowLeft", -1), window->frameGeometry().left());
+    EXPECT_EQ(window->Prefs().GetLongOr("MainWindowWidth", -1), window->frameGeometry().width());
+    window->Prefs().DeleteValue("MainWindowTop");
+    pin->SetPinned(false);
+    EXPECT_EQ(window->Prefs().GetLongOr("MainWindowTop", -1), -1);
+}
+
+TEST_F(TypingWindowTest, MenusInEveryLanguageAndTheHotKeyItemReadsTheKeysDefault) {
+    window->show();
+    struct Case {
+        LONG language;
+        // Labels of the edit menu: cut and copy.
+        std::vector<QString> edit;
+        std::vector<QString> tray;
+    };
+    for (const Case& c : std::vector<Case>{
+             {kUILanguageEnglish,
+              {"Cu&t\tCtrl+X", "&Copy\tCtrl+C"},
+              {"Edit Hot &Key...", "Dravo Multilingual &Font Options...", "-", "&Help\tF1",
+               "A&bout Dravo Multilingual Keyra", "-", "&Disable Varnel Keyra"}},
+             {kUILanguageJapanese,
+              {"切り取り(&T)\tCtrl+X", "コピー(&C)\tCtrl+C"},
+              {"ホットキー変更(&K)...", "共通環境設定(&F)...", "-", "常駐する(&D)", "-",
+               "ヘルプ(&H)\tF1", "バージョン情報(&A)", "-", "閉じる(&C)"}},
+             {2,
+              {"Cort&ar\tCtrl+X", "&Copiar\tCtrl+C"},
+              {"Editar tecla de &acceso rápido...",
+               "Opciones &compartidas de Dravo Multilingual...", "-", "&Ayuda\tF1",
+               "Ac&erca de Dravo Multilingual Keyra", "-", "&Desactivar Dravo Multilingual Keyra"}},
+         }) {
+        UILanguageScope language(c.language);
+        // Selected text: cutting is offered.
+        window->SetSourceText(u"The cat sat.");
+        window->Router().SendCommand(57642);
+        const std::vector<QString> edit =
+            menuShownBy(*window, [&] { window->Router().SendCommand(MainWindow::ID_EDIT_MENU); });
+        for (const QString& label : c.edit)
+            EXPECT_NE(std::find(edit.begin(), edit.end(), label), edit.end())
+                << c.language << " " << label.toStdString();
+        EXPECT_EQ(menuShownBy(*window, [&] { window->ShowTrayMenu(); }), c.tray) << c.language;
+    }
+
+    // With the hot key switched off the item offers to add one.
+    UILanguageScope english(kUILanguageEnglish);
+    window->Prefs().SetLong("UseHotKey", 0);
+    EXPECT_EQ(menuShownBy(*window, [&] { window->ShowTrayMenu(); }).front(), "Add Hot &Key...");
+}
+
+TEST_F(TypingWindowTest, PairCommandsAndCtrlEReachTheChooser) {
+    window->show();
+    MyEngineChooserButton* chooser = window->GetIconBar()->GetEngineChooser();
+    const std::vector<std::string> pairs = chooser->GetPairList();
+    const auto japaneseToEnglish = std::find(pairs.begin(), pairs.end(), "Japanese to English");
+    ASSERT_NE(japaneseToEnglish, pairs.end());
+    const UINT command =
+        EngineChooser_::kFirstPairCommand + UINT(japaneseToEnglish - pairs.begin());
+    window->Router().SendCommand(command);
+    EXPECT_EQ(window->GetCurrentLanguagePair(), "Japanese to English");
+    EXPECT_EQ(chooser->GetCurrentPair(), "Japanese to English") << "the button follows";
+    // The same pair again changes nothing.
+    window->Router().SendCommand(command);
+    EXPECT_EQ(window->GetCurrentLanguagePair(), "Japanese to English");
+
+    // Ctrl+E opens the chooser's menu with the options item last.
+    const std::vector<QString> items =
+        menuShownBy(*window, [&] { window->Router().SendCommand(MainWindow::ID_CHOOSE_ENGINE); });
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items.back(), MyEngineChooserButton::OptionsItemText());
+    // Hidden, the chooser does not open.
+    window->hide();
+    window->Router().SendCommand(MainWindow::ID_CHOOSE_ENGINE);
+    RunEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 200);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(TypingWindowTest, TrayClicksShowTheWindowAndResidentTogglesTheLogOnEntry) {
+    TempDir config("typing-config");
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    // Hidden, unpinned, no saved place: a left click centres and shows it.
+    ASSERT_FALSE(window->isVisible());
+    window->Prefs().DeleteValue("MainWindowTop");
+    window->OnTrayNotify(kTrayLeftButtonDown);
+    EXPECT_TRUE(window->isVisible());
+    const QRect work = window->screen()->availableGeometry();
+    EXPECT_LE(std::abs(window->frameGeometry().center().x() - work.center().x()), 2);
+
+    // A saved place is where a right click shows it, with the menu.
+    window->hide();
+    window->Prefs().SetLong("MainWindowTop", 120);
+    window->Prefs().SetLong("MainWindowLeft", 130);
+    window->Prefs().SetLong("MainWindowWidth", 200);
+    const std::vector<QString> menu =
+        menuShownBy(*window, [&] { window->OnTrayNotify(kTrayRightButtonDown); });
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(130, 120));
+    EXPECT_FALSE(menu.empty()) << "the menu opens";
+
+    // While the settings sheet is open the icon does nothing.
+    window->hide();
+    window->SetDialogOpen(true);
+    window->OnTrayNotify(kTrayLeftButtonDown);
+    EXPECT_FALSE(window->isVisible());
+    window->SetDialogOpen(false);
+
+    // Twice toggled, as it was; the menu's check follows.
+    UILanguageScope japanese(kUILanguageJapanese);
+    for (bool resident : {true, false}) {
+        window->Router().SendCommand(MainWindow::ID_RESIDENT);
+        EXPECT_EQ(window->IsResident(), resident);
+        EXPECT_EQ(RunEntryExists("QnKeyra"), resident);
+        const std::vector<QString> items = menuShownBy(*window, [&] { window->ShowTrayMenu(); });
+        const QString item = resident ? "常駐する(&D) [x]" : "常駐する(&D)";
+        EXPECT_NE(std::find(items.begin(), items.end(), item), items.end()) << resident;
+    }
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(TypingWindowTest, ClosingResidentHidesAndOtherwiseCancelsTheJob) {
+    window->OnHotKey();
+    type(u"The cat sat.");
+    window->OnEnter();
+    ASSERT_TRUE(window->IsRunning());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->IsRunning()) << "the job is cancelled";
+
+    window->Prefs().SetLong("Resident", 1);
+    window->OnHotKey();
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+}
+
+// A client holds the program's object while the user shows the window by
+// its hot key and closes it, twice: the window's hold on the object is
+// given back once per hold taken, so the client's reference stays good.
+TEST_F(TypingWindowTest, AnAutomationClientKeepsItsObjectAcrossShowsAndCloses) {
+    window.reset();
+    ComPtr<VOVUrezoApplication> client = MakeComObject<VOVUrezoApplication>(true);
+    MainWindow* main = MainWindow::Get();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(main->CreateFrameWindow(nullptr));
+    const ULONG held = client->AddRef() - 1;
+    client->Release();
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        desktop->PressHotKey(MOD_CONTROL | MOD_ALT, 'T');
+        ASSERT_TRUE(main->isVisible()) << cycle;
+        main->close();
+        ASSERT_FALSE(main->isVisible()) << cycle;
+        const ULONG now = client->AddRef() - 1;
+        client->Release();
+        EXPECT_EQ(now, held) << "cycle " << cycle;
+        BSTR text = nullptr;
+        EXPECT_EQ(client->get_SourceText(&text), S_OK);
+        SysFreeString(text);
+    }
+    // A second close without a show gives back nothing.
+    main->close();
+    const ULONG after = client->AddRef() - 1;
+    client->Release();
+    EXPECT_EQ(after, held);
+    client = nullptr;
+    RunEventsUntil([] { return MainWindow::Get() == nullptr; }, 2000);
 }
 
 } // namespace

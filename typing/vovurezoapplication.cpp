@@ -26,7 +26,14 @@ VOVUrezoApplication::~VOVUrezoApplication() {
     AfxOleUnlockApp();
     MainWindow* main = MainWindow::Get();
     AppComModule* module = AppComModule::Current();
-    if (main && main->GetApplication() == this && (!module || module->GetLockCount() == 0))
+    if (!main)
+        return;
+    // A client's object can keep the program, and the window, after this
+    // one: the window must not point at it any more.
+    if (main->GetApplication() == this)
+        main->SetApplication(nullptr);
+    // The last object of a program started for its clients gone: it ends.
+    if (!module || module->GetLockCount() == 0)
         main->deleteLater();
 }
 

@@ -20,7 +20,10 @@ void ToolTipAwareBitmapButton::LoadBitmaps(const QPixmap& normal, const QPixmap&
 }
 
 QSize ToolTipAwareBitmapButton::GetBitmapSize() {
+    // Asked before the bitmaps load, the size is not kept: it would stay 0 by 0.
     if (width_ < 0) {
+        if (normal_.isNull())
+            return {0, 0};
         width_ = normal_.width();
         height_ = normal_.height();
     }

@@ -20,8 +20,8 @@ public:
                      const QPixmap& focused = {}, const QPixmap& disabled = {});
     bool HasBitmaps() const { return !normal_.isNull(); }
 
-    // The normal bitmap's size as first asked; asked before the bitmaps are
-    // loaded it is 0 by 0, and stays so.
+    // The normal bitmap's size as first asked once it is loaded; 0 by 0
+    // before.
     virtual QSize GetBitmapSize();
     virtual void SetToolTipText(const std::string& text);
     const std::string& GetToolTipText() const { return toolTipText_; }

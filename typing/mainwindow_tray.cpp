@@ -1,0 +1,76 @@
+// The typing window's notification icon with its menu, its saved place, and
+// the resident option that starts the program at log-on.
+
+#include "typing/mainwindow.h"
+
+#include "framework/uilanguage.h"
+#include "framework/workarea.h"
+#include "platform/ui/resources.h"
+#include "typing/keyraresources.h"
+#include "typing/vovurezoinfo.h"
+#include "windowparts/runappprefile.h"
+#include "windowparts/trayicons.h"
+
+#include <QCursor>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+constexpr char kProgramKey[] = "QnKeyra";
+constexpr char kStartupArguments[] = " /Startup";
+constexpr LONG kSavedPlace = 400;
+constexpr int kSavedWidth = 100;
+constexpr int kSavedHeight = 50;
+
+} // namespace
+
+void MainWindow::addTrayIcon() {
+    AddTrayIcon(
+        this, kTrayIconId, [this](UINT mouseMessage) { OnTrayNotify(mouseMessage); },
+        LoadIconResource(kKeyraSmallIcon), kKeyraDisplayName);
+}
+
+void MainWindow::OnTrayNotify(UINT mouseMessage) {
+    if (fDialogOpen || !fFrameCreated || !isEnabled())
+        return;
+    if (mouseMessage != kTrayLeftButtonDown && mouseMessage != kTrayRightButtonDown)
+        return;
+    if (!isVisible()) {
+        if (!IsPinned())
+            RestoreSavedPosition();
+        showNormal();
+    }
+    Select();
+    if (mouseMessage == kTrayRightButtonDown)
+        QTimer::singleShot(0, this, [this] { Router().SendCommand(ID_TRAY_MENU); });
+}
+
+void MainWindow::ShowTrayMenu() {
+    if (fDialogOpen || !fFrameCreated || !isEnabled())
+        return;
+    ShowMenuResource(kTrayMenu, QCursor::pos());
+}
+
+void MainWindow::RestoreSavedPosition() {
+    LONG top = kSavedPlace;
+    if (!fPrefs.GetLong("MainWindowTop", top)) {
+        if (QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+        return;
+    }
+    const LONG left = fPrefs.GetLongOr("MainWindowLeft", kSavedPlace);
+    const LONG width = fPrefs.GetLongOr("MainWindowWidth", kSavedWidth);
+    RECT place{left, top, left + width, top + kSavedHeight};
+    FitRectToWorkArea(place);
+    SetWindowRectangle(place);
+}
+
+void MainWindow::ToggleResident() {
+    const bool resident = !IsResident();
+    fPrefs.SetLong("Resident", resident ? 1 : 0);
+    SetRunEntry(kProgramKey, kStartupArguments, resident);
+}
