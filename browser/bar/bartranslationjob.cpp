@@ -1,6 +1,7 @@
 #include "browser/bar/bartranslationjob.h"
 
 #include "engine/alternatewordsptr.h"
+#include "framework/htmlescape.h"
 #include "framework/textconversions.h"
 #include "framework/wordrecordvariants.h"
 #include "platform/com/combstr.h"
@@ -52,8 +53,9 @@ std::u16string BarTranslationJob::ProgressLine(const std::u16string& engineName,
     return name + rest;
 }
 
+// The line is shown as HTML: the engine's name is the user's text.
 void BarTranslationJob::showProgress(long done) {
-    const std::u16string line = ProgressLine(engineName_, done, long(source_.size()));
+    const std::u16string line = EscapeHTML(ProgressLine(engineName_, done, long(source_.size())));
     display(nullptr);
     display(&line);
 }

@@ -3,8 +3,8 @@
 // command and the context menu's entries send the page, with its frame,
 // through the running web translator in their forms.
 
-#include "browser/toolbar/storeconnection.h"
 #include "browser/toolbar/toolbartesting.h"
+#include "framework/storeconnection.h"
 #include "platform/browser/chromiumsession.h"
 #include "platform/browser/host/hosttesting.h"
 #include "platform/com/apartment.h"

@@ -1,11 +1,11 @@
 #include "browser/commands/iebasiccommand.h"
 
-#include "browser/commands/cookiewindow.h"
 #include "browser/commands/pagecacheurls.h"
 #include "browser/commands/pagenavigation.h"
 #include "browser/commands/pagetext.h"
 #include "browser/commands/webtranslatorlink.h"
 #include "framework/ieinfoserver.h"
+#include "platform/browser/cookiewindow.h"
 #include "platform/browser/serviceprovider.h"
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"

@@ -1,10 +1,10 @@
 // The page commands on the browser host's objects, with the test playing
 // the extension and the real web translator keeping the pages.
 
-#include "browser/commands/cookiewindow.h"
 #include "browser/commands/iebasiccommand.h"
 #include "browser/commands/webtranslatorlink.h"
 #include "browser/infostore/ieinfostore.h"
+#include "platform/browser/cookiewindow.h"
 #include "platform/browser/host/bandsite.h"
 #include "platform/browser/host/browserhost.h"
 #include "platform/browser/host/fakeextension.h"

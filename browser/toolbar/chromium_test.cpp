@@ -3,9 +3,9 @@
 // registered add-in buttons and the engine picker's pairs; a pair chosen in
 // one window stays that window's, also when the host is started again.
 
-#include "browser/toolbar/storeconnection.h"
 #include "browser/toolbar/toolbargroups.h"
 #include "browser/toolbar/toolbartesting.h"
+#include "framework/storeconnection.h"
 #include "platform/browser/chromiumsession.h"
 #include "platform/browser/host/hosttesting.h"
 #include "platform/com/apartment.h"

@@ -3,7 +3,7 @@
 #include "browser/infostore/ieinfostore.h"
 #include "browser/infostore/pairnamelist.h"
 #include "browser/toolbar/pairtable.h"
-#include "browser/toolbar/storeconnection.h"
+#include "framework/storeconnection.h"
 #include "platform/com/combstr.h"
 #include "platform/com/hresultexception.h"
 #include "platform/ui/popupmenus.h"

@@ -1,9 +1,9 @@
 #include "browser/toolbar/veskietoolbar.h"
 
 #include "browser/toolbar/runningcomponents.h"
-#include "browser/toolbar/storeconnection.h"
 #include "browser/toolbar/toolbarclasses.h"
 #include "framework/componentbutton.h"
+#include "framework/storeconnection.h"
 #include "platform/browser/serviceprovider.h"
 #include "platform/com/activation.h"
 #include "platform/com/hresultexception.h"

@@ -5,6 +5,27 @@
 #include "platform/com/variant.h"
 
 class IHTMLWindow2;
+class IHTMLElementCollection;
+
+// The inline style of an element.
+class IHTMLStyle : public IDispatch {
+public:
+    DECLARE_INTERFACE_ID(IHTMLStyle, IDispatch, "{3050F25E-98B5-11CF-BB82-00AA00BDCE0B}");
+
+    // `color` a VT_BSTR colour name.
+    virtual HRESULT put_color(VARIANT color) = 0;
+};
+
+// The event a page's handler is running for.
+class IHTMLEventObj : public IDispatch {
+public:
+    DECLARE_INTERFACE_ID(IHTMLEventObj, IDispatch, "{3050F32D-98B5-11CF-BB82-00AA00BDCE0B}");
+
+    virtual HRESULT put_cancelBubble(VARIANT_BOOL cancel) = 0;
+    // Where the pointer was, in the window's client coordinates.
+    virtual HRESULT get_x(LONG* x) = 0;
+    virtual HRESULT get_y(LONG* y) = 0;
+};
 
 // Text is in "Text" selections; "None" is none, "Control" a selected element.
 class IHTMLSelectionObject : public IDispatch {
@@ -50,6 +71,33 @@ public:
     virtual HRESULT get_tagName(BSTR* tag) = 0;
     // The element and its content as the browser writes them.
     virtual HRESULT get_outerHTML(BSTR* html) = 0;
+    // What follows is read of the pages of the bands only.
+    virtual HRESULT get_id(BSTR* id) {
+        (void)id;
+        return E_NOTIMPL;
+    }
+    // Null at the root.
+    virtual HRESULT get_parentElement(IHTMLElement** parent) {
+        (void)parent;
+        return E_NOTIMPL;
+    }
+    virtual HRESULT get_innerText(BSTR* text) {
+        (void)text;
+        return E_NOTIMPL;
+    }
+    virtual HRESULT put_innerHTML(BSTR html) {
+        (void)html;
+        return E_NOTIMPL;
+    }
+    // Every element inside it (IHTMLElementCollection).
+    virtual HRESULT get_all(IDispatch** all) {
+        (void)all;
+        return E_NOTIMPL;
+    }
+    virtual HRESULT get_style(IHTMLStyle** style) {
+        (void)style;
+        return E_NOTIMPL;
+    }
 };
 
 // A FRAME or IFRAME element: its name and src attributes as written.
@@ -89,6 +137,11 @@ public:
     virtual HRESULT get_parentWindow(IHTMLWindow2** window) = 0;
     // All elements (through `tags`).
     virtual HRESULT get_all(IHTMLElementCollection** all) = 0;
+    // The element at a point of the window's client area; null where none is.
+    virtual HRESULT elementFromPoint(LONG x, LONG y, IHTMLElement** element) {
+        (void)x, (void)y, (void)element;
+        return E_NOTIMPL;
+    }
 };
 
 // A window is also the collection of its frames.
@@ -100,4 +153,14 @@ public:
     virtual HRESULT get_document(IHTMLDocument2** document) = 0;
     virtual HRESULT get_name(BSTR* name) = 0;
     virtual HRESULT get_location(IHTMLLocation** location) = 0;
+    // Tells the user; does not wait for him.
+    virtual HRESULT alert(BSTR message) {
+        (void)message;
+        return E_NOTIMPL;
+    }
+    // Runs a statement in the window (`language` "JavaScript").
+    virtual HRESULT execScript(BSTR code, BSTR language, VARIANT* result) {
+        (void)code, (void)language, (void)result;
+        return E_NOTIMPL;
+    }
 };

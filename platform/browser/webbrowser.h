@@ -7,6 +7,9 @@
 #include "platform/com/variant.h"
 #include "platform/ui/hwnd.h"
 
+#include <functional>
+#include <string>
+
 // Services asked of a site's IServiceProvider.
 inline constexpr GUID SID_SWebBrowserApp = MakeGuid("{0002DF05-0000-0000-C000-000000000046}");
 inline constexpr GUID SID_STopLevelBrowser = MakeGuid("{4C96BE40-915C-11CF-99D3-00AA004AE837}");
@@ -20,6 +23,12 @@ constexpr DISPID DISPID_NAVIGATECOMPLETE2 = 252;
 constexpr DISPID DISPID_ONQUIT = 253;
 // (IDispatch* browser, VARIANT* url): a document (the page's or a frame's) finished loading.
 constexpr DISPID DISPID_DOCUMENTCOMPLETE = 259;
+
+constexpr DWORD OLECMDID_PRINT = 6;
+constexpr DWORD OLECMDID_PRINTPREVIEW = 7;
+constexpr DWORD OLECMDID_CUT = 11;
+constexpr DWORD OLECMDID_COPY = 12;
+constexpr DWORD OLECMDID_PASTE = 13;
 
 constexpr LONG READYSTATE_UNINITIALIZED = 0;
 constexpr LONG READYSTATE_LOADING = 1;
@@ -40,4 +49,43 @@ public:
     // `url` is a VT_BSTR; the other arguments are not used here.
     virtual HRESULT Navigate2(VARIANT* url, VARIANT* flags, VARIANT* targetFrame, VARIANT* postData,
                               VARIANT* headers) = 0;
+    // Commands of the page shown (OLECMDID_*): their OLECMDF_* state, and
+    // running one.
+    virtual HRESULT QueryStatusWB(DWORD command, DWORD* flags) {
+        (void)command, (void)flags;
+        return E_NOTIMPL;
+    }
+    virtual HRESULT ExecWB(DWORD command, DWORD options, VARIANT* in, VARIANT* out) {
+        (void)command, (void)options, (void)in, (void)out;
+        return E_NOTIMPL;
+    }
+    // `bar` the class id of an explorer bar as a VT_BSTR string; shows it
+    // when `show` is true.
+    virtual HRESULT ShowBrowserBar(VARIANT* bar, VARIANT* show, VARIANT* size) {
+        (void)bar, (void)show, (void)size;
+        return E_NOTIMPL;
+    }
 };
+
+// What a band's page leaves to the band: its context menu, at a point of
+// the screen.
+class IDocHostUIHandlerDispatch : public IDispatch {
+public:
+    DECLARE_INTERFACE_ID(IDocHostUIHandlerDispatch, IDispatch,
+                         "{425B5AF0-65F1-11D1-9611-0000F81E0D0D}");
+
+    // `result` S_OK when the band showed its own menu.
+    virtual HRESULT ShowContextMenu(DWORD id, DWORD x, DWORD y, IUnknown* target, IDispatch* object,
+                                    HRESULT* result) = 0;
+};
+
+// A band's own page, in a browser control its window holds. The page calls
+// `external` as window.external; a band whose frame cannot show pages gets
+// E_NOTIMPL.
+HRESULT CreateHostedBrowser(HWND host, const std::u16string& url, IDispatch* external,
+                            IWebBrowser2** browser);
+using HostedBrowserPresenter = std::function<HRESULT(HWND host, const std::u16string& url,
+                                                     IDispatch* external, IWebBrowser2** browser)>;
+// Shows the pages of bands in the window's tree.
+void SetHostedBrowserPresenter(HWND window, HostedBrowserPresenter presenter);
+void RemoveHostedBrowserPresenter(HWND window);

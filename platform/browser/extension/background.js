@@ -17,6 +17,10 @@ const toolbarPages = new Map(); // window -> the toolbar menus open on it
 const openMenus = new Map(); // host request id -> the toolbar menu showing it
 const probes = new Map(); // probe id -> its promise's resolve and reject
 let nextProbe = 1;
+const barPages = new Map(); // window + '/' + page number -> the bar page showing that band
+const barCalls = new Map(); // id of a band call at the host -> its page and the page's id
+let nextBarCall = 1;
+const barPageAddress = chrome.runtime.getURL('bar.html');
 
 function send(message) {
   const wrong = checkMessage('toHost', message);
@@ -59,6 +63,8 @@ async function connect() {
     showContextMenus([]);
     probes.clear();
     openMenus.clear();
+    barCalls.clear();
+    for (const bar of barPages.values()) bar.postMessage({ kind: 'closed' });
     for (const pages of toolbarPages.values())
       for (const page of pages) page.postMessage({ kind: 'toolbar', buttons: [] });
     retryTimer = setTimeout(connect, retryDelay);
@@ -150,13 +156,40 @@ const requests = {
   'frame.elements': ({ tab, frame, tag }) => askFrame(tab, frame, 'frame.elements', { tag }),
   'menu.show': ({ window: windowId, items }, id) => {
     const pages = toolbarPages.get(windowId);
-    const page = pages && [...pages].pop();
-    if (!page) return 0; // no toolbar menu open to show it in
+    const page = (pages && [...pages].pop()) || barPageOf(windowId);
+    if (!page) return 0; // no toolbar menu or bar open to show it in
     openMenus.set(id, page);
     page.postMessage({ kind: 'menu', id, items });
     return undefined; // answered when the user chooses
   },
+  // A band's page in the side panel; Chromium opens the panel only for a
+  // user's gesture, otherwise the user opens it from its side panel menu.
+  'bar.show': async ({ window: windowId, page }) => {
+    await chrome.sidePanel.setOptions({ path: `bar.html?window=${windowId}&page=${page}`,
+                                        enabled: true });
+    chrome.sidePanel.open({ windowId }).catch(() => null); // may never settle without a gesture
+    return null;
+  },
+  'bar.run': ({ window: windowId, page, function: name, html }) => {
+    barPage(windowId, page).postMessage({ kind: 'run', function: name, html });
+    return null;
+  },
+  'bar.dom': (args, id) => {
+    barPage(args.window, args.page).postMessage({ ...args, kind: 'dom', id });
+    return undefined; // answered by the page
+  },
 };
+
+function barPage(windowId, page) {
+  const bar = barPages.get(`${windowId}/${page}`);
+  if (!bar) throw new Error('the bar is not open');
+  return bar;
+}
+
+function barPageOf(windowId) {
+  for (const [key, bar] of barPages) if (key.startsWith(`${windowId}/`)) return bar;
+  return undefined;
+}
 
 async function answerRequest({ id, op, args }) {
   const reply = (fields) => send({ type: 'reply', id, ...fields });
@@ -184,6 +217,11 @@ function onHostMessage(message) {
       page.postMessage({ kind: 'toolbar', buttons: message.buttons });
   } else if (message.type === 'contextMenus') {
     showContextMenus(message.items);
+  } else if (message.type === 'barReply') {
+    const call = barCalls.get(message.id);
+    barCalls.delete(message.id);
+    if (call) call.page.postMessage({ kind: 'reply', id: call.id, value: message.value,
+                                      error: message.error });
   } else if (message.type === 'probeReply') {
     const probe = probes.get(message.id);
     probes.delete(message.id);
@@ -244,6 +282,45 @@ chrome.runtime.onConnect.addListener((page) => {
   page.onDisconnect.addListener(() => {
     if (windowId !== null) toolbarPages.get(windowId)?.delete(page);
     for (const [id, showing] of openMenus) if (showing === page) chooseFromMenu(id, 0);
+  });
+});
+
+// The page of a translation bar: it opens at its window's band, and what
+// its script calls on the band goes to the host. Only the extension's own
+// bar page is listened to.
+chrome.runtime.onConnect.addListener((page) => {
+  if (page.name !== 'bar' || !page.sender || !page.sender.url ||
+      !page.sender.url.startsWith(barPageAddress)) return;
+  let key = null;
+  let opened = null;
+  page.onMessage.addListener((message) => {
+    if (message.kind === 'open' && key === null && Number.isSafeInteger(message.window) &&
+        Number.isSafeInteger(message.page)) {
+      key = `${message.window}/${message.page}`;
+      opened = { window: message.window, page: message.page };
+      barPages.get(key)?.disconnect();
+      barPages.set(key, page);
+      send({ type: 'barOpened', ...opened });
+    } else if (key === null) {
+      return;
+    } else if (message.kind === 'call' && Number.isSafeInteger(message.id)) {
+      const id = nextBarCall++;
+      barCalls.set(id, { page, id: message.id });
+      send({ type: 'barCall', id, ...opened, member: String(message.member),
+             kind: String(message.callKind), args: Array.isArray(message.args) ? message.args : [] });
+    } else if (message.kind === 'domReply' && Number.isSafeInteger(message.id)) {
+      send(message.error !== undefined ? { type: 'reply', id: message.id, error: String(message.error) }
+                                       : { type: 'reply', id: message.id, value: message.value ?? null });
+    } else if (message.kind === 'menuChoice' && openMenus.get(message.id) === page) {
+      chooseFromMenu(message.id, message.choice);
+    }
+  });
+  page.onDisconnect.addListener(() => {
+    if (key === null || barPages.get(key) !== page) return;
+    barPages.delete(key);
+    for (const [id, call] of barCalls) if (call.page === page) barCalls.delete(id);
+    for (const [id, showing] of openMenus) if (showing === page) chooseFromMenu(id, 0);
+    send({ type: 'barClosed', ...opened });
   });
 });
 

@@ -1,18 +1,12 @@
 // The toolbar menu of one browser window: the buttons the add-ins' toolbars
 // hold, and the menus they open. Texts are shown as text only.
+import { MenuBox, element } from './menu.js';
+
 const buttonsBox = document.getElementById('buttons');
 const emptyNote = document.getElementById('empty');
-const menuBox = document.getElementById('menu');
-let shownMenu = null;
-
 const page = chrome.runtime.connect({ name: 'toolbar' });
-
-function element(tag, className, text) {
-  const made = document.createElement(tag);
-  if (className) made.className = className;
-  if (text !== undefined) made.textContent = text;
-  return made;
-}
+const menu = new MenuBox(document.getElementById('menu'),
+                         (id, choice) => page.postMessage({ kind: 'menuChoice', id, choice }));
 
 function image(source) {
   const picture = element('img');
@@ -36,7 +30,7 @@ function showButtons(buttons) {
     if (b.showText) face.append(element('span', 'label', b.text));
     face.disabled = !b.enabled;
     face.addEventListener('click', () => {
-      closeMenu(0);
+      menu.close(0);
       page.postMessage({ kind: b.wholeDropDown ? 'dropDown' : 'command', toolbar: b.toolbar,
                          command: b.id });
     });
@@ -45,7 +39,7 @@ function showButtons(buttons) {
       const arrow = element('button', 'arrow', '\u25BE');
       arrow.disabled = !b.enabled;
       arrow.addEventListener('click', () => {
-        closeMenu(0);
+        menu.close(0);
         page.postMessage({ kind: 'dropDown', toolbar: b.toolbar, command: b.id });
       });
       button.append(arrow);
@@ -54,57 +48,9 @@ function showButtons(buttons) {
   }
 }
 
-function menuItems(items, box) {
-  for (const item of items) {
-    if (item.separator) {
-      box.append(element('div', 'separator'));
-      continue;
-    }
-    const row = element('div', 'menu-item');
-    row.setAttribute('role', 'menuitem');
-    row.dataset.id = item.id;
-    row.append(element('span', 'check', item.checked ? '\u2713' : ''));
-    if (item.image) row.append(image(item.image));
-    row.append(element('span', 'text', item.text));
-    box.append(row);
-    if (item.items && item.items.length) {
-      row.append(element('span', 'more', '\u25B8'));
-      const submenu = element('div', 'submenu');
-      submenu.hidden = !item.checked;
-      menuItems(item.items, submenu);
-      box.append(submenu);
-      row.addEventListener('click', () => { submenu.hidden = !submenu.hidden; });
-    } else if (item.grayed) {
-      row.classList.add('grayed');
-    } else {
-      row.addEventListener('click', () => closeMenu(item.id));
-    }
-  }
-}
-
-function showMenu(id, items) {
-  closeMenu(0);
-  shownMenu = id;
-  menuBox.replaceChildren();
-  menuItems(items, menuBox);
-  menuBox.hidden = false;
-}
-
-function closeMenu(choice) {
-  if (shownMenu === null) return;
-  page.postMessage({ kind: 'menuChoice', id: shownMenu, choice });
-  shownMenu = null;
-  menuBox.hidden = true;
-  menuBox.replaceChildren();
-}
-
-document.addEventListener('keydown', (event) => {
-  if (event.key === 'Escape') closeMenu(0);
-});
-
 page.onMessage.addListener((message) => {
   if (message.kind === 'toolbar') showButtons(message.buttons);
-  else if (message.kind === 'menu') showMenu(message.id, message.items);
+  else if (message.kind === 'menu') menu.show(message.id, message.items, image);
 });
 
 async function start() {

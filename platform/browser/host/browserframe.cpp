@@ -60,6 +60,7 @@ BrowserFrame::BrowserFrame(BrowserRequestsPtr requests, const FrameHandles& hand
 
 BrowserFrame::~BrowserFrame() {
     unsiteBands(false);
+    RemoveHostedBrowserPresenter(handles_.top);
     RemoveMenuPresenter(handles_.top);
     DestroyWindow(handles_.top);
 }
@@ -80,6 +81,36 @@ void BrowserFrame::LoadBands() {
     }
 }
 
+void BrowserFrame::EnableBars(BrowserRequestsPtr requests, qint64 window) {
+    bars_ = std::make_unique<BarPanels>(std::move(requests), window);
+    SetHostedBrowserPresenter(handles_.top, [this](HWND, const std::u16string& url,
+                                                   IDispatch* external, IWebBrowser2** browser) {
+        return bars_->Create(url, external, browser);
+    });
+    browser_->SetBarShower([this](const CLSID& clsid) { return showBar(clsid); });
+}
+
+HRESULT BrowserFrame::showBar(const CLSID& clsid) {
+    for (auto& [shown, bar] : explorerBars_)
+        if (shown == clsid) {
+            if (ComPtr<IDockingWindow> docking = bar.query<IDockingWindow>())
+                return docking->ShowDW(TRUE);
+            return E_NOINTERFACE;
+        }
+    ComPtr<IObjectWithSite> bar;
+    if (HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IidOf<IObjectWithSite>,
+                                      bar.putVoid());
+        FAILED(hr) || !bar)
+        return FAILED(hr) ? hr : E_NOINTERFACE;
+    ComPtr<BandSite> site = MakeComObject<BandSite>(browser_.get(), handles_.site);
+    if (HRESULT hr = bar->SetSite(site->unknown()); FAILED(hr))
+        return hr;
+    explorerBars_.emplace_back(clsid, ComPtr<IUnknown>(bar.get()));
+    if (ComPtr<IDockingWindow> docking = bar.query<IDockingWindow>())
+        return docking->ShowDW(TRUE);
+    return S_OK;
+}
+
 void BrowserFrame::ShowBands() {
     for (ComPtr<IUnknown>& band : bands_)
         if (ComPtr<IDockingWindow> docking = band.query<IDockingWindow>())
@@ -93,6 +124,13 @@ void BrowserFrame::Close() {
 
 void BrowserFrame::unsiteBands(bool closing) {
     std::vector<ComPtr<IUnknown>> bands = std::move(bands_);
+    // An explorer bar's window and page go with it.
+    for (auto& [clsid, bar] : explorerBars_) {
+        if (ComPtr<IDockingWindow> docking = bar.query<IDockingWindow>())
+            docking->CloseDW(0);
+        bands.push_back(std::move(bar));
+    }
+    explorerBars_.clear();
     for (ComPtr<IUnknown>& band : bands) {
         if (closing)
             if (ComPtr<IDockingWindow> docking = band.query<IDockingWindow>())

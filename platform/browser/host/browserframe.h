@@ -5,10 +5,12 @@
 // offers (the values of HKLM "Software\Microsoft\Internet Explorer\Toolbar",
 // named by class id), created in process and sited when the window opens.
 
+#include "platform/browser/host/barpanel.h"
 #include "platform/browser/host/hostbrowser.h"
 #include "platform/browser/host/windowhandles.h"
 #include "platform/ui/popupmenus.h"
 
+#include <memory>
 #include <vector>
 
 class BrowserFrame {
@@ -24,6 +26,10 @@ public:
 
     // Creates and sites every band the registry offers that can be made.
     void LoadBands();
+    // Explorer bars (bands with pages of their own) can be shown in the
+    // window `window` of the browser.
+    void EnableBars(BrowserRequestsPtr requests, qint64 window);
+    BarPanels* Bars() { return bars_.get(); }
     // The user looks at the bands (opens the toolbar menu): each is shown
     // again, so that it brings itself up to date.
     void ShowBands();
@@ -38,8 +44,11 @@ public:
 
 private:
     void unsiteBands(bool closing);
+    HRESULT showBar(const CLSID& clsid);
 
     FrameHandles handles_;
     ComPtr<HostBrowser> browser_;
     std::vector<ComPtr<IUnknown>> bands_;
+    std::unique_ptr<BarPanels> bars_;
+    std::vector<std::pair<CLSID, ComPtr<IUnknown>>> explorerBars_;
 };

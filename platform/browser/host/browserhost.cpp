@@ -84,6 +84,7 @@ void BrowserHost::openFrame(qint64 window, qint64 tab) {
         [this, window](HMENU menu, POINT, HWND, const RECT*) { return showMenu(window, menu); });
     BrowserFrame& opened = *frame;
     frames_[window] = std::move(frame);
+    opened.EnableBars(requests_, window);
     opened.LoadBands();
 }
 
@@ -112,6 +113,13 @@ void BrowserHost::handle(const QJsonObject& message) {
         openFrame(message["window"].toInteger(), message["tab"].toInteger());
     } else if (type == "probe") {
         probe(message);
+    } else if (type == "barCall") {
+        BrowserFrame* frame = Frame(message["window"].toInteger());
+        QJsonObject reply =
+            frame ? frame->Bars()->Call(message) : QJsonObject{{"error", "no such window"}};
+        reply["type"] = "barReply";
+        reply["id"] = message["id"];
+        port_.Send(reply);
     } else {
         BrowserFrame* frame = Frame(message["window"].toInteger());
         if (!frame)
@@ -137,6 +145,10 @@ void BrowserHost::handle(const QJsonObject& message) {
             pressToolbar(message, type == "toolbarDropDown");
         } else if (type == "contextCommand") {
             runContextCommand(*frame, message);
+        } else if (type == "barOpened") {
+            frame->Bars()->Opened(int(message["page"].toInteger()));
+        } else if (type == "barClosed") {
+            frame->Bars()->Closed(int(message["page"].toInteger()));
         }
     }
     scheduleToolbarSync();

@@ -69,3 +69,26 @@ std::vector<FrameElement> BrowserRequests::frameElements(int tab, int frame,
     }
     return elements;
 }
+
+void BrowserRequests::barShow(qint64 window, int page) const {
+    ask("bar.show", {{"window", window}, {"page", page}});
+}
+
+void BrowserRequests::barRun(qint64 window, int page, const std::u16string& function,
+                             const std::optional<std::u16string>& html) const {
+    QJsonObject args{
+        {"window", window}, {"page", page}, {"function", QString::fromStdU16String(function)}};
+    if (html)
+        args["html"] = QString::fromStdU16String(*html);
+    ask("bar.run", args);
+}
+
+QJsonValue BrowserRequests::barDom(qint64 window, int page, const QString& op, int node,
+                                   const QJsonObject& more) const {
+    QJsonObject args = more;
+    args["window"] = window;
+    args["page"] = page;
+    args["op"] = op;
+    args["node"] = node;
+    return ask("bar.dom", args);
+}

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,14 @@ public:
     FrameSelection frameSelection(int tab, int frame) const;
     std::vector<int> frameChildren(int tab, int frame) const;
     std::vector<FrameElement> frameElements(int tab, int frame, const std::u16string& tag) const;
+    // The page of a band's bar (by its number) in a window: shown, one of
+    // its functions run, one of its elements (0: the page) asked.
+    void barShow(qint64 window, int page) const;
+    // `html` goes with AddTranslatedHTML: what it appends.
+    void barRun(qint64 window, int page, const std::u16string& function,
+                const std::optional<std::u16string>& html = std::nullopt) const;
+    QJsonValue barDom(qint64 window, int page, const QString& op, int node,
+                      const QJsonObject& more = {}) const;
 
 private:
     QJsonValue ask(const QString& op, const QJsonObject& args) const;

@@ -60,6 +60,22 @@ HRESULT HostBrowser::Navigate2(VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIA
     return HResultOfCall([&] { requests_->navigate(tab_, std::u16string(text.text())); });
 }
 
+// Bars are shown, never hidden: the user closes the side panel himself.
+HRESULT HostBrowser::ShowBrowserBar(VARIANT* bar, VARIANT* show, VARIANT*) {
+    if (!bar)
+        return E_POINTER;
+    ComVariant name;
+    ComVariant shown;
+    CLSID clsid{};
+    if (FAILED(VariantCopyInd(&name, bar)) || name.vt != VT_BSTR ||
+        !GuidFromString(name.text(), &clsid))
+        return E_INVALIDARG;
+    if (show && SUCCEEDED(VariantCopyInd(&shown, show)) && SUCCEEDED(shown.changeType(VT_BOOL)) &&
+        shown.boolVal == VARIANT_FALSE)
+        return S_OK;
+    return barShower_ ? barShower_(clsid) : E_NOTIMPL;
+}
+
 HRESULT HostBrowser::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
     if (!point)
         return E_POINTER;

@@ -10,6 +10,8 @@
 #include "platform/browser/serviceprovider.h"
 #include "platform/browser/webbrowser.h"
 
+#include <functional>
+
 class HostBrowser
     : public ComObject<NoNamesDispatch<IWebBrowser2>, IConnectionPointContainer, IServiceProvider> {
 public:
@@ -25,6 +27,10 @@ public:
     void FireNavigateComplete(const std::u16string& url);
     void FireDocumentComplete(int frame, const std::u16string& url);
     void FireQuit();
+    // Shows the explorer bar of a class id.
+    void SetBarShower(std::function<HRESULT(const CLSID&)> shower) {
+        barShower_ = std::move(shower);
+    }
 
     HRESULT get_HWND(LONG* window) override;
     HRESULT get_Document(IDispatch** document) override;
@@ -32,6 +38,7 @@ public:
     HRESULT get_ReadyState(LONG* state) override;
     HRESULT Navigate2(VARIANT* url, VARIANT* flags, VARIANT* targetFrame, VARIANT* postData,
                       VARIANT* headers) override;
+    HRESULT ShowBrowserBar(VARIANT* bar, VARIANT* show, VARIANT* size) override;
 
     HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
     HRESULT QueryService(REFGUID service, REFIID iid, void** object) override;
@@ -45,4 +52,5 @@ private:
     int tab_;
     int frame_ = 0;
     ComPtr<EventConnection> events_;
+    std::function<HRESULT(const CLSID&)> barShower_;
 };

@@ -1,4 +1,4 @@
-#include "browser/toolbar/storeconnection.h"
+#include "framework/storeconnection.h"
 
 #include "platform/com/activation.h"
 #include "platform/com/hresultexception.h"

@@ -1,4 +1,4 @@
-#include "browser/commands/cookiewindow.h"
+#include "platform/browser/cookiewindow.h"
 
 #include "platform/browser/webbrowser.h"
 #include "platform/ui/procedurewindows.h"

@@ -1,0 +1,232 @@
+// The translation bar in the user's browser: Chromium with our extension
+// starts the browser host; the toolbar's bar button opens the bar, whose
+// page in the side panel shows the page's selected paragraph translated,
+// side by side or interlinear; a word's alternative replaces it, an edited
+// sentence is translated again, and a hostile page's text stays text.
+
+#include "browser/toolbar/toolbartesting.h"
+#include "framework/storeconnection.h"
+#include "platform/browser/chromiumsession.h"
+#include "platform/browser/host/hosttesting.h"
+#include "platform/com/apartment.h"
+#include "platform/com/combstr.h"
+#include "platform/engine/standin/standintesting.h"
+#include "platform/testing/childprocess.h"
+#include "platform/testing/tempdir.h"
+#include "webproxy/server/testorigin.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include <filesystem>
+
+namespace {
+
+constexpr char kExtensionPages[] = "chrome-extension://diiiigkakfhilcmaadgfijjkcfcmlilp/";
+
+std::string page(const OriginRequest&) {
+    return "<html><head><meta charset='utf-8'><title>Origin</title></head><body>"
+           "<p id='p'>I like the book.</p>"
+           "<p id='hostile'>&lt;script&gt;window.ran = 1&lt;/script&gt; "
+           "&lt;img src=x onerror=\"window.ran = 2\"&gt; &lt;/div&gt;&lt;/td&gt; and "
+           "&lt;b onclick=\"window.ran = 3\"&gt;bold&lt;/b&gt;</p></body></html>";
+}
+
+class BarInChromium : public testing::Test {
+protected:
+    void SetUp() override {
+        CoInitialize(nullptr);
+        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+        ASSERT_EQ(ChildProcess(QNSTATEKEEPER, {"-RegServer"}).wait(), 0);
+        ASSERT_EQ(ChildProcess(QNBROWSERHOST, {"-RegServer"}).wait(), 0);
+        ASSERT_TRUE(RegisterLibrary(QNBROWSERSTRIP));
+        ASSERT_TRUE(RegisterLibrary(QNBROWSERBAND));
+        ASSERT_TRUE(RegisterLibrary(QNASSIST));
+        std::filesystem::create_directories(config_ / "chromium");
+    }
+    void TearDown() override {
+        chromium_.reset();
+        CoUninitialize();
+        unsetenv("XDG_CONFIG_HOME");
+    }
+
+    // Selects the page's element as a user would.
+    void select(const QString& id) {
+        chromium_->Evaluate(pageSession_, QString("(() => { const r = document.createRange(); "
+                                                  "r.selectNodeContents(document.getElementById("
+                                                  "'%1')); getSelection().removeAllRanges(); "
+                                                  "getSelection().addRange(r); return 1; })()")
+                                              .arg(id));
+    }
+
+    // Presses the toolbar's button for a bar (in the group's menu) and,
+    // unless it is open already, opens the bar's page as the side panel
+    // shows it; its session.
+    QString openBar(const QString& caption, int barPage, bool open = true) {
+        const QString menu = chromium_->OpenPage(
+            QString("%1toolbar.html?window=%2").arg(kExtensionPages).arg(window_), true);
+        EXPECT_TRUE(chromium_
+                        ->WaitFor(menu, "Array.from(document.querySelectorAll('.button:not("
+                                        ".disabled)'), b => b.title).includes('選択文翻訳')")
+                        .toBool());
+        chromium_->Evaluate(menu, "Array.from(document.querySelectorAll('.button')).find(b => "
+                                  "b.title == '選択文翻訳').querySelector('.arrow').click(), 1");
+        EXPECT_TRUE(chromium_
+                        ->WaitFor(menu, QString("Array.from(document.querySelectorAll('.menu-item'"
+                                                ")).some(i => i.textContent.includes('%1'))")
+                                            .arg(caption))
+                        .toBool());
+        chromium_->Evaluate(menu,
+                            QString("Array.from(document.querySelectorAll('.menu-item')).find("
+                                    "i => i.textContent.includes('%1')).click(), 1")
+                                .arg(caption));
+        chromium_->Evaluate(menu, "window.close(), 1");
+        if (!open)
+            return {};
+        return chromium_->OpenPage(
+            QString("%1bar.html?window=%2&page=%3").arg(kExtensionPages).arg(window_).arg(barPage),
+            true);
+    }
+
+    // The result area's cells once the translation came: [source, target] texts.
+    QJsonValue shownCells(const QString& bar, const QString& done) {
+        return chromium_->WaitFor(
+            bar,
+            QString("(() => { const rows = Array.from(document.querySelectorAll('#result tbody'), "
+                    "b => [(b.querySelector('#E') || {}).innerText || '', "
+                    "(b.querySelector('#J') || {}).innerText || '']); "
+                    "return rows.length > 0 && (%1) && rows; })()")
+                .arg(done),
+            180000);
+    }
+
+    QString resultHtml(const QString& bar) {
+        return chromium_->Evaluate(bar, "document.getElementById('result').innerHTML").toString();
+    }
+
+    TempDir config_{"bar-config"};
+    ScopedStandInServer engine_;
+    TestOrigin origin_{[](const OriginRequest& request, SOCKET client) {
+        SendText(client, TestOrigin::Response(200, "text/html; charset=utf-8", page(request)));
+    }};
+    std::unique_ptr<ChromiumSession> chromium_;
+    QString worker_;
+    QString pageSession_;
+    qint64 window_ = 0;
+};
+
+TEST_F(BarInChromium, TheSelectionIsTranslatedInTheSidePanel) {
+    chromium_ = std::make_unique<ChromiumSession>((config_ / "chromium").string(), EXTENSION_DIR);
+    ASSERT_TRUE(chromium_->Started());
+    worker_ = ExtensionWorkerWithHost(*chromium_);
+    ASSERT_FALSE(worker_.isEmpty()) << "the extension or its host did not start";
+
+    const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
+    pageSession_ = chromium_->OpenPage(address, true);
+    ASSERT_TRUE(chromium_->WaitFor(pageSession_, "document.readyState == 'complete'").toBool());
+    window_ = chromium_
+                  ->Evaluate(worker_, QString("chrome.tabs.query({}).then(t => t.find(x => "
+                                              "x.url.includes('%1')).windowId)")
+                                          .arg(address))
+                  .toInteger();
+    ComPtr<IIEInfoServer> store = ConnectInfoStore();
+    ASSERT_TRUE(store);
+    const LONG cookie = WindowCookieInChromium(*chromium_, worker_, window_);
+    ASSERT_EQ(store->put_CurrentEnginePair(cookie, ComBstr(u"English to Japanese").get()), S_OK);
+
+    // The horizontal bar: side by side.
+    select("p");
+    const QString bar = openBar("翻訳（横）バー", 202);
+    const QJsonValue sideBySide =
+        shownCells(bar, "rows[0][0].includes('I like the book.') && "
+                        "/[\\u3040-\\u30ff\\u4e00-\\u9fff]/.test(rows[0][1])");
+    ASSERT_TRUE(sideBySide.isArray()) << "no translation came: " << resultHtml(bar).toStdString();
+    EXPECT_TRUE(chromium_
+                    ->Evaluate(bar, "!!document.querySelector('#result table[cols=\"3\"] "
+                                    "td.SsSrc') && document.getElementById("
+                                    "'checksidebyside').checked")
+                    .toBool());
+    chromium_->Screenshot(bar, BUILD_DIR "/browser_bar_side_by_side.png", 480, 200);
+
+    // A word's alternative: the right click on the translated word offers
+    // the engine's others; the one chosen takes its place.
+    const QString word = "Array.from(document.querySelectorAll('#J label')).find(l => "
+                         "l.textContent == '本')";
+    ASSERT_TRUE(chromium_->Evaluate(bar, word + " !== undefined").toBool())
+        << resultHtml(bar).toStdString();
+    chromium_->Evaluate(bar, QString("(() => { const r = (%1).getBoundingClientRect(); "
+                                     "(%1).dispatchEvent(new MouseEvent('contextmenu', {bubbles: "
+                                     "true, clientX: r.x + 2, clientY: r.y + 2})); return 1; })()")
+                                 .arg(word));
+    const QJsonValue offered = chromium_->WaitFor(
+        bar, "!document.getElementById('menu').hidden && "
+             "Array.from(document.querySelectorAll('#menu .menu-item'), i => i.textContent)");
+    ASSERT_TRUE(offered.isArray() && offered.toArray().size() >= 2)
+        << "no alternatives were offered";
+    EXPECT_EQ(chromium_->Evaluate(bar, "getComputedStyle(" + word + ").color"), "rgb(255, 0, 0)")
+        << "the word is marked";
+    chromium_->Screenshot(bar, BUILD_DIR "/browser_bar_alternatives.png", 480, 320);
+    const QString other = chromium_
+                              ->Evaluate(bar, "Array.from(document.querySelectorAll('#menu "
+                                              ".menu-item')).find(i => i.textContent != '本')"
+                                              ".querySelector('.text').textContent")
+                              .toString();
+    chromium_->Evaluate(bar, "Array.from(document.querySelectorAll('#menu .menu-item')).find(i "
+                             "=> i.textContent != '本').click(), 1");
+    EXPECT_TRUE(
+        shownCells(bar,
+                   QString("rows[0][1].includes('%1') && !rows[0][1].includes('本')").arg(other))
+            .isArray())
+        << "the alternative did not replace the word: " << resultHtml(bar).toStdString();
+
+    // An edited sentence is translated again on Enter.
+    const QString before =
+        chromium_->Evaluate(bar, "document.querySelector('#J').innerText").toString();
+    chromium_->Evaluate(bar, "(() => { const s = document.getElementById('SRC0'); s.focus(); "
+                             "s.textContent = 'I like the house.'; s.dispatchEvent(new "
+                             "KeyboardEvent('keydown', {key: 'Enter', bubbles: true, cancelable: "
+                             "true})); return 1; })()");
+    EXPECT_TRUE(shownCells(bar, QString("rows[0][0].includes('house') && rows[0][1] != '%1' && "
+                                        "/[\\u3040-\\u30ff\\u4e00-\\u9fff]/.test(rows[0][1])")
+                                    .arg(before))
+                    .isArray())
+        << "the edited sentence was not translated again: " << resultHtml(bar).toStdString();
+
+    // Target only, from the checkbox.
+    chromium_->Evaluate(bar, "document.getElementById('checksidebyside').click(), 1");
+    EXPECT_TRUE(chromium_
+                    ->WaitFor(bar, "!!document.querySelector('#result table[cols=\"2\"]') && "
+                                   "!document.querySelector('#result #E')")
+                    .toBool());
+
+    // The vertical bar: interlinear.
+    const QString vertical = openBar("翻訳（縦）バー", 210);
+    const QJsonValue interlinear =
+        shownCells(vertical, "rows[0][0].includes('I like the book.') && rows[0][1] != ''");
+    ASSERT_TRUE(interlinear.isArray()) << resultHtml(vertical).toStdString();
+    EXPECT_TRUE(chromium_
+                    ->Evaluate(vertical, "document.querySelectorAll('#result tr#S0').length "
+                                         "== 2 && !!document.querySelector('td.IlTrg')")
+                    .toBool());
+    chromium_->Screenshot(vertical, BUILD_DIR "/browser_bar_interlinear.png", 320, 240);
+
+    // A hostile selection is shown as text and runs nothing.
+    select("hostile");
+    openBar("翻訳（縦）バー", 210, false);
+    const QJsonValue hostile = shownCells(vertical, "rows[0][0].includes('<script>')");
+    ASSERT_TRUE(hostile.isArray()) << resultHtml(vertical).toStdString();
+    EXPECT_TRUE(hostile.toArray()[0].toArray()[0].toString().contains(
+        "<img src=x onerror=\"window.ran = 2\"> </div></td> and <b onclick"));
+    chromium_->Evaluate(vertical, "document.querySelectorAll('#result *').forEach(e => "
+                                  "e.click && e.click()), 1");
+    EXPECT_EQ(chromium_->Evaluate(vertical,
+                                  "document.querySelectorAll('#result script, #result img, "
+                                  "#result b, #result [onerror], #result [onclick]').length + ' ' "
+                                  "+ typeof window.ran"),
+              "0 undefined");
+    EXPECT_EQ(chromium_->Evaluate(pageSession_, "typeof window.ran"), "undefined");
+    chromium_->Screenshot(vertical, BUILD_DIR "/browser_bar_hostile.png", 320, 240);
+}
+
+} // namespace
