@@ -86,6 +86,7 @@ void MainWindow::registerCommands() {
     });
     commands.OnUpdate(ID_HELP, [](CmdUI& ui) { ui.Enable(); });
     commands.OnCommand(ID_TRAY_MENU, [this] { OnTrayMenu(); });
+    registerWordCommands();
 }
 
 QString MainWindow::MessageStringOf(UINT id) {
@@ -102,6 +103,8 @@ std::unique_ptr<QMenu> MainWindow::MakeContextMenu() {
     auto holder = std::make_unique<QMenu>(this);
     if (!LoadMenu(*holder, ResourceName(kContextMenu, GetUILanguage())))
         return nullptr;
+    if (!holder->actions().isEmpty() && holder->actions().front()->menu())
+        AppendWordItems(*holder->actions().front()->menu());
     return holder;
 }
 
