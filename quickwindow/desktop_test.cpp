@@ -95,13 +95,17 @@ std::optional<QRect> translationUnderline(const std::string& picture) {
     return underline;
 }
 
-// Pixels of the hover tip's background.
+// Pixels of the hover tip's pale yellow background (as the screen's depth
+// gives it).
 int tipPixels(const std::string& picture) {
     QImage image(QString::fromStdString(picture));
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixel(x, y) == qRgb(255, 255, 208);
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += pixel.red() > 245 && pixel.green() > 245 && pixel.blue() > 190 &&
+                     pixel.blue() < 225;
+        }
     return count;
 }
 
@@ -223,17 +227,15 @@ TEST_F(QuickDesktopTest, HoverTheAlternativesChooseOneAndLookAWordUp) {
     xdotool("type --delay 15 'I read a book. The cat sat.'");
     ASSERT_TRUE(eventually([&] { return translation().find(u"本") != std::u16string::npos; }));
     const size_t word = translation().find(u"本");
-    // To the translation pane, the caret before the word.
-    xdotool("key F6 ctrl+Home");
-    for (size_t i = 0; i < word; ++i)
-        xdotool("key Right");
+    // The caret on "book": its translation is drawn in red in the other pane.
+    xdotool("key ctrl+Home Right Right Right Right Right Right Right Right Right Right");
     std::optional<QRect> underline;
     ASSERT_TRUE(eventually([&] {
         underline = translationUnderline(screenshot(*desktop_, "quickwindow_desktop_words.png"));
         return underline.has_value();
-    })) << "the word at the caret is underlined";
+    })) << "the word's translation is marked";
 
-    const QPoint onWord(underline->center().x(), underline->top() - 6);
+    const QPoint onWord = underline->center();
     xdotool("mousemove " + std::to_string(onWord.x()) + " " + std::to_string(onWord.y()));
     std::string hovered;
     EXPECT_TRUE(eventually([&] {
@@ -241,12 +243,14 @@ TEST_F(QuickDesktopTest, HoverTheAlternativesChooseOneAndLookAWordUp) {
         return tipPixels(hovered) > 50;
     })) << "the tip with the alternatives shows where the pointer rests";
 
-    // Right-clicked aside, the menu acts on the word at the caret: its last
+    // A click before the word puts the caret there; the context menu's last
     // item is the alternatives' submenu, whose second entry is taken.
     const std::u16string before = translation();
-    xdotool("mousemove " + std::to_string(onWord.x() + 60) + " " + std::to_string(onWord.y()));
-    xdotool("click 3");
-    ASSERT_NE(desktop_->WaitForPopup(program.pid()), 0u);
+    xdotool("mousemove " + std::to_string(underline->left() + 2) + " " +
+            std::to_string(onWord.y()) + " click 1");
+    xdotool("mousemove " + std::to_string(onWord.x() + 60) + " " + std::to_string(onWord.y()) +
+            " click 3");
+    EXPECT_NE(desktop_->WaitForPopup(program.pid()), 0u);
     xdotool("key Up Right");
     screenshot(*desktop_, "quickwindow_desktop_alternatives.png");
     xdotool("key Down Return");
@@ -256,7 +260,10 @@ TEST_F(QuickDesktopTest, HoverTheAlternativesChooseOneAndLookAWordUp) {
     screenshot(*desktop_, "quickwindow_desktop_alternative_chosen.png");
 
     // Back to the source pane: Ctrl+L on "book".
-    xdotool("key shift+F6 ctrl+Home Right Right Right Right Right Right Right Right Right");
+    xdotool("key Escape");
+    xdotool("mousemove " + std::to_string(underline->left() - 120) + " " +
+            std::to_string(onWord.y()) + " click 1");
+    xdotool("key ctrl+Home Right Right Right Right Right Right Right Right Right Right");
     xdotool("key ctrl+l");
     const uint32_t browser = desktop_->WaitForWindow(program.pid(), "Dictionary Browser");
     ASSERT_NE(browser, 0u) << "the stand-in's dictionary browser opens";

@@ -40,6 +40,8 @@ std::u16string HoverWnd::JoinedText() const {
 
 void HoverWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // The text is drawn on the painter's background.
+    painter.setBackground(QColor(kTipBackground));
     painter.fillRect(rect(), QColor(kTipBackground));
     painter.setFont(fOwner.GetTipFont());
     DrawLedText(painter, JoinedText(), rect(), false);

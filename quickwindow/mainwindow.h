@@ -265,6 +265,9 @@ public:
     void AppendAlternativesMenu(QMenu& menu);
     // The look-up item and the alternatives, at the end of the context menu.
     void AppendWordItems(QMenu& menu);
+    // The menu bar's Edit menu (Translation menu without automatic
+    // translation) gains the look-up item the first time it opens.
+    void OfferLookupIn(QMenu& popup);
     UnicodeMenu* GetAlternativesMenu() const { return fAlternativesMenu; }
     void OnChooseAlternative(UINT id);
     // The hover tip: the alternatives of the translated word under the
@@ -290,6 +293,7 @@ protected:
 private:
     void registerCommands();
     void registerWordCommands();
+    void appendLookupItem(QMenu& menu);
     // The alternatives the engine gives the word of `record`, each once;
     // null (and nothing listed) when it gives none.
     std::shared_ptr<AlternatesList> alternativesOf(const Correspondence& record,

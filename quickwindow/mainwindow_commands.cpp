@@ -127,6 +127,8 @@ void MainWindow::OnShowContextMenu(const QPoint& point) {
 void MainWindow::OnInitMenuPopup(QMenu* popup) {
     if (popup == fContextMenu)
         RemoveDisabledMenuItems(popup);
+    else
+        OfferLookupIn(*popup);
 }
 
 void MainWindow::OnClearAll() {

@@ -17,6 +17,7 @@
 #include "platform/com/hresultexception.h"
 #include "platform/engine/dictionarybrowser.h"
 #include "platform/engine/dictionarylookup.h"
+#include "platform/ui/commands.h"
 #include "platform/ui/windowops.h"
 #include "quickwindow/dictionarybrowserconnection.h"
 #include "quickwindow/mainwindoweditview.h"
@@ -236,14 +237,29 @@ void MainWindow::OnDictionaryOptions() {
     }
 }
 
+void MainWindow::appendLookupItem(QMenu& menu) {
+    AppendMenuUnicode(&menu, MF_SEPARATOR, 0, {});
+    AppendMenuUnicode(&menu, MF_STRING, ID_LOOKUP,
+                      ByUILanguageW("Dictionary &Lookup\tCtrl+L", "辞書引き(&L)\tCtrl+L",
+                                    "Buscar en el &Diccionario\tCtrl+L"));
+}
+
 void MainWindow::AppendWordItems(QMenu& menu) {
-    if (IsLookupAvailable()) {
-        AppendMenuUnicode(&menu, MF_SEPARATOR, 0, {});
-        AppendMenuUnicode(&menu, MF_STRING, ID_LOOKUP,
-                          ByUILanguageW("Dictionary &Lookup\tCtrl+L", "辞書引き(&L)\tCtrl+L",
-                                        "Buscar en el &Diccionario\tCtrl+L"));
-    }
+    if (IsLookupAvailable())
+        appendLookupItem(menu);
     AppendAlternativesMenu(menu);
+}
+
+void MainWindow::OfferLookupIn(QMenu& popup) {
+    const UINT marker = fPrefs.GetBoolOr("AutoTranslate", true) ? ID_CLEAR_ALL : ID_TRANSLATE;
+    bool qualifies = false;
+    for (QAction* action : popup.actions()) {
+        if (GetCommandId(action) == ID_LOOKUP)
+            return;
+        qualifies = qualifies || GetCommandId(action) == marker;
+    }
+    if (qualifies && IsLookupAvailable())
+        appendLookupItem(popup);
 }
 
 void MainWindow::registerWordCommands() {

@@ -5,11 +5,14 @@
 
 #include "engine/engineoptionsptr.h"
 #include "framework/alertdlgs.h"
+#include "framework/appletcreationerror_cannotbefound.h"
 #include "framework/textconversions.h"
 #include "platform/com/activation.h"
 #include "platform/com/classobjects.h"
+#include "platform/com/classregistration.h"
 #include "platform/com/combstr.h"
 #include "platform/com/functionclassfactory.h"
+#include "platform/com/hresultexception.h"
 #include "platform/engine/appletinterface.h"
 #include "platform/engine/dictionarybrowser.h"
 #include "platform/engine/standin/standinclasses.h"
@@ -18,10 +21,13 @@
 #include "platform/testing/dialogdriver.h"
 #include "platform/testing/tempdir.h"
 #include "platform/ui/commands.h"
+#include "quickwindow/dictionarybrowserconnection.h"
 #include "quickwindow/panetext.h"
 #include "quickwindow/quickwindowtesting.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QMouseEvent>
 
 #include <filesystem>
 #include <fstream>
@@ -37,8 +43,8 @@ std::string text(BSTR value) {
 class RecordingBrowser
     : public StandInObject<IDictionaryBrowserApp2, IDictionaryBrowserApp, IDravoAppletInterface> {
 public:
-    explicit RecordingBrowser(std::vector<std::string>& calls, ComPtr<IDispatch> real)
-        : calls_(calls), real_(std::move(real)) {}
+    RecordingBrowser(std::vector<std::string>& calls, ComPtr<IDispatch> real, std::string name = {})
+        : calls_(calls), real_(std::move(real)), name_(std::move(name)) {}
 
     HRESULT BringForward() override { return note("BringForward"); }
     HRESULT SetOptions(IDispatch* options) override {
@@ -46,10 +52,13 @@ public:
     }
     HRESULT SetCaption(BSTR caption) override { return note("SetCaption " + text(caption)); }
     HRESULT IsVisible(LONG* visible) override {
-        *visible = 0;
+        *visible = visible_ ? 1 : 0;
         return S_OK;
     }
-    HRESULT Show(LONG show) override { return note("Show " + std::to_string(show)); }
+    HRESULT Show(LONG show) override {
+        visible_ = show != 0;
+        return note("Show " + std::to_string(show));
+    }
     HRESULT SetMainWindow(LONG window) override {
         return note(window ? "SetMainWindow" : "SetMainWindow 0");
     }
@@ -75,12 +84,55 @@ public:
 
 private:
     HRESULT note(std::string call) {
-        calls_.push_back(std::move(call));
+        calls_.push_back(name_ + call);
         return S_OK;
     }
 
     std::vector<std::string>& calls_;
     ComPtr<IDispatch> real_;
+    std::string name_;
+    bool visible_ = false;
+};
+
+// A browser of the first generation only.
+class OldBrowser : public StandInObject<IDictionaryBrowserApp> {
+public:
+    explicit OldBrowser(std::vector<std::string>& calls) : calls_(calls) {}
+    HRESULT BringForward() override { return note("old BringForward"); }
+    HRESULT SetOptions(IDispatch*) override { return note("old SetOptions"); }
+    HRESULT SetCaption(BSTR caption) override { return note("old SetCaption " + text(caption)); }
+
+private:
+    HRESULT note(std::string call) {
+        calls_.push_back(std::move(call));
+        return S_OK;
+    }
+    std::vector<std::string>& calls_;
+};
+
+// An engine description that names a browser.
+class BrowserNamingDescription : public StandInObject<ITranslationEngineInfo> {
+public:
+    explicit BrowserNamingDescription(std::u16string progId) : progId_(std::move(progId)) {}
+    HRESULT GetID(BSTR* value) override { return put(u"", value); }
+    HRESULT GetPreferencesSignature(BSTR* value) override { return put(u"", value); }
+    HRESULT GetVersion(BSTR* value) override { return put(u"", value); }
+    HRESULT GetLanguagePairName(BSTR* value) override { return put(u"", value); }
+    HRESULT GetSourceLanguage(BSTR* value) override { return put(u"", value); }
+    HRESULT GetTargetLanguage(BSTR* value) override { return put(u"", value); }
+    HRESULT GetPreferencesProgID(BSTR* value) override { return put(u"", value); }
+    HRESULT GetDictionaryBrowserProgID(BSTR* value) override { return put(progId_, value); }
+    HRESULT CreateEngine(IDispatch** engine) override {
+        *engine = nullptr;
+        return S_OK;
+    }
+
+private:
+    static HRESULT put(const std::u16string& text, BSTR* value) {
+        *value = SysAllocStringLen(text.data(), UINT(text.size()));
+        return S_OK;
+    }
+    std::u16string progId_;
 };
 
 class WordsTest : public QuickWindowTest {
@@ -321,6 +373,163 @@ TEST_F(WordsTest, AddWordIsOfferedOnlyWhenTheEngineSaysSo) {
     makeWindow(true);
     translateAndPlace(kThreeSentences, false, u"book", 0);
     EXPECT_FALSE(window->IsAddWordSupported()) << "a question that fails answers no";
+}
+
+// The program's browser connection with three browsers of test ProgIDs.
+class BrowserConnectionTest : public testing::Test {
+protected:
+    static constexpr CLSID kFirst = MakeGuid("{0C1E5A10-7D3B-4E61-9A5C-1F2E3D4C5B61}");
+    static constexpr CLSID kSecond = MakeGuid("{0C1E5A10-7D3B-4E61-9A5C-1F2E3D4C5B62}");
+    static constexpr CLSID kOld = MakeGuid("{0C1E5A10-7D3B-4E61-9A5C-1F2E3D4C5B63}");
+
+    void SetUp() override {
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        serve(kFirst, u"QnTest.FirstBrowser", [this] {
+            return ComPtr<IUnknown>(static_cast<IDictionaryBrowserApp2*>(
+                MakeComObject<RecordingBrowser>(calls, nullptr, "first ").get()));
+        });
+        serve(kSecond, u"QnTest.SecondBrowser", [this] {
+            return ComPtr<IUnknown>(static_cast<IDictionaryBrowserApp2*>(
+                MakeComObject<RecordingBrowser>(calls, nullptr, "second ").get()));
+        });
+        serve(kOld, u"QnTest.OldBrowser", [this] {
+            return ComPtr<IUnknown>(
+                static_cast<IDictionaryBrowserApp*>(MakeComObject<OldBrowser>(calls).get()));
+        });
+        connection().Close(true);
+    }
+    void TearDown() override {
+        // No engine lets go of any browser, even one that cannot be hidden.
+        setEngine(u"");
+        connection().Close(true);
+        for (const ServerClass& served : served_)
+            UnregisterServerClass(served);
+        for (DWORD cookie : cookies_)
+            CoRevokeClassObject(cookie);
+        CoUninitialize();
+    }
+
+    void serve(const CLSID& clsid, const std::u16string& progId,
+               std::function<ComPtr<IUnknown>()> make) {
+        ServerClass served{clsid, u"Test browser", progId};
+        ASSERT_EQ(RegisterInprocServerClass(served, u"/nonexistent/browser.so"), S_OK);
+        served_.push_back(served);
+        DWORD cookie = 0;
+        ASSERT_EQ(CoRegisterClassObject(clsid, MakeComObject<FunctionClassFactory>(make).get(),
+                                        CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+                  S_OK);
+        cookies_.push_back(cookie);
+    }
+
+    static DictionaryBrowserConnection& connection() {
+        return DictionaryBrowserConnection::Instance();
+    }
+    void setEngine(const std::u16string& progId) {
+        auto description = MakeComObject<BrowserNamingDescription>(progId);
+        connection().SetEngine(
+            TranslationEngineInfoPtr(static_cast<ITranslationEngineInfo*>(description.get())),
+            ComPtr<IDispatch>(
+                static_cast<IDictionaryBrowserApp*>(MakeComObject<OldBrowser>(ignored).get())));
+    }
+    std::vector<std::string> take() {
+        std::vector<std::string> taken;
+        taken.swap(calls);
+        return taken;
+    }
+
+    std::vector<std::string> calls;
+    std::vector<std::string> ignored;
+    std::vector<ServerClass> served_;
+    std::vector<DWORD> cookies_;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(BrowserConnectionTest, StartsOnRequestAndFollowsTheEnginesBrowser) {
+    setEngine(u"");
+    EXPECT_FALSE(connection().GetBrowser()) << "no ProgID: nothing starts";
+
+    setEngine(u"QnTest.FirstBrowser");
+    EXPECT_EQ(take(), Calls{}) << "the ProgID only";
+    EXPECT_TRUE(connection().GetBrowser());
+    EXPECT_EQ(take(), (Calls{"first SetPreferencesLocation Varnel|ZtSnapra|DictionaryBrowser "
+                             "Preferences",
+                             "first SetMainWindow 0", "first SetCaption Varnel Ryx Snapra"}));
+
+    setEngine(u"QnTest.FirstBrowser");
+    EXPECT_EQ(take(), Calls{"first SetOptions"}) << "the same browser gets the new options";
+
+    // Hidden: the new browser starts but does not show.
+    setEngine(u"QnTest.SecondBrowser");
+    EXPECT_EQ(take(), (Calls{"second SetPreferencesLocation Varnel|ZtSnapra|DictionaryBrowser "
+                             "Preferences",
+                             "second SetMainWindow 0", "second SetCaption Varnel Ryx Snapra",
+                             "second SetOptions"}));
+
+    // Shown: the next one shows in its place.
+    connection().GetBrowser().query<IDictionaryBrowserApp2>()->Show(1);
+    take();
+    setEngine(u"QnTest.FirstBrowser");
+    EXPECT_EQ(take(), (Calls{"first SetPreferencesLocation Varnel|ZtSnapra|DictionaryBrowser "
+                             "Preferences",
+                             "first SetMainWindow 0", "first SetCaption Varnel Ryx Snapra",
+                             "first SetOptions", "first Show 1"}));
+
+    connection().Close(true);
+    EXPECT_EQ(take(), Calls{"first Show 0"});
+    EXPECT_FALSE(connection().GetBrowser()) << "forgotten until an engine names one again";
+}
+
+TEST_F(BrowserConnectionTest, AnOldBrowserIsHeldButCannotBeHidden) {
+    setEngine(u"QnTest.OldBrowser");
+    ASSERT_TRUE(connection().GetBrowser());
+    setEngine(u"QnTest.OldBrowser");
+    EXPECT_EQ(take(), (Calls{"old SetCaption Varnel Ryx Snapra", "old SetOptions"}));
+    EXPECT_FALSE(connection().IsBrowserVisible());
+    try {
+        connection().Close(false);
+        ADD_FAILURE() << "closed";
+    } catch (const HResultException& e) {
+        EXPECT_EQ(e.hr(), E_NOINTERFACE);
+    }
+}
+
+TEST_F(BrowserConnectionTest, AnUnregisteredBrowserCannotBeFoundAndIsAskedForAgain) {
+    setEngine(u"QnTest.NoSuchBrowser");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            connection().GetBrowser();
+            ADD_FAILURE() << "started";
+        } catch (const AppletCreationError_CannotBeFound& e) {
+            EXPECT_EQ(e.appletName(), "Dictionary Browser");
+        }
+        EXPECT_EQ(connection().GetProgID(), "QnTest.NoSuchBrowser");
+    }
+}
+
+TEST_F(WordsTest, AClickOnTheTipHidesItAndReachesThePaneBeneath) {
+    translateAndPlace(kThreeSentences, true, u"本", 0);
+    const size_t at = PaneGetText(translation(), 0, -1).find(u"本");
+    translation().SetSelection(0, 0);
+    const QPoint pointer =
+        translation().viewport()->mapToGlobal(translation().GetCharWindowLocation(at).center());
+    QCursor::setPos(pointer);
+    clock += 1000;
+    window->CheckHover();
+    HoverWnd* tip = window->GetTipWindow();
+    ASSERT_TRUE(tip);
+    ASSERT_TRUE(tip->geometry().contains(pointer));
+
+    const QPoint local = tip->mapFromGlobal(pointer);
+    QMouseEvent press(QEvent::MouseButtonPress, local, pointer, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(tip, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, pointer, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(translation().viewport(), &release);
+    EXPECT_FALSE(window->GetTipWindow());
+    const size_t caret = translation().GetSelectionStart();
+    EXPECT_TRUE(caret == at || caret == at + 1) << caret;
 }
 
 } // namespace
