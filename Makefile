@@ -1,6 +1,8 @@
 # `make run` and `make test` do all the set-up on a fresh Debian 12 machine.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Paths inside the checkout are hashed relative to it, so any clone shares the compiler cache.
+export CCACHE_BASEDIR := $(CURDIR)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_DRIVERS ?=

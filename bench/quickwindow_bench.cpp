@@ -73,11 +73,17 @@ Setting& setting() {
     return *made;
 }
 
+// Closed before the program ends, while what it stands on is still there.
+std::unique_ptr<MainWindow>& shownWindow() {
+    static std::unique_ptr<MainWindow> made;
+    return made;
+}
+
 // A shown window; with `synchronous` its engine calls back before it
 // returns, so that a translation is done within one idle pass.
 MainWindow& window(bool synchronous) {
     setting();
-    static std::unique_ptr<MainWindow> made;
+    std::unique_ptr<MainWindow>& made = shownWindow();
     if (!made) {
         made = std::make_unique<MainWindow>(nullptr, true);
         made->CreateFrameWindow(nullptr);
@@ -269,5 +275,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    shownWindow().reset();
     return 0;
 }

@@ -1,20 +1,23 @@
 // The operation panel on a real X desktop (Xvfb, openbox, trayer and the
 // AT-SPI bus), used as a user would: its buttons clicked with xdotool start
-// the editor and the applets' stand-ins and bring their windows to the
-// front, the quick translation button takes the selection of the editor the
-// user was in, the tray icon and a second start show the panel, and the
-// quick translation icon pops the panel up under the pointer.
+// the editor, the quick translation window, the typing translator and the
+// settings' stand-in and bring their windows to the front, the quick
+// translation button takes the selection of the editor the user was in and
+// the quick window translates it, the tray icon and a second start show the
+// panel, and the quick translation icon pops the panel up under the pointer.
 
 #include "editor/document/standins/appletstandins.h"
-#include "editor/document/standins/standinclasses.h"
 #include "platform/com/activation.h"
+#include "platform/com/combstr.h"
 #include "platform/desktop/autostart.h"
 #include "platform/engine/appletinterface.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/accessibleobjects.h"
+#include "platform/testing/eventually.h"
 #include "platform/testing/virtualdesktop.h"
 #include "platform/win/sync.h"
 #include "platform/win/tickcount.h"
+#include "quickwindow/snaprainterfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +53,8 @@ protected:
         screen->WaitForSelectionOwner("_NET_SYSTEM_TRAY_S0");
         trayWindow = screen->WaitForWindow(tray.pid());
         // As `make run` does: every built program registers itself.
-        for (const char* program : {QNDOCK, QNTWINEDIT})
+        for (const char* program : {QNDOCK, QNTWINEDIT, QNSNAPRA, QNKEYRA})
             ChildProcess(program, {"-RegServer"}).wait();
-        RegisterAppletStandIn(AppletStandIn::Snapra);
         RegisterAppletStandIn(AppletStandIn::SettingsDesk);
     }
     static void TearDownTestSuite() {
@@ -74,6 +76,9 @@ protected:
                 kill(-program->pid(), SIGKILL);
                 program->wait();
             }
+        // The applets the panel started run in sessions of their own.
+        for (int32_t applet : applets)
+            kill(applet, SIGKILL);
         if (screen)
             CoUninitialize();
     }
@@ -94,6 +99,10 @@ protected:
                       std::to_string(place.y()) + " click " + std::to_string(button));
     }
 
+    static void minimize(uint32_t window) {
+        CommandOutput("xdotool windowminimize --sync " + std::to_string(window));
+    }
+
     static void picture(const std::string& name) {
         screen->Screenshot(std::string(SCREENSHOT_DIR) + "/" + name);
     }
@@ -110,8 +119,18 @@ protected:
 
     static inline VirtualDesktop* screen = nullptr;
     static inline uint32_t trayWindow = 0;
+    // A window of an applet the panel started, in front; 0 when none comes.
+    uint32_t appletInFront(const std::string& title) {
+        const uint32_t window = screen->WaitForWindow(0, title, 60000);
+        if (window == 0)
+            return 0;
+        applets.push_back(screen->WindowProcess(window));
+        return screen->WaitForActive(window) ? window : 0;
+    }
+
     ChildProcess* panel = nullptr;
     ChildProcess* notes = nullptr;
+    std::vector<int32_t> applets;
 };
 
 // Until `holds`, asked again at each change under the key of the user's
@@ -147,6 +166,13 @@ bool waitForCall(AppletStandIn applet, const std::u16string& method) {
     });
 }
 
+// A text property of the quick window's automation object; empty when it fails.
+std::u16string textOf(ISnapraApplication2& application,
+                      HRESULT (ISnapraApplication2::*property)(BSTR*)) {
+    ComBstr text;
+    return SUCCEEDED((application.*property)(text.put())) ? text.str() : std::u16string();
+}
+
 uint32_t windowOf(IDravoAppletInterface& applet) {
     LONG window = 0;
     return SUCCEEDED(applet.GetHwnd(&window)) ? uint32_t(window) : 0;
@@ -164,31 +190,46 @@ TEST_F(PanelDesktopTest, ItsButtonsStartTheAppletsInFront) {
     startPanel();
     ASSERT_NE(screen->WaitForWindow(panel->pid(), kPanelTitle), 0u);
     const QPoint quick = button("クイック");
+    const QPoint typing = button("タイピング");
     const QPoint twin = button("エディタ");
     const QPoint settings = button("設定");
     picture("panel_desktop_start.png");
     ASSERT_GT(quick.x(), 0) << "a button for the quick translation window";
+    ASSERT_GT(typing.x(), 0) << "a button for the typing translator";
     ASSERT_GT(twin.x(), 0) << "a button for the editor";
     ASSERT_GT(settings.x(), 0) << "a button for the settings";
     EXPECT_EQ(screen->ActiveWindow(), notesWindow) << "the panel takes no focus";
 
-    // The quick translation window gets the selection of the user's editor
-    // and comes to the front; what the user had copied stays.
-    ComPtr<IDravoAppletInterface> heldQuick = keepRunning(kSnapraProgId);
-    ASSERT_TRUE(heldQuick);
-    ForgetAppletCalls();
+    // The quick translation window gets the selection of the user's editor,
+    // comes to the front and translates it; what the user had copied stays.
     click(quick);
-    ASSERT_TRUE(waitForCall(AppletStandIn::Snapra, u"GetHwnd"))
-        << "the panel brings the window forward";
-    const std::vector<AppletCall> calls = RecordedAppletCalls(AppletStandIn::Snapra);
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front().text, u"Translate this sentence.");
-    EXPECT_TRUE(screen->WaitForActive(windowOf(*heldQuick)));
+    const uint32_t quickWindow = appletInFront("Varnel Ryx Snapra");
+    ASSERT_NE(quickWindow, 0u) << "the quick translation window in front";
+    ComPtr<ISnapraApplication2> snapra;
+    ASSERT_EQ(CoCreateInstance(CLSID_SnapraApplication, nullptr, CLSCTX_LOCAL_SERVER,
+                               IidOf<ISnapraApplication2>, snapra.putVoid()),
+              S_OK);
+    EXPECT_EQ(textOf(*snapra, &ISnapraApplication2::get_SourceText), u"Translate this sentence.");
+    std::u16string translation;
+    EXPECT_TRUE(Eventually([&] {
+        translation = textOf(*snapra, &ISnapraApplication2::get_TranslatedText);
+        return std::any_of(translation.begin(), translation.end(),
+                           [](char16_t c) { return c >= 0x3000; });
+    })) << "the translation shows";
     EXPECT_EQ(CommandOutput("xclip -o -selection clipboard"), "kept on the clipboard");
     picture("panel_desktop_quick.png");
+    // The user puts it away: it opened over the panel.
+    minimize(quickWindow);
+
+    // The typing translator.
+    click(typing);
+    const uint32_t typingWindow = appletInFront("Varnel Ryx Keyra");
+    EXPECT_NE(typingWindow, 0u) << "the typing translator in front";
+    picture("panel_desktop_typing.png");
+    minimize(typingWindow);
 
     // The shared settings.
-    ComPtr<IDravoAppletInterface> heldSettings = keepRunning(kSettingsDeskProgId);
+    ComPtr<IDravoAppletInterface> heldSettings = keepRunning(u"QnSettingsDesk.Application");
     ASSERT_TRUE(heldSettings);
     click(settings);
     ASSERT_TRUE(waitForCall(AppletStandIn::SettingsDesk, u"GetHwnd"));

@@ -13,8 +13,8 @@
 #include "platform/engine/standin/standintesting.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/childprocess.h"
+#include "platform/testing/eventually.h"
 #include "platform/testing/virtualdesktop.h"
-#include "platform/win/tickcount.h"
 #include "quickwindow/snaprainterfaces.h"
 #include "quickwindow/snaprapreffile.h"
 
@@ -31,16 +31,6 @@
 #include <sstream>
 
 namespace {
-
-bool eventually(const std::function<bool()>& holds, DWORD timeoutMs = 30000) {
-    const DWORD start = GetTickCount();
-    while (!holds()) {
-        if (TickDifference(GetTickCount(), start) > timeoutMs)
-            return false;
-        WaitServingCalls([] { return false; }, 50);
-    }
-    return true;
-}
 
 void xdotool(const std::string& arguments) {
     CommandOutput("xdotool " + arguments);
@@ -147,7 +137,7 @@ protected:
         const uint32_t window = desktop_->WaitForWindow(program->pid(), "Varnel Ryx Snapra");
         if (!window || !desktop_->WaitForActive(window))
             return 0;
-        if (!eventually([&] {
+        if (!Eventually([&] {
                 return SUCCEEDED(CoCreateInstance(CLSID_SnapraApplication, nullptr,
                                                   CLSCTX_LOCAL_SERVER, IidOf<ISnapraApplication2>,
                                                   application_.putVoid()));
@@ -181,14 +171,14 @@ TEST_F(QuickDesktopTest, TypeSeeTheTranslationMoveTheCaretSaveAndStartAgain) {
     ChildProcess& program = *started;
 
     xdotool("type --delay 15 'The cat sat on the mat. The dog runs to the house.'");
-    ASSERT_TRUE(eventually([&] { return translation().find(u"犬") != std::u16string::npos; }))
+    ASSERT_TRUE(Eventually([&] { return translation().find(u"犬") != std::u16string::npos; }))
         << "the translation shows after the pause";
     EXPECT_EQ(source(), u"The cat sat on the mat. The dog runs to the house.");
     screenshot(*desktop_, "quickwindow_desktop_translated.png");
 
     xdotool("key ctrl+Home Right Right Right Right Right");
     std::string highlighted;
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(Eventually([&] {
         highlighted = screenshot(*desktop_, "quickwindow_desktop_highlight.png");
         return redPixels(highlighted) > 20;
     })) << "the word at the caret and its counterpart are underlined in red";
@@ -202,7 +192,7 @@ TEST_F(QuickDesktopTest, TypeSeeTheTranslationMoveTheCaretSaveAndStartAgain) {
     screenshot(*desktop_, "quickwindow_desktop_saveas.png");
     xdotool("type --delay 10 " + ShellQuoted(saved));
     xdotool("key Return");
-    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(saved); }));
+    ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(saved); }));
     std::stringstream page;
     page << std::ifstream(saved).rdbuf();
     EXPECT_NE(page.str().find("The cat sat on the mat."), std::string::npos);
@@ -294,9 +284,9 @@ TEST_F(QuickDesktopTest, TheHotKeyTakesMousepadsSelectionAndTheClipboardIsObserv
     xdotool("type --delay 15 'The dog runs to the house.'");
     xdotool("key ctrl+a");
     xdotool("key ctrl+alt+q");
-    ASSERT_TRUE(eventually([&] { return source() == u"The dog runs to the house."; }))
+    ASSERT_TRUE(Eventually([&] { return source() == u"The dog runs to the house."; }))
         << "the hot key brings mousepad's selection";
-    ASSERT_TRUE(eventually([&] { return translation().find(u"犬") != std::u16string::npos; }));
+    ASSERT_TRUE(Eventually([&] { return translation().find(u"犬") != std::u16string::npos; }));
     EXPECT_TRUE(desktop_->WaitForActive(window)) << "the window comes forward";
     EXPECT_EQ(CommandOutput("xclip -o -selection clipboard"), kept);
     LONG top = 0;
@@ -306,9 +296,9 @@ TEST_F(QuickDesktopTest, TheHotKeyTakesMousepadsSelectionAndTheClipboardIsObserv
 
     ASSERT_EQ(application_->put_ClipboardObserverMode(1), S_OK);
     CommandOutput("printf %s 'The cat sat.' | xclip -selection clipboard >/dev/null 2>&1");
-    ASSERT_TRUE(eventually([&] { return source() == u"The cat sat."; }))
+    ASSERT_TRUE(Eventually([&] { return source() == u"The cat sat."; }))
         << "what is copied becomes the source";
-    EXPECT_TRUE(eventually([&] { return translation().find(u"猫") != std::u16string::npos; }));
+    EXPECT_TRUE(Eventually([&] { return translation().find(u"猫") != std::u16string::npos; }));
     screenshot(*desktop_, "quickwindow_desktop_clipboard.png");
     ASSERT_EQ(application_->put_ClipboardObserverMode(0), S_OK);
 }

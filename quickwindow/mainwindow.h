@@ -71,8 +71,6 @@ public:
     static constexpr LONG kNoEngine = 0;
     static constexpr LONG kIdle = 1;
     static constexpr LONG kTranslating = 2;
-    // The longest piece of source the engine is handed at once.
-    static constexpr size_t kReadChunk = 64000;
 
     MainWindow(SnapraApplication* application, bool owned);
     ~MainWindow() override;

@@ -3,21 +3,10 @@
 #include "framework/alerts.h"
 #include "framework/appbase.h"
 #include "framework/localizedtext.h"
-#include "framework/wordrecordvariants.h"
-#include "platform/com/combstr.h"
-#include "platform/com/hresultexception.h"
 
 #include <QCoreApplication>
 
 namespace {
-
-std::u16string textOf(BSTR text) {
-    return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
-}
-
-bool isHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
 
 // Shown once the engine's call has returned.
 void alertSinkFailure() {
@@ -33,55 +22,21 @@ void alertSinkFailure() {
 
 } // namespace
 
-MainWindow::MyComboSourceSinkProgressGuy::MyComboSourceSinkProgressGuy(MainWindow* window,
-                                                                       std::u16string text)
-    : fWindow(window), fText(std::move(text)) {}
-
-HRESULT MainWindow::MyComboSourceSinkProgressGuy::ReadCharacters(BSTR* text) {
-    if (!text)
-        return STG_E_INVALIDPOINTER;
-    *text = nullptr;
-    try {
-        size_t length = std::min(kReadChunk, fText.size() - fReadPosition);
-        const size_t end = fReadPosition + length;
-        if (length > 1 && end < fText.size() && isHighSurrogate(fText[end - 1]))
-            --length;
-        *text = ComBstr(std::u16string_view(fText).substr(fReadPosition, length)).detach();
-        fReadPosition += length;
-        return S_OK;
-    } catch (const HResultException& e) {
-        return e.hr();
-    } catch (...) {
-        return STG_E_READFAULT;
-    }
+void MainWindow::MyComboSourceSinkProgressGuy::TakeTranslation(const FlatWordRecords& words,
+                                                               uint32_t consumed,
+                                                               const std::u16string& text) {
+    fWindow->AppendTranslatedSentence(words, consumed, text);
 }
 
-template <class Work> HRESULT MainWindow::MyComboSourceSinkProgressGuy::receive(Work work) {
+HRESULT MainWindow::MyComboSourceSinkProgressGuy::Receive(const std::function<void()>& work) {
     if (!fWindow)
         return S_OK;
-    const HRESULT hr = HResultOfCall(work);
+    const HRESULT hr = ComboSourceSinkProgress::Receive(work);
     if (FAILED(hr)) {
         fWindow->fEngineFailed = true;
         alertSinkFailure();
     }
     return hr;
-}
-
-HRESULT MainWindow::MyComboSourceSinkProgressGuy::WriteCharacters(BSTR text) {
-    return receive([&] { fWindow->AppendTranslatedSentence({}, uint32_t(-1), textOf(text)); });
-}
-
-HRESULT MainWindow::MyComboSourceSinkProgressGuy::WriteSentence(
-    VARIANT dictIds, VARIANT dictWordLens, VARIANT sourceStarts, VARIANT sourceLengths,
-    VARIANT sourcePoses, VARIANT sourceEntries, VARIANT targetStarts, VARIANT targetLengths,
-    VARIANT targetPoses, VARIANT targetEntries, INT inputTextConsumed, BSTR outputText) {
-    return receive([&] {
-        const std::vector<WordAlignmentRecord> records = WordRecordsFromVariants(
-            {&dictIds, &dictWordLens, &sourceStarts, &sourceLengths, &sourcePoses, &sourceEntries,
-             &targetStarts, &targetLengths, &targetPoses, &targetEntries});
-        fWindow->AppendTranslatedSentence(FlattenWordRecords(records), uint32_t(inputTextConsumed),
-                                          textOf(outputText));
-    });
 }
 
 HRESULT MainWindow::MyComboSourceSinkProgressGuy::NotificationFrequency(FLOAT* seconds) {

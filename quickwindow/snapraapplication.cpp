@@ -1,45 +1,20 @@
 #include "quickwindow/snapraapplication.h"
 
-#include "framework/appbase.h"
 #include "platform/com/combstr.h"
-#include "platform/com/hresultexception.h"
-#include "platform/ui/appcommands.h"
-#include "platform/ui/qtext.h"
-#include "platform/ui/windowmessage.h"
-#include "platform/ui/windowops.h"
-#include "platform/win/codepage.h"
 #include "quickwindow/mainwindow.h"
 #include "quickwindow/snapraapp.h"
 #include "windowparts/runappprefile.h"
 
 namespace {
 
-std::u16string textOf(BSTR text) {
-    return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
-}
-
-std::string ansiOf(BSTR text) {
-    std::string ansi;
-    WideToMultiByteString(CP_ACP, 0, textOf(text), ansi);
-    return ansi;
-}
-
-BSTR bstrOf(const std::u16string& text) {
-    return ComBstr(text).detach();
-}
-
-std::u16string wideOf(const std::string& text) {
-    std::u16string wide;
-    MultiByteToWideString(CP_ACP, 0, text, wide);
-    return wide;
-}
-
 constexpr char kProgramKey[] = "QnSnapra";
 constexpr char kStartupArguments[] = " /Startup";
 
 } // namespace
 
-SnapraApplication::SnapraApplication(bool makeWindow) {
+SnapraApplication::SnapraApplication(bool makeWindow)
+    : TranslationWindowApplication(u"QnSnapra.Application",
+                                   u"The quick translation window could not do that.") {
     if (makeWindow && !MainWindow::Get()) {
         auto* window = new MainWindow(this, true);
         if (UiApplication* app = UiApplication::Instance())
@@ -80,21 +55,6 @@ MainWindow& SnapraApplication::shownWindow() {
     return main;
 }
 
-template <class Work> HRESULT SnapraApplication::call(Work work) {
-    try {
-        work();
-        return S_OK;
-    } catch (const HResultException& e) {
-        SetThreadErrorInfo(IidOf<ISnapraApplication2>, u"QnSnapra.Application",
-                           u"The quick translation window could not do that.");
-        return e.hr();
-    } catch (...) {
-        SetThreadErrorInfo(IidOf<ISnapraApplication2>, u"QnSnapra.Application",
-                           u"The quick translation window could not do that.");
-        return E_FAIL;
-    }
-}
-
 template <class Getter> HRESULT SnapraApplication::getBool(LONG* out, Getter getter) {
     if (!out)
         return E_POINTER;
@@ -111,7 +71,7 @@ template <class Getter> HRESULT SnapraApplication::getText(BSTR* out, Getter get
     *out = nullptr;
     return call([&] {
         MainWindow* main = MainWindow::Get();
-        *out = bstrOf(main ? getter(*main) : std::u16string());
+        *out = ComBstr(main ? getter(*main) : std::u16string()).detach();
     });
 }
 
@@ -146,27 +106,6 @@ HRESULT SnapraApplication::GetTranslatedText(BSTR* text) {
     return get_TranslatedText(text);
 }
 
-HRESULT SnapraApplication::GetEngineEtc(IDispatch** engine, IDispatch** prefs,
-                                        IDispatch** engineSpec) {
-    if (!engine || !prefs || !engineSpec)
-        return E_POINTER;
-    *engine = *prefs = *engineSpec = nullptr;
-    return call([&] {
-        MainWindow& main = window();
-        ComPtr<IDispatch> started = main.GetTranslationEngine();
-        ComPtr<IDispatch> options = main.GetEnginePreferences();
-        ComPtr<IDispatch> description = main.GetEngineInfo();
-        *engine = started.detach();
-        *prefs = options.detach();
-        *engineSpec = description.detach();
-    });
-}
-
-HRESULT SnapraApplication::SetEngineEtc(IDispatch* engine, IDispatch* prefs,
-                                        IDispatch* engineSpec) {
-    return call([&] { window().ReplaceSuiteObjects(engine, prefs, engineSpec); });
-}
-
 HRESULT SnapraApplication::Select() {
     return call([&] { shownWindow().BringToFront(); });
 }
@@ -189,19 +128,11 @@ HRESULT SnapraApplication::put_WindowVisible(LONG visible) {
 }
 
 HRESULT SnapraApplication::get_WindowTitle(BSTR* title) {
-    return getText(title, [](MainWindow& main) { return wideOf(main.GetWindowTitle()); });
-}
-
-HRESULT SnapraApplication::put_WindowTitle(BSTR title) {
-    return call([&] { window().SetWindowTitle(ansiOf(title)); });
+    return getText(title, [](MainWindow& main) { return WideOfAnsi(main.GetWindowTitle()); });
 }
 
 HRESULT SnapraApplication::get_SourceText(BSTR* text) {
     return getText(text, [](MainWindow& main) { return main.GetSourceText(); });
-}
-
-HRESULT SnapraApplication::put_SourceText(BSTR text) {
-    return call([&] { window().SetSourceText(textOf(text)); });
 }
 
 HRESULT SnapraApplication::get_TranslatedText(BSTR* text) {
@@ -297,11 +228,7 @@ HRESULT SnapraApplication::put_ShowSysMenu(LONG shown) {
 }
 
 HRESULT SnapraApplication::get_HelpFilePath(BSTR* path) {
-    return getText(path, [](MainWindow& main) { return wideOf(main.GetHelpFilePath()); });
-}
-
-HRESULT SnapraApplication::put_HelpFilePath(BSTR path) {
-    return call([&] { window().SetHelpFilePath(ansiOf(path)); });
+    return getText(path, [](MainWindow& main) { return WideOfAnsi(main.GetHelpFilePath()); });
 }
 
 HRESULT SnapraApplication::get_WindowRectX(LONG* x) {
@@ -326,10 +253,6 @@ HRESULT SnapraApplication::get_WindowRectHeight(LONG* height) {
     });
 }
 
-HRESULT SnapraApplication::SetWindowRect(LONG x, LONG y, LONG width, LONG height) {
-    return call([&] { window().SetWindowRectangle({x, y, x + width, y + height}); });
-}
-
 HRESULT SnapraApplication::Command(LONG, BSTR text, BSTR enginePair) {
     try {
         if (!MainWindow::Get()) {
@@ -338,37 +261,16 @@ HRESULT SnapraApplication::Command(LONG, BSTR text, BSTR enginePair) {
                 app->SetMainWindow(made);
         }
         MainWindow& main = shownWindow();
-        if (const std::string pair = ansiOf(enginePair); !pair.empty())
+        if (const std::string pair = AnsiOfBstr(enginePair); !pair.empty())
             main.SetLanguagePair(pair);
         if (SysStringLen(text) > 0)
-            main.SetSourceText(textOf(text));
+            main.SetSourceText(TextOfBstr(text));
         main.BringToFront();
         main.TranslateAtOnce();
     } catch (...) {
         // The window reports what failed with the engine itself.
     }
     return S_OK;
-}
-
-HRESULT SnapraApplication::GetHwnd(LONG* window) {
-    if (!window)
-        return E_POINTER;
-    MainWindow* main = MainWindow::Get();
-    *window = main ? HwndToLong(main->GetFrameHandle()) : 0;
-    return S_OK;
-}
-
-HRESULT SnapraApplication::Quit(LONG*) {
-    if (MainWindow* main = MainWindow::Get(); main && main->HasFrameWindow())
-        PostMessage(HwndOf(main), WM_COMMAND, ID_APP_EXIT, 0);
-    return S_OK;
-}
-
-HRESULT SnapraApplication::InterfaceSupportsErrorInfo(REFIID riid) {
-    return riid == IidOf<ISnapraApplication2> || riid == IidOf<ISnapraApplication> ||
-                   riid == IidOf<IDravoAppletInterface>
-               ? S_OK
-               : S_FALSE;
 }
 
 void SnapraApplication::SetResident(bool resident, bool onlyWhenChanged, bool updateStartList) {
@@ -383,15 +285,6 @@ void SnapraApplication::SetResident(bool resident, bool onlyWhenChanged, bool up
         AddRef();
     else
         Release();
-}
-
-void SnapraApplication::ShowProgramHelp(const std::string& clientHelpFile) {
-    if (AppBase* app = AppBase::Instance()) {
-        if (!clientHelpFile.empty())
-            app->ShowHelp(clientHelpFile, 0);
-        else
-            app->WinHelp(0, 0);
-    }
 }
 
 ObjectMap SnapraObjectMap() {

@@ -9,17 +9,16 @@
 // HRESULTs with error information, never as exceptions.
 
 #include "framework/appcommodule.h"
-#include "platform/com/dispatchof.h"
-#include "platform/com/errorinfo.h"
 #include "platform/engine/appletinterface.h"
+#include "quickwindow/mainwindow.h"
 #include "quickwindow/snaprainterfaces.h"
+#include "windowparts/translationwindowapplication.h"
 
 #include <string>
 
-class MainWindow;
-
-class SnapraApplication : public DispatchObjectOf<ISnapraApplication2, ISnapraApplication,
-                                                  IDravoAppletInterface, ISupportErrorInfo> {
+class SnapraApplication
+    : public TranslationWindowApplication<MainWindow, ISnapraApplication2, ISnapraApplication,
+                                          IDravoAppletInterface, ISupportErrorInfo> {
 public:
     // With `makeWindow` the object builds the program's own window (owned).
     explicit SnapraApplication(bool makeWindow = false);
@@ -31,15 +30,11 @@ public:
     HRESULT GetTranslatedText(BSTR* text) override;
 
     // ISnapraApplication2.
-    HRESULT GetEngineEtc(IDispatch** engine, IDispatch** prefs, IDispatch** engineSpec) override;
-    HRESULT SetEngineEtc(IDispatch* engine, IDispatch* prefs, IDispatch* engineSpec) override;
     HRESULT Select() override;
     HRESULT get_WindowVisible(LONG* visible) override;
     HRESULT put_WindowVisible(LONG visible) override;
     HRESULT get_WindowTitle(BSTR* title) override;
-    HRESULT put_WindowTitle(BSTR title) override;
     HRESULT get_SourceText(BSTR* text) override;
-    HRESULT put_SourceText(BSTR text) override;
     HRESULT get_TranslatedText(BSTR* text) override;
     HRESULT get_ClipboardObserverMode(LONG* observing) override;
     HRESULT put_ClipboardObserverMode(LONG observing) override;
@@ -60,35 +55,25 @@ public:
     HRESULT get_ShowSysMenu(LONG* shown) override;
     HRESULT put_ShowSysMenu(LONG shown) override;
     HRESULT get_HelpFilePath(BSTR* path) override;
-    HRESULT put_HelpFilePath(BSTR path) override;
     HRESULT get_WindowRectX(LONG* x) override;
     HRESULT get_WindowRectY(LONG* y) override;
     HRESULT get_WindowRectWidth(LONG* width) override;
     HRESULT get_WindowRectHeight(LONG* height) override;
-    HRESULT SetWindowRect(LONG x, LONG y, LONG width, LONG height) override;
 
     // IDravoAppletInterface: shows the window (made when there is none)
     // with the pair and the text, translated at once. An empty text keeps
     // the source the user has.
     HRESULT Command(LONG command, BSTR text, BSTR enginePair) override;
-    HRESULT GetHwnd(LONG* window) override;
-    HRESULT Quit(LONG* result) override;
-
-    HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
 
     // Resident: the object holds itself (so the hidden window keeps the
     // program), and with `updateStartList` the program starts at log-on.
     void SetResident(bool resident, bool onlyWhenChanged, bool updateStartList);
-    // Opens the help file (the one a client named, else the program's).
-    static void ShowProgramHelp(const std::string& clientHelpFile);
 
 private:
     // The program's window, made (for a client that embeds it) when none exists.
-    MainWindow& window();
+    MainWindow& window() override;
     // The program's window with its frame, made when missing.
     MainWindow& shownWindow();
-    // Runs `work`; a failure becomes the HRESULT, with error information.
-    template <class Work> HRESULT call(Work work);
     // Getters answer 0 or the empty text while there is no window.
     template <class Getter> HRESULT getBool(LONG* out, Getter getter);
     template <class Getter> HRESULT getText(BSTR* out, Getter getter);

@@ -6,6 +6,7 @@
 
 #include "platform/com/classregistration.h"
 #include "platform/com/interfacetable.h"
+#include "windowparts/translationwindowmembers.h"
 
 inline constexpr CLSID CLSID_SnapraApplication = MakeGuid("{6C882048-B709-4503-BEC8-14BB5C5DE956}");
 inline constexpr GUID APPID_Snapra = MakeGuid("{AF241AFB-6ACF-4368-AEE4-11C0F23C288D}");
@@ -35,21 +36,10 @@ COM_INTERFACE_TABLE(ISnapraApplication, COM_METHOD(1, show, 0), COM_METHOD(2, Se
                     COM_PROPERTY_GET(6, StatusBarShown, get_StatusBarShown, 1),
                     COM_PROPERTY_PUT(6, StatusBarShown, put_StatusBarShown, 1));
 
-class ISnapraApplication2 : public IDispatch {
+class ISnapraApplication2 : public ITranslationWindowMembers {
 public:
     DECLARE_INTERFACE_ID(ISnapraApplication2, IDispatch, "{CFF7B349-B5F9-449B-81DA-2C8978CB4367}");
 
-    // Each a reference of the caller's.
-    virtual HRESULT GetEngineEtc(IDispatch** engine, IDispatch** prefs, IDispatch** engineSpec) = 0;
-    virtual HRESULT SetEngineEtc(IDispatch* engine, IDispatch* prefs, IDispatch* engineSpec) = 0;
-    virtual HRESULT Select() = 0;
-    virtual HRESULT get_WindowVisible(LONG* visible) = 0;
-    virtual HRESULT put_WindowVisible(LONG visible) = 0;
-    virtual HRESULT get_WindowTitle(BSTR* title) = 0;
-    virtual HRESULT put_WindowTitle(BSTR title) = 0;
-    virtual HRESULT get_SourceText(BSTR* text) = 0;
-    virtual HRESULT put_SourceText(BSTR text) = 0;
-    virtual HRESULT get_TranslatedText(BSTR* text) = 0;
     virtual HRESULT get_ClipboardObserverMode(LONG* observing) = 0;
     virtual HRESULT put_ClipboardObserverMode(LONG observing) = 0;
     virtual HRESULT get_StatusBarShown(LONG* shown) = 0;
@@ -77,15 +67,7 @@ public:
     virtual HRESULT SetWindowRect(LONG x, LONG y, LONG width, LONG height) = 0;
 };
 
-COM_INTERFACE_TABLE(ISnapraApplication2, COM_METHOD(0x65, GetEngineEtc, 3),
-                    COM_METHOD(0x66, SetEngineEtc, 3), COM_METHOD(0x6f, Select, 0),
-                    COM_PROPERTY_GET(0x83, WindowVisible, get_WindowVisible, 1),
-                    COM_PROPERTY_PUT(0x83, WindowVisible, put_WindowVisible, 1),
-                    COM_PROPERTY_GET(0x84, WindowTitle, get_WindowTitle, 1),
-                    COM_PROPERTY_PUT(0x84, WindowTitle, put_WindowTitle, 1),
-                    COM_PROPERTY_GET(0x85, SourceText, get_SourceText, 1),
-                    COM_PROPERTY_PUT(0x85, SourceText, put_SourceText, 1),
-                    COM_PROPERTY_GET(0x86, TranslatedText, get_TranslatedText, 1),
+COM_INTERFACE_TABLE(ISnapraApplication2, TRANSLATION_WINDOW_MEMBER_ENTRIES,
                     COM_PROPERTY_GET(0x87, ClipboardObserverMode, get_ClipboardObserverMode, 1),
                     COM_PROPERTY_PUT(0x87, ClipboardObserverMode, put_ClipboardObserverMode, 1),
                     COM_PROPERTY_GET(0x88, StatusBarShown, get_StatusBarShown, 1),

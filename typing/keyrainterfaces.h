@@ -5,26 +5,16 @@
 
 #include "platform/com/classregistration.h"
 #include "platform/com/interfacetable.h"
+#include "windowparts/translationwindowmembers.h"
 
 inline constexpr CLSID CLSID_KeyraApplication = MakeGuid("{0621A157-053E-449C-B5A5-85A539972447}");
 inline constexpr GUID APPID_Keyra = MakeGuid("{E1040B35-0A55-43BA-AC61-E9E4DCBC4D87}");
 inline constexpr GUID LIBID_KeyraLib = MakeGuid("{21918754-96A2-4126-A260-1D89F52C50D1}");
 
-class IKeyraApplication : public IDispatch {
+class IKeyraApplication : public ITranslationWindowMembers {
 public:
     DECLARE_INTERFACE_ID(IKeyraApplication, IDispatch, "{CFF7B334-B5F9-449B-81DA-2C8978CB4367}");
 
-    // Each a reference of the caller's.
-    virtual HRESULT GetEngineEtc(IDispatch** engine, IDispatch** prefs, IDispatch** engineSpec) = 0;
-    virtual HRESULT SetEngineEtc(IDispatch* engine, IDispatch* prefs, IDispatch* engineSpec) = 0;
-    virtual HRESULT Select() = 0;
-    virtual HRESULT get_WindowVisible(LONG* visible) = 0;
-    virtual HRESULT put_WindowVisible(LONG visible) = 0;
-    virtual HRESULT get_WindowTitle(BSTR* title) = 0;
-    virtual HRESULT put_WindowTitle(BSTR title) = 0;
-    virtual HRESULT get_SourceText(BSTR* text) = 0;
-    virtual HRESULT put_SourceText(BSTR text) = 0;
-    virtual HRESULT get_TranslatedText(BSTR* text) = 0;
     virtual HRESULT get_HelpFilePath(BSTR* path) = 0;
     virtual HRESULT put_HelpFilePath(BSTR path) = 0;
     virtual HRESULT WindowRectX(LONG* x) = 0;
@@ -34,15 +24,7 @@ public:
     virtual HRESULT SetWindowRect(LONG x, LONG y, LONG width, LONG height) = 0;
 };
 
-COM_INTERFACE_TABLE(IKeyraApplication, COM_METHOD(0x65, GetEngineEtc, 3),
-                    COM_METHOD(0x66, SetEngineEtc, 3), COM_METHOD(0x6f, Select, 0),
-                    COM_PROPERTY_GET(0x83, WindowVisible, get_WindowVisible, 1),
-                    COM_PROPERTY_PUT(0x83, WindowVisible, put_WindowVisible, 1),
-                    COM_PROPERTY_GET(0x84, WindowTitle, get_WindowTitle, 1),
-                    COM_PROPERTY_PUT(0x84, WindowTitle, put_WindowTitle, 1),
-                    COM_PROPERTY_GET(0x85, SourceText, get_SourceText, 1),
-                    COM_PROPERTY_PUT(0x85, SourceText, put_SourceText, 1),
-                    COM_PROPERTY_GET(0x86, TranslatedText, get_TranslatedText, 1),
+COM_INTERFACE_TABLE(IKeyraApplication, TRANSLATION_WINDOW_MEMBER_ENTRIES,
                     COM_PROPERTY_GET(0x90, HelpFilePath, get_HelpFilePath, 1),
                     COM_PROPERTY_PUT(0x90, HelpFilePath, put_HelpFilePath, 1),
                     COM_METHOD(0x97, WindowRectX, 1), COM_METHOD(0x98, WindowRectY, 1),

@@ -42,8 +42,6 @@ public:
     static constexpr int kJobRunning = 2;
     // The longest source the engine is given, CR LF counting two.
     static constexpr size_t kMaxSourceLength = 1024;
-    // The longest piece of source handed out at once.
-    static constexpr size_t kReadChunk = 64000;
     // How long a wait on another program may take.
     static constexpr int kDesktopWaitMs = 1000;
 

@@ -10,8 +10,8 @@
 #include "platform/engine/standin/standintesting.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/childprocess.h"
+#include "platform/testing/eventually.h"
 #include "platform/testing/virtualdesktop.h"
-#include "platform/win/tickcount.h"
 #include "typing/keyrainterfaces.h"
 #include "typing/vovurezopreffile.h"
 
@@ -24,16 +24,6 @@
 #include <sstream>
 
 namespace {
-
-bool eventually(const std::function<bool()>& holds, DWORD timeoutMs = 20000) {
-    const DWORD start = GetTickCount();
-    while (!holds()) {
-        if (TickDifference(GetTickCount(), start) > timeoutMs)
-            return false;
-        WaitServingCalls([] { return false; }, 50);
-    }
-    return true;
-}
 
 void xdotool(const std::string& arguments) {
     CommandOutput("xdotool " + arguments);
@@ -113,7 +103,7 @@ protected:
     // program, starting, has taken its key.
     uint32_t popUp(int keyra) {
         uint32_t window = 0;
-        eventually([&] {
+        Eventually([&] {
             xdotool("key ctrl+alt+t");
             window = desktop_->WaitForWindow(keyra, "Varnel Ryx Keyra", 1500);
             return window != 0;
@@ -149,7 +139,7 @@ TEST_F(TypingDesktopTest, PopUpAtMousepadsCaretTranslateAndPasteThere) {
     CommandOutput("printf 'copied before' | xclip -selection clipboard >/dev/null 2>&1");
     xdotool("type --delay 20 'Dear Sir, '");
     xdotool("key ctrl+s");
-    ASSERT_TRUE(eventually([&] { return !modified(editor); }));
+    ASSERT_TRUE(Eventually([&] { return !modified(editor); }));
 
     const uint32_t typing = popUp(keyra.pid());
     ASSERT_NE(typing, 0u) << "the hot key shows the typing window";
@@ -163,26 +153,26 @@ TEST_F(TypingDesktopTest, PopUpAtMousepadsCaretTranslateAndPasteThere) {
     EXPECT_GT(place[1], editorPlace[1]) << "below mousepad's top";
     EXPECT_LT(place[1], editorPlace[1] + 200) << "just under the first line";
 
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(Eventually([&] {
         return SUCCEEDED(CoCreateInstance(CLSID_KeyraApplication, nullptr, CLSCTX_LOCAL_SERVER,
                                           IidOf<IKeyraApplication>, application_.putVoid()));
     }));
     xdotool("type --delay 20 'The cat sat.'");
     xdotool("key Return");
-    ASSERT_TRUE(eventually([&] { return translation().find(u"猫") != std::u16string::npos; }))
+    ASSERT_TRUE(Eventually([&] { return translation().find(u"猫") != std::u16string::npos; }))
         << "Enter shows the translation";
     const std::u16string japanese = translation();
     screenshot("typing_desktop_translated.png");
 
     xdotool("key Return");
-    ASSERT_TRUE(eventually([&] { return modified(editor); })) << "the paste reaches mousepad";
+    ASSERT_TRUE(Eventually([&] { return modified(editor); })) << "the paste reaches mousepad";
     EXPECT_EQ(desktop_->ActiveWindow(), editor) << "the focus is back in mousepad";
     xdotool("key ctrl+s");
     const std::string expected =
         "Dear Sir, " + QString::fromStdU16String(japanese).toUtf8().toStdString();
-    EXPECT_TRUE(eventually([&] { return fileText(notes) == expected; }))
+    EXPECT_TRUE(Eventually([&] { return fileText(notes) == expected; }))
         << "mousepad holds \"" << fileText(notes) << "\"";
-    ASSERT_TRUE(eventually([&] { return !modified(editor); }));
+    ASSERT_TRUE(Eventually([&] { return !modified(editor); }));
     EXPECT_EQ(clipboard(), "copied before") << "the clipboard is as it was";
     screenshot("typing_desktop_pasted.png");
 
@@ -190,7 +180,7 @@ TEST_F(TypingDesktopTest, PopUpAtMousepadsCaretTranslateAndPasteThere) {
     ASSERT_NE(popUp(keyra.pid()), 0u);
     xdotool("type --delay 20 'The dog runs.'");
     xdotool("key Return");
-    ASSERT_TRUE(eventually([&] { return translation().find(u"犬") != std::u16string::npos; }));
+    ASSERT_TRUE(Eventually([&] { return translation().find(u"犬") != std::u16string::npos; }));
     xdotool("key Escape Escape Escape");
     ASSERT_TRUE(desktop_->WaitForActive(editor));
     WaitServingCalls([] { return false; }, 500);

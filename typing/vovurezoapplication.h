@@ -7,54 +7,42 @@
 // error information.
 
 #include "framework/appcommodule.h"
-#include "platform/com/dispatchof.h"
-#include "platform/com/errorinfo.h"
 #include "platform/engine/appletinterface.h"
 #include "platform/ui/hwnd.h"
 #include "typing/keyrainterfaces.h"
-
-class MainWindow;
+#include "typing/mainwindow.h"
+#include "windowparts/translationwindowapplication.h"
 
 class VOVUrezoApplication
-    : public DispatchObjectOf<IKeyraApplication, IDravoAppletInterface, ISupportErrorInfo> {
+    : public TranslationWindowApplication<MainWindow, IKeyraApplication, IDravoAppletInterface,
+                                          ISupportErrorInfo> {
 public:
     // With `makeWindow` the object makes the program's window object.
     explicit VOVUrezoApplication(bool makeWindow = false);
     ~VOVUrezoApplication() override;
 
-    HRESULT GetEngineEtc(IDispatch** engine, IDispatch** prefs, IDispatch** engineSpec) override;
-    HRESULT SetEngineEtc(IDispatch* engine, IDispatch* prefs, IDispatch* engineSpec) override;
     HRESULT Select() override;
     HRESULT get_WindowVisible(LONG* visible) override;
     HRESULT put_WindowVisible(LONG visible) override;
     HRESULT get_WindowTitle(BSTR* title) override;
-    HRESULT put_WindowTitle(BSTR title) override;
     HRESULT get_SourceText(BSTR* text) override;
-    HRESULT put_SourceText(BSTR text) override;
     HRESULT get_TranslatedText(BSTR* text) override;
     HRESULT get_HelpFilePath(BSTR* path) override;
-    HRESULT put_HelpFilePath(BSTR path) override;
     HRESULT WindowRectX(LONG* x) override;
     HRESULT WindowRectY(LONG* y) override;
     HRESULT WindowRectWidth(LONG* width) override;
     HRESULT WindowRectHeight(LONG* height) override;
-    HRESULT SetWindowRect(LONG x, LONG y, LONG width, LONG height) override;
 
     // Makes the window (when there is none), applies the pair and shows it
     // at the front; always S_OK.
     HRESULT Command(LONG command, BSTR text, BSTR enginePair) override;
-    HRESULT GetHwnd(LONG* window) override;
-    HRESULT Quit(LONG* result) override;
-
-    HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
 
     // The window made again (hidden), under `parent`.
     void RecreateWindow(HWND parent);
 
 private:
     // The program's window with its frame, made when missing.
-    MainWindow& window();
-    template <class Work> HRESULT call(Work work);
+    MainWindow& window() override;
     template <class Value> HRESULT get(Value* out, Value value);
 };
 

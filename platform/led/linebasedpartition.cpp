@@ -38,25 +38,21 @@ void LineBasedPartition::UpdateElementAfterEdit(PartitionMarker* element, const 
     size_t start = 0;
     size_t end = 0;
     element->GetRange(&start, &end);
-    // Line feeds typed or pasted into the element start new lines.
-    const size_t from = std::max(start, edit.from);
-    const size_t to = std::min(end, edit.from + edit.length);
-    if (from < to) {
-        std::vector<size_t> starts;
-        for (size_t p = from; p < to; ++p) {
-            if (edit.text[p - edit.from] == u'\n' && p + 1 < end) {
-                starts.push_back(p + 1);
-            }
-        }
-        if (!starts.empty()) {
-            SplitAt(element, starts);
-            element->GetRange(&start, &end);
-        }
-    }
-    // An element left empty, or no longer ending its line, joins the next.
+    // An element left empty, or no longer ending its line, joins the next;
+    // first, so that text replacing several lines lands in one element.
     while (element->GetNext() != nullptr &&
            (start == end || GetTextStore().GetCharAt(end - 1) != u'\n')) {
         Coalesce(element);
         element->GetRange(&start, &end);
     }
+    // Line feeds typed or pasted into the element start new lines.
+    const size_t from = std::max(start, edit.from);
+    const size_t to = std::min(end, edit.from + edit.length);
+    std::vector<size_t> starts;
+    for (size_t p = from; p < to; ++p) {
+        if (edit.text[p - edit.from] == u'\n' && p + 1 < end) {
+            starts.push_back(p + 1);
+        }
+    }
+    SplitAt(element, starts);
 }

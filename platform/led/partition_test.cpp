@@ -36,8 +36,9 @@ TEST(LineBasedPartition, KeepsOneElementPerLineThroughEdits) {
         size_t to;
         std::u16string text;
         Texts expected;
+        std::u16string before = u"ab\ncd\nef";
     };
-    // Each case starts from "ab\ncd\nef".
+    // Each case starts from "ab\ncd\nef" unless it says otherwise.
     const std::vector<Case> cases = {
         {"typing inside a line", 1, 1, u"X", {u"aXb\n", u"cd\n", u"ef"}},
         {"a line feed typed", 1, 1, u"\n", {u"a\n", u"b\n", u"cd\n", u"ef"}},
@@ -47,14 +48,25 @@ TEST(LineBasedPartition, KeepsOneElementPerLineThroughEdits) {
         {"everything deleted", 0, 8, u"", {u""}},
         {"a line feed at the end", 8, 8, u"\n", {u"ab\n", u"cd\n", u"ef\n", u""}},
         {"line feeds replaced", 2, 6, u"-", {u"ab-ef"}},
+        {"everything replaced", 0, 8, u"1\n2\n3", {u"1\n", u"2\n", u"3"}},
+        {"everything replaced, the line end going",
+         0,
+         9,
+         u"1\n2\n3",
+         {u"1\n", u"2\n", u"3"},
+         u"ab\ncd\nef\n"},
+        {"everything replaced, a line end coming",
+         0,
+         8,
+         u"1\n2\n3\n",
+         {u"1\n", u"2\n", u"3\n", u""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ChunkedArrayTextStore store(3);
-        store.Replace(0, 0, u"ab\ncd\nef");
+        store.Replace(0, 0, c.before);
         LineBasedPartition partition(store);
         partition.FinalConstruct();
-        EXPECT_EQ(Elements(partition), (Texts{u"ab\n", u"cd\n", u"ef"}));
         store.Replace(c.from, c.to, c.text);
         EXPECT_EQ(Elements(partition), c.expected);
         EXPECT_EQ(store.GetMarkerCount(), c.expected.size()); // coalesced ones are gone

@@ -11,16 +11,18 @@
 
 // All waitable state lives under one lock and one condition variable: waits on
 // several objects at once stay simple, and the suite waits on few objects.
+// Neither is ever destroyed: threads may still wait when the program ends, and
+// destroying a condition variable waits for its waiters.
 namespace {
 
 std::mutex& stateLock() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 std::condition_variable& stateChanged() {
-    static std::condition_variable cv;
-    return cv;
+    static auto* cv = new std::condition_variable;
+    return *cv;
 }
 
 } // namespace

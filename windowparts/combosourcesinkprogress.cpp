@@ -1,0 +1,56 @@
+#include "windowparts/combosourcesinkprogress.h"
+
+#include "framework/wordrecordvariants.h"
+#include "platform/com/combstr.h"
+
+#include <algorithm>
+
+namespace {
+
+std::u16string textOf(BSTR text) {
+    return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
+}
+
+bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+} // namespace
+
+HRESULT ComboSourceSinkProgress::ReadCharacters(BSTR* text) {
+    if (!text)
+        return STG_E_INVALIDPOINTER;
+    *text = nullptr;
+    try {
+        size_t length = std::min(kReadChunk, fText.size() - fReadPosition);
+        const size_t end = fReadPosition + length;
+        if (length > 1 && end < fText.size() && isHighSurrogate(fText[end - 1]))
+            --length;
+        *text = ComBstr(std::u16string_view(fText).substr(fReadPosition, length)).detach();
+        fReadPosition += length;
+        return S_OK;
+    } catch (const HResultException& e) {
+        return e.hr();
+    } catch (...) {
+        return STG_E_READFAULT;
+    }
+}
+
+HRESULT ComboSourceSinkProgress::WriteCharacters(BSTR text) {
+    return Receive([&] { TakeTranslation({}, uint32_t(-1), textOf(text)); });
+}
+
+HRESULT ComboSourceSinkProgress::WriteSentence(VARIANT dictIds, VARIANT dictWordLens,
+                                               VARIANT sourceStarts, VARIANT sourceLengths,
+                                               VARIANT sourcePoses, VARIANT sourceEntries,
+                                               VARIANT targetStarts, VARIANT targetLengths,
+                                               VARIANT targetPoses, VARIANT targetEntries,
+                                               INT inputTextConsumed, BSTR outputText) {
+    return Receive([&] {
+        const std::vector<WordAlignmentRecord> records = WordRecordsFromVariants(
+            {&dictIds, &dictWordLens, &sourceStarts, &sourceLengths, &sourcePoses, &sourceEntries,
+             &targetStarts, &targetLengths, &targetPoses, &targetEntries});
+        TakeTranslation(FlattenWordRecords(records), uint32_t(inputTextConsumed),
+                        textOf(outputText));
+    });
+}
