@@ -215,12 +215,12 @@ TEST_F(QuickDesktopTest, HoverTheAlternativesChooseOneAndLookAWordUp) {
     ChildProcess& program = *started;
 
     xdotool("type --delay 15 'I read a book. The cat sat.'");
-    ASSERT_TRUE(eventually([&] { return translation().find(u"本") != std::u16string::npos; }));
+    ASSERT_TRUE(Eventually([&] { return translation().find(u"本") != std::u16string::npos; }));
     const size_t word = translation().find(u"本");
     // The caret on "book": its translation is drawn in red in the other pane.
     xdotool("key ctrl+Home Right Right Right Right Right Right Right Right Right Right");
     std::optional<QRect> underline;
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(Eventually([&] {
         underline = translationUnderline(screenshot(*desktop_, "quickwindow_desktop_words.png"));
         return underline.has_value();
     })) << "the word's translation is marked";
@@ -228,7 +228,7 @@ TEST_F(QuickDesktopTest, HoverTheAlternativesChooseOneAndLookAWordUp) {
     const QPoint onWord = underline->center();
     xdotool("mousemove " + std::to_string(onWord.x()) + " " + std::to_string(onWord.y()));
     std::string hovered;
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(Eventually([&] {
         hovered = screenshot(*desktop_, "quickwindow_desktop_hover.png");
         return tipPixels(hovered) > 50;
     })) << "the tip with the alternatives shows where the pointer rests";
@@ -245,7 +245,7 @@ TEST_F(QuickDesktopTest, HoverTheAlternativesChooseOneAndLookAWordUp) {
     screenshot(*desktop_, "quickwindow_desktop_alternatives.png");
     xdotool("key Down Return");
     const std::u16string expected = before.substr(0, word) + u"帳簿" + before.substr(word + 1);
-    EXPECT_TRUE(eventually([&] { return translation() == expected; }))
+    EXPECT_TRUE(Eventually([&] { return translation() == expected; }))
         << "the second alternative stands in place of the word, the rest unchanged";
     screenshot(*desktop_, "quickwindow_desktop_alternative_chosen.png");
 
