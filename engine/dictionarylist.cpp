@@ -13,10 +13,11 @@ std::u16string DictionaryOptionName(size_t number) {
 }
 
 // The extension as a drive, folder, name and extension split gives it.
-std::string_view ExtensionOf(std::string_view path) {
-    const size_t folderEnd = path.find_last_of("\\/:");
-    const size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || (folderEnd != std::string_view::npos && dot < folderEnd)) {
+template <class Char> std::basic_string_view<Char> ExtensionOf(std::basic_string_view<Char> path) {
+    constexpr Char separators[] = {'\\', '/', ':', 0};
+    const size_t folderEnd = path.find_last_of(separators);
+    const size_t dot = path.rfind(Char('.'));
+    if (dot == path.npos || (folderEnd != path.npos && dot < folderEnd)) {
         return {};
     }
     return path.substr(dot);
@@ -24,24 +25,76 @@ std::string_view ExtensionOf(std::string_view path) {
 
 } // namespace
 
-std::vector<std::string> DictionaryListFromEngine(IDispatch* options) {
-    std::vector<std::string> names;
-    if (options == nullptr) {
-        return names;
-    }
+std::vector<std::u16string> EngineOptionsPtr::GetDictionaryList() const {
+    std::vector<std::u16string> names;
     try {
-        const EngineOptionsPtr engineOptions(options);
         for (size_t number = 0;; ++number) {
-            std::u16string name = engineOptions.GetOption(DictionaryOptionName(number));
+            std::u16string name = GetOption(DictionaryOptionName(number));
             if (name.empty()) {
                 break;
             }
-            names.push_back(WideToMultiByte(name));
+            names.push_back(std::move(name));
         }
     } catch (...) {
         // A missing option ends the list like an empty one.
     }
     return names;
+}
+
+bool EngineOptionsPtr::IsUserDictionaryName(std::u16string_view name) const {
+    if (fOptions2) {
+        LONG answer = 0;
+        ThrowIfFailed(fOptions2->IsUserDictionary(ComBstr(name).get(), &answer));
+        return answer != 0;
+    }
+    const std::u16string_view extension = ExtensionOf(name);
+    return EqualsIgnoreCaseAscii(WideToMultiByte(extension), ".VRU") ||
+           EqualsIgnoreCaseAscii(WideToMultiByte(extension), ".DIC");
+}
+
+std::vector<std::u16string> EngineOptionsPtr::GetUserDictionaryList() const {
+    std::vector<std::u16string> users;
+    for (std::u16string& name : GetDictionaryList()) {
+        if (IsUserDictionaryName(name)) {
+            users.push_back(std::move(name));
+        }
+    }
+    return users;
+}
+
+std::vector<std::string> DictionaryListFromEngine(IDispatch* options) {
+    std::vector<std::string> names;
+    if (options != nullptr) {
+        for (const std::u16string& name : EngineOptionsPtr(options).GetDictionaryList()) {
+            names.push_back(WideToMultiByte(name));
+        }
+    }
+    return names;
+}
+
+std::vector<std::u16string> UserDictionaryListFromEngine(IDispatch* options) {
+    if (options == nullptr) {
+        return {};
+    }
+    return EngineOptionsPtr(options).GetUserDictionaryList();
+}
+
+DictionaryList::DictionaryList(IDispatch* options) {
+    if (options != nullptr) {
+        fNames = EngineOptionsPtr(options).GetDictionaryList();
+    }
+    for (size_t id = 0; id < fNames.size(); ++id) {
+        fIds.push_back(int(id));
+    }
+}
+
+std::optional<std::u16string> DictionaryList::NameOf(int id) const {
+    for (size_t i = 0; i < fIds.size(); ++i) {
+        if (fIds[i] == id) {
+            return fNames[i];
+        }
+    }
+    return std::nullopt;
 }
 
 void DictionaryListToEngine(IDispatch* options, const std::vector<std::string>& names) {

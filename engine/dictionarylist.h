@@ -5,12 +5,15 @@
 
 #include "platform/com/dispatch.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // Empty for a null options object; a missing option or any failure ends the list.
 std::vector<std::string> DictionaryListFromEngine(IDispatch* options);
+// Only the user dictionaries; empty for a null options object.
+std::vector<std::u16string> UserDictionaryListFromEngine(IDispatch* options);
 // Writes the names under 0 to n-1 and an empty value under n. A failing
 // write is thrown as HResultException.
 void DictionaryListToEngine(IDispatch* options, const std::vector<std::string>& names);
@@ -20,3 +23,19 @@ bool IsSystemDictionaryFile(IDispatch* options, std::string_view path);
 bool HasFileUrlPrefix(std::string_view name);
 // "builtin://", byte for byte.
 bool HasBuiltinUrlPrefix(std::string_view name);
+
+// The options' dictionary names by dictionary id: an id is the name's
+// position in the list.
+class DictionaryList {
+public:
+    explicit DictionaryList(IDispatch* options);
+
+    // Nothing for an id the list does not hold.
+    std::optional<std::u16string> NameOf(int id) const;
+    const std::vector<std::u16string>& Names() const { return fNames; }
+    const std::vector<int>& Ids() const { return fIds; }
+
+private:
+    std::vector<std::u16string> fNames;
+    std::vector<int> fIds;
+};

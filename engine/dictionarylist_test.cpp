@@ -4,6 +4,7 @@
 #include "engine/enginelanguages.h"
 #include "engine/enginelookup.h"
 #include "engine/engineoptionsptr.h"
+#include "framework/textconversions.h"
 #include "platform/com/hresultexception.h"
 #include "platform/engine/standin/standintesting.h"
 
@@ -99,3 +100,50 @@ TEST_F(EngineOptions, EngineLanguagesFromTheTwoNewerGenerations) {
 }
 
 } // namespace
+
+TEST_F(EngineOptions, UserDictionariesByTheOptionsOrByTheirExtension) {
+    struct Case {
+        const char16_t* path;
+        bool byEngine;
+        bool byExtension;
+    } cases[] = {
+        {u"/home/me/Mine.UD", true, false},  {u"C:\\Dic\\Mine.VRU", false, true},
+        {u"/home/me/mine.vru", false, true}, {u"C:\\Dic\\Mine.Dic", false, true},
+        {u"/home/me/VRU", false, false},     {u"C:\\Dic.DIC\\Mine", false, false},
+        {u"/home/me/Main.SD", false, false}, {u"Mine.VRUX", false, false},
+    };
+    for (const char* profile : {"", "optionsV1"}) {
+        ScopedStandInProfile scoped(profile);
+        ComPtr<IDispatch> options = Options();
+        const bool engineAnswers = *profile == 0;
+        const EngineOptionsPtr access(options.get());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(profile) + " " + WideToMultiByte(c.path));
+            EXPECT_EQ(access.IsUserDictionaryName(c.path),
+                      engineAnswers ? c.byEngine : c.byExtension);
+        }
+    }
+}
+
+TEST_F(EngineOptions, UserDictionaryListAndNamesById) {
+    ComPtr<IDispatch> options = Options();
+    const EngineOptionsPtr access(options.get());
+    const std::u16string system = access.GetOption(u"Dictionary_0");
+    // A gap ends the list: "After.UD" is not read.
+    access.SetOption(u"Dictionary_1", u"file:///home/me/First.UD");
+    access.SetOption(u"Dictionary_2", u"file:///home/me/Second.UD");
+    access.SetOption(u"Dictionary_3", u"");
+    access.SetOption(u"Dictionary_4", u"file:///home/me/After.UD");
+
+    EXPECT_EQ(
+        UserDictionaryListFromEngine(options.get()),
+        (std::vector<std::u16string>{u"file:///home/me/First.UD", u"file:///home/me/Second.UD"}));
+    const DictionaryList list(options.get());
+    EXPECT_EQ(list.Ids(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(list.NameOf(0), system);
+    EXPECT_EQ(list.NameOf(2), u"file:///home/me/Second.UD");
+    EXPECT_EQ(list.NameOf(3), std::nullopt);
+    EXPECT_EQ(list.NameOf(-1), std::nullopt);
+    EXPECT_TRUE(UserDictionaryListFromEngine(nullptr).empty());
+    EXPECT_TRUE(DictionaryList(nullptr).Names().empty());
+}

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class EngineOptionsPtr {
 public:
@@ -25,6 +26,14 @@ public:
         SetOption(name, value);
     }
     void PutStringA(std::string_view name, std::string_view value) const;
+    // "Dictionary_0", "Dictionary_1", ... up to the first empty value; a
+    // failing read ends the list.
+    std::vector<std::u16string> GetDictionaryList() const;
+    // The engine tells when it can; otherwise a ".VRU" or ".DIC" file, in
+    // any case, is a user dictionary.
+    bool IsUserDictionaryName(std::u16string_view name) const;
+    // The user dictionaries of the list, in list order.
+    std::vector<std::u16string> GetUserDictionaryList() const;
     // The ITranslationError that hears of the options' errors.
     void SetErrorSink(IDispatch* alerter) const;
     IEngineOptions2* GetOptions2() const { return fOptions2.get(); }

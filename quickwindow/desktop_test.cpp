@@ -25,10 +25,12 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -53,6 +55,50 @@ int redPixels(const std::string& picture) {
             count += pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60;
         }
     }
+    return count;
+}
+
+// The red underline in the translation pane, which lies right of or below
+// the source pane's: the later of the two groups of red pixels.
+std::optional<QRect> translationUnderline(const std::string& picture) {
+    QImage image(QString::fromStdString(picture));
+    std::vector<QPoint> red;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60)
+                red.push_back({x, y});
+        }
+    std::sort(red.begin(), red.end(),
+              [](QPoint a, QPoint b) { return a.x() + a.y() < b.x() + b.y(); });
+    size_t split = 0;
+    int widest = 0;
+    for (size_t i = 1; i < red.size(); ++i) {
+        const int gap = (red[i].x() + red[i].y()) - (red[i - 1].x() + red[i - 1].y());
+        if (gap > widest) {
+            widest = gap;
+            split = i;
+        }
+    }
+    if (widest < 20)
+        return std::nullopt;
+    QRect underline;
+    for (size_t i = split; i < red.size(); ++i)
+        underline |= QRect(red[i], QSize(1, 1));
+    return underline;
+}
+
+// Pixels of the hover tip's pale yellow background (as the screen's depth
+// gives it).
+int tipPixels(const std::string& picture) {
+    QImage image(QString::fromStdString(picture));
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += pixel.red() > 245 && pixel.green() > 245 && pixel.blue() > 190 &&
+                     pixel.blue() < 225;
+        }
     return count;
 }
 
@@ -160,6 +206,63 @@ TEST_F(QuickDesktopTest, TypeSeeTheTranslationMoveTheCaretSaveAndStartAgain) {
     EXPECT_TRUE(second.waitFor(20000).has_value()) << "the second start ends";
     EXPECT_TRUE(desktop_->WaitForActive(window)) << "and the running window shows again";
     screenshot(*desktop_, "quickwindow_desktop_again.png");
+}
+
+// A translated word: the pointer resting on it shows its alternatives, the
+// context menu puts another in its place, and Ctrl+L on a source word opens
+// the dictionary browser on it.
+TEST_F(QuickDesktopTest, HoverTheAlternativesChooseOneAndLookAWordUp) {
+    ChildProcess* started = nullptr;
+    const uint32_t window = startProgram(started);
+    ASSERT_NE(window, 0u);
+    ChildProcess& program = *started;
+
+    xdotool("type --delay 15 'I read a book. The cat sat.'");
+    ASSERT_TRUE(Eventually([&] { return translation().find(u"本") != std::u16string::npos; }));
+    const size_t word = translation().find(u"本");
+    // The caret on "book": its translation is drawn in red in the other pane.
+    xdotool("key ctrl+Home Right Right Right Right Right Right Right Right Right Right");
+    std::optional<QRect> underline;
+    ASSERT_TRUE(Eventually([&] {
+        underline = translationUnderline(screenshot(*desktop_, "quickwindow_desktop_words.png"));
+        return underline.has_value();
+    })) << "the word's translation is marked";
+
+    const QPoint onWord = underline->center();
+    xdotool("mousemove " + std::to_string(onWord.x()) + " " + std::to_string(onWord.y()));
+    std::string hovered;
+    EXPECT_TRUE(Eventually([&] {
+        hovered = screenshot(*desktop_, "quickwindow_desktop_hover.png");
+        return tipPixels(hovered) > 50;
+    })) << "the tip with the alternatives shows where the pointer rests";
+
+    // A click before the word puts the caret there; the context menu's last
+    // item is the alternatives' submenu, whose second entry is taken.
+    const std::u16string before = translation();
+    xdotool("mousemove " + std::to_string(underline->left() + 2) + " " +
+            std::to_string(onWord.y()) + " click 1");
+    xdotool("mousemove " + std::to_string(onWord.x() + 60) + " " + std::to_string(onWord.y()) +
+            " click 3");
+    EXPECT_NE(desktop_->WaitForPopup(program.pid()), 0u);
+    xdotool("key Up Right");
+    screenshot(*desktop_, "quickwindow_desktop_alternatives.png");
+    xdotool("key Down Return");
+    const std::u16string expected = before.substr(0, word) + u"帳簿" + before.substr(word + 1);
+    EXPECT_TRUE(Eventually([&] { return translation() == expected; }))
+        << "the second alternative stands in place of the word, the rest unchanged";
+    screenshot(*desktop_, "quickwindow_desktop_alternative_chosen.png");
+
+    // Back to the source pane: Ctrl+L on "book".
+    xdotool("key Escape");
+    xdotool("mousemove " + std::to_string(underline->left() - 120) + " " +
+            std::to_string(onWord.y()) + " click 1");
+    xdotool("key ctrl+Home Right Right Right Right Right Right Right Right Right Right");
+    xdotool("key ctrl+l");
+    const uint32_t browser = desktop_->WaitForWindow(program.pid(), "Dictionary Browser");
+    ASSERT_NE(browser, 0u) << "the stand-in's dictionary browser opens";
+    EXPECT_TRUE(desktop_->WaitForActive(browser)) << "and comes to the front";
+    screenshot(*desktop_, "quickwindow_desktop_lookup.png");
+    EXPECT_NE(window, browser);
 }
 
 TEST_F(QuickDesktopTest, TheHotKeyTakesMousepadsSelectionAndTheClipboardIsObserved) {

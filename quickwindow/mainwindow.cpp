@@ -1,5 +1,7 @@
 #include "quickwindow/mainwindow.h"
 
+#include "quickwindow/dictionarybrowserconnection.h"
+
 #include "engine/enginechooserstatusbar.h"
 #include "engine/enginelookup.h"
 #include "framework/appbase.h"
@@ -59,8 +61,8 @@ CommandNames undoNames() {
 } // namespace
 
 MainWindow::MainWindow(SnapraApplication* application, bool owned)
-    : fWordCorrespondenceEnabled(owned), fApplication(application), fOwned(owned),
-      fShowContextMenu(owned), fClock(GetTickCount) {
+    : HoverWndOwner(this), fWordCorrespondenceEnabled(owned), fApplication(application),
+      fOwned(owned), fShowContextMenu(owned), fClock(GetTickCount) {
     theWindow = this;
     fEngineOptionsWatcher = std::make_unique<DravoSharedEngineOptionsRegistryKeyWatcher>(
         SharedEngineOptionsKeyToWatch());
@@ -92,6 +94,11 @@ MainWindow::~MainWindow() {
         CancelTranslation();
         fSuite = TranslationEngineObjectSuite();
     } catch (...) {
+    }
+    try {
+        DictionaryBrowserConnection::Instance().Close(true);
+    } catch (...) {
+        // A browser that cannot be hidden is let go at exit.
     }
     fEngineOptionsWatcher->Enable(false);
     fFontWatcher.Enable(false);

@@ -17,10 +17,13 @@
 #include "framework/flatwordrecords.h"
 #include "framework/idleowner.h"
 #include "framework/registrykeywatcherhelper.h"
+#include "framework/unicodemenu.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/hwnd.h"
 #include "quickwindow/correspondence.h"
+#include "quickwindow/hoverwndowner.h"
 #include "quickwindow/snaprapreffile.h"
+#include "quickwindow/ztdictbrowserlighthelper.h"
 #include "windowparts/translatedsentence.h"
 
 #include <QMenu>
@@ -28,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,10 +39,14 @@ class EngineChooserStatusBar;
 class MainWindowEditView;
 class QMenu;
 class QMimeData;
+class AlternatesList;
 class QSplitter;
 class SnapraApplication;
 
-class MainWindow : public FrameWnd, public TranslationEngineSuiteOwner, public IdleOwner::Idler {
+class MainWindow : public FrameWnd,
+                   public TranslationEngineSuiteOwner,
+                   public HoverWndOwner,
+                   public IdleOwner::Idler {
 public:
     class MyComboSourceSinkProgressGuy;
 
@@ -133,7 +141,10 @@ public:
     void OnSourceTextChanged();
 
     // The translation cycle.
-    bool DoIdleWork() override { return DoIdleTask(); }
+    bool DoIdleWork() override {
+        CheckHover();
+        return DoIdleTask();
+    }
     bool DoIdleTask();
     void TranslateNow();
     // Translate, and nothing stays due.
@@ -237,6 +248,45 @@ public:
     // Whether the program starts when the user logs on.
     static bool IsResidentAtLogOn();
 
+    // Word commands: dictionary look-up, adding to a user dictionary and
+    // the alternatives of a word.
+    static constexpr UINT ID_DICTIONARY_OPTIONS = 5005;
+    static constexpr UINT ID_ADD_WORD_FIRST = 5100;
+    static constexpr UINT ID_ADD_WORD_LAST = 5199;
+    static constexpr UINT ID_ALTERNATIVE_FIRST = 5300;
+    static constexpr UINT ID_ALTERNATIVE_LAST = 5399;
+    // The focused pane's selection or, without one, the word at its caret,
+    // and the word's record (sentence index -1: none).
+    std::u16string GetCurrentWord(Correspondence& record);
+    bool IsLookupAvailable();
+    void OnLookup();
+    bool IsAddWordSupported();
+    void OnAddWord(UINT id);
+    void AddWordToUserDictionary(const std::u16string& word, const std::u16string& translatedWord,
+                                 const std::u16string& sourceDictionary,
+                                 const std::u16string& userDictionary,
+                                 const std::u16string& partOfSpeech);
+    void OnDictionaryOptions();
+    const std::vector<std::u16string>& GetUserDictionaries() const { return fUserDictionaries; }
+    CZtDictBrowserLightHelper& GetLookupHelper() { return fLookupHelper; }
+    // The alternatives of the word at the focused pane's selection, each
+    // once, in the engine's order; kept as the last look-up.
+    std::vector<std::u16string> GetAlternatives();
+    void AppendAlternativesMenu(QMenu& menu);
+    // The look-up item and the alternatives, at the end of the context menu.
+    void AppendWordItems(QMenu& menu);
+    // The menu bar's Edit menu (Translation menu without automatic
+    // translation) gains the look-up item the first time it opens.
+    void OfferLookupIn(QMenu& popup);
+    UnicodeMenu* GetAlternativesMenu() const { return fAlternativesMenu; }
+    void OnChooseAlternative(UINT id);
+    // The hover tip: the alternatives of the translated word under the
+    // pointer, while the window is in front.
+    bool ShouldShow() override;
+    bool GetHoverInfo(const QPoint& point, QRect& rect, QFont& font,
+                      std::vector<std::u16string>& lines) override;
+    DWORD GetHoverDelay() override { return 750; }
+
 protected:
     void OnInitMenuPopup(QMenu* popup) override;
     void closeEvent(QCloseEvent* event) override;
@@ -254,6 +304,14 @@ private:
     void registerCommands();
     void registerOptionCommands();
     std::u16string engineOptionsTitle();
+    void registerWordCommands();
+    void appendLookupItem(QMenu& menu);
+    // The alternatives the engine gives the word of `record`, each once;
+    // null (and nothing listed) when it gives none.
+    std::shared_ptr<AlternatesList> alternativesOf(const Correspondence& record,
+                                                   std::vector<std::u16string>& texts,
+                                                   std::vector<ULONG>& numbers);
+    MainWindowEditView* focusedPane() const;
     bool onCreate();
     void onCreateClient();
     void makeSplitters();
@@ -272,6 +330,8 @@ private:
     void reportStartFailure();
     void noteJobDone() { fJobDone = true; }
     DWORD now() const;
+    DWORD HoverNow() override { return now(); }
+    void CheckHoverAfter(DWORD milliseconds) override;
     bool cachedPref(const char* name, bool fallback, bool& cache);
     void storePref(const char* name, bool value, bool& cache);
 
@@ -340,4 +400,12 @@ private:
     bool fChangingFlags = false;
     HWND fParentWindow = nullptr;
     std::function<DWORD()> fClock;
+    // Word commands.
+    CZtDictBrowserLightHelper fLookupHelper;
+    std::vector<std::u16string> fUserDictionaries;
+    Correspondence fLastLookup;
+    std::u16string fLastLookupSentence;
+    std::shared_ptr<AlternatesList> fLastAlternates;
+    std::vector<ULONG> fLastAlternativeNumbers;
+    QPointer<UnicodeMenu> fAlternativesMenu;
 };

@@ -87,6 +87,7 @@ void MainWindow::registerCommands() {
     commands.OnUpdate(ID_HELP, [](CmdUI& ui) { ui.Enable(); });
     commands.OnCommand(ID_TRAY_MENU, [this] { OnTrayMenu(); });
     registerOptionCommands();
+    registerWordCommands();
 }
 
 QString MainWindow::MessageStringOf(UINT id) {
@@ -103,6 +104,8 @@ std::unique_ptr<QMenu> MainWindow::MakeContextMenu() {
     auto holder = std::make_unique<QMenu>(this);
     if (!LoadMenu(*holder, ResourceName(kContextMenu, GetUILanguage())))
         return nullptr;
+    if (!holder->actions().isEmpty() && holder->actions().front()->menu())
+        AppendWordItems(*holder->actions().front()->menu());
     return holder;
 }
 
@@ -125,6 +128,8 @@ void MainWindow::OnShowContextMenu(const QPoint& point) {
 void MainWindow::OnInitMenuPopup(QMenu* popup) {
     if (popup == fContextMenu)
         RemoveDisabledMenuItems(popup);
+    else
+        OfferLookupIn(*popup);
 }
 
 void MainWindow::OnClearAll() {

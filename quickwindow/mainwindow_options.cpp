@@ -9,12 +9,6 @@
 #include "windowparts/editcurrentengineoptions.h"
 #include "windowparts/scopedflag.h"
 
-namespace {
-
-constexpr UINT ID_DICTIONARY_OPTIONS = 5005;
-
-} // namespace
-
 void MainWindow::registerOptionCommands() {
     CommandMap& commands = Commands();
     commands.OnCommand(ID_OPTIONS, [this] { OpenOptionsSheet(-1); });
@@ -31,8 +25,7 @@ void MainWindow::registerOptionCommands() {
     });
     commands.OnCommand(ID_TRANSLATION_OPTIONS, [this] { OpenEngineOptions({}, nullptr); });
     commands.OnUpdate(ID_TRANSLATION_OPTIONS, [](CmdUI& ui) { ui.Enable(); });
-    commands.OnCommand(ID_DICTIONARY_OPTIONS,
-                       [this] { OpenEngineOptions(u"DictionariesPanel", nullptr); });
+    commands.OnCommand(ID_DICTIONARY_OPTIONS, [this] { OnDictionaryOptions(); });
 }
 
 void MainWindow::OpenOptionsSheet(int page) {

@@ -54,6 +54,8 @@ MainWindowEditView::MainWindowEditView(MainWindow* window, bool sourcePane, QWid
     store.AddMarker(&fWordMarker, 0, 0, this);
     store.AddMarker(&fSentenceMarker, 0, 0, this);
     setAcceptDrops(true);
+    // The hover tip follows the pointer without a button held.
+    viewport()->setMouseTracking(true);
 }
 
 MainWindowEditView::~MainWindowEditView() {
@@ -67,7 +69,16 @@ void MainWindowEditView::SetLanguageFont(const std::string& language) {
     viewport()->update();
 }
 
+void MainWindowEditView::mouseMoveEvent(QMouseEvent* event) {
+    SnStyledWordWrappedInteractor::mouseMoveEvent(event);
+    if (!fWindow->GetTipRect().contains(event->globalPosition().toPoint())) {
+        fWindow->HideTip();
+        fWindow->CheckHover();
+    }
+}
+
 void MainWindowEditView::SetSelection(size_t start, size_t end) {
+    fWindow->HideTip();
     SnStyledWordWrappedInteractor::SetSelection(start, end);
     HilightFromSelection(false);
 }
@@ -80,6 +91,7 @@ void MainWindowEditView::AboutToUpdateText(const UpdateInfo& updateInfo) {
 
 void MainWindowEditView::DidUpdateText(const UpdateInfo& updateInfo) {
     SnStyledWordWrappedInteractor::DidUpdateText(updateInfo);
+    fWindow->HideTip();
     if (fSourcePane) {
         if (fWindow->GetSourcePane() == this)
             fWindow->OnSourceTextChanged();

@@ -24,14 +24,18 @@ template <class Replace> void replacing(MainWindowEditView& pane, Replace replac
 
 } // namespace
 
+void PaneReplaceText(MainWindowEditView& pane, size_t start, size_t end,
+                     const std::u16string& text) {
+    replacing(pane, [&] { pane.GetOwnTextStore().Replace(start, end, text); });
+}
+
 void PaneSetText(MainWindowEditView& pane, const std::u16string& text) {
-    ChunkedArrayTextStore& store = pane.GetOwnTextStore();
-    replacing(pane, [&] { store.Replace(0, store.GetLength(), text); });
+    PaneReplaceText(pane, 0, pane.GetOwnTextStore().GetLength(), text);
 }
 
 void PaneAppendText(MainWindowEditView& pane, const std::u16string& text) {
-    ChunkedArrayTextStore& store = pane.GetOwnTextStore();
-    replacing(pane, [&] { store.Replace(store.GetLength(), store.GetLength(), text); });
+    const size_t end = pane.GetOwnTextStore().GetLength();
+    PaneReplaceText(pane, end, end, text);
 }
 
 std::u16string PaneGetText(const MainWindowEditView& pane, size_t start, ptrdiff_t count) {

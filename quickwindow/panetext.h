@@ -11,6 +11,8 @@ class MainWindowEditView;
 
 void PaneSetText(MainWindowEditView& pane, const std::u16string& text);
 void PaneAppendText(MainWindowEditView& pane, const std::u16string& text);
+void PaneReplaceText(MainWindowEditView& pane, size_t start, size_t end,
+                     const std::u16string& text);
 // `count` characters from `start`; -1: the whole text (from 0). Ends at a
 // NUL character.
 std::u16string PaneGetText(const MainWindowEditView& pane, size_t start, ptrdiff_t count);

@@ -2,9 +2,6 @@
 
 #include "framework/localizedtext.h"
 #include "framework/textconversions.h"
-#include "platform/com/combstr.h"
-#include "platform/com/comptr.h"
-#include "platform/engine/partofspeechnames.h"
 
 #include <array>
 
@@ -29,18 +26,6 @@ constexpr std::array<DisplayName, 9> kNames{{
 }};
 
 } // namespace
-
-std::u16string GetEnginePartOfSpeechName(IDispatch* engine, LONG partOfSpeech) {
-    if (!engine)
-        return {};
-    ComPtr<IPartOfSpeechNames> names;
-    if (FAILED(engine->QueryInterface(IidOf<IPartOfSpeechNames>, names.putVoid())) || !names)
-        return {};
-    ComBstr name;
-    if (FAILED(names->GetPartOfSpeechName(partOfSpeech, name.put())))
-        return {};
-    return name.str();
-}
 
 std::string GetPartOfSpeechDisplayName(IDispatch* engine, LONG partOfSpeech) {
     const std::u16string name = GetEnginePartOfSpeechName(engine, partOfSpeech);

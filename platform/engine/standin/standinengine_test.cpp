@@ -3,6 +3,8 @@
 #include "platform/com/hglobalstream.h"
 #include "platform/engine/alternatewordlist.h"
 #include "platform/engine/standin/catalog.h"
+#include "platform/engine/standin/dictionary.h"
+#include "platform/engine/standin/dictionarybrowserobject.h"
 #include "platform/engine/standin/engineinfoobject.h"
 #include "platform/engine/standin/engineobject.h"
 #include "platform/engine/standin/engineoptionsobject.h"
@@ -433,4 +435,96 @@ TEST(StandInOptions, CheckUserDictionaryRefusesWhatIsNotARegularFileOfBoundedSiz
     ASSERT_EQ(callbacks->errors.size(), 4u);
     for (const auto& error : callbacks->errors)
         EXPECT_EQ(error.code, kErrorCannotOpenDictionary);
+}
+
+namespace {
+
+ComPtr<IDispatch> entryOf(std::u16string_view source, std::u16string_view translation,
+                          std::u16string_view pos) {
+    auto entry = MakeComObject<UserDictionaryEntryObject>();
+    const ComBstr inflections(std::u16string_view(u"MatchAllInflectionNames"));
+    entry->SetSourceValue(inflections.get(), text(source).get());
+    entry->SetTranslationValue(inflections.get(), text(translation).get());
+    entry->SetPartOfSpeech(text(pos).get());
+    return ComPtr<IDispatch>(static_cast<IDispatch*>(entry.get()));
+}
+
+std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+// Added words land in the user dictionary file as lines the engine reads;
+// what would break the file or reach past user dictionaries is refused.
+TEST(StandInDictionaryBrowser, AddsWordsToUserDictionaryFilesOnly) {
+    TempDir folder("standin-addword");
+    const auto mine = folder.path() / "Mine.UD";
+    std::ofstream(mine) << "cat\t猫\tNoun";
+    const auto pipe = folder.path() / "pipe.UD";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    auto url = [](const std::filesystem::path& path) {
+        return u"file://" + Utf8ToUtf16(path.string());
+    };
+    auto browser = MakeComObject<DictionaryBrowserObject>();
+    struct Case {
+        const char* name;
+        ComPtr<IDispatch> entry;
+        std::u16string dictionary;
+        HRESULT result;
+    } cases[] = {
+        {"a word", entryOf(u"dog", u"犬", u"Noun"), url(mine), S_OK},
+        {"an unknown part of speech", entryOf(u"run", u"走る", u""), url(mine), S_OK},
+        {"a new file", entryOf(u"bird", u"鳥", u"Noun"), url(folder.path() / "New.UD"), S_OK},
+        {"no translation", entryOf(u"fish", u"", u"Noun"), url(mine), E_INVALIDARG},
+        {"a tab", entryOf(u"fi\tsh", u"魚", u"Noun"), url(mine), E_INVALIDARG},
+        {"a line break", entryOf(u"fish", u"魚\n#", u"Noun"), url(mine), E_INVALIDARG},
+        {"a comment", entryOf(u"#fish", u"魚", u"Noun"), url(mine), E_INVALIDARG},
+        {"a system dictionary", entryOf(u"fish", u"魚", u"Noun"), url(folder.path() / "Main.SD"),
+         E_INVALIDARG},
+        {"a shipped dictionary", entryOf(u"fish", u"魚", u"Noun"), u"builtin://EnglishJapanese.UD",
+         E_INVALIDARG},
+        {"a pipe", entryOf(u"fish", u"魚", u"Noun"), url(pipe), E_INVALIDARG},
+        {"another object",
+         ComPtr<IDispatch>(
+             static_cast<ITranslationError*>(MakeComObject<RecordingCallbacks>(u"").get())),
+         url(mine), E_INVALIDARG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(browser->AddWord(c.entry.get(), nullptr, text(c.dictionary).get()), c.result);
+    }
+    EXPECT_EQ(contentsOf(mine), "cat\t猫\tNoun\ndog\t犬\tNoun\nrun\t走る\tUnknown\n");
+    EXPECT_EQ(contentsOf(folder.path() / "New.UD"), "bird\t鳥\tNoun\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Main.SD"));
+
+    // The engine reads the added word back.
+    DictionaryFileError error = DictionaryFileError::None;
+    auto loaded = Dictionary::Load(mine, &error);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->Find(u"dog").size(), 1u);
+    EXPECT_EQ(loaded->Find(u"dog").front().translation, u"犬");
+}
+
+TEST(StandInDictionaryBrowser, LooksAWordUpInTheOptionsDictionariesOrThePairs) {
+    // The shipped dictionaries alone, without the machine's EDICT.
+    struct NoEdict {
+        NoEdict() { setenv("QN_STANDIN_INSTALLED_DICTIONARIES", "0", 1); }
+        ~NoEdict() { unsetenv("QN_STANDIN_INSTALLED_DICTIONARIES"); }
+    } noEdict;
+    TempDir folder("standin-browse");
+    const auto mine = folder.path() / "Mine.UD";
+    std::ofstream(mine) << "book\tユーザー本\tNoun\n";
+    auto browser = MakeComObject<DictionaryBrowserObject>();
+    EXPECT_EQ(browser->Command(0, text(u"Book").get(), text(u"English to Japanese").get()), S_OK);
+    EXPECT_EQ(browser->LastWord(), u"Book");
+    EXPECT_EQ(browser->LastEntries().size(), 4u) << "the shipped dictionary's entries";
+
+    auto options = MakeComObject<EngineOptionsObject>(u"file://" + Utf8ToUtf16(mine.string()));
+    EXPECT_EQ(browser->SetOptions(static_cast<IEngineOptions2*>(options.get())), S_OK);
+    EXPECT_EQ(browser->Command(0, text(u"book").get(), text(u"English to Japanese").get()), S_OK);
+    EXPECT_EQ(browser->LastEntries(), (std::vector<std::u16string>{u"book\tユーザー本\tNoun"}));
+    EXPECT_EQ(browser->Command(0, text(u"nothing-like-it").get(), text(u"").get()), S_OK);
+    EXPECT_TRUE(browser->LastEntries().empty());
 }
