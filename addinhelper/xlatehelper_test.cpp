@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QListWidget>
 #include <QTimer>
 #include <QWidget>
 #include <QXmlStreamReader>
@@ -412,8 +414,18 @@ TEST_F(XlateHelperTest, AModelessOptionsEditKeepsTheParentDisabledUntilItEnds) {
     QWidget parent;
     parent.show();
     const LONG handle = HwndToLong(HwndOf(&parent));
-    // The stand-in's editor ends a modeless dialog at once.
+    // The stand-in's editor stands over the parent until it is closed.
+    bool shown = false;
+    bool parentEnabledUnder = true;
+    WhenDialogShows([](QDialog& dialog) { return dialog.findChild<QListWidget*>() != nullptr; },
+                    [&](QDialog& dialog) {
+                        shown = true;
+                        parentEnabledUnder = parent.isEnabled();
+                        dialog.reject();
+                    });
     ASSERT_EQ(helper->EditCommonPreferences2(handle), S_OK);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(parentEnabledUnder);
     EXPECT_TRUE(parent.isEnabled());
     ASSERT_EQ(helper->EditCommonPreferences(), S_OK);
 }

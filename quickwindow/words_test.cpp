@@ -27,6 +27,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
+#include <QListWidget>
 #include <QMouseEvent>
 
 #include <filesystem>
@@ -358,11 +360,19 @@ TEST_F(WordsTest, AddWordWithoutAUserDictionarySaysSo) {
     translateAndPlace(kThreeSentences, false, u"book", 0);
     DialogDriver driver;
     driver.Answer({IDOK});
+    // Then the engine's options editor opens, to add one.
+    bool editorShown = false;
+    WhenDialogShows([](QDialog& dialog) { return dialog.findChild<QListWidget*>() != nullptr; },
+                    [&](QDialog& dialog) {
+                        editorShown = true;
+                        dialog.reject();
+                    });
     window->OnAddWord(MainWindow::ID_ADD_WORD_FIRST);
     ASSERT_EQ(driver.Seen().size(), 1u);
     EXPECT_EQ(driver.Seen().back().texts.at(IDC_ALERT_TEXT).toStdString(),
               "There is no user dictionary installed. Please go to Translations Options and add "
               "user dictionary.");
+    EXPECT_TRUE(editorShown);
     EXPECT_TRUE(calls.empty());
 }
 
