@@ -4,6 +4,7 @@
 // side by side or interlinear; a word's alternative replaces it, an edited
 // sentence is translated again, and a hostile page's text stays text.
 
+#include "browser/toolbar/chromiumaddintest.h"
 #include "browser/toolbar/toolbartesting.h"
 #include "framework/storeconnection.h"
 #include "platform/browser/chromiumsession.h"
@@ -33,23 +34,11 @@ std::string page(const OriginRequest&) {
            "&lt;b onclick=\"window.ran = 3\"&gt;bold&lt;/b&gt;</p></body></html>";
 }
 
-class BarInChromium : public testing::Test {
+class BarInChromium : public ChromiumAddinTest {
 protected:
-    void SetUp() override {
-        CoInitialize(nullptr);
-        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-        ASSERT_EQ(ChildProcess(QNSTATEKEEPER, {"-RegServer"}).wait(), 0);
-        ASSERT_EQ(ChildProcess(QNBROWSERHOST, {"-RegServer"}).wait(), 0);
-        ASSERT_TRUE(RegisterLibrary(QNBROWSERSTRIP));
-        ASSERT_TRUE(RegisterLibrary(QNBROWSERBAND));
-        ASSERT_TRUE(RegisterLibrary(QNASSIST));
-        std::filesystem::create_directories(config_ / "chromium");
-    }
-    void TearDown() override {
-        chromium_.reset();
-        CoUninitialize();
-        unsetenv("XDG_CONFIG_HOME");
-    }
+    BarInChromium()
+        : ChromiumAddinTest("bar-config", {QNSTATEKEEPER, QNBROWSERHOST},
+                            {QNBROWSERSTRIP, QNBROWSERBAND, QNASSIST}) {}
 
     // Selects the page's element as a user would.
     void select(const QString& id) {
@@ -105,22 +94,16 @@ protected:
         return chromium_->Evaluate(bar, "document.getElementById('result').innerHTML").toString();
     }
 
-    TempDir config_{"bar-config"};
     ScopedStandInServer engine_;
     TestOrigin origin_{[](const OriginRequest& request, SOCKET client) {
         SendText(client, TestOrigin::Response(200, "text/html; charset=utf-8", page(request)));
     }};
-    std::unique_ptr<ChromiumSession> chromium_;
-    QString worker_;
     QString pageSession_;
     qint64 window_ = 0;
 };
 
 TEST_F(BarInChromium, TheSelectionIsTranslatedInTheSidePanel) {
-    chromium_ = std::make_unique<ChromiumSession>((config_ / "chromium").string(), EXTENSION_DIR);
-    ASSERT_TRUE(chromium_->Started());
-    worker_ = ExtensionWorkerWithHost(*chromium_);
-    ASSERT_FALSE(worker_.isEmpty()) << "the extension or its host did not start";
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
 
     const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
     pageSession_ = chromium_->OpenPage(address, true);

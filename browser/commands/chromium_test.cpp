@@ -3,6 +3,7 @@
 // command and the context menu's entries send the page, with its frame,
 // through the running web translator in their forms.
 
+#include "browser/toolbar/chromiumaddintest.h"
 #include "browser/toolbar/toolbartesting.h"
 #include "framework/storeconnection.h"
 #include "platform/browser/chromiumsession.h"
@@ -32,23 +33,11 @@ std::string page(const OriginRequest& request) {
            "<iframe name='side' src='frame.html'></iframe></body></html>";
 }
 
-class PageCommandsInChromium : public testing::Test {
+class PageCommandsInChromium : public ChromiumAddinTest {
 protected:
-    void SetUp() override {
-        CoInitialize(nullptr);
-        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-        ASSERT_EQ(ChildProcess(QNSTATEKEEPER, {"-RegServer"}).wait(), 0);
-        ASSERT_EQ(ChildProcess(QNBROWSERHOST, {"-RegServer"}).wait(), 0);
-        ASSERT_EQ(ChildProcess(QNPAGEPROXY, {"-RegServer"}).wait(), 0);
-        ASSERT_TRUE(RegisterLibrary(QNBROWSERSTRIP));
-        ASSERT_TRUE(RegisterLibrary(QNPAGECOMMANDS));
-        std::filesystem::create_directories(config_ / "chromium");
-    }
-    void TearDown() override {
-        chromium_.reset();
-        CoUninitialize();
-        unsetenv("XDG_CONFIG_HOME");
-    }
+    PageCommandsInChromium()
+        : ChromiumAddinTest("commands-config", {QNSTATEKEEPER, QNBROWSERHOST, QNPAGEPROXY},
+                            {QNBROWSERSTRIP, QNPAGECOMMANDS}) {}
 
     LONG cookieOf(qint64 window) { return WindowCookieInChromium(*chromium_, worker_, window); }
 
@@ -75,20 +64,14 @@ protected:
         return QJsonDocument(framesWhen(tab, "true").toArray()).toJson().toStdString();
     }
 
-    TempDir config_{"commands-config"};
     ScopedStandInServer engine_;
     TestOrigin origin_{[](const OriginRequest& request, SOCKET client) {
         SendText(client, TestOrigin::Response(200, "text/html; charset=utf-8", page(request)));
     }};
-    std::unique_ptr<ChromiumSession> chromium_;
-    QString worker_;
 };
 
 TEST_F(PageCommandsInChromium, TheToolbarAndTheContextMenuTranslateThePageInTheirForms) {
-    chromium_ = std::make_unique<ChromiumSession>((config_ / "chromium").string(), EXTENSION_DIR);
-    ASSERT_TRUE(chromium_->Started());
-    worker_ = ExtensionWorkerWithHost(*chromium_);
-    ASSERT_FALSE(worker_.isEmpty()) << "the extension or its host did not start";
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
 
     const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
     const QString pageSession = chromium_->OpenPage(address, true);

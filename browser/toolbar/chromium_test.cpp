@@ -3,6 +3,7 @@
 // registered add-in buttons and the engine picker's pairs; a pair chosen in
 // one window stays that window's, also when the host is started again.
 
+#include "browser/toolbar/chromiumaddintest.h"
 #include "browser/toolbar/toolbargroups.h"
 #include "browser/toolbar/toolbartesting.h"
 #include "framework/storeconnection.h"
@@ -30,23 +31,18 @@ std::string page(const OriginRequest& request) {
            "<p id='p'>Hello translation world</p><iframe src='frame.html'></iframe></body></html>";
 }
 
-class ToolbarInChromium : public testing::Test {
+class ToolbarInChromium : public ChromiumAddinTest {
 protected:
+    ToolbarInChromium()
+        : ChromiumAddinTest("browser-config", {QNSTATEKEEPER, QNBROWSERHOST},
+                            {QNBROWSERSTRIP, TEST_COMPONENTS}) {}
     void SetUp() override {
-        CoInitialize(nullptr);
-        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-        ASSERT_EQ(ChildProcess(QNSTATEKEEPER, {"-RegServer"}).wait(), 0);
-        ASSERT_EQ(ChildProcess(QNBROWSERHOST, {"-RegServer"}).wait(), 0);
-        ASSERT_TRUE(RegisterLibrary(QNBROWSERSTRIP));
-        ASSERT_TRUE(RegisterLibrary(TEST_COMPONENTS));
+        ChromiumAddinTest::SetUp();
         WriteTestPageGroup();
-        std::filesystem::create_directories(config_ / "chromium");
     }
     void TearDown() override {
-        chromium_.reset();
         store_ = nullptr;
-        CoUninitialize();
-        unsetenv("XDG_CONFIG_HOME");
+        ChromiumAddinTest::TearDown();
     }
 
     // The toolbar menu of a window, opened as a page.
@@ -79,21 +75,15 @@ protected:
             .toString();
     }
 
-    TempDir config_{"browser-config"};
     ScopedStandInServer engine_;
     TestOrigin origin_{[](const OriginRequest& request, SOCKET client) {
         SendText(client, TestOrigin::Response(200, "text/html; charset=utf-8", page(request)));
     }};
-    std::unique_ptr<ChromiumSession> chromium_;
-    QString worker_;
     ComPtr<IIEInfoServer> store_;
 };
 
 TEST_F(ToolbarInChromium, TheToolbarMenuListsTheButtonsAndKeepsEachWindowsPair) {
-    chromium_ = std::make_unique<ChromiumSession>((config_ / "chromium").string(), EXTENSION_DIR);
-    ASSERT_TRUE(chromium_->Started());
-    worker_ = ExtensionWorkerWithHost(*chromium_);
-    ASSERT_FALSE(worker_.isEmpty()) << "the extension or its host did not start";
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
 
     const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
     const qint64 first =
