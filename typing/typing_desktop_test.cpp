@@ -277,4 +277,17 @@ TEST_F(TypingDesktopTest, AClientsObjectOutlivesShowsAndCloses) {
     EXPECT_FALSE(keyra.waitFor(0).has_value()) << "the client's reference keeps the program";
 }
 
+// Closed while it is not resident, the window of a program the user started
+// gives back what kept the program, and the program ends.
+TEST_F(TypingDesktopTest, ClosingTheWindowOfAProgramTheUserStartedEndsIt) {
+    ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {});
+    const uint32_t typing = desktop_->WaitForWindow(keyra.pid(), "Varnel Ryx Keyra");
+    ASSERT_NE(typing, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(typing));
+    xdotool("key alt+F4");
+    const std::optional<int> status = keyra.waitFor(10000);
+    ASSERT_TRUE(status.has_value()) << "still running after its window closed";
+    EXPECT_EQ(*status, 0);
+}
+
 } // namespace

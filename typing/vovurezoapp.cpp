@@ -40,6 +40,10 @@ bool VOVUrezoApp::InitApplicationInstance() {
             ::MainWindow::Get()->Prefs().SetLong("WindowPinned", 1);
             application->Select();
         }
+        // The application object (and the window's reference to it) keeps
+        // the program, not the user's start: closing a window that is not
+        // resident gives that reference back and so ends the program.
+        module_.Unlock();
         return true;
     } catch (...) {
         return false;
