@@ -8,6 +8,7 @@
 #include "engine/translationjobs.h"
 #include "quickwindow/mainwindoweditview.h"
 #include "quickwindow/panetext.h"
+#include "windowparts/attacherroralerter.h"
 #include "windowparts/enginedictionarycheck.h"
 #include "windowparts/errorloggingalerter.h"
 
@@ -65,11 +66,8 @@ std::unique_ptr<PrefFile> MainWindow::CreatePrefFile() {
 }
 
 void MainWindow::AttachErrorAlerter(IDispatch* options) {
-    if (options && options == fSuite.GetPreferences().get())
-        CheckAndReportEngineDictionaries(options, GetFrameHandle());
-    TurnOffMarkupOptions(options);
-    EngineOptionsPtr(options).SetErrorSink(
-        MakeComObject<ErrorLoggingAlerter>(GetFrameHandle()).get());
+    AttachWindowErrorAlerter(options, options && options == fSuite.GetPreferences().get(),
+                             GetFrameHandle());
     fEngineFailed = false;
     UpdateStatus();
 }

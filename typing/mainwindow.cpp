@@ -23,6 +23,7 @@
 #include "typing/pushpinicon.h"
 #include "typing/vovurezoapplication.h"
 #include "typing/vovurezoinfo.h"
+#include "windowparts/attacherroralerter.h"
 #include "windowparts/dravoconnectorpreffile.h"
 #include "windowparts/enginedictionarycheck.h"
 #include "windowparts/errorloggingalerter.h"
@@ -336,10 +337,7 @@ std::unique_ptr<PrefFile> MainWindow::CreatePrefFile() {
 }
 
 void MainWindow::AttachErrorAlerter(IDispatch* options) {
-    if (options && options == fSuite.GetPreferences().get())
-        CheckAndReportEngineDictionaries(options, GetFrameHandle());
-    TurnOffMarkupOptions(options);
-    EngineOptionsPtr(options).SetErrorSink(
-        MakeComObject<ErrorLoggingAlerter>(GetFrameHandle()).get());
+    AttachWindowErrorAlerter(options, options && options == fSuite.GetPreferences().get(),
+                             GetFrameHandle());
     fEngineFailed = false;
 }
