@@ -2,7 +2,6 @@
 
 #include "engine/enginegenerations.h"
 #include "engine/enginelookup.h"
-#include "framework/alerts.h"
 #include "framework/commonpreffiles.h"
 #include "framework/localizedtext.h"
 #include "framework/objectprefvalue.h"
@@ -243,7 +242,7 @@ TranslationEngineInfoPtr TranslationEngineSuiteOwner::GetCurrentEngineInfoPtr() 
             }
             // Told once here; the standard reports show nothing more.
             if (!fQuiet) {
-                ShowAlert(304, NoEngineMessage(usedDefault));
+                AlertNoEngine(NoEngineMessage(usedDefault));
             }
             throw SilentErrorException();
         }

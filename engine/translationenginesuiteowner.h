@@ -46,6 +46,8 @@ public:
     virtual void ReloadEngineConfiguration();
     virtual std::unique_ptr<PrefFile> CreatePrefFile() = 0;
     virtual void AttachErrorAlerter(IDispatch* options) = 0;
+    // Tells the user that no engine can be had, and why.
+    virtual void AlertNoEngine(const std::string& message) = 0;
     virtual ComPtr<IDispatch> GetEngine();
     virtual ComPtr<IDispatch> GetEnginePreferences();
     virtual ComPtr<IDispatch> GetEngineInfo();

@@ -1,4 +1,4 @@
-#include "engine/translationenginesuiteowner.h"
+#include "engine/alertingenginesuiteowner.h"
 
 #include "engine/enginegenerations.h"
 #include "engine/enginelookup.h"
@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kDefaultEngine = "English to Japanese->EnglishJapanese Standard::3.0";
 
-class TestOwner : public TranslationEngineSuiteOwner {
+class TestOwner : public AlertingEngineSuiteOwner {
 public:
     bool EditEngineOptions(const TranslationEngineInfoPtr&, IDispatch*, HWND) override {
         return false;

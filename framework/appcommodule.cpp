@@ -14,17 +14,19 @@ namespace {
 
 AppComModule* current = nullptr;
 
-std::u16string programPath() {
+std::u16string programFileName() {
+    return QFileInfo(QString::fromStdU16String(AppComModule::ProgramPath()))
+        .fileName()
+        .toStdU16String();
+}
+
+} // namespace
+
+std::u16string AppComModule::ProgramPath() {
     char path[4096] = {};
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     return QString::fromLocal8Bit(path, int(length)).toStdU16String();
 }
-
-std::u16string programFileName() {
-    return QFileInfo(QString::fromStdU16String(programPath())).fileName().toStdU16String();
-}
-
-} // namespace
 
 AppComModule::AppComModule() {
     current = this;
@@ -103,14 +105,11 @@ HRESULT AppComModule::RegisterServer(const ServerRegistration& registration) {
     if (registration.appId != GUID_NULL)
         keep(RegisterAppId(registration.appId, registration.appName, programFileName()));
     for (const ObjectMapEntry& entry : objectMap_)
-        keep(RegisterLocalServerClass(entry.serverClass, programPath()));
+        keep(RegisterLocalServerClass(entry.serverClass, AppComModule::ProgramPath()));
     if (registration.typeLibrary != GUID_NULL)
         keep(RegisterTypeLibrary(registration.typeLibrary, registration.typeLibraryMajor,
                                  registration.typeLibraryMinor, registration.typeLibraryName,
-                                 programPath()));
-    for (const PanelComponent& component : registration.panelComponents)
-        if (!WritePanelComponent(component, programPath()))
-            keep(E_FAIL);
+                                 AppComModule::ProgramPath()));
     return first;
 }
 
@@ -122,7 +121,5 @@ HRESULT AppComModule::UnregisterServer(const ServerRegistration& registration) {
     if (registration.typeLibrary != GUID_NULL)
         UnregisterTypeLibrary(registration.typeLibrary, registration.typeLibraryMajor,
                               registration.typeLibraryMinor);
-    for (const PanelComponent& component : registration.panelComponents)
-        RemovePanelComponent(component, programPath());
     return S_OK;
 }

@@ -24,7 +24,8 @@ struct ServerRegistration {
     std::u16string typeLibraryName;
     WORD typeLibraryMajor = 1;
     WORD typeLibraryMinor = 0;
-    // The program's buttons in the operation panel.
+    // The program's buttons in the operation panel, which StartComServer
+    // registers with the rest (they bring icons, a window system's).
     std::vector<PanelComponent> panelComponents;
 };
 
@@ -49,9 +50,11 @@ public:
     // Revokes the registered class objects once (at process exit).
     void Term();
 
-    // The program's path goes into LocalServer32 and AppID.
+    // The program's path goes into LocalServer32 and AppID. The panel
+    // components are left to StartComServer.
     HRESULT RegisterServer(const ServerRegistration& registration);
     HRESULT UnregisterServer(const ServerRegistration& registration);
+    static std::u16string ProgramPath();
 
     DWORD mainThreadId = 0;
 

@@ -16,11 +16,15 @@ bool StartComServer(AppComModule& module, const ObjectMap& objectMap,
     AppTemplateCommandLine commandLine(arguments);
     if (commandLine.HasSwitch("UnregServer")) {
         module.UnregisterServer(registration);
+        for (const PanelComponent& component : registration.panelComponents)
+            RemovePanelComponent(component, AppComModule::ProgramPath());
         CoUninitialize();
         return false;
     }
     if (commandLine.HasSwitch("RegServer")) {
         module.RegisterServer(registration);
+        for (const PanelComponent& component : registration.panelComponents)
+            WritePanelComponent(component, AppComModule::ProgramPath());
         CoUninitialize();
         return false;
     }

@@ -2,7 +2,7 @@
 
 #include "platform/com/apartment.h"
 #include "platform/com/classobjects.h"
-#include "platform/ui/shell.h"
+#include "platform/ui/shellfolders.h"
 
 HRESULT CoSuspendClassObjectsIfAvailable() {
     return CoSuspendClassObjects();

@@ -12,8 +12,8 @@
 // shown), or not owned, for an automation client (settings in memory only,
 // the client's rectangle and engine).
 
+#include "engine/alertingenginesuiteowner.h"
 #include "engine/dravosharedengineoptionsregistrykeywatcher.h"
-#include "engine/translationenginesuiteowner.h"
 #include "framework/flatwordrecords.h"
 #include "framework/idleowner.h"
 #include "framework/registrykeywatcherhelper.h"
@@ -44,7 +44,7 @@ class QSplitter;
 class SnapraApplication;
 
 class MainWindow : public FrameWnd,
-                   public TranslationEngineSuiteOwner,
+                   public AlertingEngineSuiteOwner,
                    public HoverWndOwner,
                    public IdleOwner::Idler {
 public:

@@ -6,8 +6,8 @@
 // the user-interface thread; the engine's callbacks only set members, and
 // the idle task shows a finished translation.
 
+#include "engine/alertingenginesuiteowner.h"
 #include "engine/dravosharedengineoptionsregistrykeywatcher.h"
-#include "engine/translationenginesuiteowner.h"
 #include "framework/flatwordrecords.h"
 #include "framework/idleowner.h"
 #include "platform/desktop/desktop.h"
@@ -27,7 +27,7 @@ class MainWindowView;
 class QMenu;
 class VOVUrezoApplication;
 
-class MainWindow : public FrameWnd, public TranslationEngineSuiteOwner, public IdleOwner::Idler {
+class MainWindow : public FrameWnd, public AlertingEngineSuiteOwner, public IdleOwner::Idler {
 public:
     class MyComboSourceSinkProgressGuy;
 

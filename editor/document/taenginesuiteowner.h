@@ -3,9 +3,9 @@
 // file, no options editing of its own, and every options object the engine
 // works with sends its errors to the error window.
 
-#include "engine/translationenginesuiteowner.h"
+#include "engine/alertingenginesuiteowner.h"
 
-class TAEngineSuiteOwner : public TranslationEngineSuiteOwner {
+class TAEngineSuiteOwner : public AlertingEngineSuiteOwner {
 public:
     bool EditEngineOptions(const TranslationEngineInfoPtr& description, IDispatch* options,
                            HWND parent) override;

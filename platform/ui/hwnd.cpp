@@ -1,6 +1,24 @@
 #include "platform/ui/hwnd.h"
 
+#include "platform/ui/windowmessage.h"
+
+#include <QCoreApplication>
 #include <QWidget>
+
+namespace {
+
+void sendToWidget(const WindowMessageEvent& message) {
+    if (QWidget* widget = WidgetOf(message.target())) {
+        WindowMessageEvent copy(message.target(), message.message(), message.wParam(),
+                                message.lParam());
+        QCoreApplication::sendEvent(widget, &copy);
+    }
+}
+
+// A widget has a handle only through HwndOf, so whatever posts to one links this.
+[[maybe_unused]] const bool widgetsTakeMessages = (SetWidgetMessageTaker(sendToWidget), true);
+
+} // namespace
 
 HWND HwndOf(const QWidget* widget) {
     if (!widget)

@@ -3,10 +3,8 @@
 // viewer the desktop chose for its type, and the user's folders.
 
 #include "platform/ui/hwnd.h"
+#include "platform/ui/shellfolders.h"
 #include "platform/win/wintypes.h"
-
-constexpr int MAX_PATH = 260;
-constexpr int CSIDL_PERSONAL = 0x0005;
 
 constexpr INT_PTR SE_ERR_FNF = 2;
 constexpr INT_PTR SE_ERR_NOASSOC = 31;
@@ -16,7 +14,3 @@ constexpr INT_PTR SE_ERR_NOASSOC = 31;
 // viewer took it.
 INT_PTR ShellExecuteA(HWND window, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                       int show);
-
-// Only CSIDL_PERSONAL (the documents folder); `path` holds MAX_PATH bytes.
-// FALSE when the path does not fit or, without `create`, does not exist.
-BOOL SHGetSpecialFolderPathA(HWND window, LPSTR path, int folder, BOOL create);

@@ -2,12 +2,12 @@
 
 #include "platform/ui/messagethread.h"
 #include "platform/ui/procedurewindows.h"
-#include "platform/ui/uiapplication.h"
 #include "platform/ui/windowmessagetype.h"
 #include "platform/win/postedmessages.h"
 
 #include <QCoreApplication>
-#include <QWidget>
+
+#include <atomic>
 
 WindowMessageEvent::WindowMessageEvent(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
     : QEvent(Type()), target_(target), message_(message), wParam_(wParam), lParam_(lParam) {}
@@ -17,6 +17,8 @@ QEvent::Type WindowMessageEvent::Type() {
 }
 
 namespace {
+
+std::atomic<WidgetMessageTaker> widgetMessageTaker{nullptr};
 
 BOOL post(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
     QCoreApplication* app = QCoreApplication::instance();
@@ -56,9 +58,10 @@ void DeliverWindowMessage(const WindowMessageEvent& message) {
         SendMessage(message.target(), message.message(), message.wParam(), message.lParam());
         return;
     }
-    if (QWidget* widget = WidgetOf(message.target())) {
-        WindowMessageEvent copy(message.target(), message.message(), message.wParam(),
-                                message.lParam());
-        QCoreApplication::sendEvent(widget, &copy);
-    }
+    if (WidgetMessageTaker take = widgetMessageTaker.load())
+        take(message);
+}
+
+void SetWidgetMessageTaker(WidgetMessageTaker taker) {
+    widgetMessageTaker.store(taker);
 }

@@ -47,3 +47,8 @@ void PostQuitMessage(int exitCode);
 // On the user-interface thread: hands a posted message to its window, or
 // ends the loop for WM_QUIT. Other thread messages do nothing themselves.
 void DeliverWindowMessage(const WindowMessageEvent& message);
+
+// Hands a posted message to the widget it names, if there is one. Set where
+// widgets get their handles, so that a program without widgets links none.
+using WidgetMessageTaker = void (*)(const WindowMessageEvent& message);
+void SetWidgetMessageTaker(WidgetMessageTaker taker);

@@ -165,6 +165,35 @@ TEST_F(PageHandlersTest, AnUntranslatedPageInAFormGoesAsItCameButForItsLinks) {
     EXPECT_EQ(body.find("http://other.test/f"), std::string::npos) << body;
 }
 
+// In UTF-8 the untranslated form's relay rewrites the links; in Shift_JIS a
+// chain does; without a charset the relay hands the rest to a chain at the
+// first byte beyond 7 bits, far past what the chain rewrote first.
+TEST_F(PageHandlersTest, LinksInEveryQuotingStayInEveryForm) {
+    const std::string links =
+        "<a href=\"http://other.test/a\">a</a>"
+        "<FORM method=post\n ACTION='http://other.test/post?x=1&amp;y=2'></FORM>"
+        "<iframe src=http://other.test/f/></iframe><frameset><frame src=http://other.test/g>";
+    for (const char* charset : {"utf-8", "shift_jis", ""}) {
+        server.setHandler(TestOrigin::Page(
+            "<html><head><title>Dog</title><base href='http://other.test/h'></head><body>" +
+                std::string(40000, 'x') + "<p>A dog \xE7\x8A\xAC.</p>" + links + "</body></html>",
+            *charset ? "text/html; charset=" + std::string(charset) : std::string("text/html")));
+        for (const char* command : {"TranslatePage|", "TranslatePageInterlinear|",
+                                    "TranslatePageHAndA|", "UnTranslated|"}) {
+            const std::string body = inForm(command).body;
+            const std::string tail = body.substr(body.size() - std::min<size_t>(body.size(), 2000));
+            for (const std::string path : {"/a", "/post?x=1&amp;y=2", "/f/", "/g", "/h"}) {
+                EXPECT_NE(body.find(InForm(proxy.Port(), command, "other.test" + path)),
+                          std::string::npos)
+                    << charset << " " << command << path << " in " << tail;
+                EXPECT_EQ(body.find("http://other.test" + path), std::string::npos)
+                    << charset << " " << command << path << " in " << tail;
+            }
+            RecentFetches::Instance().Clear();
+        }
+    }
+}
+
 TEST_F(PageHandlersTest, APageInAFormKeepsItsLinksRelativeAndNeedsNoBase) {
     for (LONG enabled : {1, 0}) {
         HTTPProxyMainPrefFile().SetLong("ProxyEnabled", enabled);

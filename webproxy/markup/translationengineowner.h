@@ -32,6 +32,8 @@ public:
     // The web translator's engine errors arrive through each job's error
     // logger, not through an alerter.
     void AttachErrorAlerter(IDispatch* options) override;
+    // A server has no one to show it to: the browser gets the error page.
+    void AlertNoEngine(const std::string&) override {}
     // The web translator edits no engine options of its own.
     bool EditEngineOptions(const TranslationEngineInfoPtr&, IDispatch*, HWND) override {
         return false;

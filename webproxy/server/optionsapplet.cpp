@@ -1,22 +1,22 @@
 #include "webproxy/server/optionsapplet.h"
 
 #include "platform/com/guid.h"
-#include "platform/ui/shell.h"
 #include "platform/win/directories.h"
 #include "platform/win/hresult.h"
+
+#include <QProcess>
 
 #include <cstdio>
 #include <mutex>
 
 namespace {
 
-constexpr int SW_SHOWNORMAL = 1;
-
+// The applet is not the suite's: where no control panel runs it, nothing opens.
 void startControlPanelApplet() {
     char directory[1024] = {};
     GetSystemDirectoryA(directory, sizeof directory);
-    std::string parameters = "\"" + std::string(directory) + "\\Varnel Web Translator.cpl\"";
-    ShellExecuteA(nullptr, "open", "control.exe", parameters.c_str(), nullptr, SW_SHOWNORMAL);
+    const std::string applet = std::string(directory) + "\\Varnel Web Translator.cpl";
+    QProcess::startDetached(QStringLiteral("control.exe"), {QString::fromLocal8Bit(applet)});
 }
 
 std::mutex starterLock;

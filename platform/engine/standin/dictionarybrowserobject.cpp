@@ -2,12 +2,12 @@
 
 #include "platform/engine/dictionarylookup.h"
 #include "platform/engine/standin/catalog.h"
-#include "platform/engine/standin/dictionarybrowserwindow.h"
 #include "platform/engine/standin/dictionaryset.h"
 #include "platform/engine/standin/engineoptionsobject.h"
 #include "platform/engine/standin/lookupobjects.h"
 #include "platform/engine/standin/outparameters.h"
 #include "platform/engine/standin/partofspeech.h"
+#include "platform/engine/standin/standinwindows.h"
 #include "platform/engine/standin/utf8.h"
 
 #include <QCoreApplication>
@@ -47,10 +47,10 @@ DictionaryBrowserObject::~DictionaryBrowserObject() {
     // ended already.
     if (!window_)
         return;
-    if (DictionaryBrowserWindow::CanOpen())
+    if (StandInWindowsHere())
         window_.reset();
     else if (QCoreApplication::instance())
-        window_.release()->deleteLater();
+        window_.release()->DeleteLater();
     else
         (void)window_.release();
 }
@@ -77,8 +77,8 @@ HRESULT DictionaryBrowserObject::IsVisible(LONG* visible) {
 
 HRESULT DictionaryBrowserObject::Show(LONG show) {
     visible_ = show != 0;
-    if (window_ && DictionaryBrowserWindow::CanOpen())
-        window_->setVisible(visible_);
+    if (window_ && StandInWindowsHere())
+        window_->SetVisible(visible_);
     return S_OK;
 }
 
@@ -147,9 +147,9 @@ HRESULT DictionaryBrowserObject::Command(LONG, BSTR text, BSTR enginePair) {
         lastWord_ = word;
         lastEntries_ = entries;
     }
-    if (DictionaryBrowserWindow::CanOpen()) {
+    if (const StandInWindows* windows = StandInWindowsHere()) {
         if (!window_)
-            window_ = std::make_unique<DictionaryBrowserWindow>();
+            window_ = windows->makeDictionaryBrowser();
         window_->ShowEntries(caption, word, pair, entries);
     }
     visible_ = true;
@@ -157,7 +157,7 @@ HRESULT DictionaryBrowserObject::Command(LONG, BSTR text, BSTR enginePair) {
 }
 
 HRESULT DictionaryBrowserObject::GetHwnd(LONG* window) {
-    const LONG id = window_ && DictionaryBrowserWindow::CanOpen() ? LONG(window_->winId()) : 0;
+    const LONG id = window_ && StandInWindowsHere() ? window_->WindowId() : 0;
     return PutValue(id, window);
 }
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-class DictionaryBrowserWindow;
+class DictionaryBrowserView;
 
 class DictionaryBrowserObject
     : public StandInObject<IDictionaryBrowserApp2, IDictionaryBrowserApp, IDravoAppletInterface> {
@@ -55,5 +55,5 @@ private:
     std::u16string caption_;
     std::u16string lastWord_;
     std::vector<std::u16string> lastEntries_;
-    std::unique_ptr<DictionaryBrowserWindow> window_;
+    std::unique_ptr<DictionaryBrowserView> window_;
 };

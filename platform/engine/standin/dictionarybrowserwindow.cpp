@@ -1,9 +1,7 @@
 #include "platform/engine/standin/dictionarybrowserwindow.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
 DictionaryBrowserWindow::DictionaryBrowserWindow()
@@ -31,9 +29,4 @@ void DictionaryBrowserWindow::ShowEntries(const std::u16string& caption, const s
     show();
     raise();
     activateWindow();
-}
-
-bool DictionaryBrowserWindow::CanOpen() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-           QThread::currentThread() == QCoreApplication::instance()->thread();
 }

@@ -2,6 +2,8 @@
 // The stand-in dictionary browser's window: the word looked up and its
 // entries, one per line.
 
+#include "platform/engine/standin/standinwindows.h"
+
 #include <QWidget>
 
 #include <string>
@@ -10,15 +12,16 @@
 class QLabel;
 class QListWidget;
 
-class DictionaryBrowserWindow : public QWidget {
+class DictionaryBrowserWindow : public QWidget, public DictionaryBrowserView {
 public:
     DictionaryBrowserWindow();
 
     void ShowEntries(const std::u16string& caption, const std::u16string& word,
-                     const std::u16string& pair, const std::vector<std::u16string>& entries);
-
-    // Only where a widget application runs on this thread.
-    static bool CanOpen();
+                     const std::u16string& pair,
+                     const std::vector<std::u16string>& entries) override;
+    void SetVisible(bool visible) override { setVisible(visible); }
+    LONG WindowId() override { return LONG(winId()); }
+    void DeleteLater() override { deleteLater(); }
 
 private:
     QLabel* heading_;

@@ -17,7 +17,6 @@ namespace {
 
 constexpr char kMagic[4] = {'Q', 'N', 'S', 'O'};
 constexpr ULONG kFormatVersion = 1;
-constexpr std::u16string_view kDictionaryPrefix = u"Dictionary_";
 
 constexpr std::array<std::u16string_view, 6> knownNames = {u"HTML",
                                                            u"SGML",
@@ -64,40 +63,13 @@ std::u16string readText(IStream* stream) {
 } // namespace
 
 bool IsKnownOptionName(std::u16string_view name) {
-    if (name.starts_with(kDictionaryPrefix)) {
-        auto digits = name.substr(kDictionaryPrefix.size());
+    if (name.starts_with(kDictionaryOptionPrefix)) {
+        auto digits = name.substr(kDictionaryOptionPrefix.size());
         return !digits.empty() && digits.size() < 6 &&
                std::all_of(digits.begin(), digits.end(),
                            [](char16_t c) { return c >= u'0' && c <= u'9'; });
     }
     return std::find(knownNames.begin(), knownNames.end(), name) != knownNames.end();
-}
-
-std::u16string ReadOption(IDispatch* options, std::u16string_view name) {
-    auto reader = ComPtr<IDispatch>(options).query<IEngineOptions>();
-    if (!reader)
-        return {};
-    ComBstr value;
-    if (FAILED(reader->GetOption(ComBstr(name).get(), value.put())))
-        return {};
-    return value.str();
-}
-
-std::u16string DictionaryOptionName(size_t index) {
-    std::u16string name(kDictionaryPrefix);
-    for (char digit : std::to_string(index))
-        name.push_back(char16_t(digit));
-    return name;
-}
-
-std::vector<std::u16string> ReadDictionaryList(IDispatch* options) {
-    std::vector<std::u16string> names;
-    for (size_t i = 0;; ++i) {
-        auto value = ReadOption(options, DictionaryOptionName(i));
-        if (value.empty())
-            return names;
-        names.push_back(std::move(value));
-    }
 }
 
 EngineOptionsObject::EngineOptionsObject(std::u16string systemDictionary)

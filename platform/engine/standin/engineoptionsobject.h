@@ -4,6 +4,7 @@
 
 #include "platform/com/persist.h"
 #include "platform/engine/engineoptions.h"
+#include "platform/engine/standin/optionreading.h"
 #include "platform/engine/standin/standinobject.h"
 
 #include <map>
@@ -49,10 +50,3 @@ private:
 
 // Option names the stand-in knows besides "Dictionary_<n>".
 bool IsKnownOptionName(std::u16string_view name);
-// Reads any options object through its interfaces: the value, or empty when
-// the option is not set.
-std::u16string ReadOption(IDispatch* options, std::u16string_view name);
-// "Dictionary_<index>".
-std::u16string DictionaryOptionName(size_t index);
-// "Dictionary_0", "Dictionary_1", ... up to the first empty one.
-std::vector<std::u16string> ReadDictionaryList(IDispatch* options);

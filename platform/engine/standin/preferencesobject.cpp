@@ -1,7 +1,7 @@
 #include "platform/engine/standin/preferencesobject.h"
 
 #include "platform/engine/standin/outparameters.h"
-#include "platform/engine/standin/preferencesdialog.h"
+#include "platform/engine/standin/standinwindows.h"
 
 HRESULT PreferencesObject::SetFeatureSupported(BSTR feature, LONG supported) {
     std::lock_guard guard(lock_);
@@ -22,15 +22,11 @@ HRESULT PreferencesObject::SetOptions(IDispatch* options) {
 
 HRESULT PreferencesObject::ShowPrefsDialog(LONG parent, BSTR title, IDispatch* notifier) {
     // Without a window of ours to stand over the dialog finishes at once.
-    if (QWidget* over = PreferencesDialog::ParentFor(parent)) {
+    if (const StandInWindows* windows = StandInWindowsHere()) {
         std::lock_guard guard(lock_);
-        auto* dialog = new PreferencesDialog(
-            over, QString::fromUtf16(TextOf(title).data(), qsizetype(TextOf(title).size())),
-            options_.get(), notifier, this, features_, panel_);
-        dialog->show();
-        dialog->raise();
-        dialog->activateWindow();
-        return S_OK;
+        if (windows->showPreferences(parent, std::u16string(TextOf(title)), options_.get(),
+                                     notifier, this, features_, panel_))
+            return S_OK;
     }
     auto done = ComPtr<IDispatch>(notifier).query<IPreferencesEditorNotifier>();
     return done ? done->NoteShowPreferencesDialogFinished(this) : S_OK;

@@ -1,0 +1,7 @@
+#include "engine/alertingenginesuiteowner.h"
+
+#include "framework/alerts.h"
+
+void AlertingEngineSuiteOwner::AlertNoEngine(const std::string& message) {
+    ShowAlert(304, message);
+}
