@@ -10,6 +10,7 @@
 
 #include "pairedbenchmark.h"
 #include "platform/browser/chromiumsession.h"
+#include "platform/browser/host/hostmanifest.h"
 #include "platform/testing/childprocess.h"
 #include "platform/testing/tempdir.h"
 #include "webproxy/server/testorigin.h"
@@ -37,8 +38,9 @@ struct Browser {
         setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
         std::filesystem::create_directories(folder / "registry");
         std::filesystem::create_directories(folder / "chromium");
-        if (ChildProcess(QNBROWSERHOST, {"-RegServer"}).wait() != 0) {
-            failure = "the host's manifest was not installed";
+        if (ChildProcess(QNBROWSERHOST, {"-RegServer"}).wait() != 0 ||
+            !InstallHostManifest(UserManifestFolder(), NATIVEMESSAGING_ECHO, kEchoHost)) {
+            failure = "the hosts' manifests were not installed";
             return;
         }
         origin = std::make_unique<TestOrigin>(TestOrigin::Page(
@@ -76,6 +78,31 @@ struct Browser {
                                        .arg(window))
                  .toBool())
             failure = "the page's selection could not be read through the host";
+        else if (!chromium
+                      ->Evaluate(worker, QString(R"(globalThis.benchEcho = { waiting: null,
+                    port: chrome.runtime.connectNative('%1') };
+                benchEcho.port.onMessage.addListener((m) => {
+                    const w = benchEcho.waiting; benchEcho.waiting = null; if (w) w(m); }),
+                true)")
+                                             .arg(kEchoHost))
+                      .toBool() ||
+                 timedEcho() <= 0)
+            failure = "the echo host did not answer";
+    }
+
+    static constexpr const char* kEchoHost = "com.varnel.quorin.bench_echo";
+
+    // Milliseconds a reply-sized message took to the echo host and back,
+    // measured in the service worker.
+    double timedEcho() {
+        return chromium
+            ->Evaluate(worker, "(async () => { const start = performance.now();"
+                               " await new Promise((done) => { benchEcho.waiting = done;"
+                               " benchEcho.port.postMessage({ type: 'reply', id: 1, value: {"
+                               " type: 'Text', text: 'The selected sentence, which the add-ins"
+                               " translate.' } }); });"
+                               " return performance.now() - start; })()")
+            .toDouble();
     }
 
     // Milliseconds the extension's own read took, measured in its service worker.
@@ -115,19 +142,25 @@ void BM_SelectionReadThroughHost(benchmark::State& state) {
         state.SkipWithError(b.failure.c_str());
         return;
     }
-    double oursMs = 0, extensionMs = 0, browserMs = 0;
-    bool oursFirst = true;
+    double oursMs = 0, extensionMs = 0, browserMs = 0, echoMs = 0;
+    int turn = 0;
     for (auto _ : state) {
+        // Each of the three goes first in turn.
         Browser::HostTimes mine;
-        double theirs;
-        if (oursFirst) {
-            mine = b.timedInHost();
-            theirs = b.timedInExtension();
-        } else {
-            theirs = b.timedInExtension();
-            mine = b.timedInHost();
+        double theirs = 0;
+        for (int i = 0; i < 3; ++i) {
+            switch ((turn + i) % 3) {
+            case 0:
+                mine = b.timedInHost();
+                break;
+            case 1:
+                theirs = b.timedInExtension();
+                break;
+            default:
+                echoMs += b.timedEcho();
+            }
         }
-        oursFirst = !oursFirst;
+        turn = (turn + 1) % 3;
         oursMs += mine.ms;
         browserMs += mine.browserMs;
         extensionMs += theirs;
@@ -139,6 +172,8 @@ void BM_SelectionReadThroughHost(benchmark::State& state) {
     state.counters["added_ms"] = (oursMs - extensionMs) / iterations;
     state.counters["host_own_ms"] = (oursMs - browserMs) / iterations;
     state.counters["messaging_ms"] = (browserMs - extensionMs) / iterations;
+    state.counters["echo_ms"] = echoMs / iterations;
+    state.counters["beyond_echo_ms"] = (oursMs - extensionMs - echoMs) / iterations;
     state.counters["speed_vs_extension"] = extensionMs / oursMs;
 }
 BENCHMARK(BM_SelectionReadThroughHost)->PAIRED_BENCHMARK_OPTIONS->Iterations(200);

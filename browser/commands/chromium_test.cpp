@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 #include <filesystem>
 
@@ -43,25 +42,53 @@ protected:
 
     // [host, text, the link's address] of each of the tab's frames once the
     // page is at the web translator, both frames have completed and the
-    // expression `done` (of `frames`) holds; undefined when that never came
-    // (a loaded machine may take a minute to translate them).
-    QJsonValue framesWhen(qint64 tab, const QString& done) {
-        return chromium_->WaitFor(
-            worker_,
-            QString("chrome.tabs.get(%1).then(t => t.url.includes('.localhost:') && "
-                    "chrome.scripting.executeScript({target: {tabId: %1, allFrames: true}, "
-                    "func: () => document.readyState == 'complete' && "
-                    "[location.host, document.body.innerText, "
-                    "(document.getElementById('link') || {}).href || '']}))"
-                    ".then(r => r && r.length == 2 && r.every(f => f.result) && "
-                    "r.map(f => f.result)).then(frames => frames && (%2) && frames)")
-                .arg(tab)
-                .arg(done),
-            180000);
-    }
-
-    std::string shownFrames(qint64 tab) {
-        return QJsonDocument(framesWhen(tab, "true").toArray()).toJson().toStdString();
+    // expression `done` (of `frames`) holds: looked at when the tab's frames
+    // finish loading. When that has not come within the deadline (a loaded
+    // machine may take a minute to translate them), what the tab shows then.
+    struct Frames {
+        bool done = false;
+        QJsonValue frames;
+        QString shown;
+    };
+    Frames framesWhen(qint64 tab, const QString& done) {
+        constexpr int kDeadlineMs = 120000;
+        const QString frames =
+            QString("chrome.scripting.executeScript({target: {tabId: %1, allFrames: true}, "
+                    "func: () => [location.host, document.readyState, document.body.innerText, "
+                    "(document.getElementById('link') || {}).href || '']})"
+                    ".then(r => r.map(f => f.result))")
+                .arg(tab);
+        QString error;
+        const QJsonObject result =
+            chromium_
+                ->Evaluate(
+                    worker_,
+                    QString(
+                        "new Promise((resolve) => {"
+                        " let timer;"
+                        " const look = (d) => { if (d && d.tabId !== %1) return;"
+                        "  chrome.tabs.get(%1).then(t => t.url.includes('.localhost:') && %2)"
+                        "  .then(all => all && all.length == 2 &&"
+                        "   all.every(f => f && f[1] == 'complete') &&"
+                        "   all.map(f => [f[0], f[2], f[3]]))"
+                        "  .then(frames => { if (frames && (%3)) finish({done: true, frames}); })"
+                        "  .catch(() => null); };"
+                        " const finish = (value) => { clearTimeout(timer);"
+                        "  chrome.webNavigation.onCompleted.removeListener(look);"
+                        "  resolve(value); };"
+                        " timer = setTimeout(() => chrome.tabs.get(%1).then(t => t.url)"
+                        "  .then(url => %2.then(all => JSON.stringify({url, frames: all})))"
+                        "  .catch(e => String(e)).then(shown => finish({shown})), %4);"
+                        " chrome.webNavigation.onCompleted.addListener(look);"
+                        " look(); })")
+                        .arg(tab)
+                        .arg(frames)
+                        .arg(done)
+                        .arg(kDeadlineMs),
+                    &error, kDeadlineMs + 30000)
+                .toObject();
+        return {result["done"].toBool(), result["frames"],
+                error.isEmpty() ? result["shown"].toString() : error};
     }
 
     ScopedStandInServer engine_;
@@ -111,10 +138,11 @@ TEST_F(PageCommandsInChromium, TheToolbarAndTheContextMenuTranslateThePageInThei
     chromium_->Evaluate(menu, "Array.from(document.querySelectorAll('.button')).find(b => "
                               "b.title == 'ページ翻訳').querySelector('.face').click(), 1");
     // Translated only: neither the page nor its frame keeps its English.
-    const QJsonValue translated = framesWhen(
+    const Frames translated = framesWhen(
         tab, "frames.every(f => !/good book|house/.test(f[1]) && /[\\u3040-\\u30ff]/.test(f[1]))");
-    ASSERT_TRUE(translated.isArray()) << "the page was not translated: " << shownFrames(tab);
-    const QJsonArray frames = translated.toArray();
+    ASSERT_TRUE(translated.done) << "the page was not translated: "
+                                 << translated.shown.toStdString();
+    const QJsonArray frames = translated.frames.toArray();
     EXPECT_NE(frames[0][0], frames[1][0]) << "the frame is a page of its own at the web translator";
     // The link leads to the site's page in the same form, at the web translator.
     const QString link = frames[0][2].toString();
@@ -138,11 +166,11 @@ TEST_F(PageCommandsInChromium, TheToolbarAndTheContextMenuTranslateThePageInThei
     chromium_->Evaluate(worker_,
                         QString("quorinTest.chooseContextItem(%1, 0, %2)").arg(tab).arg(both));
     // Both languages: the English and its translation, in the page and in its frame.
-    const QJsonValue interlinear =
+    const Frames interlinear =
         framesWhen(tab, "/good book/.test(frames[0][1]) && /house/.test(frames[1][1]) && "
                         "frames.every(f => /[\\u3040-\\u30ff]/.test(f[1]))");
-    ASSERT_TRUE(interlinear.isArray())
-        << "the page was not shown in both languages: " << shownFrames(tab);
+    ASSERT_TRUE(interlinear.done) << "the page was not shown in both languages: "
+                                  << interlinear.shown.toStdString();
     chromium_->Screenshot(pageSession, BUILD_DIR "/browser_page_both_languages.png", 640, 360);
 }
 

@@ -191,10 +191,11 @@ QString ChromiumSession::OpenPage(const QString& url, bool newWindow) {
 }
 
 QJsonValue ChromiumSession::Evaluate(const QString& session, const QString& expression,
-                                     QString* error) {
-    const QJsonObject result = Call(
-        "Runtime.evaluate",
-        {{"expression", expression}, {"awaitPromise", true}, {"returnByValue", true}}, session);
+                                     QString* error, int timeoutMs) {
+    const QJsonObject result =
+        Call("Runtime.evaluate",
+             {{"expression", expression}, {"awaitPromise", true}, {"returnByValue", true}}, session,
+             timeoutMs);
     if (result.contains("exceptionDetails") || result.contains("error")) {
         if (error)
             *error = QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));

@@ -32,10 +32,10 @@ public:
     QString AttachServiceWorker(int timeoutMs = 60000);
     // A new tab (or window) showing the address, attached; its session.
     QString OpenPage(const QString& url, bool newWindow = false);
-    // Runs the expression (awaiting a promise it gives); its value, or an
-    // undefined value and the error.
-    QJsonValue Evaluate(const QString& session, const QString& expression,
-                        QString* error = nullptr);
+    // Runs the expression (awaiting a promise it gives, for at most
+    // `timeoutMs`); its value, or an undefined value and the error.
+    QJsonValue Evaluate(const QString& session, const QString& expression, QString* error = nullptr,
+                        int timeoutMs = 30000);
     // Evaluates until the value is truthy; that value, or undefined in time.
     QJsonValue WaitFor(const QString& session, const QString& expression, int timeoutMs = 20000);
     // A picture of the page as shown at that size.

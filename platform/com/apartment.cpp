@@ -1,4 +1,5 @@
 #include "platform/com/apartment.h"
+#include "platform/com/processwait.h"
 
 #include "platform/com/messagefilter.h"
 #include "platform/com/workerpool.h"
@@ -373,6 +374,11 @@ std::shared_ptr<Waker> CurrentWaker() {
 
 bool WaitServingCalls(const std::function<bool()>& done, DWORD timeout) {
     return threadState().queue->wait(done, timeout, false, watchBeforeSleep) ==
+           ThreadQueue::WaitResult::Done;
+}
+
+bool WaitServingCallsFromProcess(const std::function<bool()>& done, DWORD timeout) {
+    return threadState().queue->wait(done, timeout, false, Clock::duration::zero()) ==
            ThreadQueue::WaitResult::Done;
 }
 

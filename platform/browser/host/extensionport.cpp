@@ -3,6 +3,7 @@
 #include "platform/browser/host/browserprotocol.h"
 #include "platform/browser/host/messageframing.h"
 #include "platform/com/apartment.h"
+#include "platform/com/processwait.h"
 
 #include <QJsonDocument>
 
@@ -106,7 +107,7 @@ ExtensionPort::Reply ExtensionPort::Request(const QString& op, const QJsonObject
         return failed;
     }
     const auto sent = std::chrono::steady_clock::now();
-    WaitServingCalls(
+    WaitServingCallsFromProcess(
         [&] {
             std::lock_guard lock(mutex_);
             return pending_[id].reply.has_value() || !connected_;

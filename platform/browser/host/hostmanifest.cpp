@@ -12,9 +12,9 @@
 
 namespace {
 
-QString manifestPath(const std::string& folder) {
-    return QDir(QString::fromStdString(folder))
-        .filePath(BrowserProtocol::Instance().hostName() + ".json");
+QString manifestPath(const std::string& folder,
+                     const QString& hostName = BrowserProtocol::Instance().hostName()) {
+    return QDir(QString::fromStdString(folder)).filePath(hostName + ".json");
 }
 
 } // namespace
@@ -29,15 +29,20 @@ std::string UserManifestFolder() {
 }
 
 bool InstallHostManifest(const std::string& folder, const std::string& hostPath) {
+    return InstallHostManifest(folder, hostPath, BrowserProtocol::Instance().hostName());
+}
+
+bool InstallHostManifest(const std::string& folder, const std::string& hostPath,
+                         const QString& hostName) {
     const BrowserProtocol& protocol = BrowserProtocol::Instance();
-    QJsonObject manifest{{"name", protocol.hostName()},
+    QJsonObject manifest{{"name", hostName},
                          {"description", "Translation add-ins for the browser"},
                          {"path", QString::fromStdString(hostPath)},
                          {"type", "stdio"},
                          {"allowed_origins", QJsonArray{protocol.extensionOrigin()}}};
     if (!QDir().mkpath(QString::fromStdString(folder)))
         return false;
-    QSaveFile file(manifestPath(folder));
+    QSaveFile file(manifestPath(folder, hostName));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QJsonDocument(manifest).toJson());
