@@ -2,7 +2,8 @@
 // 100,000 sentences (all streams but the engine's), beside writing and
 // reading the same two texts as plain files. Both saves write new files,
 // flush them, rename them into place and flush the folder; both reads take
-// the whole texts.
+// the whole texts. The plain side has its texts in hand and makes no
+// sentences: keeping the sentences is the workspace's own cost.
 
 #include "bench/pairedbenchmark.h"
 #include "editor/document/workspacecontent.h"
@@ -10,12 +11,11 @@
 #include "platform/testing/tempdir.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -86,69 +86,76 @@ void SavePlain(const std::filesystem::path& path, const std::u16string& text) {
 }
 
 std::u16string ReadPlain(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    std::u16string text(bytes.size() / 2, u'\0');
-    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status;
+    Check(fd >= 0 && fstat(fd, &status) == 0);
+    std::u16string text(size_t(status.st_size) / 2, u'\0');
+    const ssize_t bytes = ssize_t(text.size() * 2);
+    Check(read(fd, text.data(), size_t(bytes)) == bytes);
+    close(fd);
     return text;
 }
 
-void BM_WorkspaceBesidePlainFiles(benchmark::State& state) {
-    Fixture& fixture = Made();
-    WorkspaceContent& content = fixture.content;
-    const std::u16string& source = fixture.source;
-    const std::u16string& translation = fixture.translation;
-    TempDir dir("workspace-bench");
-    const std::filesystem::path workspace = dir / "workspace.twk";
+// Each side saves into its own folder and reads back what it saved there.
+struct Sides {
+    // The texts and sentences are made before anything is timed.
+    const Fixture& fixture = Made();
+    TempDir dir{"workspace-bench"};
+    std::filesystem::path workspace = dir / "workspace.twk";
+    std::filesystem::path source = dir / "source.txt";
+    std::filesystem::path translation = dir / "translation.txt";
+};
+
+void SaveWorkspace(const Sides& sides) {
+    std::shared_ptr<Storage> root;
+    Check(SUCCEEDED(StgCreateDocfile(sides.workspace, kCreateRootMode, &root)));
+    WriteWorkspaceContent(*root, Made().content);
+}
+
+void SavePlainFiles(const Sides& sides) {
+    SavePlain(sides.source, Made().source);
+    SavePlain(sides.translation, Made().translation);
+}
+
+// The workspace's save (its streams made from the sentences, written,
+// committed, flushed and put in place) beside the two texts, as they are in
+// hand, written each to a new file, flushed, renamed and the folder flushed.
+void BM_WorkspaceSave(benchmark::State& state) {
+    const Sides sides;
+    RunPaired(
+        state, "plain_files", [&] { SaveWorkspace(sides); }, [&] { SavePlainFiles(sides); });
+}
+BENCHMARK(BM_WorkspaceSave)->MinTime(2)->PAIRED_BENCHMARK_OPTIONS;
+
+// The workspace's open (the texts read, the sentences made from their stored
+// ends, their flags and the other streams read) beside the two plain files
+// read whole into texts. What each side made is freed outside the clocks.
+void BM_WorkspaceOpen(benchmark::State& state) {
+    const Sides sides;
+    SaveWorkspace(sides);
+    SavePlainFiles(sides);
+    std::unique_ptr<WorkspaceContent> opened;
+    std::u16string source, translation;
     RunPaired(
         state, "plain_files",
         [&] {
             std::shared_ptr<Storage> root;
-            Check(SUCCEEDED(StgCreateDocfile(workspace, kCreateRootMode, &root)));
-            WriteWorkspaceContent(*root, content);
-            root.reset();
-            Check(SUCCEEDED(StgOpenStorage(workspace, kReadRootMode, &root)));
-            WorkspaceContent opened;
-            Check(ReadWorkspaceContent(*root, opened));
-            Check(opened.db.GetSentenceCount() == kSentences);
+            Check(SUCCEEDED(StgOpenStorage(sides.workspace, kReadRootMode, &root)));
+            opened = std::make_unique<WorkspaceContent>();
+            Check(ReadWorkspaceContent(*root, *opened));
+            Check(opened->db.GetSentenceCount() == kSentences);
         },
         [&] {
-            SavePlain(dir / "source.txt", source);
-            SavePlain(dir / "translation.txt", translation);
-            Check(ReadPlain(dir / "source.txt").size() == source.size());
-            Check(ReadPlain(dir / "translation.txt").size() == translation.size());
+            source = ReadPlain(sides.source);
+            translation = ReadPlain(sides.translation);
+            Check(source.size() == Made().source.size());
+            Check(translation.size() == Made().translation.size());
+        },
+        [&] {
+            opened.reset();
+            source = translation = {};
         });
 }
-BENCHMARK(BM_WorkspaceBesidePlainFiles)->Iterations(3)->PAIRED_BENCHMARK_OPTIONS;
-
-} // namespace
-
-namespace {
-
-// The two halves of the workspace's side on their own.
-void BM_WorkspaceSave(benchmark::State& state) {
-    TempDir dir("workspace-bench");
-    for (auto _ : state) {
-        std::shared_ptr<Storage> root;
-        Check(SUCCEEDED(StgCreateDocfile(dir / "workspace.twk", kCreateRootMode, &root)));
-        WriteWorkspaceContent(*root, Made().content);
-    }
-}
-BENCHMARK(BM_WorkspaceSave)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void BM_WorkspaceOpen(benchmark::State& state) {
-    TempDir dir("workspace-bench");
-    std::shared_ptr<Storage> root;
-    Check(SUCCEEDED(StgCreateDocfile(dir / "workspace.twk", kCreateRootMode, &root)));
-    WriteWorkspaceContent(*root, Made().content);
-    root.reset();
-    for (auto _ : state) {
-        Check(SUCCEEDED(StgOpenStorage(dir / "workspace.twk", kReadRootMode, &root)));
-        WorkspaceContent opened;
-        Check(ReadWorkspaceContent(*root, opened));
-        root.reset();
-    }
-}
-BENCHMARK(BM_WorkspaceOpen)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkspaceOpen)->MinTime(2)->PAIRED_BENCHMARK_OPTIONS;
 
 } // namespace

@@ -31,60 +31,109 @@ void WriteLongArray(Stream& stream, const std::vector<uint32_t>& values) {
     WriteStreamChecked(stream, values.data(), ULONG(values.size() * sizeof(uint32_t)));
 }
 
-// A side as its sentences lie in the store: their texts one after another,
-// and where each ends (before its separator). Taken from the whole store at
-// once when it holds one separator between each two sentences, as the
-// database keeps it; else sentence by sentence.
-struct Side {
-    std::u16string text;
-    std::vector<uint32_t> ends;
-};
+// Text moves between a store and a stream this many units at a time: large
+// writes, no copy of a whole side, and a point between slices to tell
+// progress.
+constexpr size_t kSliceUnits = size_t(1) << 18;
 
-Side SideOf(SentenceDatabase& database, bool source) {
-    ChunkedArrayTextStore& store = database.GetTextStore(source);
-    const std::u16string whole = store.GetText(0, store.GetLength());
-    const size_t count = size_t(database.GetSentenceCount());
-    Side side;
-    side.text.reserve(whole.size());
-    for (size_t i = 0; i < whole.size(); ++i) {
-        if (whole[i] == u'\0')
-            side.ends.push_back(uint32_t(i));
-        else
-            side.text.push_back(whole[i]);
+// Walks a side's store a slice at a time: `take` gets each slice's text with
+// the separators taken out, and `ends` where each sentence ends (counting the
+// separators before it). True when the store holds one separator between
+// each two sentences, as the database keeps it.
+template <class Take>
+bool WalkSeparatedSide(SentenceDatabase& database, bool source, std::vector<uint32_t>& ends,
+                       Take take) {
+    const ChunkedArrayTextStore& store = database.GetTextStore(source);
+    const size_t length = store.GetLength();
+    std::u16string slice(std::min(length, kSliceUnits), u'\0');
+    ends.clear();
+    for (size_t from = 0; from < length;) {
+        const size_t count = std::min(length - from, kSliceUnits);
+        store.CopyOut(from, count, slice.data());
+        char16_t* const begin = slice.data();
+        char16_t* kept = begin;
+        for (char16_t* run = begin; run < begin + count;) {
+            char16_t* const separator = std::find(run, begin + count, u'\0');
+            kept = std::copy(run, separator, kept);
+            if (separator < begin + count)
+                ends.push_back(uint32_t(from + size_t(separator - begin)));
+            run = separator + 1;
+        }
+        take(begin, size_t(kept - begin));
+        from += count;
     }
-    side.ends.push_back(uint32_t(whole.size()));
-    if (side.ends.size() == count)
-        return side;
-    side = Side{};
+    ends.push_back(uint32_t(length));
+    return ends.size() == size_t(database.GetSentenceCount());
+}
+
+// The same from the sentences one by one, for a store that lost its order.
+template <class Take>
+void WalkSentences(SentenceDatabase& database, bool source, std::vector<uint32_t>& ends,
+                   Take take) {
+    ends.clear();
+    std::u16string pending;
     for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
         const SentenceInfo& sentence = database.GetSentence(index);
-        side.text += sentence.GetText(source);
-        side.ends.push_back(uint32_t(sentence.GetEnd(source)));
+        pending += sentence.GetText(source);
+        ends.push_back(uint32_t(sentence.GetEnd(source)));
+        if (pending.size() >= kSliceUnits) {
+            take(pending.data(), pending.size());
+            pending.clear();
+        }
     }
-    return side;
+    take(pending.data(), pending.size());
 }
 
-void WriteTexts(SentenceDatabase& database, bool source, Stream& stream) {
-    const std::u16string text = SideOf(database, source).text;
-    ThrowIfTooLarge(uint64_t{text.size()} * 2);
-    WriteStreamChecked(stream, text.data(), ULONG(text.size() * 2));
+std::vector<uint32_t> EndsOf(SentenceDatabase& database, bool source) {
+    std::vector<uint32_t> ends;
+    if (!WalkSeparatedSide(database, source, ends, [](const char16_t*, size_t) {}))
+        WalkSentences(database, source, ends, [](const char16_t*, size_t) {});
+    return ends;
 }
 
-void ReadTexts(SentenceDatabase& database, bool source, Stream& stream) {
-    const uint64_t bytes = StreamBytesLeft(stream);
-    std::u16string text(size_t(bytes / 2), u'\0');
-    ReadStreamChecked(stream, text.data(), ULONG(text.size() * 2));
-    // A NUL would pass for a separator between sentences: the text keeps its
-    // length and loses the character.
-    std::replace(text.begin(), text.end(), u'\0', kReplacementCharacter);
+void WriteTexts(SentenceDatabase& database, bool source, Stream& stream,
+                const TextProgress& progress) {
+    uint64_t written = 0;
+    auto write = [&](const char16_t* text, size_t count) {
+        written += count;
+        ThrowIfTooLarge(written * 2);
+        WriteStreamChecked(stream, text, ULONG(count * 2));
+        if (progress)
+            progress(count);
+    };
+    std::vector<uint32_t> ends;
+    if (WalkSeparatedSide(database, source, ends, write))
+        return;
+    // Written again from the sentences.
+    ThrowIfFailed(stream.SetSize(0));
+    SetStreamPosition(stream, 0, STREAM_SEEK_SET);
+    written = 0;
+    WalkSentences(database, source, ends, write);
+}
+
+void ReadTexts(SentenceDatabase& database, bool source, Stream& stream,
+               const TextProgress& progress) {
+    const uint64_t units = StreamBytesLeft(stream) / 2;
     ChunkedArrayTextStore& store = database.GetTextStore(source);
-    store.Replace(0, store.GetLength(), text);
+    store.Replace(0, store.GetLength(), u"");
+    std::u16string slice(size_t(std::min<uint64_t>(units, kSliceUnits)), u'\0');
+    for (uint64_t done = 0; done < units;) {
+        const size_t count = size_t(std::min<uint64_t>(units - done, kSliceUnits));
+        ReadStreamChecked(stream, slice.data(), ULONG(count * 2));
+        // A NUL would pass for a separator between sentences: the text keeps
+        // its length and loses the character.
+        std::replace(slice.begin(), slice.begin() + ptrdiff_t(count), u'\0', kReplacementCharacter);
+        store.Replace(size_t(done), size_t(done), slice.data(), count);
+        done += count;
+        if (progress)
+            progress(count);
+    }
 }
 
 void WriteBoundaries(SentenceDatabase& database, Stream& stream) {
     WriteStreamLong(stream, uint32_t(database.GetSentenceCount()));
-    WriteLongArray(stream, SideOf(database, true).ends);
-    WriteLongArray(stream, SideOf(database, false).ends);
+    WriteLongArray(stream, EndsOf(database, true));
+    WriteLongArray(stream, EndsOf(database, false));
 }
 
 void ReadBoundaries(SentenceDatabase& database, Stream& stream) {
@@ -152,11 +201,12 @@ void ApplyFlags(SentenceInfo& sentence, BYTE flags) {
 
 } // namespace
 
-void StreamTextStore(SentenceDatabase& database, bool source, bool writing, Stream& stream) {
+void StreamTextStore(SentenceDatabase& database, bool source, bool writing, Stream& stream,
+                     const TextProgress& progress) {
     if (writing)
-        WriteTexts(database, source, stream);
+        WriteTexts(database, source, stream, progress);
     else
-        ReadTexts(database, source, stream);
+        ReadTexts(database, source, stream, progress);
 }
 
 void StreamSentenceBoundaries(SentenceDatabase& database, bool writing, Stream& stream) {

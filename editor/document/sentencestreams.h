@@ -12,9 +12,16 @@
 #include "editor/document/sentencedatabase.h"
 #include "platform/storage/stream.h"
 
+#include <functional>
+
+// Told of each slice of text read or written (in UTF-16 units), so that long
+// work can show how far it has come.
+using TextProgress = std::function<void(size_t units)>;
+
 // Reading replaces the side's whole text; the document must hold one
 // sentence, which then covers it.
-void StreamTextStore(SentenceDatabase& database, bool source, bool writing, Stream& stream);
+void StreamTextStore(SentenceDatabase& database, bool source, bool writing, Stream& stream,
+                     const TextProgress& progress = {});
 // Reading splits the document's one sentence at every end but the last.
 // Ends must rise on both sides and lie within the text; the first that does
 // not ends the stream.

@@ -23,6 +23,7 @@
 #include "platform/ui/docmanager.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/documentexceptions.h"
+#include "platform/ui/longwork.h"
 #include "platform/ui/mdichildwnd.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/qtext.h"
@@ -35,6 +36,10 @@
 namespace {
 
 constexpr char kWorkspaceExtension[] = ".twk";
+
+// Making or writing a sentence's records costs about as much as moving this
+// many units of text: the share of the work the sentences take.
+constexpr uint64_t kWorkPerSentence = 64;
 
 // The streams every workspace has.
 std::shared_ptr<Stream> OpenEssentialStream(Storage& root, const char16_t* name) {
@@ -93,8 +98,14 @@ void TranslatorAssistantDoc::SaveToStorage() {
 
 void TranslatorAssistantDoc::WriteStreams() {
     Storage& root = *GetRootStorage();
-    StreamTextStore(fDatabase, true, true, *CreateWorkspaceStream(root, kSrcTextStream));
-    StreamTextStore(fDatabase, false, true, *CreateWorkspaceStream(root, kTrgTextStream));
+    // The texts count by their units; the sentences' streams, and the
+    // commit after them, by the sentences.
+    const uint64_t sentences = kWorkPerSentence * uint64_t(fDatabase.GetSentenceCount());
+    LongWork work(fDatabase.GetSrcTextStore().GetLength() +
+                  fDatabase.GetTrgTextStore().GetLength() + 2 * sentences);
+    const TextProgress progress = [&](size_t units) { work.Advance(units); };
+    StreamTextStore(fDatabase, true, true, *CreateWorkspaceStream(root, kSrcTextStream), progress);
+    StreamTextStore(fDatabase, false, true, *CreateWorkspaceStream(root, kTrgTextStream), progress);
     StreamEngineInfo(true, *CreateWorkspaceStream(root, kEngineInfo3Stream));
     StreamEngineInfoOld(true, *CreateWorkspaceStream(root, kEngineInfoStream));
     StreamSentenceBoundaries(fDatabase, true,
@@ -104,6 +115,7 @@ void TranslatorAssistantDoc::WriteStreams() {
                             *CreateWorkspaceStream(root, kDictionarySourceInfoStream));
     StreamSentenceState(fDatabase, true, *CreateWorkspaceStream(root, kSentenceInfoStateStream));
     StreamSentenceState2(fDatabase, true, *CreateWorkspaceStream(root, kSentenceInfoState2Stream));
+    work.Advance(sentences);
     StreamLayout(true, *CreateWorkspaceStream(root, kLayoutInfoStream));
     StreamDictionaryNames(fDictionaryNames, true,
                           *CreateWorkspaceStream(root, kDictionaryNamesStream));
@@ -120,8 +132,16 @@ void TranslatorAssistantDoc::LoadFromStorage() {
 
 void TranslatorAssistantDoc::ReadStreams() {
     Storage& root = *GetRootStorage();
-    StreamTextStore(fDatabase, true, false, *OpenEssentialStream(root, kSrcTextStream));
-    StreamTextStore(fDatabase, false, false, *OpenEssentialStream(root, kTrgTextStream));
+    const std::shared_ptr<Stream> source = OpenEssentialStream(root, kSrcTextStream);
+    const std::shared_ptr<Stream> translation = OpenEssentialStream(root, kTrgTextStream);
+    const std::shared_ptr<Stream> boundaries = OpenEssentialStream(root, kSentenceBoundariesStream);
+    // The texts count by their units, the sentences (two ends each) by the
+    // work of making them.
+    const uint64_t sentences = kWorkPerSentence * (StreamBytesLeft(*boundaries) / 8);
+    LongWork work((StreamBytesLeft(*source) + StreamBytesLeft(*translation)) / 2 + sentences);
+    const TextProgress progress = [&](size_t units) { work.Advance(units); };
+    StreamTextStore(fDatabase, true, false, *source, progress);
+    StreamTextStore(fDatabase, false, false, *translation, progress);
     // Filling the stores is no edit of the user's.
     SentenceInfo& sentence = fDatabase.GetSentence(0);
     sentence.SetPostEdited(false);
@@ -133,8 +153,8 @@ void TranslatorAssistantDoc::ReadStreams() {
     if (!engineRead)
         ReadOptionalStream(root, kEngineInfoStream,
                            [&](Stream& stream) { StreamEngineInfoOld(false, stream); });
-    StreamSentenceBoundaries(fDatabase, false,
-                             *OpenEssentialStream(root, kSentenceBoundariesStream));
+    StreamSentenceBoundaries(fDatabase, false, *boundaries);
+    work.Advance(sentences);
     ReadOptionalStream(root, kPOSSettingsInfoStream,
                        [&](Stream& stream) { StreamPOSSettings(fDatabase, false, stream); });
     ReadOptionalStream(root, kDictionarySourceInfoStream,

@@ -1,6 +1,7 @@
 #include "platform/ui/compoundfiledocument.h"
 
 #include "platform/ui/documentexceptions.h"
+#include "platform/ui/longwork.h"
 
 CompoundFileDocument::CompoundFileDocument() = default;
 
@@ -44,6 +45,9 @@ bool CompoundFileDocument::OnOpenDocument(const std::string& path) {
 }
 
 bool CompoundFileDocument::OnSaveDocument(const std::string& path) {
+    // A save (or an open) is under way: its file is not written twice.
+    if (LongWork::Running())
+        return false;
     const bool sameAsLoad = rootStorage_ && path == GetPathName();
     std::shared_ptr<Storage> original = rootStorage_;
     try {

@@ -37,7 +37,7 @@ public:
     // new storage becomes the document's unless a copy was saved. A failure
     // of the class library's kinds is reported (AFX_IDP_FAILED_TO_SAVE_DOC)
     // and gives false; any other passes on. Until the commit the file on disk
-    // is as it was.
+    // is as it was. False at once while long work (another save) runs.
     bool OnSaveDocument(const std::string& path) override;
     void OnCloseDocument() override;
 

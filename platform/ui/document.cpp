@@ -5,6 +5,7 @@
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/documentexceptions.h"
 #include "platform/ui/filecommands.h"
+#include "platform/ui/longwork.h"
 #include "platform/ui/mdichildwnd.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/qtext.h"
@@ -244,6 +245,9 @@ bool Document::DoSave(const std::string& path, bool replace) {
 }
 
 bool Document::CanCloseFrame(MDIChildWnd* frame) {
+    // Nothing closes under a save or an open.
+    if (LongWork::Running())
+        return false;
     for (View* view : views_) {
         if (view->GetParentFrame() != frame)
             return true;

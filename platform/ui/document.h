@@ -88,8 +88,8 @@ public:
     virtual bool DoSave(const std::string& path, bool replace = true);
     // Save: to its path, or as a new file when it has none.
     bool DoFileSave();
-    // Whether the frame may close: always while another frame shows the
-    // document, else as SaveModified decides.
+    // Whether the frame may close: never while long work runs, always while
+    // another frame shows the document, else as SaveModified decides.
     virtual bool CanCloseFrame(MDIChildWnd* frame);
     // Before one of its frames is destroyed.
     virtual void PreCloseFrame(MDIChildWnd* frame) { (void)frame; }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/docmanager.h"
 #include "platform/ui/document.h"
+#include "platform/ui/longwork.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/messagethread.h"
 #include "platform/ui/qtext.h"
@@ -172,7 +173,8 @@ void UiApplication::restartIdle() {
 }
 
 void UiApplication::runIdlePass() {
-    if (!idlePending_ || inIdle_ || activeModalWidget())
+    // Long work kicks the idle processing again when it ends.
+    if (!idlePending_ || inIdle_ || activeModalWidget() || LongWork::Running())
         return;
     bool more = false;
     {

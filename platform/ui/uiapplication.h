@@ -47,6 +47,8 @@ public:
     // The base updates the items of every window with a command route at
     // count 0 and asks for one more call; later counts ask for none.
     virtual bool OnIdle(LONG count);
+    // Idle processing runs again, as after a message.
+    void KickIdle() { restartIdle(); }
     // Delivers one event; the place where a program catches what handlers
     // throw. A platform exception (IsPlatformDocumentException) that a
     // window's handler lets out goes to ProcessWndProcException first.

@@ -3,6 +3,7 @@
 #include "platform/testing/dialogdriver.h"
 #include "platform/ui/dialogcontrols.h"
 #include "platform/ui/documentexceptions.h"
+#include "platform/ui/longwork.h"
 #include "platform/ui/timers.h"
 #include "platform/ui/uitestapp.h"
 #include "platform/ui/windowmessage.h"
@@ -55,6 +56,33 @@ TEST_F(IdleTest, KickRunsOnePassWithRisingCounts) {
     ASSERT_TRUE(RunEventsUntil([&] { return passEnded(); }));
     RunEventsFor(50);
     EXPECT_EQ(counts_, (std::vector<LONG>{0, 1, 2})) << "no further calls without a message";
+}
+
+TEST_F(IdleTest, LongWorkHoldsPostedMessagesAndIdleUntilItEnds) {
+    std::vector<std::pair<UINT, WPARAM>> messages;
+    struct Filter : QObject {
+        std::vector<std::pair<UINT, WPARAM>>* messages;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == WindowMessageEvent::Type()) {
+                const auto* message = static_cast<WindowMessageEvent*>(event);
+                messages->emplace_back(message->message(), message->wParam());
+            }
+            return false;
+        }
+    } filter;
+    filter.messages = &messages;
+    window_->installEventFilter(&filter);
+    {
+        LongWork work(10);
+        PostMessage(HwndOf(window_.get()), WM_USER + 1, 7, 0);
+        kick();
+        work.Advance(5);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(counts_.empty());
+    }
+    EXPECT_FALSE(LongWork::Running());
+    ASSERT_TRUE(RunEventsUntil([&] { return messages.size() == 2 && passEnded(); }));
+    EXPECT_EQ(messages, (std::vector<std::pair<UINT, WPARAM>>{{WM_USER + 1, 7}, {WM_KICKIDLE, 0}}));
 }
 
 TEST_F(IdleTest, EveryKickStartsAgainFromZero) {

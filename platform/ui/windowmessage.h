@@ -21,6 +21,8 @@ class WindowMessageEvent : public QEvent {
 public:
     WindowMessageEvent(HWND target, UINT message, WPARAM wParam, LPARAM lParam);
     static QEvent::Type Type();
+    // Held and posted again (while long work runs).
+    WindowMessageEvent* clone() const override { return new WindowMessageEvent(*this); }
 
     HWND target() const { return target_; }
     UINT message() const { return message_; }

@@ -1,0 +1,101 @@
+#include "platform/ui/longwork.h"
+
+#include "platform/ui/uiapplication.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+int depth = 0;
+
+} // namespace
+
+// Installed while events are handled: holds the events that would act on
+// documents (window messages, calls from other apartments: the program's
+// own event types) and refuses closes. Held events are posted again, in
+// their order, when the work ends.
+class LongWork::HeldEvents : public QObject {
+public:
+    ~HeldEvents() override {
+        for (auto& [receiver, event] : held_) {
+            if (receiver)
+                QCoreApplication::postEvent(receiver, event.release());
+        }
+    }
+
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() >= QEvent::User && event->type() <= QEvent::MaxUser) {
+            held_.emplace_back(receiver, std::unique_ptr<QEvent>(event->clone()));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
+};
+
+LongWork::LongWork(uint64_t whole)
+    : outermost_(depth++ == 0), whole_(std::max<uint64_t>(whole, 1)),
+      lastPump_(std::chrono::steady_clock::now() - kPumpInterval) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!outermost_ || !app || QThread::currentThread() != app->thread())
+        return;
+    held_ = std::make_unique<HeldEvents>();
+    cursor_.emplace();
+    if (UiApplication* ui = UiApplication::Instance(); ui && ui->MainWindow()) {
+        window_ = ui->MainWindow();
+        title_ = window_->windowTitle();
+    }
+}
+
+LongWork::~LongWork() {
+    --depth;
+    if (!held_)
+        return;
+    if (window_ && shownPercent_ >= 0)
+        window_->setWindowTitle(title_);
+    // Held events go back into the queue, and idle work resumes after them.
+    held_.reset();
+    if (UiApplication* app = UiApplication::Instance())
+        app->KickIdle();
+}
+
+bool LongWork::Running() {
+    return depth > 0;
+}
+
+void LongWork::Advance(uint64_t units) {
+    if (!held_)
+        return;
+    done_ = std::min(whole_, done_ + units);
+    ShowShare();
+    if (std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval)
+        Pump();
+}
+
+void LongWork::ShowShare() {
+    const int percent = int(done_ * 100 / whole_);
+    if (percent == shownPercent_ || !window_)
+        return;
+    shownPercent_ = percent;
+    window_->setWindowTitle(QStringLiteral("[%1%] %2").arg(percent).arg(title_));
+}
+
+void LongWork::Pump() {
+    QCoreApplication* app = QCoreApplication::instance();
+    app->installEventFilter(held_.get());
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    app->removeEventFilter(held_.get());
+    lastPump_ = std::chrono::steady_clock::now();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Work the user waits for on the user-interface thread (saving or opening a
+// large document). Meanwhile the mouse shows the busy cursor, the main
+// window's title the share done ("[40%] title"), and the program stays
+// alive: between steps of the work, at most every kPumpInterval, the events
+// that are not the user's input are handled (painting, timers, the window
+// manager's). What could change a document under the work waits until it
+// ends: posted messages and calls from other apartments are held, windows
+// refuse to close, idle work pauses and documents refuse another save.
+
+#include "platform/ui/waitcursor.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QEvent;
+
+class LongWork {
+public:
+    static constexpr std::chrono::milliseconds kPumpInterval{50};
+
+    // `whole`: the units of work there are. Work begun inside other work
+    // is part of it: it shows and handles nothing of its own.
+    explicit LongWork(uint64_t whole);
+    ~LongWork();
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+    // `units` more are done.
+    void Advance(uint64_t units);
+
+    // Whether long work runs now.
+    static bool Running();
+
+private:
+    class HeldEvents;
+
+    void ShowShare();
+    void Pump();
+
+    bool outermost_;
+    uint64_t whole_;
+    uint64_t done_ = 0;
+    int shownPercent_ = -1;
+    std::optional<WaitCursor> cursor_;
+    QPointer<QWidget> window_;
+    QString title_;
+    std::chrono::steady_clock::time_point lastPump_;
+    std::unique_ptr<HeldEvents> held_;
+};
