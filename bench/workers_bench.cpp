@@ -1,19 +1,19 @@
 // One megabyte of English translated sentence by sentence as the editor does
-// it: a BackgroundTranslator per sentence started from the user-interface
-// thread's idle processing, the engine on that thread, its callbacks served
-// there through the apartments, the next sentence started once WM_KICKIDLE
-// says the last one is done. Beside it, to see where the time goes, the
-// stand-in called directly on one thread (the engine calls back before
-// StartTranslation returns), and called per sentence without a worker (the
-// engine's own thread calls back through proxies while the caller waits).
-// The overhead per sentence is the time per sentence of the editor's path
-// less that of the direct call. The editor's path with an engine that calls
-// back at once shows what the workers themselves cost. The editor's path also reports the longest
-// time the user-interface thread spent on one event, that is, the longest
-// gap between two turns of its loop, how much of it the thread itself ran,
-// and how often per sentence that thread slept or was made to give way.
+// it, beside the stand-in translating the same sentences directly, in one
+// benchmark and with the same engine mode, taking turns at going first so
+// that both sides meet the same load. The editor's road: a BackgroundTranslator
+// driven from the user-interface thread's idle processing, handed sentences
+// in batches and fed more while it works, its results taken in as they are
+// announced. The direct road: each sentence its own StartTranslation, its
+// Done awaited, on one thread. Mode 0 is the engine on a thread of its own
+// (calling back from there), mode 1 the engine calling back before
+// StartTranslation returns. The overhead per sentence is the editor's time
+// per sentence less the direct one. The editor's road also reports the
+// longest time the user-interface thread spent on one event and how often
+// per sentence that thread slept or was made to give way.
 
 #include "bench/englishmegabyte.h"
+#include "bench/pairedbenchmark.h"
 #include "editor/document/backgroundtranslator.h"
 #include "engine/enginegenerations.h"
 #include "engine/engineoptionsptr.h"
@@ -37,6 +37,7 @@
 #include <ctime>
 #include <memory>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -96,13 +97,14 @@ public:
     bool TranslateAll(IDispatch* engine) {
         engine_ = engine;
         next_ = 0;
+        taken_ = 0;
         failed_ = false;
         longestEvent_ = Clock::duration::zero();
         longestBusy_ = 0;
         PostMessage(MainWindowHandle(), WM_KICKIDLE, 0, 0);
         exec();
         translator_.reset();
-        return !failed_ && next_ == sentences().size();
+        return !failed_ && taken_ == sentences().size();
     }
     double LongestEventMilliseconds() const {
         return std::chrono::duration<double, std::milli>(longestEvent_).count();
@@ -112,27 +114,42 @@ public:
     double LongestBusyMilliseconds() const { return longestBusy_; }
 
 protected:
+    // The editor's scheduling in short: batches ahead, fed at half, every
+    // announced result taken at once.
     bool OnIdle(LONG count) override {
         UiApplication::OnIdle(count);
-        if (translator_) {
+        if (!translator_) {
+            if (next_ == sentences().size() || failed_) {
+                exit(0);
+                return false;
+            }
+            translator_ = std::make_unique<BackgroundTranslator>(engine_.get());
+            for (BackgroundTranslator::Sentence& sentence : nextBatch(kAhead))
+                translator_->AddSentence(std::move(sentence));
+            translator_->Start();
+        }
+        for (;;) {
             auto state = translator_->GetState();
             if (state == BackgroundTranslator::kRunning)
-                return false;
+                break;
             failed_ = failed_ || state == BackgroundTranslator::kFailed;
             benchmark::DoNotOptimize(translator_->GetOutputText());
             benchmark::DoNotOptimize(translator_->GetWordRecords());
+            if (!translator_->NextSentence() || failed_)
+                break;
+            ++taken_;
+        }
+        if (translator_->SentencesLeft() < kAhead / 2 && !failed_) {
+            std::vector<BackgroundTranslator::Sentence> batch =
+                nextBatch(kAhead - translator_->SentencesLeft());
+            // A worker that ran dry has ended: the next one takes them.
+            if (!translator_->AddSentences(batch))
+                next_ -= batch.size();
+        }
+        if (translator_->SentencesLeft() == 0 || failed_) {
             translator_.reset();
             PostMessage(MainWindowHandle(), WM_KICKIDLE, 0, 0);
-            return false;
         }
-        if (next_ == sentences().size() || failed_) {
-            exit(0);
-            return false;
-        }
-        translator_ = std::make_unique<BackgroundTranslator>(engine_.get());
-        translator_->SetSentenceIndex(int32_t(next_));
-        translator_->SetText(sentences()[next_++]);
-        translator_->Start();
         return false;
     }
 
@@ -154,8 +171,18 @@ protected:
 private:
     QWidget mainWindow_;
     ComPtr<IDispatch> engine_;
+    static constexpr size_t kAhead = 256;
+
+    std::vector<BackgroundTranslator::Sentence> nextBatch(size_t count) {
+        std::vector<BackgroundTranslator::Sentence> batch;
+        for (; next_ < sentences().size() && batch.size() < count; ++next_)
+            batch.push_back({int32_t(next_), sentences()[next_], {}, false});
+        return batch;
+    }
+
     std::unique_ptr<BackgroundTranslator> translator_;
     size_t next_ = 0;
+    size_t taken_ = 0;
     bool failed_ = false;
     int depth_ = 0;
     Clock::duration longestEvent_{};
@@ -170,40 +197,31 @@ EditorLikeApp& app() {
     return *made;
 }
 
-void reportPerSentence(benchmark::State& state) {
-    state.counters["sentences"] = double(sentences().size());
-    state.counters["us_per_sentence"] =
-        benchmark::Counter(double(sentences().size()) * double(state.iterations()) * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-// Translates each sentence with `engine`, the callbacks served on this thread.
-void translateEachDirectly(benchmark::State& state, IDispatch* engine) {
-    sentences();
+// Each sentence its own translation, its callbacks answered on this thread.
+bool translateEachWith(IDispatch* engine) {
     auto engine3 = ComPtr<IDispatch>(engine).query<ITranslationEngine3>();
-    for (auto _ : state) {
-        for (const std::u16string& sentence : sentences()) {
-            auto callbacks = MakeComObject<RecordingCallbacks>(sentence, 32000, true);
-            IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
-            ComPtr<IDispatch> job;
-            engine3->StartTranslation(self, self, self, nullptr, job.put());
-            if (!callbacks->WaitForDone(60000)) {
-                state.SkipWithError("no Done");
-                return;
-            }
-        }
+    for (const std::u16string& sentence : sentences()) {
+        auto callbacks = MakeComObject<RecordingCallbacks>(sentence, 32000, true);
+        IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
+        ComPtr<IDispatch> job;
+        engine3->StartTranslation(self, self, self, nullptr, job.put());
+        if (!callbacks->WaitForDone(60000))
+            return false;
     }
-    reportPerSentence(state);
+    return true;
 }
 
-void StandInDirectlyOnOneThread(benchmark::State& state) {
-    app();
-    translateEachDirectly(state, makeEngine(true).get());
-}
-
-void StandInPerSentenceThroughApartments(benchmark::State& state) {
-    app();
-    translateEachDirectly(state, makeEngine(false).get());
+// Translates each sentence on a thread of the multithreaded apartment, as
+// the worker does, with an engine of that mode made there; false when one
+// never finished.
+bool translateEachDirectly(bool synchronous) {
+    bool done = false;
+    std::thread([&] {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        done = translateEachWith(makeEngine(synchronous).get());
+        CoUninitialize();
+    }).join();
+    return done;
 }
 
 // The times the calling thread slept (waited for something) and was made
@@ -214,59 +232,45 @@ std::pair<double, double> threadSwitches() {
     return {double(usage.ru_nvcsw), double(usage.ru_nivcsw)};
 }
 
-void translateEachThroughWorkers(benchmark::State& state, IDispatch* engine) {
+void BM_WorkersBesideDirect(benchmark::State& state) {
+    app();
     sentences();
+    const bool synchronous = state.range(0) != 0;
+    ComPtr<IDispatch> engine = makeEngine(synchronous);
+    bool failed = false;
     double longest = 0;
     double busy = 0;
-    const auto [sleptBefore, preemptedBefore] = threadSwitches();
-    for (auto _ : state) {
-        if (!app().TranslateAll(engine)) {
-            state.SkipWithError("a sentence failed");
-            return;
-        }
-        longest = std::max(longest, app().LongestEventMilliseconds());
-        busy = std::max(busy, app().LongestBusyMilliseconds());
-    }
-    const auto [slept, preempted] = threadSwitches();
-    const double translated = double(sentences().size()) * double(state.iterations());
-    reportPerSentence(state);
+    double slept = 0;
+    double preempted = 0;
+    RunPaired(
+        state, "direct",
+        [&] {
+            const auto [sleptBefore, preemptedBefore] = threadSwitches();
+            failed = !app().TranslateAll(engine.get()) || failed;
+            const auto [sleptAfter, preemptedAfter] = threadSwitches();
+            slept += sleptAfter - sleptBefore;
+            preempted += preemptedAfter - preemptedBefore;
+            longest = std::max(longest, app().LongestEventMilliseconds());
+            busy = std::max(busy, app().LongestBusyMilliseconds());
+        },
+        [&] { failed = !translateEachDirectly(synchronous) || failed; });
+    if (failed)
+        state.SkipWithError("a sentence failed");
+    const double count = double(sentences().size());
+    const double translated = count * double(state.iterations());
+    state.counters["sentences"] = count;
+    state.counters["ours_us_per_sentence"] = state.counters["ours_ms"] * 1000 / count;
+    state.counters["direct_us_per_sentence"] = state.counters["direct_ms"] * 1000 / count;
+    state.counters["overhead_us_per_sentence"] =
+        (state.counters["ours_ms"] - state.counters["direct_ms"]) * 1000 / count;
     // Each sleep of the user-interface thread costs a wake-up through the
     // kernel; they do not depend on the machine's load as times do.
-    state.counters["ui_sleeps_per_sentence"] = (slept - sleptBefore) / translated;
-    state.counters["ui_preempted_per_sentence"] = (preempted - preemptedBefore) / translated;
+    state.counters["ui_sleeps_per_sentence"] = slept / translated;
+    state.counters["ui_preempted_per_sentence"] = preempted / translated;
     state.counters["longest_loop_gap_ms"] = longest;
     state.counters["longest_busy_ms"] = busy;
 }
 
-void WorkerPerSentence(benchmark::State& state) {
-    translateEachThroughWorkers(state, makeEngine(false).get());
-}
-
-// The engine calls back before StartTranslation returns, on the thread it
-// lives on: what is left is the workers' own cost.
-void WorkerPerSentenceSynchronousEngine(benchmark::State& state) {
-    translateEachThroughWorkers(state, makeEngine(true).get());
-}
-
-double smallest(const std::vector<double>& values) {
-    return *std::min_element(values.begin(), values.end());
-}
-
 } // namespace
 
-BENCHMARK(StandInDirectlyOnOneThread)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", smallest);
-BENCHMARK(StandInPerSentenceThroughApartments)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", smallest);
-BENCHMARK(WorkerPerSentence)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", smallest);
-BENCHMARK(WorkerPerSentenceSynchronousEngine)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", smallest);
+BENCHMARK(BM_WorkersBesideDirect)->Arg(0)->Arg(1)->PAIRED_BENCHMARK_OPTIONS;

@@ -38,6 +38,11 @@ void idleTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     PostThreadMessage(UiApplication::MainThreadId(), bogus, 0, 0);
 }
 
+void postKickIdle(WPARAM kind) {
+    if (HWND main = UiApplication::MainWindowHandle())
+        PostMessage(main, WM_KICKIDLE, kind, 0);
+}
+
 class IdleLock {
 public:
     explicit IdleLock(CRITICAL_SECTION& section) : section_(section) {
@@ -208,8 +213,11 @@ void AppBase::SetIdleTimer(bool on, UINT period) {
 }
 
 void AppBase::PostKickIdle() {
-    if (HWND main = MainWindowHandle())
-        PostMessage(main, WM_KICKIDLE, 0, 0);
+    postKickIdle(0);
+}
+
+void AppBase::PostKickIdleForResults() {
+    postKickIdle(kKickIdleForResults);
 }
 
 void AppBase::PostKickIdleAfter(UINT milliseconds) {

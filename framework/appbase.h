@@ -77,6 +77,9 @@ public:
     // Makes idle processing run soon: posts WM_KICKIDLE to the main window.
     // From any thread, while a main window exists.
     static void PostKickIdle();
+    // The same for a background worker's results, which change no command
+    // (kKickIdleForResults).
+    static void PostKickIdleForResults();
     // The same once `milliseconds` have passed (or earlier, when an earlier
     // kick is already due). User-interface thread.
     static void PostKickIdleAfter(UINT milliseconds);

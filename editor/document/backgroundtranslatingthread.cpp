@@ -57,6 +57,11 @@ bool BackgroundTranslator::BackgroundTranslatingThread::Add(std::vector<Sentence
     return true;
 }
 
+DWORD BackgroundTranslator::BackgroundTranslatingThread::pendingAnnounceWait() const {
+    std::lock_guard guard(mutex_);
+    return announceWait();
+}
+
 bool BackgroundTranslator::BackgroundTranslatingThread::takeNext(Sentence& sentence) {
     std::lock_guard guard(mutex_);
     if (input_.empty() || !accepting_) {
@@ -69,14 +74,35 @@ bool BackgroundTranslator::BackgroundTranslatingThread::takeNext(Sentence& sente
 }
 
 void BackgroundTranslator::BackgroundTranslatingThread::deliver(Result result) {
-    bool first = false;
     {
         std::lock_guard guard(mutex_);
-        first = results_.empty();
+        if (results_.empty())
+            firstWaiting_ = std::chrono::steady_clock::now();
         results_.push_back(std::move(result));
+        if (!input_.empty() && results_.size() < kResultsPerKick && announceWait() != 0)
+            return;
     }
-    if (first)
-        AppBase::PostKickIdle();
+    announce();
+}
+
+DWORD BackgroundTranslator::BackgroundTranslatingThread::announceWait() const {
+    if (kicked_ || results_.empty())
+        return INFINITE;
+    const auto waited = std::chrono::steady_clock::now() - firstWaiting_;
+    if (waited >= kLongestResultWait)
+        return 0;
+    return DWORD(std::chrono::ceil<std::chrono::milliseconds>(kLongestResultWait - waited).count());
+}
+
+void BackgroundTranslator::BackgroundTranslatingThread::announce() {
+    {
+        std::lock_guard guard(mutex_);
+        // A posted kick brings the user-interface thread to all of them.
+        if (kicked_ || results_.empty())
+            return;
+        kicked_ = true;
+    }
+    AppBase::PostKickIdleForResults();
 }
 
 void BackgroundTranslator::BackgroundTranslatingThread::Run() {
@@ -127,7 +153,11 @@ bool BackgroundTranslator::BackgroundTranslatingThread::translate(const EngineGe
     else
         ThrowIfFailed(engine.engine1->StartTranslation(self, self, self, alerter, job.put()));
     HANDLE ends[] = {callbacks->DoneEvent(), stop_.get()};
-    if (WaitForMultipleObjects(2, ends, FALSE, INFINITE) != WAIT_OBJECT_0) {
+    DWORD ended = WAIT_TIMEOUT;
+    // Results that waited long enough are handed over while the engine works.
+    while ((ended = WaitForMultipleObjects(2, ends, FALSE, pendingAnnounceWait())) == WAIT_TIMEOUT)
+        announce();
+    if (ended != WAIT_OBJECT_0) {
         // No one waits for this sentence any more.
         if (auto running = job.query<ITranslationJob>())
             running->Stop();
@@ -144,6 +174,7 @@ BackgroundTranslator::State BackgroundTranslator::BackgroundTranslatingThread::F
     std::lock_guard guard(mutex_);
     if (!results_.empty())
         return results_.front().state;
+    kicked_ = false;
     // A worker that ended without a result for the sentence failed before it.
     return ended ? kFailed : kRunning;
 }

@@ -3,15 +3,18 @@
 // apartment that translates the sentences it is handed one after another,
 // each as a translation of its own for the engine (with its own
 // SentenceTranslationCallbacks), and keeps what came of each until the
-// user-interface thread takes it. It posts WM_KICKIDLE when a result waits
-// where none waited, and when it ends: it ends once no sentence is left, or
-// when it is stopped.
+// user-interface thread takes it. It hands results over in batches: it posts
+// WM_KICKIDLE (for results) once the user-interface thread has taken all it
+// was told of and a batch is full, the first result of it waited long
+// enough, or no sentence is left to translate; and it posts WM_KICKIDLE when
+// it ends: it ends once no sentence is left, or when it is stopped.
 
 #include "editor/document/backgroundtranslator.h"
 #include "editor/document/workerthread.h"
 #include "platform/com/comobject.h"
 #include "platform/win/sync.h"
 
+#include <chrono>
 #include <deque>
 #include <mutex>
 
@@ -30,8 +33,12 @@ public:
     // More sentences; false (none taken) once the worker has ended.
     bool Add(std::vector<Sentence> sentences);
 
+    // Results handed over at once / once the first of them waited this long.
+    static constexpr size_t kResultsPerKick = 64;
+    static constexpr std::chrono::milliseconds kLongestResultWait{15};
+
     // What came of the first sentence not taken yet: kRunning while it
-    // has not come.
+    // has not come; that also tells the worker to post for its next results.
     State FrontState() const;
     std::u16string FrontOutputText() const;
     std::vector<WordAlignmentRecord> FrontWordRecords() const;
@@ -51,10 +58,18 @@ private:
     bool translate(const EngineGenerations& engine, IDispatch* alerter, IDispatch* context,
                    const Sentence& sentence, Result& result);
     void deliver(Result result);
+    // Under the lock: how long unannounced results may still wait.
+    DWORD announceWait() const;
+    DWORD pendingAnnounceWait() const;
+    // Posts for the results unless a post is outstanding.
+    void announce();
 
     ScopedHandle stop_;
     mutable std::mutex mutex_;
     std::deque<Sentence> input_;
     bool accepting_ = true;
     std::deque<Result> results_;
+    // Posted for results the user-interface thread has not looked for yet.
+    mutable bool kicked_ = false;
+    std::chrono::steady_clock::time_point firstWaiting_;
 };

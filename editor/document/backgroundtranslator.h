@@ -15,8 +15,8 @@
 // go (the setters, a new Start, destruction) tells the engine to stop and
 // ends the worker's wait, also when the engine would never call Done. The
 // engine's errors reach the error window through an ErrorLoggingAlerter. A
-// worker posts WM_KICKIDLE to the main window when a result comes where none
-// waited, and when it ends.
+// worker posts WM_KICKIDLE to the main window for its results in batches (a
+// ready result waits only a moment), and when it ends.
 
 #include "framework/possettingitem.h"
 #include "framework/wordalignmentrecord.h"

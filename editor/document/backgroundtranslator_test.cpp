@@ -8,6 +8,7 @@
 #include "editor/document/backgroundcontextbuilder.h"
 #include "editor/document/workerstesting.h"
 #include "editor/document/workerthread.h"
+#include "framework/apptesting.h"
 
 namespace {
 
@@ -201,6 +202,29 @@ TEST_F(BackgroundTranslatorEdgeTest, AStopEndsAWorkerWhoseEngineNeverCallsDone) 
         translator.reset();
         EXPECT_TRUE(WaitForNoWorkers()) << c.name;
     }
+}
+
+// Results are handed over in batches, but one that is ready never waits for
+// an engine still at work on the next sentence.
+TEST_F(BackgroundTranslatorEdgeTest, AReadyResultIsAnnouncedWhileTheEngineWorks) {
+    struct IdleCheck : IdleOwner::Idler {
+        BackgroundTranslator* translator = nullptr;
+        bool sawFirst = false;
+        bool DoIdleWork() override {
+            sawFirst = sawFirst || translator->GetState() == BackgroundTranslator::kFinished;
+            return false;
+        }
+    } check;
+    BackgroundTranslator translator(
+        MakeEngine(EngineHome::OwnApartment, "", {{u"StandInFaults", u"noDone"}}).get());
+    check.translator = &translator;
+    translator.AddSentence({0, u"Kept as it is.", {}, true});
+    translator.AddSentence({1, u"Good dog.", {}, false});
+    App().AddIdleTask(&check);
+    translator.Start();
+    EXPECT_TRUE(WaitFor([&] { return check.sawFirst; }));
+    App().RemoveIdleTask(&check);
+    EXPECT_EQ(translator.GetOutputText(), u"Kept as it is.");
 }
 
 TEST_F(BackgroundTranslatorEdgeTest, StartReturnsWhenTheWorkerCannotTakeOver) {

@@ -15,10 +15,10 @@
 #include "editor/document/backgroundtranslator.h"
 #include "editor/document/enginesentenceendscanner.h"
 #include "editor/document/layoutstream.h"
-#include "editor/document/sharedengineoptionsregistrykeywatcher.h"
 #include "editor/document/sentencedatabase.h"
 #include "editor/document/sentencedatabasewatcher.h"
 #include "editor/document/sentenceflagcounts.h"
+#include "editor/document/sharedengineoptionsregistrykeywatcher.h"
 #include "editor/document/taenginesuiteowner.h"
 #include "editor/document/viewselection.h"
 #include "engine/altwordentry.h"
@@ -55,8 +55,8 @@ public:
     // that the window answers the user between turns.
     static constexpr std::chrono::milliseconds kIdleSlice{10};
     // How far the translating worker is given sentences ahead of those taken.
-    static constexpr size_t kSentencesAhead = 64;
-    static constexpr size_t kCharactersAhead = 64 * 1024;
+    static constexpr size_t kSentencesAhead = 256;
+    static constexpr size_t kCharactersAhead = 256 * 1024;
 
     TranslatorAssistantDoc();
     ~TranslatorAssistantDoc() override;

@@ -188,9 +188,15 @@ void TranslatorAssistantDoc::TakeTranslations() {
             break;
         TakeTranslation();
         took = true;
+        // Fed while it works, the worker never runs dry and ends.
+        FeedTranslator();
+        if (fTranslator && fTranslator->SentencesLeft() == 0) {
+            fTranslator.reset();
+            AppBase::PostKickIdle();
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             // The rest at the next turn, once the window had its own.
-            AppBase::PostKickIdle();
+            AppBase::PostKickIdleForResults();
             break;
         }
     }
@@ -211,10 +217,6 @@ void TranslatorAssistantDoc::TakeTranslation() {
     // The sentence leaves the translator before it is written, which would
     // stop a translator still holding it.
     fTranslator->NextSentence();
-    if (fTranslator->SentencesLeft() == 0) {
-        fTranslator.reset();
-        AppBase::PostKickIdle();
-    }
     if (index < 0 || index >= fDatabase.GetSentenceCount())
         return;
     // A sentence locked meanwhile keeps its text.

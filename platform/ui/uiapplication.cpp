@@ -17,6 +17,16 @@ namespace {
 
 std::atomic<HWND> mainWindowHandle{nullptr};
 
+// Results taken in between command updates show in the commands no later.
+constexpr qint64 kCommandUpdateMs = 250;
+
+bool isResultsKick(const QEvent* event) {
+    if (event->type() != WindowMessageEvent::Type())
+        return false;
+    const auto& message = static_cast<const WindowMessageEvent&>(*event);
+    return message.message() == WM_KICKIDLE && message.wParam() == kKickIdleForResults;
+}
+
 // Painting is the result of messages, not one of them.
 bool isPainting(QEvent::Type type) {
     return type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::UpdateLater ||
@@ -91,6 +101,7 @@ bool UiApplication::OnIdle(LONG count) {
     if (count > 0)
         return false;
     CommandRouter::UpdateAllWindows();
+    sinceCommandUpdate_.start();
     return true;
 }
 
@@ -145,7 +156,7 @@ HWND UiApplication::MainWindowHandle() {
 
 bool UiApplication::notify(QObject* receiver, QEvent* event) {
     if (isMessage(event))
-        restartIdle();
+        restartIdle(!isResultsKick(event));
     return PumpMessage(receiver, event);
 }
 
@@ -165,9 +176,12 @@ bool UiApplication::isMessage(const QEvent* event) const {
     return event->spontaneous() && !isPainting(event->type());
 }
 
-void UiApplication::restartIdle() {
+void UiApplication::restartIdle(bool commandsMayChange) {
+    const bool commandsDue = commandsMayChange || !sinceCommandUpdate_.isValid() ||
+                             sinceCommandUpdate_.hasExpired(kCommandUpdateMs) ||
+                             (idlePending_ && idleCount_ == 0);
     idlePending_ = true;
-    idleCount_ = 0;
+    idleCount_ = commandsDue ? 0 : 1;
     if (!idlePass_.isActive())
         idlePass_.start();
 }

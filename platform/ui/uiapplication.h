@@ -8,7 +8,9 @@
 // then calls OnIdle with a rising count, one call per turn of the loop, for
 // as long as OnIdle asks for more. Nothing runs while a modal dialog is open
 // (the dialog's own loop keeps no idle tasks), and what happens inside OnIdle
-// does not start it again.
+// does not start it again. A WM_KICKIDLE for results (kKickIdleForResults)
+// starts it at count 1, leaving the commands as count 0 last set them, unless
+// that was long enough ago for the user to see the difference.
 
 #include "platform/ui/commands.h"
 #include "platform/ui/hwnd.h"
@@ -17,6 +19,7 @@
 #include "platform/win/wintypes.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -86,7 +89,7 @@ protected:
 
 private:
     bool isMessage(const QEvent* event) const;
-    void restartIdle();
+    void restartIdle(bool commandsMayChange);
     void runIdlePass();
 
     QPointer<QWidget> mainWindow_;
@@ -95,6 +98,7 @@ private:
     bool idlePending_ = false;
     bool inIdle_ = false;
     LONG idleCount_ = 0;
+    QElapsedTimer sinceCommandUpdate_;
     int loopExitCode_ = 0;
     AppProfile profile_;
     std::unique_ptr<RecentFileList> recentFiles_;

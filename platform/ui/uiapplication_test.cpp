@@ -94,6 +94,30 @@ TEST_F(IdleTest, EveryKickStartsAgainFromZero) {
     EXPECT_EQ(counts_.front(), 0);
 }
 
+// Results alone leave the commands as the last update set them, unless that
+// was long ago; any other kick updates them.
+TEST_F(IdleTest, ResultsKickSkipsARecentCommandUpdate) {
+    App().onIdle = [this](LONG count) {
+        counts_.push_back(count);
+        App().UiApplication::OnIdle(count);
+        return count + 1 < passLength_;
+    };
+    struct Case {
+        WPARAM kind;
+        int sinceUpdateMs;
+        LONG firstCount;
+    } cases[] = {{kKickIdleForResults, 0, 1}, {0, 0, 0}, {kKickIdleForResults, 400, 0}};
+    for (const Case& c : cases) {
+        kick();
+        ASSERT_TRUE(RunEventsUntil([&] { return passEnded(); }));
+        RunEventsFor(c.sinceUpdateMs);
+        counts_.clear();
+        PostMessage(HwndOf(window_.get()), WM_KICKIDLE, c.kind, 0);
+        ASSERT_TRUE(RunEventsUntil([&] { return passEnded(); }));
+        EXPECT_EQ(counts_.front(), c.firstCount) << c.kind << " after " << c.sinceUpdateMs;
+    }
+}
+
 TEST_F(IdleTest, ThreadMessageFromAnotherThreadStartsIdle) {
     UINT bogus = RegisterWindowMessageA("bogus");
     std::thread poster([bogus] { PostThreadMessage(UiApplication::MainThreadId(), bogus, 0, 0); });

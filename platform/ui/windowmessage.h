@@ -15,6 +15,9 @@ constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_KICKIDLE = 0x036A;
+// WM_KICKIDLE's wParam when only a background worker's results wait: taking
+// them in need not update every window's commands first.
+constexpr WPARAM kKickIdleForResults = 1;
 constexpr UINT WM_USER = 0x0400;
 
 class WindowMessageEvent : public QEvent {
