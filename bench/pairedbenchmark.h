@@ -19,6 +19,14 @@ template <typename Work> double SecondsOf(Work& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+inline void ReportPaired(benchmark::State& state, const std::string& baselineName,
+                         double oursSeconds, double baselineSeconds) {
+    const double iterations = double(state.iterations());
+    state.counters["ours_ms"] = 1000 * oursSeconds / iterations;
+    state.counters[baselineName + "_ms"] = 1000 * baselineSeconds / iterations;
+    state.counters["speed_vs_" + baselineName] = baselineSeconds / oursSeconds;
+}
+
 template <typename Ours, typename Baseline>
 void RunPaired(benchmark::State& state, const std::string& baselineName, Ours ours,
                Baseline baseline) {
@@ -38,10 +46,26 @@ void RunPaired(benchmark::State& state, const std::string& baselineName, Ours ou
         oursSeconds += mine;
         state.SetIterationTime(mine);
     }
-    const double iterations = double(state.iterations());
-    state.counters["ours_ms"] = 1000 * oursSeconds / iterations;
-    state.counters[baselineName + "_ms"] = 1000 * baselineSeconds / iterations;
-    state.counters["speed_vs_" + baselineName] = baselineSeconds / oursSeconds;
+    ReportPaired(state, baselineName, oursSeconds, baselineSeconds);
+}
+
+// For work whose caches the other side's run would empty: all of the
+// baseline's iterations run first, timed alone, then all of ours, and the two
+// totals are paired. The baseline's edits are not in the benchmark's time.
+template <typename Ours, typename Baseline>
+void RunPairedApart(benchmark::State& state, const std::string& baselineName, Ours ours,
+                    Baseline baseline) {
+    double baselineSeconds = 0;
+    for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i) {
+        baselineSeconds += SecondsOf(baseline);
+    }
+    double oursSeconds = 0;
+    for (auto _ : state) {
+        const double mine = SecondsOf(ours);
+        oursSeconds += mine;
+        state.SetIterationTime(mine);
+    }
+    ReportPaired(state, baselineName, oursSeconds, baselineSeconds);
 }
 
 inline double MinimumOf(const std::vector<double>& values) {

@@ -127,14 +127,18 @@ void BM_StoreBesideQTextDocument(benchmark::State& state) {
     QTextCursor editor(&qt.document);
     Places storePlaces;
     Places qtPlaces;
-    RunPaired(
+    // Apart: one QTextDocument edit with 100,000 cursors empties the caches
+    // our next edit would find warm.
+    RunPairedApart(
         state, "QTextDocument", [&] { EditStore(store, storePlaces); },
         [&] { EditQTextDocument(qt, editor, qtPlaces); });
     state.counters["markers"] = double(markers);
 }
 
 // The store alone, up to a million markers (QTextDocument would take
-// minutes per run with as many cursors): an edit should cost hardly more.
+// minutes per run with as many cursors): an edit with 100,000 markers should
+// cost at most half as much again as one with 1,000, with a million at most
+// twice as much.
 void BM_StoreEdit(benchmark::State& state) {
     StoreDocument& document = Shared<StoreDocument>(size_t(state.range(0)));
     Places places;
@@ -150,6 +154,7 @@ BENCHMARK(BM_StoreBesideQTextDocument)->Arg(10'000)->Iterations(2'000)->PAIRED_B
 BENCHMARK(BM_StoreBesideQTextDocument)->Arg(100'000)->Iterations(200)->PAIRED_BENCHMARK_OPTIONS;
 BENCHMARK(BM_StoreEdit)
     ->Arg(1'000)
+    ->Arg(100'000)
     ->Arg(1'000'000)
     ->ComputeStatistics("min", MinimumOf)
     ->Unit(benchmark::kMicrosecond);
