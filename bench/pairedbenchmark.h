@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,21 @@ template <typename Work> double SecondsOf(Work& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-inline void ReportPaired(benchmark::State& state, const std::string& baselineName,
-                         double oursSeconds, double baselineSeconds) {
-    const double iterations = double(state.iterations());
-    state.counters["ours_ms"] = 1000 * oursSeconds / iterations;
-    state.counters[baselineName + "_ms"] = 1000 * baselineSeconds / iterations;
-    state.counters["speed_vs_" + baselineName] = baselineSeconds / oursSeconds;
+inline double MedianOf(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Both sides' seconds an iteration.
+inline void ReportPaired(benchmark::State& state, const std::string& baselineName, double ours,
+                         double baseline) {
+    state.counters["ours_ms"] = 1000 * ours;
+    state.counters[baselineName + "_ms"] = 1000 * baseline;
+    state.counters["speed_vs_" + baselineName] = baseline / ours;
 }
 
 template <typename Ours, typename Baseline>
@@ -46,26 +56,30 @@ void RunPaired(benchmark::State& state, const std::string& baselineName, Ours ou
         oursSeconds += mine;
         state.SetIterationTime(mine);
     }
-    ReportPaired(state, baselineName, oursSeconds, baselineSeconds);
+    const double iterations = double(state.iterations());
+    ReportPaired(state, baselineName, oursSeconds / iterations, baselineSeconds / iterations);
 }
 
 // For work whose caches the other side's run would empty: all of the
-// baseline's iterations run first, timed alone, then all of ours, and the two
-// totals are paired. The baseline's edits are not in the benchmark's time.
+// baseline's iterations run first, then all of ours, each timed alone, and
+// the sides' medians are paired, so that a time slice lost to the machine's
+// load in a short run does not count. The baseline is not in the
+// benchmark's time.
 template <typename Ours, typename Baseline>
 void RunPairedApart(benchmark::State& state, const std::string& baselineName, Ours ours,
                     Baseline baseline) {
-    double baselineSeconds = 0;
+    std::vector<double> baselineSeconds;
+    baselineSeconds.reserve(size_t(state.max_iterations));
     for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i) {
-        baselineSeconds += SecondsOf(baseline);
+        baselineSeconds.push_back(SecondsOf(baseline));
     }
-    double oursSeconds = 0;
+    std::vector<double> oursSeconds;
+    oursSeconds.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
-        const double mine = SecondsOf(ours);
-        oursSeconds += mine;
-        state.SetIterationTime(mine);
+        oursSeconds.push_back(SecondsOf(ours));
+        state.SetIterationTime(oursSeconds.back());
     }
-    ReportPaired(state, baselineName, oursSeconds, baselineSeconds);
+    ReportPaired(state, baselineName, MedianOf(oursSeconds), MedianOf(baselineSeconds));
 }
 
 inline double MinimumOf(const std::vector<double>& values) {
