@@ -14,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,8 +55,8 @@ public:
 };
 
 struct StoreDocument {
-    explicit StoreDocument(size_t markerCount) {
-        store.AddMarkerOwner(&owner);
+    StoreDocument() { store.AddMarkerOwner(&owner); }
+    explicit StoreDocument(size_t markerCount) : StoreDocument() {
         store.Replace(0, 0, SampleText());
         // Back-to-back sentence markers, the last reaching one past the end.
         size_t step = kTextLength / markerCount;
@@ -127,14 +129,18 @@ void BM_StoreBesideQTextDocument(benchmark::State& state) {
     QTextCursor editor(&qt.document);
     Places storePlaces;
     Places qtPlaces;
-    RunPaired(
+    // Apart: one QTextDocument edit with 100,000 cursors empties the caches
+    // our next edit would find warm.
+    RunPairedApart(
         state, "QTextDocument", [&] { EditStore(store, storePlaces); },
         [&] { EditQTextDocument(qt, editor, qtPlaces); });
     state.counters["markers"] = double(markers);
 }
 
 // The store alone, up to a million markers (QTextDocument would take
-// minutes per run with as many cursors): an edit should cost hardly more.
+// minutes per run with as many cursors): an edit with 100,000 markers should
+// cost at most half as much again as one with 1,000, with a million at most
+// twice as much.
 void BM_StoreEdit(benchmark::State& state) {
     StoreDocument& document = Shared<StoreDocument>(size_t(state.range(0)));
     Places places;
@@ -144,12 +150,58 @@ void BM_StoreEdit(benchmark::State& state) {
     state.counters["markers"] = double(state.range(0));
 }
 
+// This thread's processor time: on a loaded machine a wall-clock stall may
+// be a time slice lost to others.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Sentence markers added one by one, as a scan of a document adds them: no
+// single addition should stall the user interface, however many came before.
+void BM_AddMarkersOneByOne(benchmark::State& state) {
+    const size_t count = size_t(state.range(0));
+    const std::u16string text(count, u'x');
+    double longest = 0;
+    double longestCpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<StoreDocument>();
+        document->store.Replace(0, 0, text);
+        document->markers.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            document->markers.push_back(std::make_unique<Marker>());
+        }
+        state.ResumeTiming();
+        for (size_t i = 0; i < count; ++i) {
+            auto add = [&] {
+                document->store.AddMarker(document->markers[i].get(), i, 1, &document->owner);
+            };
+            const double cpuBefore = ThreadCpuSeconds();
+            longest = std::max(longest, SecondsOf(add));
+            longestCpu = std::max(longestCpu, ThreadCpuSeconds() - cpuBefore);
+        }
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["longest_add_ms"] = 1000 * longest;
+    state.counters["longest_add_cpu_ms"] = 1000 * longestCpu;
+}
+
 // QTextDocument's edits grow with its cursors: fixed counts keep each run short.
 BENCHMARK(BM_StoreBesideQTextDocument)->Arg(1'000)->Iterations(20'000)->PAIRED_BENCHMARK_OPTIONS;
 BENCHMARK(BM_StoreBesideQTextDocument)->Arg(10'000)->Iterations(2'000)->PAIRED_BENCHMARK_OPTIONS;
 BENCHMARK(BM_StoreBesideQTextDocument)->Arg(100'000)->Iterations(200)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(BM_AddMarkersOneByOne)
+    ->Arg(1'000'000)
+    ->Iterations(3)
+    ->ComputeStatistics("min", MinimumOf)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreEdit)
     ->Arg(1'000)
+    ->Arg(100'000)
     ->Arg(1'000'000)
     ->ComputeStatistics("min", MinimumOf)
     ->Unit(benchmark::kMicrosecond);

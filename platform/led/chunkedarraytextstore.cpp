@@ -172,13 +172,13 @@ void ChunkedArrayTextStore::NotifyStyleChanged(size_t from, size_t to) {
 void ChunkedArrayTextStore::RestorePositions(const MarkerPositions& positions) {
     size_t limit = GetLength() + 1;
     for (const MarkerPosition& position : positions) {
-        auto it = fMarkersBySerial.find(position.serial);
-        if (it == fMarkersBySerial.end()) {
+        Marker* marker = fHandles.Find(position.handle);
+        if (marker == nullptr) {
             continue; // removed since
         }
         size_t end = std::min(position.end, limit);
         size_t start = std::min(position.start, end);
-        SetMarkerRange(it->second, start, end);
+        SetMarkerRange(marker, start, end);
     }
 }
 
@@ -218,9 +218,8 @@ void ChunkedArrayTextStore::AddMarker(Marker* marker, size_t start, size_t lengt
     marker->fOwner = owner;
     marker->fStore = this;
     marker->fAboutToBeRemoved = false;
-    marker->fSerial = fNextSerial++;
+    marker->fHandle = fHandles.Add(marker);
     fMarkers.Insert(marker);
-    fMarkersBySerial.emplace(marker->fSerial, marker);
     if (marker->ChangesLook() && length > 0) {
         NotifyStyleChanged(start, start + length);
     }
@@ -239,7 +238,7 @@ void ChunkedArrayTextStore::RemoveMarkers(Marker* const markers[], size_t count)
             marker->GetRange(&start, &end);
         }
         fMarkers.Erase(marker);
-        fMarkersBySerial.erase(marker->fSerial);
+        fHandles.Remove(marker->fHandle);
         marker->fStore = nullptr;
         if (marker->fNotifyLists > 0) {
             for (std::vector<Marker*>* list : fActiveLists) {

@@ -25,6 +25,7 @@
 // by nothing is not made and not announced.
 
 #include "platform/led/chunkedtext.h"
+#include "platform/led/markerhandles.h"
 #include "platform/led/markertree.h"
 #include "platform/led/searchparameters.h"
 
@@ -33,7 +34,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class Marker;
@@ -143,8 +143,7 @@ private:
     ChunkedText fText;
     MarkerTree fMarkers;
     std::vector<MarkerOwner*> fOwners;
-    std::unordered_map<uint64_t, Marker*> fMarkersBySerial;
-    uint64_t fNextSerial = 1;
+    MarkerHandles fHandles;
     uint64_t fTextState = 1;
     uint64_t fNextTextState = 2;
     std::vector<std::vector<Marker*>*> fActiveLists;

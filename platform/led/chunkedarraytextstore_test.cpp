@@ -285,6 +285,27 @@ INSTANTIATE_TEST_SUITE_P(ChunkSizes, TextStoreTest,
                          ::testing::Values(size_t{3}, size_t{8},
                                            ChunkedArrayTextStore::kDefaultChunkSize));
 
+// Undo puts back a marker an edit collapsed, but never one that took the
+// place of a marker removed meanwhile.
+TEST(TextStoreMarkerTree, RestoringSkipsMarkersRemovedSince) {
+    ChunkedArrayTextStore store;
+    Listener owner(store);
+    store.Replace(0, 0, u"0123456789");
+    Marker kept, removed;
+    store.AddMarker(&kept, 2, 4, &owner);    // [2, 6)
+    store.AddMarker(&removed, 4, 4, &owner); // [4, 8)
+    MarkerPositions collapsed;
+    store.Replace(1, 9, u"", 0, nullptr, &collapsed, nullptr);
+    ASSERT_EQ(collapsed.size(), 2u);
+    store.RemoveMarker(&removed);
+    Marker newcomer;
+    store.AddMarker(&newcomer, 1, 1, &owner);
+    store.Replace(1, 1, u"23456789", 8, &collapsed, nullptr, nullptr);
+    EXPECT_EQ(RangeOf(kept), (Range{2, 6}));
+    EXPECT_EQ(RangeOf(newcomer), (Range{1, 10}));
+    EXPECT_EQ(removed.PeekAtTextStore(), nullptr);
+}
+
 TEST(TextStoreChunks, ChunkCountStaysProportionalToTheLength) {
     ChunkedArrayTextStore store(16);
     store.Replace(0, 0, std::u16string(1600, u'x'));

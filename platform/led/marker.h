@@ -50,7 +50,7 @@ private:
 
     ChunkedArrayTextStore* fStore = nullptr;
     MarkerOwner* fOwner = nullptr;
-    uint64_t fSerial = 0;
+    uint64_t fHandle = 0;
     bool fAboutToBeRemoved = false;
     uint32_t fNotifyLists = 0; // notification lists of running edits that hold it
 };

@@ -187,21 +187,12 @@ void MarkerTree::GetRange(const Marker* marker, size_t* start, size_t* end) cons
 }
 
 void MarkerTree::FixUp(MarkerTreeNode* node) {
-    // The way up to the root, the origins along it from the root down, then
-    // the summaries from below.
-    std::vector<MarkerTreeNode*> way;
-    for (MarkerTreeNode* at = node; at != nullptr; at = at->parent)
-        way.push_back(at);
-    std::vector<size_t> origins(way.size());
-    size_t origin = fRootOrigin;
-    origins.back() = origin;
-    for (size_t i = way.size() - 1; i-- > 0;) {
-        origin += AsInner(way[i + 1])->children[way[i]->indexInParent].offset;
-        origins[i] = origin;
-    }
-    for (size_t i = 0; i + 1 < way.size(); ++i) {
-        MarkerTreeChild& entry = AsInner(way[i + 1])->children[way[i]->indexInParent];
-        Summarize(way[i], origins[i], &entry.firstStart, &entry.lastEnd);
+    // Each origin on the way up is the one below less its offset.
+    size_t origin = OriginOf(node);
+    for (; node->parent != nullptr; node = node->parent) {
+        MarkerTreeChild& entry = node->parent->children[node->indexInParent];
+        Summarize(node, origin, &entry.firstStart, &entry.lastEnd);
+        origin -= entry.offset;
     }
 }
 
@@ -213,7 +204,7 @@ void MarkerTree::InsertChild(MarkerTreeInner* parent, size_t at, MarkerTreeNode*
     parent->children.insert(at, {child, offset, firstStart, lastEnd});
     SetParent(parent, at);
     if (parent->children.size() > fInnerCapacity)
-        SplitInner(parent);
+        SplitInner(parent, at);
 }
 
 // Puts `added`, which has the origin of `node`, right after it.
@@ -232,11 +223,24 @@ void MarkerTree::AttachAfter(MarkerTreeNode* node, MarkerTreeNode* added) {
     FixUp(added);
 }
 
-// A node that splits keeps its first half; the second goes to a new node
-// with the same origin, right after it.
-void MarkerTree::SplitLeaf(MarkerTreeLeaf* leaf) {
+// How many entries a node that splits keeps, the rest going to a new node
+// with the same origin right after it: half, except when the entry at
+// `added` was appended at the very end of the tree, where the node stays
+// full, so that markers added in order fill their nodes and the tree stays
+// shallow.
+size_t MarkerTree::KeptOnSplit(const MarkerTreeNode* node, size_t size, size_t added) {
+    if (added + 1 < size)
+        return size / 2;
+    for (; node->parent != nullptr; node = node->parent) {
+        if (node->indexInParent + 1 != node->parent->children.size())
+            return size / 2;
+    }
+    return size - 1;
+}
+
+void MarkerTree::SplitLeaf(MarkerTreeLeaf* leaf, size_t addedSlot) {
     MarkerTreeLeaf* added = NewLeaf();
-    const size_t half = leaf->entries.size() / 2;
+    const size_t half = KeptOnSplit(leaf, leaf->entries.size(), addedSlot);
     for (size_t slot = half; slot < leaf->entries.size(); ++slot)
         added->entries.push_back(leaf->entries[slot]);
     leaf->entries.truncate(half);
@@ -247,9 +251,9 @@ void MarkerTree::SplitLeaf(MarkerTreeLeaf* leaf) {
     AttachAfter(leaf, added);
 }
 
-void MarkerTree::SplitInner(MarkerTreeInner* inner) {
+void MarkerTree::SplitInner(MarkerTreeInner* inner, size_t addedChild) {
     MarkerTreeInner* added = NewInner();
-    const size_t half = inner->children.size() / 2;
+    const size_t half = KeptOnSplit(inner, inner->children.size(), addedChild);
     for (size_t i = half; i < inner->children.size(); ++i)
         added->children.push_back(inner->children[i]);
     inner->children.truncate(half);
@@ -285,7 +289,7 @@ void MarkerTree::Insert(Marker* marker) {
     marker->fSlot = slot;
     ++fSize;
     if (entries.size() > fLeafCapacity)
-        SplitLeaf(leaf);
+        SplitLeaf(leaf, slot);
     else
         FixUp(leaf);
 }
@@ -421,7 +425,7 @@ void MarkerTree::Apply(MarkerTreeNode* node, size_t origin, size_t from, size_t 
                 entry.end += delta;
             } else if (end > from) {
                 if (collapsed != nullptr && (collapses(start) || collapses(end)))
-                    collapsed->push_back({entry.marker->fSerial, start, end});
+                    collapsed->push_back({entry.marker->fHandle, start, end});
                 entry.start = map(start) - origin;
                 entry.end = map(end) - origin;
             }

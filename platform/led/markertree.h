@@ -23,7 +23,7 @@ struct MarkerTreeInner;
 
 // A marker's range as it was, kept so that an undo can put it back.
 struct MarkerPosition {
-    uint64_t serial = 0;
+    uint64_t handle = 0; // the marker's in its store's MarkerHandles
     size_t start = 0;
     size_t end = 0;
 };
@@ -78,8 +78,9 @@ private:
     void FixUp(MarkerTreeNode* node);
     void InsertChild(MarkerTreeInner* parent, size_t at, MarkerTreeNode* child, size_t offset);
     void AttachAfter(MarkerTreeNode* node, MarkerTreeNode* added);
-    void SplitLeaf(MarkerTreeLeaf* leaf);
-    void SplitInner(MarkerTreeInner* inner);
+    static size_t KeptOnSplit(const MarkerTreeNode* node, size_t size, size_t added);
+    void SplitLeaf(MarkerTreeLeaf* leaf, size_t addedSlot);
+    void SplitInner(MarkerTreeInner* inner, size_t addedChild);
     void RemoveChild(MarkerTreeNode* child);
     void JoinSmallLeaf(MarkerTreeLeaf* leaf);
     void CollapseRoot();

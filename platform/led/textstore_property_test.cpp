@@ -239,4 +239,64 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TextStoreProperty,
                                     std::to_string(info.param.innerCapacity);
                          });
 
+// Markers spread over many text chunks and tree nodes (two markers a leaf,
+// two children an inner node): every edit moves every marker by the rule in
+// chunkedarraytextstore.h and tells exactly the touched ones, however many
+// chunks and nodes it crosses.
+TEST(TextStoreMarkerTree, EditsAcrossChunksAndNodesMoveAndTellAsTheRuleSays) {
+    struct EditCase {
+        const char* name;
+        size_t from;
+        size_t to;
+        std::u16string text;
+    };
+    const std::vector<EditCase> cases = {
+        {"typing at a chunk boundary", 8, 8, u"X"},
+        {"typing where two sentences meet", 12, 12, u"XY"},
+        {"deleting across three chunks", 5, 15, u""},
+        {"replacing across most of the tree", 2, 38, u"long replacement text"},
+        {"deleting one character at the end", 39, 40, u""},
+        {"typing at the end", 40, 40, u"end"},
+        {"deleting everything", 0, 40, u""},
+        {"typing at the very start", 0, 0, u"start"},
+    };
+    // Back-to-back sentences of four, empty markers where they meet, one
+    // long marker, one reaching past the end; added out of order too.
+    std::vector<Range> layout;
+    for (size_t start = 0; start < 40; start += 4) {
+        layout.push_back({start, start + 4 == 40 ? 41 : start + 4});
+        layout.push_back({start, start});
+    }
+    layout.push_back({3, 33});
+    layout.push_back({9, 14});
+    layout.push_back({0, 41});
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChunkedArrayTextStore store(4, 2, 2);
+        Owner owner;
+        store.AddMarkerOwner(&owner);
+        store.Replace(0, 0, std::u16string(40, u'x'));
+        const int edit = 1;
+        std::vector<std::unique_ptr<ProbeMarker>> markers;
+        for (const Range& range : layout) {
+            markers.push_back(std::make_unique<ProbeMarker>());
+            markers.back()->edit = &edit;
+            store.AddMarker(markers.back().get(), range.start, range.end - range.start, &owner);
+        }
+        store.Replace(c.from, c.to, c.text);
+        ASSERT_NO_THROW(store.CheckMarkerTree());
+        const size_t length = c.text.size();
+        for (size_t i = 0; i < layout.size(); ++i) {
+            const Range was = layout[i];
+            const Range now{MapPosition(was.start, c.from, c.to, length),
+                            MapPosition(was.end, c.from, c.to, length)};
+            SCOPED_TRACE("marker " + std::to_string(i));
+            EXPECT_EQ((Range{markers[i]->GetStart(), markers[i]->GetEnd()}), now);
+            EXPECT_EQ(markers[i]->heardBefore == edit, was.start <= c.to && was.end >= c.from);
+            EXPECT_EQ(markers[i]->heardAfter == edit,
+                      now.start <= c.from + length && now.end >= c.from);
+        }
+    }
+}
+
 } // namespace
