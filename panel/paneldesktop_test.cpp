@@ -107,6 +107,24 @@ protected:
         screen->Screenshot(std::string(SCREENSHOT_DIR) + "/" + name);
     }
 
+    // The picture once the window has drawn itself: a window comes to the
+    // front before its first paint, all of one colour until then. False
+    // when it stays so.
+    static bool pictureOnceDrawn(const std::string& name, uint32_t window) {
+        const QRect place = screen->WindowGeometry(window);
+        const QString path = QString::fromStdString(std::string(SCREENSHOT_DIR) + "/" + name);
+        for (QDeadlineTimer drawn(10000);;) {
+            picture(name);
+            const QImage inside = QImage(path).copy(place);
+            for (int y = 0; y < inside.height(); ++y)
+                for (int x = 0; x < inside.width(); ++x)
+                    if (inside.pixel(x, y) != inside.pixel(0, 0))
+                        return true;
+            if (drawn.hasExpired())
+                return false;
+        }
+    }
+
     // The applet's stand-in kept running, as a user keeps an applet open.
     static ComPtr<IDravoAppletInterface> keepRunning(const char16_t* progId) {
         CLSID clsid{};
@@ -225,7 +243,8 @@ TEST_F(PanelDesktopTest, ItsButtonsStartTheAppletsInFront) {
     click(typing);
     const uint32_t typingWindow = appletInFront("Varnel Ryx Keyra");
     EXPECT_NE(typingWindow, 0u) << "the typing translator in front";
-    picture("panel_desktop_typing.png");
+    EXPECT_TRUE(pictureOnceDrawn("panel_desktop_typing.png", typingWindow))
+        << "its icon bar and pane are drawn";
     minimize(typingWindow);
 
     // The shared settings.

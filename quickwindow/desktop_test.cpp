@@ -15,6 +15,7 @@
 #include "platform/com/activation.h"
 #include "platform/engine/standin/standintesting.h"
 #include "platform/registry/registry.h"
+#include "platform/testing/accessibleobjects.h"
 #include "platform/testing/childprocess.h"
 #include "platform/testing/eventually.h"
 #include "platform/testing/virtualdesktop.h"
@@ -111,13 +112,13 @@ std::string screenshot(VirtualDesktop& desktop, const char* name) {
 class QuickDesktopTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!VirtualDesktop::Available())
+        if (!VirtualDesktop::Available(desktopOptions_.accessibility))
             GTEST_SKIP() << "no virtual desktop here";
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
         RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel\\Quorin\\QnSnapra");
         ASSERT_EQ(ChildProcess(SNAPRA_PROGRAM, {"-RegServer"}).wait(), 0);
         ASSERT_EQ(ChildProcess(QNGRABBER, {"-RegServer"}).wait(), 0);
-        desktop_ = std::make_unique<VirtualDesktop>();
+        desktop_ = std::make_unique<VirtualDesktop>(desktopOptions_);
         ASSERT_TRUE(desktop_->ready());
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         savedPlatform_ = platform ? platform : "";
@@ -161,6 +162,7 @@ protected:
         return textOf(text);
     }
 
+    VirtualDesktop::Options desktopOptions_;
     ScopedStandInServer engine_;
     std::unique_ptr<VirtualDesktop> desktop_;
     std::string savedPlatform_;
@@ -306,7 +308,14 @@ TEST_F(QuickDesktopTest, TheHotKeyTakesMousepadsSelectionAndTheClipboardIsObserv
     ASSERT_EQ(application_->put_ClipboardObserverMode(0), S_OK);
 }
 
-TEST_F(QuickDesktopTest, AHotKeySetInTheOptionsWorksAtOnceAndAnEngineOptionChangeReachesTheWindow) {
+// The options dialogs, read through the accessibility bus.
+class QuickOptionsDesktopTest : public QuickDesktopTest {
+protected:
+    QuickOptionsDesktopTest() { desktopOptions_.accessibility = true; }
+};
+
+TEST_F(QuickOptionsDesktopTest,
+       AHotKeySetInTheOptionsWorksAtOnceAndAnEngineOptionChangeReachesTheWindow) {
     if (!std::filesystem::exists("/usr/bin/mousepad"))
         GTEST_SKIP() << "mousepad comes from scripts/install-deps";
     const std::string dictionary = (desktop_->home().path() / "user.UD").string();
@@ -365,8 +374,15 @@ TEST_F(QuickDesktopTest, AHotKeySetInTheOptionsWorksAtOnceAndAnEngineOptionChang
     ASSERT_NE(editorDialog, 0u);
     ASSERT_TRUE(desktop_->WaitForActive(editorDialog));
     xdotool("key alt+d");
-    xdotool("type --delay 10 " + ShellQuoted("file://" + dictionary));
-    xdotool("key alt+a");
+    const std::string entry = "file://" + dictionary;
+    xdotool("type --delay 10 " + ShellQuoted(entry));
+    // Add takes the whole path into the list: until the list shows it,
+    // Add is pressed again (with the field emptied, a press does nothing).
+    ASSERT_TRUE(Eventually([&] {
+        xdotool("key alt+a");
+        return WaitForAccessible(program->pid(), "list item", QString::fromStdString(entry), 2000)
+            .has_value();
+    })) << "the dictionary is in the list";
     screenshot(*desktop_, "quickwindow_desktop_engine_options.png");
     xdotool("key Return");
     ASSERT_TRUE(desktop_->WaitForHidden(editorDialog));

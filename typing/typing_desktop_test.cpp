@@ -3,11 +3,15 @@
 // with xdotool, the typing window at mousepad's caret, English typed, Enter
 // shows the Japanese, Enter again puts it into mousepad at the caret and
 // the clipboard holds what it held before; Esc at each step leaves
-// mousepad as it was. Pictures of the screen go to the build folder.
+// mousepad as it was. The tray icon in trayer: its clicks show the window
+// and its menu, whose resident item keeps the program after the window
+// closes, for the hot key to show it again. Pictures of the screen go to
+// the build folder.
 
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
+#include "platform/desktop/autostart.h"
 #include "platform/engine/standin/standintesting.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/childprocess.h"
@@ -17,6 +21,8 @@
 #include "typing/vovurezopreffile.h"
 
 #include <gtest/gtest.h>
+
+#include <QPoint>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +34,11 @@ namespace {
 
 void xdotool(const std::string& arguments) {
     CommandOutput("xdotool " + arguments);
+}
+
+void click(QPoint place, int button) {
+    xdotool("mousemove " + std::to_string(place.x()) + " " + std::to_string(place.y()) + " click " +
+            std::to_string(button));
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -287,6 +298,70 @@ TEST_F(TypingDesktopTest, ClosingTheWindowOfAProgramTheUserStartedEndsIt) {
     xdotool("key alt+F4");
     const std::optional<int> status = keyra.waitFor(10000);
     ASSERT_TRUE(status.has_value()) << "still running after its window closed";
+    EXPECT_EQ(*status, 0);
+}
+
+// Started at log-on the program shows only its tray icon. A left click
+// shows the window, a right click the menu; resident, the program outlives
+// a closed window and the hot key shows it again; no longer resident, the
+// close ends it.
+TEST_F(TypingDesktopTest, TheTrayIconsMenuMakesTheProgramResidentForTheHotKey) {
+    if (!std::filesystem::exists("/usr/bin/trayer"))
+        GTEST_SKIP() << "trayer comes from scripts/install-deps";
+    ChildProcess& tray =
+        desktop_->Start("/usr/bin/trayer", {"--edge", "bottom", "--align", "right", "--widthtype",
+                                            "request", "--height", "32", "--transparent", "false"});
+    ASSERT_NE(desktop_->WaitForSelectionOwner("_NET_SYSTEM_TRAY_S0"), 0u);
+    const uint32_t trayWindow = desktop_->WaitForWindow(tray.pid());
+    ASSERT_NE(trayWindow, 0u);
+    ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"});
+    const uint32_t icon = desktop_->WaitForDescendant(trayWindow, keyra.pid(), 30000);
+    ASSERT_NE(icon, 0u) << "the icon is embedded in the tray";
+    EXPECT_EQ(desktop_->WaitForWindow(keyra.pid(), "Varnel Ryx Keyra", 500), 0u)
+        << "started at log-on, the window waits for the user";
+    screenshot("typing_desktop_tray.png");
+    const QPoint iconPlace = desktop_->WindowGeometry(icon).center();
+
+    click(iconPlace, 1);
+    const uint32_t typing = desktop_->WaitForWindow(keyra.pid(), "Varnel Ryx Keyra");
+    ASSERT_NE(typing, 0u) << "a left click shows the window";
+    ASSERT_TRUE(desktop_->WaitForActive(typing));
+
+    // The menu's resident item, picked by its key (pop-up menus are not on
+    // the accessibility bus).
+    const auto setResident = [&](bool resident) {
+        click(iconPlace, 3);
+        ASSERT_NE(desktop_->WaitForPopup(keyra.pid()), 0u) << "a right click opens the menu";
+        if (resident)
+            screenshot("typing_desktop_tray_menu.png");
+        xdotool("key d");
+        ASSERT_TRUE(Eventually(
+            [&] { return VOVUrezoPrefFile().GetLongOr("Resident", 0) == (resident ? 1 : 0); }));
+        const std::optional<std::string> logOn = AutostartEntryExec("QnKeyra");
+        EXPECT_EQ(logOn.has_value(), resident) << "the log-on entry follows the item";
+        if (resident && logOn) {
+            EXPECT_NE(logOn->find("/Startup"), std::string::npos) << *logOn;
+        }
+    };
+    setResident(true);
+    if (HasFatalFailure())
+        return;
+
+    ASSERT_TRUE(desktop_->WaitForActive(typing));
+    xdotool("key alt+F4");
+    ASSERT_TRUE(desktop_->WaitForHidden(typing)) << "the close hides the window";
+    ASSERT_NE(desktop_->WaitForDescendant(trayWindow, keyra.pid()), 0u) << "the icon stays";
+    const uint32_t again = popUp(keyra.pid());
+    ASSERT_NE(again, 0u) << "the hot key shows the resident program's window";
+    EXPECT_FALSE(keyra.waitFor(0).has_value());
+
+    setResident(false);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(desktop_->WaitForActive(again));
+    xdotool("key alt+F4");
+    const std::optional<int> status = keyra.waitFor(10000);
+    ASSERT_TRUE(status.has_value()) << "no longer resident, the close ends the program";
     EXPECT_EQ(*status, 0);
 }
 
