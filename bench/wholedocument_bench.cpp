@@ -8,7 +8,8 @@
 // answered on that thread. The counters give each phase on both sides, the
 // ratios ("times_engine", below 1.5 is the goal), and the longest time the
 // user-interface thread spent on one event while sentence ends were found
-// and while the document was translated.
+// and while the document was translated. BM_SentenceEnds goes only as far
+// as the sentence ends, beside the engine's own scan.
 
 #include "bench/englishmegabyte.h"
 #include "editor/document/filelanguagechoice.h"
@@ -148,7 +149,8 @@ struct EditorRun {
     bool translated = false;
 };
 
-EditorRun EditorRoad(const std::filesystem::path& file) {
+// With `translate` false the road ends once sentence ends are found.
+EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
     EditorRun run;
     theEditor->TakeLongestEventMs();
     Clock::time_point started = Clock::now();
@@ -169,14 +171,16 @@ EditorRun EditorRoad(const std::filesystem::path& file) {
     run.longestScanEventMs = theEditor->TakeLongestEventMs();
     run.sentences = size_t(database.GetSentenceCount());
 
-    started = Clock::now();
-    document->OnTranslateAll();
-    run.translated = RunUntil([&] {
-        return !document->IsTranslationPending() && !document->GetTranslator() &&
-               database.NextSentenceNeedingTranslation(0) == database.GetSentenceCount();
-    });
-    run.translateMs = MillisecondsSince(started);
-    run.longestTranslateEventMs = theEditor->TakeLongestEventMs();
+    if (translate) {
+        started = Clock::now();
+        document->OnTranslateAll();
+        run.translated = RunUntil([&] {
+            return !document->IsTranslationPending() && !document->GetTranslator() &&
+                   database.NextSentenceNeedingTranslation(0) == database.GetSentenceCount();
+        });
+        run.translateMs = MillisecondsSince(started);
+        run.longestTranslateEventMs = theEditor->TakeLongestEventMs();
+    }
 
     document->SetModifiedFlag(false);
     document->OnCloseDocument();
@@ -184,14 +188,24 @@ EditorRun EditorRoad(const std::filesystem::path& file) {
     return run;
 }
 
-void BM_WholeDocument(benchmark::State& state) {
-    const size_t megabytes = size_t(state.range(0));
-    TempDir folder("wholedocument-bench");
-    const std::filesystem::path file = folder / "english.txt";
-    const std::string bytes = EnglishFile(megabytes);
-    std::ofstream(file, std::ios::binary) << bytes;
-    const std::u16string text = Widened(bytes);
+// The English file of `megabytes` MB, its text and the engine beside.
+struct Fixture {
+    explicit Fixture(size_t megabytes) {
+        const std::string bytes = EnglishFile(megabytes);
+        std::ofstream(file, std::ios::binary) << bytes;
+        text = Widened(bytes);
+    }
+    TempDir folder{"wholedocument-bench"};
+    std::filesystem::path file = folder / "english.txt";
+    std::u16string text;
     ComPtr<IDispatch> engine = DirectEngine();
+};
+
+void BM_WholeDocument(benchmark::State& state) {
+    const Fixture fixture(size_t(state.range(0)));
+    const std::filesystem::path& file = fixture.file;
+    const std::u16string& text = fixture.text;
+    IDispatch* engine = fixture.engine.get();
 
     EditorRun sum;
     double engineScanMs = 0;
@@ -202,10 +216,10 @@ void BM_WholeDocument(benchmark::State& state) {
     for (auto _ : state) {
         auto direct = [&] {
             Clock::time_point started = Clock::now();
-            benchmark::DoNotOptimize(EngineScan(engine.get(), text));
+            benchmark::DoNotOptimize(EngineScan(engine, text));
             engineScanMs += MillisecondsSince(started);
             started = Clock::now();
-            if (!EngineTranslate(engine.get(), text))
+            if (!EngineTranslate(engine, text))
                 state.SkipWithError("the engine did not finish");
             engineTranslateMs += MillisecondsSince(started);
         };
@@ -241,17 +255,56 @@ void BM_WholeDocument(benchmark::State& state) {
     state.counters["longest_translate_event_ms"] = longestTranslate;
 }
 
+// Only the sentence ends, through the editor beside the engine's own scan.
+void BM_SentenceEnds(benchmark::State& state) {
+    const Fixture fixture(size_t(state.range(0)));
+    const std::filesystem::path& file = fixture.file;
+    const std::u16string& text = fixture.text;
+    IDispatch* engine = fixture.engine.get();
+
+    double scanMs = 0;
+    double engineScanMs = 0;
+    double longestScan = 0;
+    size_t sentences = 0;
+    for (auto _ : state) {
+        const Clock::time_point started = Clock::now();
+        benchmark::DoNotOptimize(EngineScan(engine, text));
+        const double engineMs = MillisecondsSince(started);
+        const EditorRun run = EditorRoad(file, false);
+        if (run.sentences < 2) {
+            state.SkipWithError("no sentence ends were found");
+            return;
+        }
+        engineScanMs += engineMs;
+        scanMs += run.scanMs;
+        sentences = run.sentences;
+        longestScan = std::max(longestScan, run.longestScanEventMs);
+        state.SetIterationTime(run.scanMs / 1000);
+    }
+    const double n = double(state.iterations());
+    state.counters["sentences"] = double(sentences);
+    state.counters["scan_ms"] = scanMs / n;
+    state.counters["engine_scan_ms"] = engineScanMs / n;
+    state.counters["scan_times_engine"] = scanMs / engineScanMs;
+    state.counters["longest_scan_event_ms"] = longestScan;
+}
+
 double Smallest(const std::vector<double>& values) {
     return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
-BENCHMARK(BM_WholeDocument)
-    ->Arg(1)
-    ->Arg(5)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Smallest);
+// 1 and 5 MB, one iteration per repetition.
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(1)
+        ->Arg(5)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", Smallest);
+}
+
+BENCHMARK(BM_WholeDocument)->Apply(Sizes);
+BENCHMARK(BM_SentenceEnds)->Apply(Sizes);
 
 } // namespace
 

@@ -103,6 +103,9 @@ void TranslatorAssistantDoc::StopBackgroundWork() {
 
 void TranslatorAssistantDoc::DiscardScanner() {
     fScanner.reset();
+    fScanLengths.clear();
+    fScanLengthsApplied = 0;
+    fScanLengthsTaken = false;
     AppBase::PostKickIdle();
 }
 
@@ -173,12 +176,18 @@ void TranslatorAssistantDoc::StopTranslatorFrom(int32_t index) {
     }
 }
 
-void TranslatorAssistantDoc::AboutToRemoveSentenceBoundary(int32_t index) {
+void TranslatorAssistantDoc::SentencesMoving(int32_t index) {
     StopTranslatorFrom(index - 1);
+    if (fScanLengthsTaken && !fApplyingScanLengths)
+        DiscardScanner();
+}
+
+void TranslatorAssistantDoc::AboutToRemoveSentenceBoundary(int32_t index) {
+    SentencesMoving(index);
 }
 
 void TranslatorAssistantDoc::AboutToInsertSentence(int32_t index) {
-    StopTranslatorFrom(index - 1);
+    SentencesMoving(index);
 }
 
 void TranslatorAssistantDoc::SentenceEdited(int32_t) {

@@ -374,6 +374,9 @@ private:
     void HarvestTranslator();
     void RefreshPropertiesIfNeeded();
     void FeedScanner();
+    // Applies the next lengths the finished scanner found, as many as fit
+    // in an idle slice; true once all are applied.
+    bool ApplyScanResults();
     // Writes the translations that came, for a while.
     void TakeTranslations();
     void TakeTranslation();
@@ -384,6 +387,9 @@ private:
     // Sentences move: a translator of those at or after `index` would write
     // into the wrong ones.
     void StopTranslatorFrom(int32_t index);
+    // A split or join by anyone but the scan's own lengths also drops
+    // the lengths still to apply.
+    void SentencesMoving(int32_t index);
     void EnterEngineErrorState();
     // Views of the document that are the editor's view windows.
     std::vector<TranslatorAssistantViewInterface*> DocumentViews() const;
@@ -408,6 +414,14 @@ private:
     DictionaryNameIDMapping fDictionaryNames;
     bool fPropertiesRefresh = true;
     std::unique_ptr<BackgroundScanner> fScanner;
+    // The finished scanner's lengths, applied a piece per idle turn so that
+    // the window answers between them; the scanner stays until they are.
+    std::vector<uint32_t> fScanLengths;
+    size_t fScanLengthsApplied = 0;
+    bool fScanLengthsTaken = false;
+    // Sentences split or joined meanwhile by anything else move the
+    // sentences the rest of the lengths belong to.
+    bool fApplyingScanLengths = false;
     SharedEngineOptionsRegistryKeyWatcher fEngineOptionsWatcher;
     bool fSaveEnginePrefsInFile = false;
     ViewSelection fStoredSelection;

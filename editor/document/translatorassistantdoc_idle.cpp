@@ -106,16 +106,12 @@ void TranslatorAssistantDoc::HarvestScanner() {
         return;
     try {
         switch (fScanner->GetState()) {
-        case BackgroundScanner::kFinished: {
-            const std::vector<uint32_t> lengths = fScanner->GetResults();
-            const int32_t first = fScanner->firstSentence;
-            if (first < fDatabase.GetSentenceCount()) {
-                fDatabase.SetSentenceLengths(first, lengths);
-                fPropertiesRefresh = true;
-            }
-            DiscardScanner();
+        case BackgroundScanner::kFinished:
+            if (ApplyScanResults())
+                DiscardScanner();
+            else
+                AppBase::PostKickIdle();
             break;
-        }
         case BackgroundScanner::kNeedsMoreText:
             FeedScanner();
             break;
@@ -130,6 +126,38 @@ void TranslatorAssistantDoc::HarvestScanner() {
         EnterEngineErrorState();
         throw;
     }
+}
+
+bool TranslatorAssistantDoc::ApplyScanResults() {
+    if (!fScanLengthsTaken) {
+        fScanLengths = fScanner->GetResults();
+        fScanLengthsTaken = true;
+    }
+    // A piece's sentences are split off in one edit, and the panes follow
+    // each piece at the cost of its own sentences.
+    constexpr size_t kPiece = 64;
+    const auto deadline = std::chrono::steady_clock::now() + kIdleSlice / 2;
+    while (fScanLengthsApplied < fScanLengths.size()) {
+        const int32_t at = fScanner->firstSentence + int32_t(fScanLengthsApplied);
+        if (at >= fDatabase.GetSentenceCount())
+            return true;
+        const size_t end = std::min(fScanLengths.size(), fScanLengthsApplied + kPiece);
+        fApplyingScanLengths = true;
+        try {
+            fDatabase.SetSentenceLengths(
+                at, {fScanLengths.begin() + std::ptrdiff_t(fScanLengthsApplied),
+                     fScanLengths.begin() + std::ptrdiff_t(end)});
+        } catch (...) {
+            fApplyingScanLengths = false;
+            throw;
+        }
+        fApplyingScanLengths = false;
+        fScanLengthsApplied = end;
+        fPropertiesRefresh = true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+    }
+    return fScanLengthsApplied >= fScanLengths.size();
 }
 
 // The scanner's text ends inside a sentence: it grows by the next sentence

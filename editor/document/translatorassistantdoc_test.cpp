@@ -113,6 +113,30 @@ TEST_F(DocumentScheduling, AnEditDiscardsTheRunningScan) {
     EXPECT_EQ(SourceSentences(document), (Texts{u"A Good dog. ", u"Bad cat."}));
 }
 
+TEST_F(DocumentScheduling, ASplitWhileFoundEndsAreAppliedHasTheRestFoundAgain) {
+    TranslatorAssistantDoc* document = NewDocument();
+    std::u16string text;
+    for (int pair = 0; pair < 20000; ++pair)
+        text += u"Good dog. Bad cat. ";
+    SetSource(document, text);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    // The found ends go in a piece per idle turn: the first pieces are in.
+    ASSERT_TRUE(IdleUntil(document, [&] { return database.GetSentenceCount() > 1; }));
+    ASSERT_TRUE(document->GetScanner()) << "every piece went in at once";
+    database.SplitAtSource(5);
+    EXPECT_FALSE(document->GetScanner());
+    SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+    ASSERT_TRUE(ScanToTheEnd(document));
+    const Texts sentences = SourceSentences(document);
+    ASSERT_EQ(sentences.size(), 40001u);
+    EXPECT_EQ(sentences[0], u"Good ");
+    EXPECT_EQ(sentences[1], u"dog. ");
+    size_t misplaced = 0;
+    for (size_t index = 2; index < sentences.size(); ++index)
+        misplaced += sentences[index] != (index % 2 == 0 ? u"Bad cat. " : u"Good dog. ");
+    EXPECT_EQ(misplaced, 0u);
+}
+
 TEST_F(DocumentScheduling, ATranslationIsTakenIntoItsSentence) {
     TranslatorAssistantDoc* document = NewDocument();
     SetSource(document, u"Good dog. Bad cat.");

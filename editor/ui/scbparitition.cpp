@@ -34,6 +34,19 @@ bool IsBlank(char16_t c) {
     return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
 }
 
+// The element at `position`, after the elements an edit collapsed to
+// nothing just before it have gone: each would take a row.
+PartitionMarker* ElementAfterEmptyOnes(SCBParitition& rows, size_t position) {
+    PartitionMarker* element = rows.GetPartitionElementContainingPosition(position);
+    for (PartitionMarker* before = element->GetPrevious();
+         before != nullptr && before->GetStart() == before->GetEnd();
+         before = element->GetPrevious()) {
+        rows.Coalesce(before);
+        element = before;
+    }
+    return element;
+}
+
 } // namespace
 
 void SCBParititionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
@@ -188,7 +201,7 @@ void SCBParitition::SplitAtInnerLineFeeds(PartitionMarker* element, int32_t sent
 void SCBParitition::RefineRange(size_t from, size_t to) {
     size_t position = from;
     do {
-        PartitionMarker* element = GetPartitionElementContainingPosition(position);
+        PartitionMarker* element = ElementAfterEmptyOnes(*this, position);
         const size_t next = element->GetEnd();
         RefineElement(element, true);
         if (next <= position) {
@@ -196,6 +209,11 @@ void SCBParitition::RefineRange(size_t from, size_t to) {
         }
         position = next;
     } while (position < to && position <= GetTextStore().GetLength());
+    DeleteCoalescedMarkers();
+}
+
+void SCBParitition::RefineSentenceStart(int32_t sentence) {
+    RefineElement(ElementAfterEmptyOnes(*this, fPane.SentenceStart(sentence)), false);
     DeleteCoalescedMarkers();
 }
 

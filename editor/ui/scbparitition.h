@@ -39,6 +39,9 @@ public:
     void RefineElement(PartitionMarker* element, bool scan);
     // Refines the elements over [from, to).
     void RefineRange(size_t from, size_t to);
+    // Refines the element where a sentence now starts, whose inner line
+    // feeds already start elements.
+    void RefineSentenceStart(int32_t sentence);
     // Refreshes the pane where [from, to) may show.
     void RefreshIfVisible(size_t from, size_t to);
 

@@ -225,7 +225,7 @@ void TADocView_SideBySide::RefreshPaneFonts(TextImager::UpdateMode mode) {
     }
 }
 
-void TADocView_SideBySide::WidenDirtyRanges(int32_t index) {
+void TADocView_SideBySide::WidenDirtyRanges(int32_t index, bool onlyBounds) {
     if (fSrcPane == nullptr || fTrgPane == nullptr) {
         return;
     }
@@ -233,7 +233,7 @@ void TADocView_SideBySide::WidenDirtyRanges(int32_t index) {
     for (TEView* pane : {fSrcPane, fTrgPane}) {
         for (int32_t n : {index - 1, index, index + 1}) {
             if (n >= 0 && n < count) {
-                pane->WidenDirtyRange(n);
+                pane->WidenDirtyRange(n, onlyBounds);
             }
         }
     }
@@ -244,7 +244,8 @@ void TADocView_SideBySide::SentenceBoundaryRemoved(int32_t index) {
 }
 
 void TADocView_SideBySide::SentenceInserted(int32_t index) {
-    WidenDirtyRanges(index);
+    // A split: the text on either side of the new boundary is as it was.
+    WidenDirtyRanges(index, true);
 }
 
 void TADocView_SideBySide::SentenceEdited(int32_t index) {

@@ -91,7 +91,7 @@ private:
     // Around a pane: where the frame of the active pane is drawn.
     QRect PaneRing(const TEView& pane) const;
     void SelectRange(TEView* pane, int32_t index, int32_t from, int32_t to, bool scroll);
-    void WidenDirtyRanges(int32_t index);
+    void WidenDirtyRanges(int32_t index, bool onlyBounds = false);
     void DestroyPanes();
     TEView* MakePane(bool source);
 

@@ -25,6 +25,8 @@ public:
     static constexpr int kSentenceGap = 11;
     // A sentence is measured no further than this.
     static constexpr int kMeasuredSentenceHeight = 1499;
+    // A split sentence up to this long is re-partitioned whole.
+    static constexpr size_t kWholeSentenceRows = 4096;
 
     TEView(TADocView_SideBySide& layout, SentenceDatabase& database, bool isSource);
     ~TEView() override;
@@ -67,13 +69,16 @@ public:
     // the sentence on the other.
     void InvalidateSentenceRows(int32_t index);
     // One element of the sentence changed: of the others only the last one
-    // in each pane, which holds the gap, must be laid out again.
-    void InvalidateSentenceGap(int32_t index);
+    // in each pane, which holds the gap, must be laid out again (and with
+    // `andStart` the one where it starts, after a split).
+    void InvalidateSentenceGap(int32_t index, bool andStart = false);
     // Every laid-out row of the pane must be laid out again: the gaps below
     // its sentences follow the pane beside.
     void InvalidateLaidOutRows();
-    // The sentences around `index` must be re-partitioned after the edit.
-    void WidenDirtyRange(int32_t index);
+    // The sentences around `index` must be re-partitioned after the edit;
+    // `onlyBounds` when only where they start and end moved (a split), so
+    // that a long sentence's inner rows stay as they are.
+    void WidenDirtyRange(int32_t index, bool onlyBounds = false);
     bool HasDirtySentences() const { return fDirtyFirst >= 0; }
     // Repairs the separators the edit broke, re-partitions the dirty
     // sentences and brings the layout up to date.
@@ -137,6 +142,7 @@ private:
     WordHilightStyleMarker fWordMarker;
     int32_t fDirtyFirst = -1;
     int32_t fDirtyLast = -1;
+    bool fDirtyInside = false;
     SCBParitition* fRows = nullptr;
     int fDrawingOffset = 0;
     int fWheelRemainder = 0;

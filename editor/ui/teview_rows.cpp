@@ -148,7 +148,7 @@ void TEView::InvalidateOwnSentenceRows(int32_t index) {
     InvalidateScrollBarParameters();
 }
 
-void TEView::InvalidateSentenceGap(int32_t index) {
+void TEView::InvalidateSentenceGap(int32_t index, bool andStart) {
     for (TEView* pane : {this, fLayout.GetOtherPane(*this)}) {
         if (pane == nullptr || pane->fRows == nullptr || index < 0 ||
             index >= fDatabase.GetSentenceCount()) {
@@ -159,6 +159,9 @@ void TEView::InvalidateSentenceGap(int32_t index) {
         pane->fRows->RefreshIfVisible(start, end);
         pane->InvalidateElement(
             pane->fRows->GetPartitionElementContainingPosition(std::max(start, end - 1)));
+        if (andStart) {
+            pane->InvalidateElement(pane->fRows->GetPartitionElementContainingPosition(start));
+        }
         pane->InvalidateScrollBarParameters();
     }
 }
@@ -192,16 +195,17 @@ void TEView::InvalidateLaidOutRows() {
     Refresh();
 }
 
-void TEView::WidenDirtyRange(int32_t index) {
+void TEView::WidenDirtyRange(int32_t index, bool onlyBounds) {
     fDirtyFirst = fDirtyFirst < 0 ? index : std::min(fDirtyFirst, index);
     fDirtyLast = std::max(fDirtyLast, index);
+    fDirtyInside = fDirtyInside || !onlyBounds;
     if (!fProcessPosted) {
         fProcessPosted = true;
         QTimer::singleShot(0, this, [this] {
             fProcessPosted = false;
             if (IsHoldingTyping()) {
                 // An edit is waiting on the user: later.
-                WidenDirtyRange(fDirtyFirst < 0 ? 0 : fDirtyFirst);
+                WidenDirtyRange(fDirtyFirst < 0 ? 0 : fDirtyFirst, !fDirtyInside);
                 return;
             }
             try {
@@ -227,11 +231,39 @@ void TEView::ProcessDirtySentences() {
             const int32_t last = fDatabase.GetSentenceCount() - 1;
             const int32_t first = std::clamp(fDirtyFirst, 0, last);
             const int32_t through = std::clamp(fDirtyLast, first, last);
+            const bool inside = fDirtyInside;
             fDirtyFirst = fDirtyLast = -1;
-            for (int32_t index = first; index <= through; ++index) {
-                InvalidateSentenceRows(index);
+            fDirtyInside = false;
+            // A split leaves a long sentence's inner elements as they were:
+            // only where it starts and its gap change.
+            auto whole = [&](int32_t index) {
+                return inside || SentenceEnd(index) - SentenceStart(index) <= kWholeSentenceRows;
+            };
+            auto invalidate = [&] {
+                for (int32_t index = first; index <= through; ++index) {
+                    if (whole(index)) {
+                        InvalidateSentenceRows(index);
+                    } else {
+                        InvalidateSentenceGap(index, true);
+                    }
+                }
+            };
+            invalidate();
+            for (int32_t index = first; index <= through;) {
+                int32_t run = index;
+                while (run <= through && whole(run)) {
+                    ++run;
+                }
+                if (run > index) {
+                    fRows->RefineRange(SentenceStart(index), SentenceEnd(run - 1));
+                    index = run;
+                } else {
+                    fRows->RefineSentenceStart(index);
+                    ++index;
+                }
             }
-            fRows->RefineRange(SentenceStart(first), SentenceEnd(through));
+            // Elements split or joined above are laid out afresh.
+            invalidate();
             InvalidateScrollBarParameters();
             Refresh();
         }
