@@ -54,11 +54,13 @@ test-asan:
 	$(call sanitized-test,$(ASAN_BUILD),SUITE_SANITIZE,ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 
-# ThreadSanitizer: a data race fails the test that meets it. Races inside Qt
-# and the system libraries, which are not built with it, are suppressed in
-# scripts/tsan-suppressions.txt; not part of `make test`.
+# ThreadSanitizer: a data race fails the test that meets it. Qt and the
+# system libraries are not built with it, so what they copy under their own
+# locks is not checked (ignore_noninstrumented_modules), and the few races it
+# still reports through them are suppressed in scripts/tsan-suppressions.txt;
+# not part of `make test`.
 test-tsan:
-	$(call sanitized-test,$(TSAN_BUILD),SUITE_THREAD_SANITIZE,TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/tsan-suppressions.txt)
+	$(call sanitized-test,$(TSAN_BUILD),SUITE_THREAD_SANITIZE,TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$(CURDIR)/scripts/tsan-suppressions.txt)
 
 bench: build
 	scripts/run-benchmarks $(BUILD)
