@@ -8,8 +8,9 @@ FUZZ_SECONDS ?= 60
 FUZZ_DRIVERS ?=
 CLANG_BUILD ?= build-clang
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 
-.PHONY: all deps configure build test test-clang test-asan bench run fuzz clean
+.PHONY: all deps configure build test test-clang test-asan test-tsan bench run fuzz clean
 
 all: build
 
@@ -37,17 +38,29 @@ test-clang:
 	cd $(CLANG_BUILD) && QT_QPA_PLATFORM=offscreen dbus-run-session -- \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# The whole tree and its tests built with clang's AddressSanitizer and UBSan,
-# then tested as `make test` does; not part of `make test`.
-test-asan:
+# $(call sanitized-test,folder,cmake option,environment): the whole tree and
+# its tests built with clang and a sanitizer, then tested as `make test` does.
+define sanitized-test
 	scripts/install-deps scripts/packages-fuzz.txt
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSUITE_SANITIZE=ON >/dev/null
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -D$(2)=ON >/dev/null
+	cmake --build $(1) -j $(JOBS)
+	cd $(1) && QT_QPA_PLATFORM=offscreen $(3) \
 	  dbus-run-session -- ctest --output-on-failure -j $(JOBS) --timeout 1200
+endef
+
+# AddressSanitizer and UBSan; not part of `make test`.
+test-asan:
+	$(call sanitized-test,$(ASAN_BUILD),SUITE_SANITIZE,ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+
+# ThreadSanitizer: a data race fails the test that meets it. Qt and the
+# system libraries are not built with it, so what they copy under their own
+# locks is not checked (ignore_noninstrumented_modules), and the few races it
+# still reports through them are suppressed in scripts/tsan-suppressions.txt;
+# not part of `make test`.
+test-tsan:
+	$(call sanitized-test,$(TSAN_BUILD),SUITE_THREAD_SANITIZE,TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$(CURDIR)/scripts/tsan-suppressions.txt)
 
 bench: build
 	scripts/run-benchmarks $(BUILD)

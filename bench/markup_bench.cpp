@@ -1,10 +1,14 @@
 // The HTML scanner and tokenizer over a few MB of pages shaped like real
-// ones, paired with gumbo parsing the same bytes in the same iterations: the
-// tokenizer alone on the page's text, and from the page's bytes through the
-// page reader and the page source. The whole lower half of the untranslated
-// chain, to a socket, runs on its own. Each reports the page's UTF-8 bytes
-// per second.
+// ones, with the document tree built from their tokens, paired with gumbo
+// parsing the same bytes into its tree in the same iterations: from the
+// page's text, and from the page's bytes through the page reader and the
+// page source. gumbo has no tokenizer of its own to call, so both sides
+// tokenize and build a tree (elements with their attributes, text runs,
+// comments), and each frees it; `elements` and `gumbo_elements` count what
+// each tree holds. The whole lower half of the untranslated chain, to a
+// socket, runs on its own. Each reports the page's UTF-8 bytes per second.
 
+#include "bench/markuptree.h"
 #include "bench/pairedbenchmark.h"
 #include "webproxy/markup/memorybytesource.h"
 #include "webproxy/markup/pagecorpus.h"
@@ -44,12 +48,46 @@ void parseWithGumbo() {
     gumbo_destroy_output(&kGumboDefaultOptions, output);
 }
 
-// Pulls every token; the count.
-uint64_t drain(Producer& producer) {
-    uint64_t tokens = 0;
-    while (KindOf(producer.Produce()) != Kind::Eof)
-        ++tokens;
-    return tokens;
+size_t gumboElements(const GumboNode& node) {
+    const GumboVector* children = nullptr;
+    size_t count = 0;
+    if (node.type == GUMBO_NODE_DOCUMENT) {
+        children = &node.v.document.children;
+    } else if (node.type == GUMBO_NODE_ELEMENT || node.type == GUMBO_NODE_TEMPLATE) {
+        children = &node.v.element.children;
+        count = 1;
+    }
+    for (unsigned i = 0; children != nullptr && i < children->length; ++i)
+        count += gumboElements(*static_cast<const GumboNode*>(children->data[i]));
+    return count;
+}
+
+// Pulls every token into a tree, which goes at the end; its elements.
+size_t buildTree(Producer& producer, const TokenTextStore& store, const MarkupTags& scheme) {
+    MarkupTreeBuilder tree(scheme);
+    while (true) {
+        const Token token = producer.Produce();
+        if (KindOf(token) == Kind::Eof)
+            return CountElements(tree.Document());
+        std::u16string_view text;
+        store.GetText(token, text);
+        tree.Add(KindOf(token), text);
+    }
+}
+
+// Each side once before the clock: the first run grows the heap.
+template <typename Ours> void warmUp(Ours& ours) {
+    ours();
+    parseWithGumbo();
+}
+
+// Both trees' elements, counted once outside the clock.
+void countElements(benchmark::State& state, size_t ours) {
+    const std::string& page = pageUtf8();
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
+    state.counters["gumbo_elements"] = double(gumboElements(*output->document));
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    state.counters["elements"] = double(ours);
 }
 
 // The page's bytes read in their charset (found from the bytes), the page
@@ -69,37 +107,37 @@ struct PageTokens {
     SGMLTokenizer tokenizer;
 };
 
-// The scanner and tokenizer alone, reading the page's text in large pieces.
-void ScannerAndTokenizer(benchmark::State& state) {
+// The scanner and tokenizer reading the page's text in large pieces.
+void ScannerTokenizerAndTree(benchmark::State& state) {
     // The page is converted once, before either side's clock runs.
     (void)pageUtf16();
-    uint64_t tokens = 0;
-    RunPaired(
-        state, "gumbo",
-        [&] {
-            TokenIdSource ids;
-            TokenTextStore store;
-            SGMLMarkupTags scheme;
-            LoadBuiltinScheme(scheme, &store);
-            TextPiecesProducer source(&ids, &store, pageUtf16(), {8192});
-            SGMLTokenizer tokenizer(&source, &scheme, &ids, &store);
-            tokens = drain(tokenizer);
-        },
-        parseWithGumbo);
+    size_t elements = 0;
+    auto ours = [&] {
+        TokenIdSource ids;
+        TokenTextStore store;
+        SGMLMarkupTags scheme;
+        LoadBuiltinScheme(scheme, &store);
+        TextPiecesProducer source(&ids, &store, pageUtf16(), {8192});
+        SGMLTokenizer tokenizer(&source, &scheme, &ids, &store);
+        elements = buildTree(tokenizer, store, scheme);
+    };
+    warmUp(ours);
+    RunPaired(state, "gumbo", ours, parseWithGumbo);
     state.SetBytesProcessed(int64_t(state.iterations() * pageUtf8().size()));
-    state.counters["tokens"] = double(tokens);
+    countElements(state, elements);
 }
 
 // From the same bytes gumbo parses.
-void PageSourceAndTokenizer(benchmark::State& state) {
-    RunPaired(
-        state, "gumbo",
-        [&] {
-            PageTokens chain(pageUtf8());
-            drain(chain.tokenizer);
-        },
-        parseWithGumbo);
+void PageSourceTokenizerAndTree(benchmark::State& state) {
+    size_t elements = 0;
+    auto ours = [&] {
+        PageTokens chain(pageUtf8());
+        elements = buildTree(chain.tokenizer, chain.store, chain.scheme);
+    };
+    warmUp(ours);
+    RunPaired(state, "gumbo", ours, parseWithGumbo);
     state.SetBytesProcessed(int64_t(state.iterations() * pageUtf8().size()));
+    countElements(state, elements);
 }
 
 // The consumer after them, writing UTF-8 to a socket that another thread drains.
@@ -131,9 +169,10 @@ void UntranslatedChain(benchmark::State& state) {
 
 } // namespace
 
-// Long enough for several iterations a repetition.
-BENCHMARK(ScannerAndTokenizer)->PAIRED_BENCHMARK_OPTIONS->MinTime(2);
-BENCHMARK(PageSourceAndTokenizer)->PAIRED_BENCHMARK_OPTIONS->MinTime(2);
+// Several iterations a repetition whatever the load: a minimum time ends
+// after one when that one is slow.
+BENCHMARK(ScannerTokenizerAndTree)->PAIRED_BENCHMARK_OPTIONS->Iterations(5);
+BENCHMARK(PageSourceTokenizerAndTree)->PAIRED_BENCHMARK_OPTIONS->Iterations(5);
 BENCHMARK(UntranslatedChain)
     ->UseRealTime()
     ->ComputeStatistics("min", MinimumOf)

@@ -2,8 +2,9 @@
 // a window manager, the editor started on it, English typed into a new
 // document through XTest and translated, the workspace saved through the
 // Save dialog, the editor quit through its menu and started again on that
-// file, which still holds the text and its translation. Pictures of the
-// screen go to the build folder.
+// file, which still holds the text and its translation. With a window
+// manager, a document printed through the Print dialog stays the active one.
+// Pictures of the screen go to the build folder.
 
 #include "editor/document/workspacecontent.h"
 #include "platform/storage/teststorage.h"
@@ -86,9 +87,9 @@ protected:
         if (!std::filesystem::exists("/usr/bin/Xvfb") ||
             !std::filesystem::exists("/usr/bin/xdotool"))
             GTEST_SKIP() << "Xvfb and xdotool come from scripts/install-deps";
-        VirtualDesktop::Options bare;
-        bare.windowManager = false;
-        display = std::make_unique<VirtualDesktop>(bare);
+        VirtualDesktop::Options options;
+        options.windowManager = windowManager;
+        display = std::make_unique<VirtualDesktop>(options);
         ASSERT_TRUE(display->ready());
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
@@ -151,12 +152,16 @@ protected:
 
     // The Save dialog that `command` opens takes the name typed into it, and
     // the workspace is saved under it in the folder the dialog shows.
+    // `whileOpen` looks at the desktop while the dialog waits for the name.
     static void saveThroughDialog(const ChildProcess& editor, const std::string& command,
-                                  const std::string& name) {
+                                  const std::string& name,
+                                  const std::function<void()>& whileOpen = {}) {
         keys(command);
         const std::string save = window(editor, "保存|Save As");
         ASSERT_FALSE(save.empty()) << "the Save dialog shows";
         ASSERT_TRUE(focused(save)) << "the Save dialog takes the focus";
+        if (whileOpen)
+            whileOpen();
         // The extension comes by itself.
         type(name);
         keys("Return");
@@ -170,6 +175,7 @@ protected:
         EXPECT_EQ(editor.waitFor(kTimeoutMs), std::optional<int>(0)) << "the editor ended";
     }
 
+    bool windowManager = false;
     TempDir home{"editor-desktop"};
     std::unique_ptr<VirtualDesktop> display;
     std::unique_ptr<QGuiApplication> screen;
@@ -222,6 +228,58 @@ TEST_F(EditorDesktopTest, TranslatesTypedTextSavesItAndOpensItAgain) {
         EXPECT_EQ(saved(home / "again.twk"), typed);
         quit(main, *editor);
     }
+}
+
+// Printing disables the main window while the job runs; once it is done,
+// the window manager hands the activation back and the document that was
+// printed, not the first one, is active and takes what the user types.
+class EditorPrintingDesktopTest : public EditorDesktopTest {
+protected:
+    EditorPrintingDesktopTest() { windowManager = true; }
+};
+
+TEST_F(EditorPrintingDesktopTest, ThePrintedDocumentStaysActiveAndFocused) {
+    std::unique_ptr<ChildProcess> editor = start({});
+    ASSERT_TRUE(editor->started());
+    const std::string main = window(*editor, "1]");
+    ASSERT_FALSE(main.empty()) << "the main window shows a new document";
+    focus(main);
+    // Three documents; the last one is active.
+    keys("ctrl+n ctrl+n");
+    ASSERT_FALSE(window(*editor, "3]").empty());
+
+    keys("ctrl+p");
+    const std::string print = window(*editor, "Print|印刷");
+    ASSERT_FALSE(print.empty()) << "the Print dialog shows";
+    ASSERT_TRUE(focused(print)) << "the Print dialog takes the focus";
+    // Without a printer the dialog prints to a PDF file in the home folder
+    // (the working folder lies outside it).
+    keys("Return");
+    const std::filesystem::path printed = display->home() / "print.pdf";
+    ASSERT_TRUE(eventually([&] {
+        return CommandOutput("tail -c 8 " + ShellQuoted(printed.string()) + " 2>/dev/null")
+                   .find("%%EOF") != std::string::npos;
+    })) << "the document is printed to "
+        << printed;
+    // The job is over once the editor shows only its main window again and
+    // the window manager has given it the focus back.
+    ASSERT_TRUE(eventually([&] {
+        return CommandOutput("xdotool search --all --onlyvisible --pid " +
+                             std::to_string(editor->pid()) + " --name . 2>/dev/null") == main;
+    }));
+    ASSERT_TRUE(focused(main));
+    picture("editor_desktop_printed.png");
+
+    // What is typed now goes to the printed document, which Save saves.
+    type("Printed dog.");
+    saveThroughDialog(*editor, "ctrl+s", "printed", [&] {
+        EXPECT_TRUE(CommandOutput("xdotool getwindowname " + main).ends_with("3]"))
+            << CommandOutput("xdotool getwindowname " + main);
+    });
+    const std::optional<Sentences> text = saved(home / "printed.twk");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->source, u"Printed dog.");
+    quit(main, *editor);
 }
 
 } // namespace

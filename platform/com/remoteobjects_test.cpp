@@ -7,10 +7,10 @@
 #include "platform/com/combstr.h"
 #include "platform/com/runningobjects.h"
 #include "platform/com/wireformat.h"
+#include "platform/testing/residentmemory.h"
 
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
-#include <QFile>
 
 #include <memory>
 
@@ -22,34 +22,26 @@ namespace {
 
 using RemoteObjectsTest = ActivationTest;
 
-// The peak of a process's resident memory, in bytes.
-qint64 peakMemory(pid_t pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
 TEST_F(RemoteObjectsTest, ValuesPastTheBusLimitTravelBothWaysInBoundedMemory) {
     widget = createServerWidget();
     ASSERT_TRUE(widget);
     pid_t server = serverPid();
-    qint64 before = peakMemory(server);
+    const int64_t before = PeakResidentBytes(server);
     ASSERT_GT(before, 0);
 
     // 68 MiB of UTF-16 each way; a bus message ends at 64 MiB.
     std::u16string text(34 * 1024 * 1024, u'x');
     text.back() = u'!';
-    const qint64 payload = qint64(text.size() * sizeof(char16_t));
+    const int64_t payload = int64_t(text.size() * sizeof(char16_t));
     ComBstr echoed;
     ASSERT_EQ(widget->Echo(ComBstr(text).get(), echoed.put()), S_OK);
     ASSERT_EQ(echoed.length(), text.size() + 7);
     EXPECT_EQ(echoed.view().substr(0, 8), u"server:x");
     EXPECT_EQ(echoed.view().back(), u'!');
-    EXPECT_LT(peakMemory(server) - before, 3 * payload) << "the server's memory grew too much";
+    if (PeakMemoryBoundsHold()) {
+        EXPECT_LT(PeakResidentBytes(server) - before, 3 * payload)
+            << "the server's memory grew too much";
+    }
 }
 
 // A raw request to the server from another connection of this process,

@@ -110,7 +110,7 @@ MDIFrameWnd::MDIFrameWnd() : mdiArea_(new QMdiArea(this)) {
         auto* action = new QAction(this);
         action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
         QObject::connect(action, &QAction::triggered, this,
-                         [this, command] { SendSysCommandToActive(command); });
+                         [this, command = command] { SendSysCommandToActive(command); });
         addAction(action);
     }
     commands.OnUpdateRange(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + kMaxWindowListItems,

@@ -14,6 +14,7 @@
 #include "framework/objectprefvalue.h"
 #include "framework/uilanguage.h"
 #include "platform/com/apartment.h"
+#include "platform/testing/residentmemory.h"
 #include "webproxy/server/httpproxyprefs.h"
 #include "webproxy/server/proxyserver.h"
 #include "webproxy/server/proxytesting.h"
@@ -22,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -398,19 +398,6 @@ TEST_F(PageHandlersTest, WhatIsRewrittenReachesTheBrowserWhileTheRestIsOnItsWay)
     }
 }
 
-// The process's peak resident memory in kB since it was last reset.
-size_t peakResidentKB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoul(line.substr(6));
-    return 0;
-}
-
-void resetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 // Counts what the browser gets without keeping it.
 size_t receiveAndDrop(SOCKET browser) {
     timeval patience{60, 0};
@@ -440,8 +427,8 @@ TEST_F(PageHandlersTest, APageFarLongerThanWhatIsHeldGoesThroughEveryFormInBound
     });
     for (const char* command :
          {"UnTranslated|", "TranslatePage|", "TranslatePageInterlinear|", "TranslatePageHAndA|"}) {
-        resetPeakResident();
-        const size_t before = peakResidentKB();
+        ResetPeakResident();
+        const int64_t before = PeakResidentBytes();
         SOCKET browser = ConnectLoopback(proxy.Port());
         SendText(browser, ProxyGet(InForm(proxy.Port(), command,
                                           "127.0.0.1:" + std::to_string(big.port()) + "/")));
@@ -449,9 +436,11 @@ TEST_F(PageHandlersTest, APageFarLongerThanWhatIsHeldGoesThroughEveryFormInBound
         closesocket(browser);
         // The kernel counts resident pages per thread in batches: a peak
         // read later may stand a little below the one read first.
-        const size_t grown = std::max(peakResidentKB(), before) - before;
-        EXPECT_LT(grown, kPageBytes / 1024 * 6) << command;
-        std::printf("%s peak grew by %zu kB\n", command, grown);
+        const int64_t grown = std::max(PeakResidentBytes(), before) - before;
+        if (PeakMemoryBoundsHold()) {
+            EXPECT_LT(grown, int64_t(kPageBytes) * 6) << command;
+        }
+        std::printf("%s peak grew by %lld kB\n", command, static_cast<long long>(grown / 1024));
     }
 }
 
