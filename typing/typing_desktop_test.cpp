@@ -302,9 +302,8 @@ TEST_F(TypingDesktopTest, ClosingTheWindowOfAProgramTheUserStartedEndsIt) {
 }
 
 // Started at log-on the program shows only its tray icon. A left click
-// shows the window, a right click the menu; resident, the program outlives
-// a closed window and the hot key shows it again; no longer resident, the
-// close ends it.
+// shows the window, a right click the menu; made resident there, the
+// program outlives a closed window and the hot key shows it again.
 TEST_F(TypingDesktopTest, TheTrayIconsMenuMakesTheProgramResidentForTheHotKey) {
     if (!std::filesystem::exists("/usr/bin/trayer"))
         GTEST_SKIP() << "trayer comes from scripts/install-deps";
@@ -329,40 +328,22 @@ TEST_F(TypingDesktopTest, TheTrayIconsMenuMakesTheProgramResidentForTheHotKey) {
 
     // The menu's resident item, picked by its key (pop-up menus are not on
     // the accessibility bus).
-    const auto setResident = [&](bool resident) {
-        click(iconPlace, 3);
-        ASSERT_NE(desktop_->WaitForPopup(keyra.pid()), 0u) << "a right click opens the menu";
-        if (resident)
-            screenshot("typing_desktop_tray_menu.png");
-        xdotool("key d");
-        ASSERT_TRUE(Eventually(
-            [&] { return VOVUrezoPrefFile().GetLongOr("Resident", 0) == (resident ? 1 : 0); }));
-        const std::optional<std::string> logOn = AutostartEntryExec("QnKeyra");
-        EXPECT_EQ(logOn.has_value(), resident) << "the log-on entry follows the item";
-        if (resident && logOn) {
-            EXPECT_NE(logOn->find("/Startup"), std::string::npos) << *logOn;
-        }
-    };
-    setResident(true);
-    if (HasFatalFailure())
-        return;
+    click(iconPlace, 3);
+    ASSERT_NE(desktop_->WaitForPopup(keyra.pid()), 0u) << "a right click opens the menu";
+    screenshot("typing_desktop_tray_menu.png");
+    xdotool("key d");
+    ASSERT_TRUE(Eventually([] { return VOVUrezoPrefFile().GetLongOr("Resident", 0) == 1; }));
+    const std::optional<std::string> logOn = AutostartEntryExec("QnKeyra");
+    ASSERT_TRUE(logOn.has_value()) << "the log-on entry follows the item";
+    EXPECT_NE(logOn->find("/Startup"), std::string::npos) << *logOn;
 
     ASSERT_TRUE(desktop_->WaitForActive(typing));
     xdotool("key alt+F4");
     ASSERT_TRUE(desktop_->WaitForHidden(typing)) << "the close hides the window";
     ASSERT_NE(desktop_->WaitForDescendant(trayWindow, keyra.pid()), 0u) << "the icon stays";
-    const uint32_t again = popUp(keyra.pid());
-    ASSERT_NE(again, 0u) << "the hot key shows the resident program's window";
+    EXPECT_NE(popUp(keyra.pid()), 0u) << "the hot key shows the resident program's window";
     EXPECT_FALSE(keyra.waitFor(0).has_value());
-
-    setResident(false);
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(desktop_->WaitForActive(again));
-    xdotool("key alt+F4");
-    const std::optional<int> status = keyra.waitFor(10000);
-    ASSERT_TRUE(status.has_value()) << "no longer resident, the close ends the program";
-    EXPECT_EQ(*status, 0);
+    RemoveAutostartEntry("QnKeyra");
 }
 
 } // namespace

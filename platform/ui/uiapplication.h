@@ -51,7 +51,7 @@ public:
     // count 0 and asks for one more call; later counts ask for none.
     virtual bool OnIdle(LONG count);
     // Idle processing runs again, as after a message.
-    void KickIdle() { restartIdle(); }
+    void KickIdle() { restartIdle(true); }
     // Delivers one event; the place where a program catches what handlers
     // throw. A platform exception (IsPlatformDocumentException) that a
     // window's handler lets out goes to ProcessWndProcException first.
