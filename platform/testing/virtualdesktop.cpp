@@ -144,6 +144,12 @@ void VirtualDesktop::startAccessibility() {
     setEnvironment("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     setEnvironment("QT_ACCESSIBILITY", "1");
     setEnvironment("GTK_A11Y", std::nullopt);
+    // The bus's socket goes under the runtime folder (else ~/.cache/at-spi/bus,
+    // which desktops of tests running side by side would share and remove).
+    const std::filesystem::path runtime = home_ / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setEnvironment("XDG_RUNTIME_DIR", runtime.string());
     // Told to end (not killed) when the test ends, it ends its bus too.
     programs_.push_back(std::make_unique<ChildProcess>(
         "/usr/libexec/at-spi-bus-launcher", std::vector<std::string>{"--launch-immediately"},
