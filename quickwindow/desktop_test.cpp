@@ -111,6 +111,10 @@ std::string screenshot(VirtualDesktop& desktop, const char* name) {
 
 class QuickDesktopTest : public testing::Test {
 protected:
+    // Every test has the desktop's own accessibility bus: one that a program
+    // started by D-Bus activation would share its socket with other tests.
+    QuickDesktopTest() { desktopOptions_.accessibility = true; }
+
     void SetUp() override {
         if (!VirtualDesktop::Available(desktopOptions_.accessibility))
             GTEST_SKIP() << "no virtual desktop here";
@@ -309,13 +313,7 @@ TEST_F(QuickDesktopTest, TheHotKeyTakesMousepadsSelectionAndTheClipboardIsObserv
 }
 
 // The options dialogs, read through the accessibility bus.
-class QuickOptionsDesktopTest : public QuickDesktopTest {
-protected:
-    QuickOptionsDesktopTest() { desktopOptions_.accessibility = true; }
-};
-
-TEST_F(QuickOptionsDesktopTest,
-       AHotKeySetInTheOptionsWorksAtOnceAndAnEngineOptionChangeReachesTheWindow) {
+TEST_F(QuickDesktopTest, AHotKeySetInTheOptionsWorksAtOnceAndAnEngineOptionChangeReachesTheWindow) {
     if (!std::filesystem::exists("/usr/bin/mousepad"))
         GTEST_SKIP() << "mousepad comes from scripts/install-deps";
     const std::string dictionary = (desktop_->home().path() / "user.UD").string();
