@@ -1,5 +1,4 @@
 #include "platform/com/apartment.h"
-#include "platform/com/processwait.h"
 
 #include "platform/com/messagefilter.h"
 #include "platform/com/workerpool.h"
@@ -372,13 +371,16 @@ std::shared_ptr<Waker> CurrentWaker() {
     return threadState().queue;
 }
 
-bool WaitServingCalls(const std::function<bool()>& done, DWORD timeout) {
-    return threadState().queue->wait(done, timeout, false, watchBeforeSleep) ==
-           ThreadQueue::WaitResult::Done;
+namespace {
+
+Clock::duration watchFor(CallReach reach) {
+    return reach == CallReach::OtherThread ? watchBeforeSleep : Clock::duration::zero();
 }
 
-bool WaitServingCallsFromProcess(const std::function<bool()>& done, DWORD timeout) {
-    return threadState().queue->wait(done, timeout, false, Clock::duration::zero()) ==
+} // namespace
+
+bool WaitServingCalls(const std::function<bool()>& done, DWORD timeout, CallReach reach) {
+    return threadState().queue->wait(done, timeout, false, watchFor(reach)) ==
            ThreadQueue::WaitResult::Done;
 }
 
@@ -390,9 +392,7 @@ thread_local int callsWaitedFor = 0;
 
 HRESULT WaitForCall(const std::function<bool()>& done, CallReach reach) {
     ++callsWaitedFor;
-    auto result = threadState().queue->wait(
-        done, INFINITE, true,
-        reach == CallReach::OtherThread ? watchBeforeSleep : Clock::duration::zero());
+    auto result = threadState().queue->wait(done, INFINITE, true, watchFor(reach));
     --callsWaitedFor;
     return result == ThreadQueue::WaitResult::Canceled ? RPC_E_CALL_CANCELED : S_OK;
 }

@@ -3,7 +3,6 @@
 #include "platform/browser/host/browserprotocol.h"
 #include "platform/browser/host/messageframing.h"
 #include "platform/com/apartment.h"
-#include "platform/com/processwait.h"
 
 #include <QJsonDocument>
 
@@ -107,12 +106,12 @@ ExtensionPort::Reply ExtensionPort::Request(const QString& op, const QJsonObject
         return failed;
     }
     const auto sent = std::chrono::steady_clock::now();
-    WaitServingCallsFromProcess(
+    WaitServingCalls(
         [&] {
             std::lock_guard lock(mutex_);
             return pending_[id].reply.has_value() || !connected_;
         },
-        timeout);
+        timeout, CallReach::OtherProcess);
     std::lock_guard lock(mutex_);
     std::optional<Reply> reply = std::move(pending_[id].reply);
     if (reply)
