@@ -34,19 +34,6 @@ bool IsBlank(char16_t c) {
     return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
 }
 
-// The element at `position`, after the elements an edit collapsed to
-// nothing just before it have gone: each would take a row.
-PartitionMarker* ElementAfterEmptyOnes(SCBParitition& rows, size_t position) {
-    PartitionMarker* element = rows.GetPartitionElementContainingPosition(position);
-    for (PartitionMarker* before = element->GetPrevious();
-         before != nullptr && before->GetStart() == before->GetEnd();
-         before = element->GetPrevious()) {
-        rows.Coalesce(before);
-        element = before;
-    }
-    return element;
-}
-
 } // namespace
 
 void SCBParititionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
@@ -110,7 +97,10 @@ void SCBParitition::UpdateElementAfterEdit(PartitionMarker* element, const Updat
     size_t start = element->GetStart();
     size_t end = element->GetEnd();
     if (start == end) {
-        Coalesce(element);
+        // An edit over several lines leaves all of them empty where it starts.
+        do {
+            Coalesce(element);
+        } while (element->GetStart() == element->GetEnd() && element->GetNext() != nullptr);
         return;
     }
     const bool endsWithLineFeed = end <= store.GetLength() && store.GetCharAt(end - 1) == u'\n';
@@ -201,7 +191,7 @@ void SCBParitition::SplitAtInnerLineFeeds(PartitionMarker* element, int32_t sent
 void SCBParitition::RefineRange(size_t from, size_t to) {
     size_t position = from;
     do {
-        PartitionMarker* element = ElementAfterEmptyOnes(*this, position);
+        PartitionMarker* element = GetPartitionElementContainingPosition(position);
         const size_t next = element->GetEnd();
         RefineElement(element, true);
         if (next <= position) {
@@ -213,7 +203,7 @@ void SCBParitition::RefineRange(size_t from, size_t to) {
 }
 
 void SCBParitition::RefineSentenceStart(int32_t sentence) {
-    RefineElement(ElementAfterEmptyOnes(*this, fPane.SentenceStart(sentence)), false);
+    RefineElement(GetPartitionElementContainingPosition(fPane.SentenceStart(sentence)), false);
     DeleteCoalescedMarkers();
 }
 
