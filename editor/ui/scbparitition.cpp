@@ -175,17 +175,23 @@ void SCBParitition::SplitAtInnerLineFeeds(PartitionMarker* element, int32_t sent
     // The first position a and the last one m - 1 stay as they are.
     std::u16string inner(m - 2 - a, u'\0');
     GetTextStore().CopyOut(a + 1, inner.size(), inner.data());
-    bool split = false;
-    for (size_t i = inner.size(); i-- > 0;) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < inner.size(); ++i) {
         if (inner[i] == u'\n') {
-            PartitionMarker* next = Split(element, a + 1 + i + 1);
-            RefineElement(next, true);
-            split = true;
+            starts.push_back(a + 1 + i + 1);
         }
     }
-    if (split) {
-        RefreshSentence(sentence);
+    if (starts.empty()) {
+        return;
     }
+    // All in one step; only the last piece may reach past the sentence.
+    SplitAt(element, starts);
+    PartitionMarker* last = element;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        last = last->GetNext();
+    }
+    RefineElement(last, true);
+    RefreshSentence(sentence);
 }
 
 void SCBParitition::RefineRange(size_t from, size_t to) {
