@@ -11,6 +11,8 @@
 #include "platform/com/hresultexception.h"
 #include "platform/win/tickcount.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr size_t kLargePiece = 2000;
@@ -22,6 +24,22 @@ constexpr DWORD kSentenceScanMilliseconds = 1000;
 
 // The engine gave a sentence of no length.
 struct EmptySentence {};
+
+// Moves ends in CR LF text to the same text with LF line ends, as
+// ConvertCrLfToLf would through an adjuster, in one pass over text and ends
+// (an adjuster visits every end at every line).
+void ToLfEnds(std::u16string_view text, std::vector<uint32_t>& ends) {
+    std::vector<uint32_t> dropped; // where each CR of a CR LF stands
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == u'\r' && text[i + 1] == u'\n') {
+            dropped.push_back(uint32_t(i));
+            ++i;
+        }
+    }
+    for (uint32_t& end : ends) {
+        end -= uint32_t(std::lower_bound(dropped.begin(), dropped.end(), end) - dropped.begin());
+    }
+}
 
 } // namespace
 
@@ -88,8 +106,7 @@ private:
         } catch (...) {
             return false;
         }
-        TextOffsetAdjuster_SentenceEndInfo toLf(ends);
-        ConvertCrLfToLf(Text(), toLf);
+        ToLfEnds(Text(), ends);
         for (uint32_t end : ends)
             if (end == 0)
                 throw EmptySentence();

@@ -3,6 +3,7 @@
 #include "editor/document/sentencedatabaseui.h"
 #include "editor/document/sentencedatabasewatcher.h"
 #include "editor/document/sentenceinfomarkers.h"
+#include "platform/led/insertateach.h"
 
 #include <algorithm>
 #include <functional>
@@ -362,27 +363,6 @@ void SentenceDatabase::SplitIntoLengths(int32_t index, const std::vector<uint32_
     });
 }
 
-namespace {
-
-// Puts a separator at each offset (rising, in the text as it is now) in one
-// edit of the store.
-void SeparateAt(ChunkedArrayTextStore& store, const std::vector<size_t>& offsets) {
-    const size_t first = offsets.front();
-    const size_t last = offsets.back();
-    const std::u16string text = store.GetText(first, last);
-    std::u16string pieces;
-    pieces.reserve(text.size() + offsets.size());
-    size_t taken = first;
-    for (size_t offset : offsets) {
-        pieces.append(text, taken - first, offset - taken);
-        pieces.push_back(u'\0');
-        taken = offset;
-    }
-    store.Replace(first, last, pieces);
-}
-
-} // namespace
-
 void SentenceDatabase::SplitSentenceAtEach(int32_t index, const std::vector<size_t>& srcOffsets,
                                            const std::vector<size_t>& trgOffsets,
                                            const std::function<void(SentenceInfo&, size_t)>& mark) {
@@ -397,8 +377,8 @@ void SentenceDatabase::SplitSentenceAtEach(int32_t index, const std::vector<size
         ScopedFlag trackingOff(fTracking, false);
         const size_t srcEnd = sentence.GetSrcMarker().GetEnd();
         const size_t trgEnd = sentence.GetTrgMarker().GetEnd();
-        SeparateAt(fSrcStore, srcOffsets);
-        SeparateAt(fTrgStore, trgOffsets);
+        InsertAtEach(fSrcStore, srcOffsets, u'\0');
+        InsertAtEach(fTrgStore, trgOffsets, u'\0');
         fSrcStore.SetMarkerRange(&sentence.GetSrcMarker(), sentence.GetSrcStart(),
                                  srcOffsets.front() + 1);
         fTrgStore.SetMarkerRange(&sentence.GetTrgMarker(), sentence.GetTrgStart(),

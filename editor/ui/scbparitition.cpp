@@ -34,19 +34,6 @@ bool IsBlank(char16_t c) {
     return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
 }
 
-// The element at `position`, after the elements an edit collapsed to
-// nothing just before it have gone: each would take a row.
-PartitionMarker* ElementAfterEmptyOnes(SCBParitition& rows, size_t position) {
-    PartitionMarker* element = rows.GetPartitionElementContainingPosition(position);
-    for (PartitionMarker* before = element->GetPrevious();
-         before != nullptr && before->GetStart() == before->GetEnd();
-         before = element->GetPrevious()) {
-        rows.Coalesce(before);
-        element = before;
-    }
-    return element;
-}
-
 } // namespace
 
 void SCBParititionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
@@ -110,7 +97,10 @@ void SCBParitition::UpdateElementAfterEdit(PartitionMarker* element, const Updat
     size_t start = element->GetStart();
     size_t end = element->GetEnd();
     if (start == end) {
-        Coalesce(element);
+        // An edit over several lines leaves all of them empty where it starts.
+        do {
+            Coalesce(element);
+        } while (element->GetStart() == element->GetEnd() && element->GetNext() != nullptr);
         return;
     }
     const bool endsWithLineFeed = end <= store.GetLength() && store.GetCharAt(end - 1) == u'\n';
@@ -185,23 +175,29 @@ void SCBParitition::SplitAtInnerLineFeeds(PartitionMarker* element, int32_t sent
     // The first position a and the last one m - 1 stay as they are.
     std::u16string inner(m - 2 - a, u'\0');
     GetTextStore().CopyOut(a + 1, inner.size(), inner.data());
-    bool split = false;
-    for (size_t i = inner.size(); i-- > 0;) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < inner.size(); ++i) {
         if (inner[i] == u'\n') {
-            PartitionMarker* next = Split(element, a + 1 + i + 1);
-            RefineElement(next, true);
-            split = true;
+            starts.push_back(a + 1 + i + 1);
         }
     }
-    if (split) {
-        RefreshSentence(sentence);
+    if (starts.empty()) {
+        return;
     }
+    // All in one step; only the last piece may reach past the sentence.
+    SplitAt(element, starts);
+    PartitionMarker* last = element;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        last = last->GetNext();
+    }
+    RefineElement(last, true);
+    RefreshSentence(sentence);
 }
 
 void SCBParitition::RefineRange(size_t from, size_t to) {
     size_t position = from;
     do {
-        PartitionMarker* element = ElementAfterEmptyOnes(*this, position);
+        PartitionMarker* element = GetPartitionElementContainingPosition(position);
         const size_t next = element->GetEnd();
         RefineElement(element, true);
         if (next <= position) {
@@ -213,7 +209,7 @@ void SCBParitition::RefineRange(size_t from, size_t to) {
 }
 
 void SCBParitition::RefineSentenceStart(int32_t sentence) {
-    RefineElement(ElementAfterEmptyOnes(*this, fPane.SentenceStart(sentence)), false);
+    RefineElement(GetPartitionElementContainingPosition(fPane.SentenceStart(sentence)), false);
     DeleteCoalescedMarkers();
 }
 

@@ -142,7 +142,9 @@ private:
     WordHilightStyleMarker fWordMarker;
     int32_t fDirtyFirst = -1;
     int32_t fDirtyLast = -1;
-    bool fDirtyInside = false;
+    // The sentences edited inside, not only split or joined at their bounds.
+    int32_t fInsideFirst = -1;
+    int32_t fInsideLast = -1;
     SCBParitition* fRows = nullptr;
     int fDrawingOffset = 0;
     int fWheelRemainder = 0;

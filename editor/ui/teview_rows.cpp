@@ -198,14 +198,17 @@ void TEView::InvalidateLaidOutRows() {
 void TEView::WidenDirtyRange(int32_t index, bool onlyBounds) {
     fDirtyFirst = fDirtyFirst < 0 ? index : std::min(fDirtyFirst, index);
     fDirtyLast = std::max(fDirtyLast, index);
-    fDirtyInside = fDirtyInside || !onlyBounds;
+    if (!onlyBounds) {
+        fInsideFirst = fInsideFirst < 0 ? index : std::min(fInsideFirst, index);
+        fInsideLast = std::max(fInsideLast, index);
+    }
     if (!fProcessPosted) {
         fProcessPosted = true;
         QTimer::singleShot(0, this, [this] {
             fProcessPosted = false;
             if (IsHoldingTyping()) {
                 // An edit is waiting on the user: later.
-                WidenDirtyRange(fDirtyFirst < 0 ? 0 : fDirtyFirst, !fDirtyInside);
+                WidenDirtyRange(fDirtyFirst < 0 ? 0 : fDirtyFirst, true);
                 return;
             }
             try {
@@ -231,13 +234,15 @@ void TEView::ProcessDirtySentences() {
             const int32_t last = fDatabase.GetSentenceCount() - 1;
             const int32_t first = std::clamp(fDirtyFirst, 0, last);
             const int32_t through = std::clamp(fDirtyLast, first, last);
-            const bool inside = fDirtyInside;
+            const int32_t insideFirst = fInsideFirst;
+            const int32_t insideLast = fInsideLast;
             fDirtyFirst = fDirtyLast = -1;
-            fDirtyInside = false;
+            fInsideFirst = fInsideLast = -1;
             // A split leaves a long sentence's inner elements as they were:
             // only where it starts and its gap change.
             auto whole = [&](int32_t index) {
-                return inside || SentenceEnd(index) - SentenceStart(index) <= kWholeSentenceRows;
+                return (index >= insideFirst && index <= insideLast) ||
+                       SentenceEnd(index) - SentenceStart(index) <= kWholeSentenceRows;
             };
             auto invalidate = [&] {
                 for (int32_t index = first; index <= through; ++index) {

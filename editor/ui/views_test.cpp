@@ -233,6 +233,99 @@ TEST_F(SideBySideTest, SentencesStartAtTheSameHeightInBothPanes) {
     SavePicture(&Layout(document), "views-rows.png");
 }
 
+// The elements of a pane and where each sentence's rows start.
+struct PaneRows {
+    std::vector<std::pair<size_t, size_t>> elements;
+    std::vector<int> tops;
+};
+
+PaneRows RowsOf(TEView& pane) {
+    PaneRows rows;
+    for (PartitionMarker* element = pane.GetRows()->GetFirstElement(); element != nullptr;
+         element = element->GetNext()) {
+        rows.elements.emplace_back(element->GetStart(), element->GetEnd());
+    }
+    const int32_t count = pane.GetSentenceDatabase().GetSentenceCount();
+    for (int32_t sentence = 0; sentence < count; ++sentence) {
+        rows.tops.push_back(pane.GetCharWindowLocation(pane.VisibleStart(sentence)).top());
+    }
+    return rows;
+}
+
+void ExpectSameRows(const PaneRows& a, const PaneRows& b) {
+    EXPECT_EQ(a.elements, b.elements);
+    EXPECT_EQ(a.tops, b.tops);
+}
+
+TEST_F(SideBySideTest, ASplitInPiecesEndsAsTheSplitAtOnce) {
+    // Long enough that the unsplit rest is re-partitioned only where it starts.
+    std::u16string text;
+    for (int line = 0; line < 600; ++line) {
+        text += line % 7 == 3 ? u"Good dog. Bad cat.\n\n  " : u"Good dog. Bad cat.\n";
+    }
+    TranslatorAssistantDoc* scanned = Open(text, false, "English to Japanese", QSize(400, 300));
+    SentenceDatabase& database = scanned->GetSentenceDatabase();
+    ASSERT_GT(database.GetSentenceCount(), 1000);
+    std::vector<uint32_t> lengths;
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
+        const SentenceInfo& sentence = database.GetSentence(index);
+        lengths.push_back(uint32_t(sentence.GetSrcText().size()));
+    }
+
+    // The same lengths at once give the same sentences and marks.
+    SentenceDatabase atOnce;
+    atOnce.GetSrcTextStore().Replace(0, 0, text);
+    atOnce.SetSentenceLengths(0, lengths);
+    ASSERT_EQ(atOnce.GetSentenceCount(), database.GetSentenceCount());
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
+        SCOPED_TRACE(index);
+        const SentenceInfo& piecewise = database.GetSentence(index);
+        const SentenceInfo& whole = atOnce.GetSentence(index);
+        EXPECT_EQ(piecewise.GetSrcStart(), whole.GetSrcStart());
+        EXPECT_EQ(piecewise.GetTrgStart(), whole.GetTrgStart());
+        EXPECT_EQ(piecewise.GetFlags(), whole.GetFlags());
+    }
+
+    // A document split piece by piece with the panes following each piece
+    // has the rows of one laid out afresh.
+    TranslatorAssistantDoc* pieces = Open(u"", false, "English to Japanese", QSize(400, 300));
+    SentenceDatabase& split = pieces->GetSentenceDatabase();
+    SetSource(pieces, text);
+    Settle();
+    for (size_t from = 0; from < lengths.size(); from += 150) {
+        const size_t to = std::min(lengths.size(), from + 150);
+        split.SetSentenceLengths(int32_t(from), {lengths.begin() + std::ptrdiff_t(from),
+                                                 lengths.begin() + std::ptrdiff_t(to)});
+        Settle();
+    }
+    ASSERT_EQ(split.GetSentenceCount(), database.GetSentenceCount());
+    for (bool source : {true, false}) {
+        SCOPED_TRACE(source);
+        TEView& pane = Pane(pieces, source);
+        const PaneRows followed = RowsOf(pane);
+        ExpectSameRows(followed, RowsOf(Pane(scanned, source)));
+        pane.GetRows()->RebuildAllElements();
+        pane.InvalidateLaidOutRows();
+        ExpectSameRows(followed, RowsOf(pane));
+    }
+    SavePicture(&Layout(pieces), "views-split-in-pieces.png");
+}
+
+TEST_F(SideBySideTest, DeletingLinesLeavesTheRowsOfAFreshLayout) {
+    // One sentence over many lines: a deletion across lines collapses their rows.
+    TranslatorAssistantDoc* document = Open(u"a\nb\nc\nd\ne\nf\ng\nh.", false);
+    TEView& source = Pane(document, true);
+    for (size_t from : {2u, 1u}) {
+        source.SetSelection(from, from + 6);
+        QTest::keyClick(&source, Qt::Key_Delete);
+        Settle();
+        const PaneRows followed = RowsOf(source);
+        source.GetRows()->RebuildAllElements();
+        source.InvalidateLaidOutRows();
+        ExpectSameRows(followed, RowsOf(source));
+    }
+}
+
 TEST_F(SideBySideTest, EditingOneSideRepadsTheSentenceOnTheOther) {
     TranslatorAssistantDoc* document =
         Open(u"Good dog. Bad cat.", true, "English to Japanese", QSize(300, 400));

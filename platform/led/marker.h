@@ -26,6 +26,8 @@ public:
     size_t GetLength() const;
     void GetRange(size_t* start, size_t* end) const;
     MarkerOwner* GetOwner() const { return fOwner; }
+    // How an edit's `restore` positions name the marker in its store.
+    uint64_t GetHandle() const { return fHandle; }
     // The store the marker is in; null once it has been removed.
     ChunkedArrayTextStore* PeekAtTextStore() const { return fStore; }
 

@@ -659,9 +659,9 @@ void MultiRowTextImager::ScrollToShowRange(size_t from, size_t to, UpdateMode mo
 }
 
 void MultiRowTextImager::ElementChanged(PartitionMarker* element, bool made) {
-    if (made) {
-        fPartition->SetElementExtent(element, EstimateElementHeight(element));
-    }
+    (void)made;
+    // A split or joined element keeps no height of its old text.
+    fPartition->SetElementExtent(element, EstimateElementHeight(element));
 }
 
 void MultiRowTextImager::ElementRemoved(PartitionMarker* element) {
