@@ -8,8 +8,9 @@
 // answered on that thread. The counters give each phase on both sides, the
 // ratios ("times_engine", below 1.5 is the goal), and the longest time the
 // user-interface thread spent on one event while sentence ends were found
-// and while the document was translated. BM_SentenceEnds goes only as far
-// as the sentence ends, beside the engine's own scan.
+// and while the document was translated, and the processor time it used
+// while translating. BM_SentenceEnds goes only as far as the sentence ends,
+// beside the engine's own scan.
 
 #include "bench/englishmegabyte.h"
 #include "editor/document/filelanguagechoice.h"
@@ -38,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <time.h>
 
 namespace {
 
@@ -45,6 +47,13 @@ using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Processor time this thread has used: steadier than the clock on a busy machine.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
 }
 
 // English prose of `megabytes` MB as a UTF-8 file holds it, LF line ends.
@@ -143,6 +152,7 @@ struct EditorRun {
     double openMs = 0;
     double scanMs = 0;
     double translateMs = 0;
+    double translateUiCpuMs = 0;
     double longestScanEventMs = 0;
     double longestTranslateEventMs = 0;
     size_t sentences = 0;
@@ -173,12 +183,14 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
 
     if (translate) {
         started = Clock::now();
+        const double cpuBefore = ThreadCpuMs();
         document->OnTranslateAll();
         run.translated = RunUntil([&] {
             return !document->IsTranslationPending() && !document->GetTranslator() &&
                    database.NextSentenceNeedingTranslation(0) == database.GetSentenceCount();
         });
         run.translateMs = MillisecondsSince(started);
+        run.translateUiCpuMs = ThreadCpuMs() - cpuBefore;
         run.longestTranslateEventMs = theEditor->TakeLongestEventMs();
     }
 
@@ -236,6 +248,7 @@ void BM_WholeDocument(benchmark::State& state) {
         sum.openMs += run.openMs;
         sum.scanMs += run.scanMs;
         sum.translateMs += run.translateMs;
+        sum.translateUiCpuMs += run.translateUiCpuMs;
         sum.sentences = run.sentences;
         longestScan = std::max(longestScan, run.longestScanEventMs);
         longestTranslate = std::max(longestTranslate, run.longestTranslateEventMs);
@@ -248,6 +261,7 @@ void BM_WholeDocument(benchmark::State& state) {
     state.counters["engine_scan_ms"] = engineScanMs / n;
     state.counters["translate_ms"] = sum.translateMs / n;
     state.counters["engine_translate_ms"] = engineTranslateMs / n;
+    state.counters["translate_ui_cpu_ms"] = sum.translateUiCpuMs / n;
     state.counters["translate_times_engine"] = sum.translateMs / engineTranslateMs;
     state.counters["road_times_engine"] =
         (sum.scanMs + sum.translateMs) / (engineScanMs + engineTranslateMs);

@@ -261,6 +261,7 @@ void TranslatorAssistantDoc::TakeTranslation() {
 std::vector<BackgroundTranslator::Sentence>
 TranslatorAssistantDoc::SentencesToTranslate(int32_t from, size_t count) const {
     std::vector<BackgroundTranslator::Sentence> sentences;
+    sentences.reserve(std::min<size_t>(count, kSentencesAhead));
     size_t characters = 0;
     for (int32_t index = fDatabase.NextSentenceNeedingTranslation(from);
          index <= fLastSentence && index < fDatabase.GetSentenceCount() &&

@@ -9,10 +9,11 @@
 #include <thread>
 #include <vector>
 
-// All waitable state lives under one lock and one condition variable: waits on
-// several objects at once stay simple, and the suite waits on few objects.
-// Neither is ever destroyed: threads may still wait when the program ends, and
-// destroying a condition variable waits for its waiters.
+// All waitable state lives under one lock, so that waits on several objects
+// at once stay simple; it is never destroyed, as threads may still wait when
+// the program ends. Each sleeping wait has a wake-up of its own, listed with
+// the objects it waits on: signalling an object wakes only its own waiters,
+// and none at all (no system call) when no one sleeps on it.
 namespace {
 
 std::mutex& stateLock() {
@@ -20,10 +21,9 @@ std::mutex& stateLock() {
     return *m;
 }
 
-std::condition_variable& stateChanged() {
-    static auto* cv = new std::condition_variable;
-    return *cv;
-}
+struct Waiter {
+    std::condition_variable wake;
+};
 
 } // namespace
 
@@ -38,6 +38,15 @@ struct KernelObject {
     // before it sleeps.
     std::atomic<bool> signalled{false};
     bool manualReset = true;
+    // Under stateLock(): the sleeping waits on this object.
+    std::vector<Waiter*> waiters;
+
+    // Under stateLock().
+    void signal() {
+        signalled = true;
+        for (Waiter* waiter : waiters)
+            waiter->wake.notify_one();
+    }
 
     void addRef() { references.fetch_add(1); }
     void release() {
@@ -66,9 +75,8 @@ void runThread(ThreadObject* t) {
     {
         std::lock_guard lock(stateLock());
         t->exitCode = code;
-        t->signalled = true;
+        t->signal();
     }
-    stateChanged().notify_all();
     t->release();
 }
 
@@ -103,11 +111,8 @@ HANDLE CreateEventW(void*, BOOL manualReset, BOOL initialState, LPCWSTR name) {
 BOOL SetEvent(HANDLE event) {
     if (!event || event->kind != KernelObject::Kind::Event)
         return FALSE;
-    {
-        std::lock_guard lock(stateLock());
-        event->signalled = true;
-    }
-    stateChanged().notify_all();
+    std::lock_guard lock(stateLock());
+    event->signal();
     return TRUE;
 }
 
@@ -219,15 +224,27 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
                                                std::chrono::milliseconds(milliseconds)));
 
     std::unique_lock lock(stateLock());
-    long index = -1;
-    if (milliseconds == INFINITE) {
-        stateChanged().wait(lock, [&] { return (index = satisfied()) >= 0; });
-    } else {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        if (!stateChanged().wait_until(lock, deadline, [&] { return (index = satisfied()) >= 0; }))
-            return WAIT_TIMEOUT;
+    long index = satisfied();
+    if (index >= 0)
+        return WAIT_OBJECT_0 + DWORD(index);
+    if (milliseconds == 0)
+        return WAIT_TIMEOUT;
+    Waiter self;
+    for (DWORD i = 0; i < count; ++i)
+        objects[i]->waiters.push_back(&self);
+    auto ready = [&] { return (index = satisfied()) >= 0; };
+    if (milliseconds == INFINITE)
+        self.wake.wait(lock, ready);
+    else
+        self.wake.wait_until(
+            lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds),
+            ready);
+    // An object listed twice holds this wait twice.
+    for (DWORD i = 0; i < count; ++i) {
+        std::vector<Waiter*>& waiters = objects[i]->waiters;
+        waiters.erase(std::find(waiters.begin(), waiters.end(), &self));
     }
-    return WAIT_OBJECT_0 + DWORD(index);
+    return index >= 0 ? WAIT_OBJECT_0 + DWORD(index) : WAIT_TIMEOUT;
 }
 
 HANDLE DuplicateHandle(HANDLE object) {

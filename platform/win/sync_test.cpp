@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 TEST(Events, WaitTimesOutOnUnsignalledEvent) {
     ScopedHandle e(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -53,6 +56,48 @@ TEST(Waits, WaitAllNeedsEveryObjectAndConsumesNoneEarly) {
     SetEvent(b.get());
     EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 100), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(a.get(), 0), WAIT_TIMEOUT);
+}
+
+// Waits that sleep until another thread signals: each is woken by what it
+// waits on, and leaves nothing behind for a later signal to touch.
+TEST(Waits, SleepingWaitsWakeWhenAnotherThreadSignals) {
+    struct Case {
+        const char* name;
+        std::vector<int> waitedOn; // indices into the events
+        BOOL waitAll;
+        std::vector<int> signalled;
+        DWORD expected;
+    };
+    const Case cases[] = {
+        {"one event", {0}, FALSE, {0}, WAIT_OBJECT_0},
+        {"any, the second", {0, 1}, FALSE, {1}, WAIT_OBJECT_0 + 1},
+        {"all, one after the other", {0, 1}, TRUE, {0, 1}, WAIT_OBJECT_0},
+        {"the same event twice", {0, 0}, FALSE, {0}, WAIT_OBJECT_0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedHandle events[] = {ScopedHandle(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+                                 ScopedHandle(CreateEventW(nullptr, FALSE, FALSE, nullptr))};
+        std::vector<HANDLE> waited;
+        for (int index : c.waitedOn)
+            waited.push_back(events[index].get());
+        // A wait that timed out is no longer woken.
+        EXPECT_EQ(WaitForMultipleObjects(DWORD(waited.size()), waited.data(), c.waitAll, 1),
+                  WAIT_TIMEOUT);
+        std::atomic<DWORD> result{WAIT_FAILED};
+        std::thread waiter([&] {
+            result = WaitForMultipleObjects(DWORD(waited.size()), waited.data(), c.waitAll, 10000);
+        });
+        for (int index : c.signalled) {
+            // Sleep so that the waiter is asleep when the signal comes.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            SetEvent(events[index].get());
+        }
+        waiter.join();
+        EXPECT_EQ(result.load(), c.expected);
+        SetEvent(events[0].get());
+        EXPECT_EQ(WaitForSingleObject(events[0].get(), 0), WAIT_OBJECT_0);
+    }
 }
 
 TEST(Waits, BadArgumentsFail) {

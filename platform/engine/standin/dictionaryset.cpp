@@ -40,11 +40,15 @@ std::filesystem::path moduleFolder() {
 std::filesystem::path DictionaryFolder() {
     if (const char* dir = std::getenv("QN_STANDIN_DICTIONARIES"); dir && *dir)
         return dir;
-    std::error_code error;
-    auto beside = moduleFolder() / "dictionaries";
-    if (std::filesystem::is_directory(beside, error))
-        return beside;
-    return STANDIN_DICTIONARY_DIR;
+    // Asked at every translation's start, the library's place never changes.
+    static const std::filesystem::path shipped = [] {
+        std::error_code error;
+        auto beside = moduleFolder() / "dictionaries";
+        if (std::filesystem::is_directory(beside, error))
+            return beside;
+        return std::filesystem::path(STANDIN_DICTIONARY_DIR);
+    }();
+    return shipped;
 }
 
 std::filesystem::path DictionaryPath(std::u16string_view name) {
