@@ -12,9 +12,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -336,6 +338,142 @@ TEST_F(ImagerTest, LaysOutForTheDevicesResolution) {
     const double ratio =
         double(onPaper.GetTextSize().height()) / double(onScreen.GetTextSize().height());
     EXPECT_NEAR(ratio, 600.0 / 96, 0.8);
+}
+
+// One line of English and Japanese long enough to be wrapped in chunks.
+std::u16string LongLine(size_t length) {
+    const std::u16string english =
+        u"The rows of a long line wrap as they always did, word by word. ";
+    const std::u16string japanese = u"長い一行の文章も、いつもと同じ所で折り返されます。";
+    std::u16string text;
+    for (int i = 0; text.size() < length; ++i) {
+        text += i % 3 == 2 ? japanese : english;
+    }
+    return text;
+}
+
+// Where the rows of a line start when all of it is laid out at once.
+std::vector<size_t> RowStartsOfWholeLine(const std::u16string& text, QPaintDevice* device,
+                                         int width) {
+    QTextLayout layout(QString::fromStdU16String(text), MakeQFont(TestFont()), device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    std::vector<size_t> starts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        starts.push_back(size_t(line.textStart()));
+    }
+    layout.endLayout();
+    return starts;
+}
+
+TEST_F(ImagerTest, ALongLineWrapsAsAWholeAndEditsMendItsRows) {
+    const QSize size(300, 200);
+    Pane pane(LongLine(30000), size);
+    auto element = [&] {
+        auto* e = static_cast<MultiRowPartitionMarker*>(pane.GetPartition()->GetFirstElement());
+        pane.GetRowCount(e); // laid out
+        return e;
+    };
+    auto expectWholeLineRows = [&](const std::string& after) {
+        SCOPED_TRACE(after);
+        const auto& rows = element()->GetRows();
+        const std::vector<size_t> expected = RowStartsOfWholeLine(
+            pane.store.GetText(0, pane.store.GetLength()), &pane.image, size.width());
+        std::vector<size_t> starts;
+        int64_t top = 0;
+        for (const auto& row : rows) {
+            starts.push_back(row.start);
+            EXPECT_EQ(row.top, top) << "row " << starts.size() - 1;
+            top += row.height;
+        }
+        EXPECT_EQ(starts, expected);
+        EXPECT_EQ(pane.GetTotalHeight(), top);
+    };
+    ASSERT_TRUE(element()->IsChunked());
+    expectWholeLineRows("laid out");
+
+    struct Edit {
+        const char* name;
+        size_t at;  // thousandths of the text
+        size_t cut; // characters replaced
+        std::u16string text;
+    };
+    const std::u16string longWord(300, u'w');
+    const std::vector<Edit> edits = {
+        {"a letter", 500, 0, u"x"},
+        {"a space", 500, 0, u" "},
+        {"a kanji", 200, 0, u"漢"},
+        {"a letter deleted", 700, 1, u""},
+        {"a word pasted", 10, 0, u"pasted "},
+        {"a long word", 400, 0, longWord},
+        {"the long word cut short", 400, 290, u""},
+        {"a stretch deleted", 300, 800, u""},
+        {"a stretch replaced", 900, 50, u"短い"},
+        {"at the start", 0, 0, u"Start "},
+        {"at the end", 1000, 0, u" end"},
+    };
+    for (const Edit& edit : edits) {
+        const size_t at =
+            std::min(pane.store.GetLength() * edit.at / 1000,
+                     pane.store.GetLength() - std::min(edit.cut, pane.store.GetLength()));
+        pane.store.Replace(at, at + edit.cut, edit.text.data(), edit.text.size());
+        expectWholeLineRows(edit.name);
+    }
+    // Edits made before the rows are asked for again are mended together.
+    const size_t middle = pane.store.GetLength() / 2;
+    pane.store.Replace(middle, middle, u"one ");
+    pane.store.Replace(middle + 2000, middle + 2010, u"");
+    pane.store.Replace(middle - 1000, middle - 1000, u"長い単語");
+    expectWholeLineRows("three edits");
+}
+
+TEST_F(ImagerTest, ALongLineIsDrawnAndHitTestedAcrossItsParts) {
+    const QSize size(300, 200);
+    const std::u16string text = LongLine(30000);
+    Pane pane(text, size);
+    pane.SetDefaultTextColor(MultiRowTextImager::eDefaultSelectedTextBackgroundColor,
+                             QColor(0, 0, 160));
+    MultiRowTextImager::RowReference row = pane.GetRowReferenceContainingPosition(0);
+    const size_t rowCount = pane.GetRowCount(row.element);
+    ASSERT_GT(rowCount, 100u);
+    // Rows on both sides of where parts of the line meet, and the last.
+    for (size_t subRow : {0u, 30u, 31u, 32u, 33u, 63u, 64u, 65u, unsigned(rowCount - 1)}) {
+        SCOPED_TRACE("row " + std::to_string(subRow));
+        row.subRow = subRow;
+        const size_t start = pane.GetStartOfRow(row);
+        const size_t end = pane.GetEndOfRow(row);
+        pane.ScrollToShowRange(start, start);
+        for (size_t p : {start, start + 1, (start + end) / 2, end - 1}) {
+            const QRect r = pane.GetCharWindowLocation(p);
+            EXPECT_EQ(int64_t(r.top()), pane.GetRowTop(row) - pane.GetVerticalScrollPosition());
+            EXPECT_EQ(
+                pane.GetCharAtWindowLocation(QPoint(r.left() + r.width() / 4, r.center().y())), p)
+                << "position " << p;
+        }
+    }
+    // A selection across a meeting point shows on the rows either side.
+    row.subRow = 31;
+    pane.ScrollToVerticalPosition(pane.GetRowTop(row) - 60);
+    const size_t from = pane.GetStartOfRow(row) + 3;
+    row.subRow = 33;
+    const size_t to = pane.GetStartOfRow(row) + 3;
+    pane.SetSelection(from, to);
+    const QImage& image = pane.Render();
+    Save(image, "long-line-selection");
+    for (size_t subRow : {31u, 32u}) {
+        row.subRow = subRow;
+        const int top = int(pane.GetRowTop(row) - pane.GetVerticalScrollPosition());
+        EXPECT_GT(
+            CountPixels(image, QRect(40, top, 200, pane.GetRowHeight(row)), QColor(0, 0, 160)), 200)
+            << "row " << subRow;
+    }
+    // Scrolled to the end, the window shows it.
+    pane.ScrollToShowRange(text.size(), text.size());
+    EXPECT_EQ(pane.GetMarkerPositionOfEndOfWindow(), text.size());
+    Save(pane.Render(), "long-line-end");
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "platform/led/multirowpartitionmarker.h"
 
+#include "platform/led/updateinfo.h"
+
 #include <QTextLayout>
+
+#include <algorithm>
 
 MultiRowPartitionMarker::MultiRowPartitionMarker() = default;
 
@@ -12,14 +16,34 @@ MultiRowPartitionMarker::~MultiRowPartitionMarker() {
 
 void MultiRowPartitionMarker::InvalidateCache() {
     fLaidOut = false;
+    fEdit.reset();
+    fPieces.clear();
     if (fKeeper != nullptr) {
         fKeeper->Forget(this);
     }
 }
 
 void MultiRowPartitionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
-    (void)updateInfo;
-    InvalidateCache();
+    const size_t start = GetStart();
+    const bool rowsKept = fLaidOut || fEdit.has_value();
+    if (!fChunked || !rowsKept || updateInfo.from < start ||
+        updateInfo.from + updateInfo.length > GetEnd()) {
+        InvalidateCache();
+        return;
+    }
+    const size_t from = updateInfo.from - start;
+    const size_t removed = updateInfo.to - updateInfo.from;
+    const int64_t delta = int64_t(updateInfo.length) - int64_t(removed);
+    if (!fEdit) {
+        fEdit = Edit{from, from + updateInfo.length, delta};
+    } else {
+        // One changed stretch that holds both edits.
+        fEdit->to = size_t(int64_t(std::max(fEdit->to, from + removed)) + delta);
+        fEdit->from = std::min(fEdit->from, from);
+        fEdit->delta += delta;
+    }
+    fLaidOut = false;
+    fPieces.clear();
 }
 
 LayoutKeeper::~LayoutKeeper() {

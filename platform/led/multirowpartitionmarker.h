@@ -5,7 +5,9 @@
 
 #include "platform/led/partitionmarker.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTextLayout;
@@ -24,6 +26,8 @@ public:
     ~MultiRowPartitionMarker() override;
 
     bool IsLaidOut() const { return fLaidOut; }
+    // Long elements are wrapped in chunks and drawn in pieces of rows.
+    bool IsChunked() const { return fChunked; }
     const std::vector<Row>& GetRows() const { return fRows; }
     // The space below the last row (part of the element's extent).
     int GetInterLineSpace() const { return fInterLineSpace; }
@@ -32,14 +36,32 @@ public:
     size_t GetDisplayLength() const { return fDisplayLength; }
 
     void InvalidateCache() override;
-    // The text changed: the rows are out of date.
+    // The text changed: the rows are out of date (those of a chunked
+    // element are kept, to be mended from where the text changed).
     void DidUpdateText(const UpdateInfo& updateInfo) override;
 
 private:
     friend class MultiRowTextImager;
     friend class LayoutKeeper;
 
+    // Text changed since the rows were made, from the element's start:
+    // [from, to) of the text is new, and the text after it is the old text
+    // after the old rows' `to - delta`.
+    struct Edit {
+        size_t from = 0;
+        size_t to = 0;
+        int64_t delta = 0;
+    };
+    // A run of rows laid out together, for drawing and hit-testing.
+    struct Piece {
+        size_t firstRow = 0;
+        std::unique_ptr<QTextLayout> layout;
+    };
+
     std::vector<Row> fRows;
+    std::optional<Edit> fEdit;
+    std::vector<Piece> fPieces; // the most recently used last
+    bool fChunked = false;
     int fInterLineSpace = 0;
     size_t fDisplayLength = 0;
     bool fLaidOut = false;

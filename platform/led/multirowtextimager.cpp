@@ -17,6 +17,24 @@
 namespace {
 
 constexpr int kUnboundedWidth = 1 << 24;
+// Rows of a long element laid out together for drawing.
+constexpr size_t kRowsPerPiece = 32;
+
+using Row = MultiRowPartitionMarker::Row;
+
+// The last row that starts at or before `offset` (the first when none does).
+size_t RowHolding(const std::vector<Row>& rows, size_t offset) {
+    auto after = std::upper_bound(rows.begin(), rows.end(), offset,
+                                  [](size_t p, const Row& r) { return p < r.start; });
+    return after == rows.begin() ? 0 : size_t(after - rows.begin()) - 1;
+}
+
+// The last row whose top is at or above `y`.
+size_t RowAtHeight(const std::vector<Row>& rows, int64_t y) {
+    auto below = std::upper_bound(rows.begin(), rows.end(), y,
+                                  [](int64_t at, const Row& r) { return at < r.top; });
+    return below == rows.begin() ? 0 : size_t(below - rows.begin()) - 1;
+}
 
 } // namespace
 
@@ -171,21 +189,22 @@ qreal MultiRowTextImager::GetTabStopWidth() {
     return (device != nullptr ? device->logicalDpiX() : 96) / 2.0;
 }
 
-std::unique_ptr<QTextLayout>
-MultiRowTextImager::BuildLayout(MultiRowPartitionMarker* element,
-                                std::vector<MultiRowPartitionMarker::Row>* rows,
-                                size_t* displayLength) {
+size_t MultiRowTextImager::GetDisplayLength(MultiRowPartitionMarker* element) {
     ChunkedArrayTextStore& store = GetTextStore();
     size_t start = 0;
     size_t end = 0;
     element->GetRange(&start, &end);
-    const size_t textEnd = std::min(end, store.GetLength());
-    std::u16string text = store.GetText(start, textEnd);
-    if (!text.empty() && text.back() == u'\n') {
-        text.pop_back();
+    end = std::min(end, store.GetLength());
+    if (end > start && store.GetCharAt(end - 1) == u'\n') {
+        --end;
     }
-    *displayLength = text.size();
-    PrepareTextForLayout(start, text);
+    return end - start;
+}
+
+std::unique_ptr<QTextLayout> MultiRowTextImager::MakeLayout(size_t from, size_t to) {
+    ChunkedArrayTextStore& store = GetTextStore();
+    std::u16string text = store.GetText(from, to);
+    PrepareTextForLayout(from, text);
 
     auto layout = std::make_unique<QTextLayout>(QString::fromStdU16String(text),
                                                 MakeQFont(GetDefaultFont()), GetMetricsDevice());
@@ -195,9 +214,9 @@ MultiRowTextImager::BuildLayout(MultiRowPartitionMarker* element,
     option.setTabStopDistance(GetTabStopWidth());
     layout->setTextOption(option);
 
-    // Style markers over the element, the highest priority laid last.
+    // Style markers over the text, the highest priority laid last.
     std::vector<Marker*> markers;
-    store.CollectAllMarkersInRange(start, std::max(textEnd, start + 1), markers);
+    store.CollectAllMarkersInRange(from, std::max(to, from + 1), markers);
     std::vector<StyleMarker*> styles;
     for (Marker* m : markers) {
         if (auto* style = dynamic_cast<StyleMarker*>(m)) {
@@ -209,20 +228,24 @@ MultiRowTextImager::BuildLayout(MultiRowPartitionMarker* element,
     });
     QList<QTextLayout::FormatRange> formats;
     for (StyleMarker* style : styles) {
-        size_t s = std::max(style->GetStart(), start) - start;
-        size_t e = std::min(style->GetEnd(), start + text.size()) - start;
+        size_t s = std::max(style->GetStart(), from) - from;
+        size_t e = std::min(style->GetEnd(), to) - from;
         if (e > s) {
             formats.append({int(s), int(e - s), style->GetStyle().AsCharFormat()});
         }
     }
     layout->setFormats(formats);
     layout->setCacheEnabled(true);
+    return layout;
+}
 
-    rows->clear();
-    layout->beginLayout();
+void MultiRowTextImager::LayOutRows(MultiRowPartitionMarker* element, QTextLayout& layout,
+                                    size_t firstRow, size_t start, int top,
+                                    std::vector<MultiRowPartitionMarker::Row>* rows) {
+    layout.beginLayout();
     int y = 0;
-    for (size_t index = 0;; ++index) {
-        QTextLine line = layout->createLine();
+    for (size_t index = firstRow;; ++index) {
+        QTextLine line = layout.createLine();
         if (!line.isValid()) {
             break;
         }
@@ -232,22 +255,133 @@ MultiRowTextImager::BuildLayout(MultiRowPartitionMarker* element,
         line.setLineWidth(std::max(1, rhs - lhs));
         line.setPosition(QPointF(lhs, y));
         const int height = std::max(1, qCeil(line.height()));
-        rows->push_back({size_t(line.textStart()), y, height, qCeil(line.naturalTextWidth())});
+        if (rows != nullptr) {
+            rows->push_back({start + size_t(line.textStart()), top + y, height,
+                             qCeil(line.naturalTextWidth())});
+        }
         y += height;
     }
-    layout->endLayout();
+    layout.endLayout();
+}
+
+std::unique_ptr<QTextLayout>
+MultiRowTextImager::BuildLayout(MultiRowPartitionMarker* element,
+                                std::vector<MultiRowPartitionMarker::Row>* rows) {
+    const size_t start = element->GetStart();
+    auto layout = MakeLayout(start, start + element->fDisplayLength);
+    rows->clear();
+    LayOutRows(element, *layout, 0, 0, 0, rows);
     return layout;
+}
+
+size_t MultiRowTextImager::GetFirstRowToRewrap(MultiRowPartitionMarker* element,
+                                               size_t changedFrom) {
+    // A row's break depends on its text up to the first break opportunity
+    // past its width, so the rows before the word that holds the change, and
+    // one more (that word may now fit at its end), stay as they are.
+    // Spaces and East Asian characters stand for break opportunities; a few
+    // characters more cover brackets that hold on to what follows them.
+    constexpr size_t kLookBack = 1024;
+    constexpr size_t kMargin = 8;
+    const size_t start = element->GetStart();
+    const size_t from = changedFrom - std::min(changedFrom, kLookBack);
+    const std::u16string before = GetTextStore().GetText(start + from, start + changedFrom);
+    size_t word = from;
+    for (size_t i = before.size(); i > 0; --i) {
+        const char16_t c = before[i - 1];
+        if (QChar::isSpace(c) || c == u'\u200B' || (c >= 0x2E80 && c < 0xA000) ||
+            (c >= 0xF900 && c < 0xFB00) || (c >= 0xFF00 && c < 0xFFF0)) {
+            word = from + i - 1;
+            break;
+        }
+    }
+    word -= std::min(word, kMargin);
+    const size_t containing = RowHolding(element->fRows, word);
+    return containing == 0 ? 0 : containing - 1;
+}
+
+void MultiRowTextImager::WrapInChunks(MultiRowPartitionMarker* element) {
+    // Chunks end at a row's start, so they wrap as the whole text would.
+    constexpr size_t kChunk = 4096;
+    std::vector<Row>& rows = element->fRows;
+    std::vector<Row> old;
+    const std::optional<MultiRowPartitionMarker::Edit> edit = element->fEdit;
+    element->fEdit.reset();
+    if (edit && !rows.empty()) {
+        const size_t first = GetFirstRowToRewrap(element, edit->from);
+        old = std::move(rows);
+        rows.assign(old.begin(), old.begin() + ptrdiff_t(first));
+    } else {
+        rows.clear();
+    }
+    const size_t start = element->GetStart();
+    const size_t length = element->fDisplayLength;
+    size_t at = old.empty() ? 0 : old[rows.size()].start;
+    int top = rows.empty() ? 0 : rows.back().top + rows.back().height;
+    size_t chunk = kChunk;
+    std::vector<Row> made;
+    for (;;) {
+        const size_t end = std::min(length, at + chunk);
+        std::unique_ptr<QTextLayout> layout = MakeLayout(start + at, start + end);
+        made.clear();
+        LayOutRows(element, *layout, rows.size(), at, 0, &made);
+        const bool last = end == length;
+        if (!last && made.size() < 2) {
+            chunk *= 2; // one row longer than the chunk
+            continue;
+        }
+        const size_t next = made.back().start;
+        if (!last) {
+            made.pop_back(); // it may go on past the chunk
+        }
+        for (Row row : made) {
+            if (edit && !old.empty() && row.start >= edit->to) {
+                // From a row that starts in unchanged text on, the old rows hold.
+                const size_t oldStart = size_t(int64_t(row.start) - edit->delta);
+                auto same = std::lower_bound(old.begin(), old.end(), oldStart,
+                                             [](const Row& r, size_t p) { return r.start < p; });
+                if (same != old.end() && same->start == oldStart) {
+                    const int shift = top - same->top;
+                    for (auto r = same; r != old.end(); ++r) {
+                        rows.push_back({size_t(int64_t(r->start) + edit->delta), r->top + shift,
+                                        r->height, r->width});
+                    }
+                    return;
+                }
+            }
+            row.top = top;
+            top += row.height;
+            rows.push_back(row);
+        }
+        if (last) {
+            return;
+        }
+        at = next;
+        chunk = kChunk;
+    }
 }
 
 void MultiRowTextImager::LayOut(MultiRowPartitionMarker* element) {
     if (element == nullptr || element->fLaidOut) {
         return;
     }
-    size_t displayLength = 0;
-    std::unique_ptr<QTextLayout> layout = BuildLayout(element, &element->fRows, &displayLength);
-    element->fDisplayLength = displayLength;
+    // Longer than a few chunks: wrapped and drawn in parts.
+    constexpr size_t kLongElement = 16384;
+    element->fDisplayLength = GetDisplayLength(element);
+    element->fPieces.clear();
+    if (element->fDisplayLength > kLongElement) {
+        if (!element->fChunked) {
+            element->fEdit.reset();
+            fLayouts.Forget(element);
+        }
+        element->fChunked = true;
+        WrapInChunks(element);
+    } else {
+        element->fChunked = false;
+        element->fEdit.reset();
+        fLayouts.Keep(element, BuildLayout(element, &element->fRows));
+    }
     element->fLaidOut = true;
-    fLayouts.Keep(element, std::move(layout));
     // The rows count from here on: the space below may ask for them.
     element->fInterLineSpace = CalculateInterLineSpace(element);
     const int64_t extent = element->GetRowsHeight() + element->fInterLineSpace;
@@ -263,9 +397,45 @@ QTextLayout& MultiRowTextImager::GetLayout(MultiRowPartitionMarker* element) {
         return *kept;
     }
     std::vector<MultiRowPartitionMarker::Row> rows;
-    size_t displayLength = 0;
-    fLayouts.Keep(element, BuildLayout(element, &rows, &displayLength));
+    fLayouts.Keep(element, BuildLayout(element, &rows));
     return *fLayouts.Use(element);
+}
+
+QTextLayout& MultiRowTextImager::GetPiece(MultiRowPartitionMarker* element, size_t firstRow) {
+    constexpr size_t kPiecesKept = 8;
+    auto& pieces = element->fPieces;
+    auto kept = std::find_if(pieces.begin(), pieces.end(),
+                             [&](const auto& piece) { return piece.firstRow == firstRow; });
+    if (kept != pieces.end()) {
+        std::rotate(kept, kept + 1, pieces.end());
+        return *pieces.back().layout;
+    }
+    const auto& rows = element->fRows;
+    const size_t endRow = std::min(rows.size(), firstRow + kRowsPerPiece);
+    const size_t from = rows[firstRow].start;
+    const size_t to = endRow < rows.size() ? rows[endRow].start : element->fDisplayLength;
+    const size_t start = element->GetStart();
+    std::unique_ptr<QTextLayout> layout = MakeLayout(start + from, start + to);
+    LayOutRows(element, *layout, firstRow, from, 0, nullptr);
+    if (pieces.size() >= kPiecesKept) {
+        pieces.erase(pieces.begin());
+    }
+    pieces.push_back({firstRow, std::move(layout)});
+    return *pieces.back().layout;
+}
+
+MultiRowTextImager::LaidOutRow MultiRowTextImager::GetLaidOutRow(const RowReference& row) {
+    MultiRowPartitionMarker* element = row.element;
+    LayOut(element);
+    if (!element->fChunked) {
+        QTextLayout& layout = GetLayout(element);
+        return {&layout, layout.lineAt(int(row.subRow)), 0, 0};
+    }
+    const size_t firstRow = row.subRow - row.subRow % kRowsPerPiece;
+    QTextLayout& layout = GetPiece(element, firstRow);
+    const int index = std::min(int(row.subRow - firstRow), layout.lineCount() - 1);
+    const auto& first = element->fRows[firstRow];
+    return {&layout, layout.lineAt(index), first.start, first.top};
 }
 
 int MultiRowTextImager::GetElementRowsHeight(MultiRowPartitionMarker* element) {
@@ -287,11 +457,7 @@ MultiRowTextImager::GetRowReferenceContainingPosition(size_t position) {
         AsRows(fPartition->GetPartitionElementContainingPosition(position));
     LayOut(element);
     const size_t offset = position - std::min(position, element->GetStart());
-    size_t subRow = 0;
-    while (subRow + 1 < element->fRows.size() && element->fRows[subRow + 1].start <= offset) {
-        ++subRow;
-    }
-    return {element, subRow};
+    return {element, RowHolding(element->fRows, offset)};
 }
 
 size_t MultiRowTextImager::GetStartOfRow(const RowReference& row) {
@@ -419,11 +585,7 @@ MultiRowTextImager::RowReference MultiRowTextImager::GetRowAtVerticalPosition(in
         *pastEnd = y >= elementTop + element->GetExtent() && element->GetNext() == nullptr;
     }
     const int64_t within = y - elementTop;
-    size_t subRow = 0;
-    while (subRow + 1 < element->fRows.size() && element->fRows[subRow + 1].top <= within) {
-        ++subRow;
-    }
-    return {element, subRow};
+    return {element, RowAtHeight(element->fRows, within)};
 }
 
 void MultiRowTextImager::ScrollToVerticalPosition(int64_t y, UpdateMode mode) {
@@ -479,14 +641,33 @@ void MultiRowTextImager::Draw(QPainter& painter, const QRect& subsetToDraw, bool
             const size_t start = element->GetStart();
             const size_t realEnd = std::min(element->GetEnd(), GetLength());
             const size_t shownEnd = start + element->fDisplayLength;
-            QTextLayout& layout = GetLayout(element);
-            QList<QTextLayout::FormatRange> selections;
-            if (showSelection && selStart < shownEnd && selEnd > start) {
-                size_t s = std::max(selStart, start) - start;
-                size_t e = std::min(selEnd, shownEnd) - start;
-                selections.append({int(s), int(e - s), selected});
+            // Draws a layout of [from, to) of the element whose top is `top` below the element's.
+            auto draw = [&](QTextLayout& layout, size_t from, size_t to, int top) {
+                from += start;
+                to += start;
+                QList<QTextLayout::FormatRange> selections;
+                if (showSelection && selStart < to && selEnd > from) {
+                    size_t s = std::max(selStart, from) - from;
+                    size_t e = std::min(selEnd, to) - from;
+                    selections.append({int(s), int(e - s), selected});
+                }
+                layout.draw(&painter, QPointF(windowRect.left(), y + top), selections, clip);
+            };
+            if (!element->fChunked) {
+                draw(GetLayout(element), 0, element->fDisplayLength, 0);
+            } else {
+                // Only the pieces that meet the clip.
+                const auto& rows = element->fRows;
+                size_t row = RowAtHeight(rows, clip.top() - y);
+                for (row -= row % kRowsPerPiece;
+                     row < rows.size() && y + rows[row].top <= clip.bottom();
+                     row += kRowsPerPiece) {
+                    const size_t next = row + kRowsPerPiece;
+                    draw(GetPiece(element, row), rows[row].start,
+                         next < rows.size() ? rows[next].start : element->fDisplayLength,
+                         rows[row].top);
+                }
             }
-            layout.draw(&painter, QPointF(windowRect.left(), y), selections, clip);
             // A selected line end shows to the right edge.
             if (showSelection && shownEnd < realEnd && selStart <= shownEnd && selEnd > shownEnd) {
                 const auto& last = element->fRows.back();
@@ -519,9 +700,9 @@ QRect MultiRowTextImager::GetCharWindowLocation(size_t position) {
     position = std::min(position, GetLength());
     RowReference row = GetRowReferenceContainingPosition(position);
     MultiRowPartitionMarker* element = row.element;
-    QTextLayout& layout = GetLayout(element);
-    const int offset = int(position - element->GetStart());
-    QTextLine line = layout.lineAt(int(row.subRow));
+    const LaidOutRow laidOut = GetLaidOutRow(row);
+    const int offset = int(position - element->GetStart() - laidOut.start);
+    QTextLine line = laidOut.line;
     const qreal x = line.cursorToX(offset);
     qreal next = x;
     if (offset < line.textStart() + line.textLength()) {
@@ -551,14 +732,14 @@ size_t MultiRowTextImager::GetCharAtWindowLocation(const QPoint& point) {
     }
     MultiRowPartitionMarker* element = row.element;
     const size_t subRow = row.subRow;
-    QTextLayout& layout = GetLayout(element);
-    QTextLine line = layout.lineAt(int(subRow));
+    const LaidOutRow laidOut = GetLaidOutRow(row);
+    QTextLine line = laidOut.line;
     int offset = line.xToCursor(point.x() - GetWindowRect().left());
     // A click past a wrapped row's end stays on that row.
     const int lineEnd = line.textStart() + line.textLength();
     if (subRow + 1 < element->fRows.size() && offset >= lineEnd && lineEnd > line.textStart()) {
         offset = lineEnd - 1;
-        QString text = layout.text();
+        QString text = laidOut.layout->text();
         if (offset > 0 && QChar::isLowSurrogate(text.at(offset).unicode())) {
             --offset;
         }
@@ -566,7 +747,7 @@ size_t MultiRowTextImager::GetCharAtWindowLocation(const QPoint& point) {
             offset = lineEnd;
         }
     }
-    return std::min(element->GetStart() + size_t(std::max(0, offset)), GetLength());
+    return std::min(element->GetStart() + laidOut.start + size_t(std::max(0, offset)), GetLength());
 }
 
 QRegion MultiRowTextImager::GetTextWindowRegion(size_t from, size_t to) {

@@ -123,17 +123,36 @@ protected:
 
     // Lays the element out when it is not (rows, the space below, the height).
     void LayOut(MultiRowPartitionMarker* element);
-    // The element's layout (laid out as the rows were).
-    QTextLayout& GetLayout(MultiRowPartitionMarker* element);
+    // A row's line in a layout laid out as the rows were, with where that
+    // layout's text and top are in the element.
+    struct LaidOutRow {
+        QTextLayout* layout = nullptr;
+        QTextLine line;
+        size_t start = 0;
+        int top = 0;
+    };
+    LaidOutRow GetLaidOutRow(const RowReference& row);
     // Top of the element in window coordinates.
     int64_t GetElementWindowTop(MultiRowPartitionMarker* element);
     QFontMetricsF GetDefaultFontMetrics() const;
 
 private:
     static MultiRowPartitionMarker* AsRows(PartitionMarker* element);
+    size_t GetDisplayLength(MultiRowPartitionMarker* element);
+    // A layout of [from, to) of the text, not laid out yet.
+    std::unique_ptr<QTextLayout> MakeLayout(size_t from, size_t to);
+    // Lays out the rows of `layout` from row `firstRow` of the element on, at
+    // `top` (from the element's top), positions from `start`.
+    void LayOutRows(MultiRowPartitionMarker* element, QTextLayout& layout, size_t firstRow,
+                    size_t start, int top, std::vector<MultiRowPartitionMarker::Row>* rows);
     std::unique_ptr<QTextLayout> BuildLayout(MultiRowPartitionMarker* element,
-                                             std::vector<MultiRowPartitionMarker::Row>* rows,
-                                             size_t* displayLength);
+                                             std::vector<MultiRowPartitionMarker::Row>* rows);
+    // The rows of a long element, chunk by chunk, from where its text
+    // changed on until they meet the rows it had.
+    void WrapInChunks(MultiRowPartitionMarker* element);
+    size_t GetFirstRowToRewrap(MultiRowPartitionMarker* element, size_t changedFrom);
+    QTextLayout& GetPiece(MultiRowPartitionMarker* element, size_t firstRow);
+    QTextLayout& GetLayout(MultiRowPartitionMarker* element);
     void PlaceAnchor(size_t position);
     void DetachPartition();
     void EstimateAllHeights();

@@ -351,6 +351,57 @@ TEST_F(ViewsTest, KeysMoveTheCaretOverWholeCharactersWordsAndRows) {
     EXPECT_EQ(pane.Text(), u"ab and more\nsecond line");
 }
 
+// A line long enough to be laid out in parts: the caret crosses where they meet.
+TEST_F(ViewsTest, TheCaretMovesOverTheRowsOfAVeryLongLine) {
+    std::u16string text;
+    for (int i = 0; text.size() < 30000; ++i) {
+        text += i % 2 == 0 ? u"Each row of a long line is its own. "
+                           : u"長い行の中でも上下に動きます。";
+    }
+    Pane pane(text, QSize(300, 200));
+    MultiRowTextImager::RowReference row = pane.GetRowReferenceContainingPosition(0);
+    auto rowStart = [&](size_t subRow) {
+        row.subRow = subRow;
+        return pane.GetStartOfRow(row);
+    };
+    auto rowOf = [&](size_t position) {
+        return pane.GetRowReferenceContainingPosition(position).subRow;
+    };
+    const size_t start = rowStart(31) + 4;
+    pane.SetSelection(start, start);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        size_t row;
+    };
+    const std::vector<Step> steps = {
+        {Qt::Key_Down, {}, 32}, {Qt::Key_Down, {}, 33}, {Qt::Key_Up, {}, 32},
+        {Qt::Key_Up, {}, 31},   {Qt::Key_Up, {}, 30},   {Qt::Key_Down, {}, 31},
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(index++));
+        QTest::keyClick(&pane, step.key, step.modifiers);
+        EXPECT_EQ(rowOf(pane.GetSelectionStart()), step.row);
+    }
+    EXPECT_EQ(pane.GetSelectionStart(), start); // back where it started
+    QTest::keyClick(&pane, Qt::Key_End);
+    EXPECT_EQ(rowOf(pane.GetSelectionStart()), 31u);
+    EXPECT_GE(pane.GetSelectionStart(), rowStart(32) - 1);
+    QTest::keyClick(&pane, Qt::Key_Home);
+    EXPECT_EQ(pane.GetSelectionStart(), rowStart(31));
+    QTest::keyClick(&pane, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(pane.GetSelectionStart(), rowStart(30));
+    EXPECT_EQ(pane.GetSelectionEnd(), rowStart(31));
+    QTest::keyClick(&pane, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(pane.GetSelectionStart(), text.size());
+    EXPECT_EQ(pane.GetMarkerPositionOfEndOfWindow(), text.size());
+    // A click on the last row shown finds its character.
+    const size_t last = text.size() - 5;
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, pane.PointOf(last));
+    EXPECT_EQ(pane.GetSelectionStart(), last);
+}
+
 TEST_F(ViewsTest, TheWheelAndTheScrollBarScrollByRows) {
     std::u16string text;
     for (int i = 0; i < 200; ++i) {
