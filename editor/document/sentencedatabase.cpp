@@ -422,6 +422,51 @@ void SentenceDatabase::SplitSentenceAtEach(int32_t index, const std::vector<size
         Tell(&SentenceDatabaseWatcher::SentenceInserted, index + int32_t(j));
 }
 
+void SentenceDatabase::SplitAtSeparators(const std::vector<size_t>& srcEnds,
+                                         const std::vector<size_t>& trgEnds,
+                                         const std::function<void(SentenceInfo&, size_t)>& mark) {
+    const size_t count = srcEnds.size();
+    if (count == 0 || trgEnds.size() != count || GetSentenceCount() != 1)
+        return;
+    for (bool source : {true, false}) {
+        const std::vector<size_t>& ends = source ? srcEnds : trgEnds;
+        if (!std::is_sorted(ends.begin(), ends.end()) ||
+            ends.back() > GetTextStore(source).GetLength())
+            throw std::out_of_range("SentenceDatabase::SplitAtSeparators");
+    }
+    CommitUndo();
+    for (size_t j = 1; j <= count; ++j)
+        Tell(&SentenceDatabaseWatcher::AboutToInsertSentence, int32_t(j));
+    {
+        ScopedFlag trackingOff(fTracking, false);
+        SentenceInfo& first = GetSentence(0);
+        std::vector<std::unique_ptr<SentenceInfo>> added;
+        added.reserve(count);
+        for (bool source : {true, false}) {
+            ChunkedArrayTextStore& store = GetTextStore(source);
+            const std::vector<size_t>& ends = source ? srcEnds : trgEnds;
+            SentenceInfo::SentenceMarker& marker = first.GetMarker(source);
+            std::vector<MarkerPlacement> placements;
+            placements.reserve(count + 1);
+            placements.push_back({&marker, marker.GetStart(), ends.front()});
+            for (size_t j = 1; j <= count; ++j) {
+                if (source)
+                    added.push_back(std::make_unique<SentenceInfo>(*this));
+                placements.push_back({&added[j - 1]->GetMarker(source), ends[j - 1],
+                                      j == count ? marker.GetEnd() : ends[j]});
+            }
+            store.RemoveMarker(&marker);
+            store.AddMarkers(placements, &GetMarkerOwner(source));
+        }
+        mark(first, 0);
+        for (size_t j = 1; j <= count; ++j)
+            mark(*added[j - 1], j);
+        InsertSentences(1, std::move(added));
+    }
+    for (size_t j = 1; j <= count; ++j)
+        Tell(&SentenceDatabaseWatcher::SentenceInserted, int32_t(j));
+}
+
 void SentenceDatabase::SetSentenceLength(int32_t index, uint32_t length) {
     const size_t e = GetSentence(index).GetSrcStart() + length;
     auto hasNext = [&] { return index + 1 < GetSentenceCount(); };

@@ -108,6 +108,11 @@ public:
     void SplitSentenceAtEach(int32_t index, const std::vector<size_t>& srcOffsets,
                              const std::vector<size_t>& trgOffsets,
                              const std::function<void(SentenceInfo&, size_t)>& mark);
+    // Splits the document's one sentence where the stores already hold the
+    // separators: after each pair of ends (rising, each just past its
+    // separator), with all markers added in one pass. `mark` is as above.
+    void SplitAtSeparators(const std::vector<size_t>& srcEnds, const std::vector<size_t>& trgEnds,
+                           const std::function<void(SentenceInfo&, size_t)>& mark);
     // The new sentence gets an empty translation.
     int32_t SplitAtSource(size_t srcOffset);
     // Callers pass no last index; one is ignored.

@@ -111,23 +111,45 @@ void WriteTexts(SentenceDatabase& database, bool source, Stream& stream,
     WalkSentences(database, source, ends, write);
 }
 
+// Reads a side's whole text, putting a separator at each of `separators`
+// (rising offsets in the text as stored) on the way.
 void ReadTexts(SentenceDatabase& database, bool source, Stream& stream,
-               const TextProgress& progress) {
+               const TextProgress& progress, const std::vector<size_t>& separators = {}) {
     const uint64_t units = StreamBytesLeft(stream) / 2;
     ChunkedArrayTextStore& store = database.GetTextStore(source);
     store.Replace(0, store.GetLength(), u"");
     std::u16string slice(size_t(std::min<uint64_t>(units, kSliceUnits)), u'\0');
+    std::u16string separated;
+    size_t next = 0;
+    size_t stored = 0;
     for (uint64_t done = 0; done < units;) {
         const size_t count = size_t(std::min<uint64_t>(units - done, kSliceUnits));
         ReadStreamChecked(stream, slice.data(), ULONG(count * 2));
         // A NUL would pass for a separator between sentences: the text keeps
         // its length and loses the character.
         std::replace(slice.begin(), slice.begin() + ptrdiff_t(count), u'\0', kReplacementCharacter);
-        store.Replace(size_t(done), size_t(done), slice.data(), count);
+        std::u16string_view text(slice.data(), count);
+        if (next < separators.size() && separators[next] <= done + count) {
+            separated.clear();
+            size_t taken = 0;
+            for (; next < separators.size() && separators[next] <= done + count; ++next) {
+                const size_t at = size_t(separators[next] - done);
+                separated.append(text.substr(taken, at - taken));
+                separated.push_back(u'\0');
+                taken = at;
+            }
+            separated.append(text.substr(taken));
+            text = separated;
+        }
+        store.Replace(stored, stored, text);
+        stored += text.size();
         done += count;
         if (progress)
             progress(count);
     }
+    // Empty sentences at the end of an empty text.
+    if (next < separators.size())
+        store.Replace(stored, stored, std::u16string(separators.size() - next, u'\0'));
 }
 
 void WriteBoundaries(SentenceDatabase& database, Stream& stream) {
@@ -136,31 +158,54 @@ void WriteBoundaries(SentenceDatabase& database, Stream& stream) {
     WriteLongArray(stream, EndsOf(database, false));
 }
 
-void ReadBoundaries(SentenceDatabase& database, Stream& stream) {
+// The stored ends count the separators before them.
+struct StoredEnds {
+    std::vector<uint32_t> source;
+    std::vector<uint32_t> translation;
+};
+
+StoredEnds ReadEnds(Stream& stream) {
     const uint32_t count = ReadStreamLong(stream);
     CheckStreamHolds(stream, count, 2 * sizeof(uint32_t));
-    const std::vector<uint32_t> srcEnds = ReadLongArray(stream, count);
-    const std::vector<uint32_t> trgEnds = ReadLongArray(stream, count);
-    const size_t srcLength = database.GetSrcTextStore().GetLength();
-    const size_t trgLength = database.GetTrgTextStore().GetLength();
-    // The stored ends count the separators before them; the splits are made
-    // in the text as it is, all at once, up to the first end out of order or
-    // beyond its text.
-    std::vector<size_t> srcOffsets;
-    std::vector<size_t> trgOffsets;
-    bool valid = true;
-    for (uint32_t i = 0; i < count && valid; ++i) {
-        const bool rising = i == 0 || (srcEnds[i] > srcEnds[i - 1] && trgEnds[i] > trgEnds[i - 1]);
+    StoredEnds ends;
+    ends.source = ReadLongArray(stream, count);
+    ends.translation = ReadLongArray(stream, count);
+    return ends;
+}
+
+// Where the sentences end before the last, up to the first end out of order
+// or beyond its text; `valid` turns false at a bad end.
+size_t CountSplits(const StoredEnds& ends, size_t srcLength, size_t trgLength, bool* valid) {
+    const std::vector<uint32_t>& src = ends.source;
+    const std::vector<uint32_t>& trg = ends.translation;
+    for (size_t i = 0; i < src.size(); ++i) {
+        const bool rising = i == 0 || (src[i] > src[i - 1] && trg[i] > trg[i - 1]);
         // Rising ends are at least their index, so the offsets do not wrap.
-        valid = rising && srcEnds[i] - i <= srcLength && trgEnds[i] - i <= trgLength;
-        if (valid && i + 1 < count) {
-            srcOffsets.push_back(srcEnds[i] - i);
-            trgOffsets.push_back(trgEnds[i] - i);
+        if (!rising || src[i] - i > srcLength || trg[i] - i > trgLength) {
+            *valid = false;
+            return i;
         }
     }
-    database.SplitSentenceAtEach(0, srcOffsets, trgOffsets, [](SentenceInfo& sentence, size_t) {
-        sentence.SetNeedsEndCheck(false);
-    });
+    return src.empty() ? 0 : src.size() - 1;
+}
+
+void MarkEndsChecked(SentenceInfo& sentence, size_t) {
+    sentence.SetNeedsEndCheck(false);
+}
+
+void ReadBoundaries(SentenceDatabase& database, Stream& stream) {
+    const StoredEnds ends = ReadEnds(stream);
+    bool valid = true;
+    const size_t splits = CountSplits(ends, database.GetSrcTextStore().GetLength(),
+                                      database.GetTrgTextStore().GetLength(), &valid);
+    // Made in the text as it is, all at once.
+    std::vector<size_t> srcOffsets;
+    std::vector<size_t> trgOffsets;
+    for (size_t i = 0; i < splits; ++i) {
+        srcOffsets.push_back(ends.source[i] - i);
+        trgOffsets.push_back(ends.translation[i] - i);
+    }
+    database.SplitSentenceAtEach(0, srcOffsets, trgOffsets, MarkEndsChecked);
     database.GetSentence(0).SetNeedsEndCheck(false);
     if (!valid)
         throw HResultException(E_INVALIDARG);
@@ -207,6 +252,37 @@ void StreamTextStore(SentenceDatabase& database, bool source, bool writing, Stre
         WriteTexts(database, source, stream, progress);
     else
         ReadTexts(database, source, stream, progress);
+}
+
+void ReadTextsAndBoundaries(SentenceDatabase& database, Stream& source, Stream& translation,
+                            Stream& boundaries, const TextProgress& progress) {
+    // The ends come first, so that the separators go into the texts as they
+    // are read.
+    StoredEnds ends;
+    bool valid = true;
+    try {
+        ends = ReadEnds(boundaries);
+    } catch (...) {
+        valid = false;
+    }
+    const size_t splits = CountSplits(ends, size_t(StreamBytesLeft(source) / 2),
+                                      size_t(StreamBytesLeft(translation) / 2), &valid);
+    std::vector<size_t> srcOffsets(splits);
+    std::vector<size_t> trgOffsets(splits);
+    std::vector<size_t> srcEnds(splits);
+    std::vector<size_t> trgEnds(splits);
+    for (size_t i = 0; i < splits; ++i) {
+        srcOffsets[i] = ends.source[i] - i;
+        trgOffsets[i] = ends.translation[i] - i;
+        srcEnds[i] = size_t(ends.source[i]) + 1;
+        trgEnds[i] = size_t(ends.translation[i]) + 1;
+    }
+    ReadTexts(database, true, source, progress, srcOffsets);
+    ReadTexts(database, false, translation, progress, trgOffsets);
+    database.SplitAtSeparators(srcEnds, trgEnds, MarkEndsChecked);
+    database.GetSentence(0).SetNeedsEndCheck(false);
+    if (!valid)
+        LogWorkspaceLine(WorkspaceLine::SentenceBoundaries);
 }
 
 void StreamSentenceBoundaries(SentenceDatabase& database, bool writing, Stream& stream) {

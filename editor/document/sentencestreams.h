@@ -26,6 +26,11 @@ void StreamTextStore(SentenceDatabase& database, bool source, bool writing, Stre
 // Ends must rise on both sides and lie within the text; the first that does
 // not ends the stream.
 void StreamSentenceBoundaries(SentenceDatabase& database, bool writing, Stream& stream);
+// Both reads above in one pass, as a workspace is opened: each side's text
+// is read with its separators put in place on the way and the sentences are
+// made at once. The same errors as apart.
+void ReadTextsAndBoundaries(SentenceDatabase& database, Stream& source, Stream& translation,
+                            Stream& boundaries, const TextProgress& progress = {});
 // Entries past the last sentence are ignored.
 void StreamSentenceState(SentenceDatabase& database, bool writing, Stream& stream);
 void StreamSentenceState2(SentenceDatabase& database, bool writing, Stream& stream);

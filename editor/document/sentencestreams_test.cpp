@@ -32,10 +32,16 @@ protected:
         write([&](Stream& s) { StreamSentenceState2(db, true, s); }, w.state2);
         return w;
     }
-    // Reads texts and boundaries into `db`, which holds one empty sentence.
+    // Reads texts and boundaries into `db`, which holds one empty sentence:
+    // all at once as a workspace opens, or stream by stream.
     void ReadTextsAndBoundaries(SentenceDatabase& db, const std::vector<uint8_t>& src,
                                 const std::vector<uint8_t>& trg,
-                                const std::vector<uint8_t>& boundaries) {
+                                const std::vector<uint8_t>& boundaries, bool atOnce = true) {
+        if (atOnce) {
+            ::ReadTextsAndBoundaries(db, *streams.Holding(src), *streams.Holding(trg),
+                                     *streams.Holding(boundaries));
+            return;
+        }
         StreamTextStore(db, true, false, *streams.Holding(src));
         StreamTextStore(db, false, false, *streams.Holding(trg));
         StreamSentenceBoundaries(db, false, *streams.Holding(boundaries));
@@ -52,13 +58,47 @@ TEST_F(SentenceStreamsTest, SentencesAreWrittenWithoutSeparatorsAndEndsCountingT
     EXPECT_EQ(w.trg, LayoutBytes().Text(u"xyz").get());
     EXPECT_EQ(w.boundaries, LayoutBytes().Long(2).Long(3).Long(8).Long(1).Long(4).get());
 
+    for (bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce);
+        SentenceDatabase read;
+        ReadTextsAndBoundaries(read, w.src, w.trg, w.boundaries, atOnce);
+        EXPECT_EQ(Texts(read), Texts(db));
+        EXPECT_EQ(StoreText(read, true), u"abc|defg");
+        ExpectSeparatorInvariant(read);
+        for (int32_t i = 0; i < read.GetSentenceCount(); ++i)
+            EXPECT_FALSE(read.GetSentence(i).NeedsEndCheck()) << i;
+        EXPECT_TRUE(ErrorLines().empty());
+    }
+}
+
+TEST_F(SentenceStreamsTest, ReadingAtOnceKeepsEmptySentencesAndTakesNULsOutOfTheText) {
+    // Empty sentences at the start, in the middle and at the end, and more
+    // text than one slice of reading.
+    const std::u16string longText(300'000, u'x');
+    SentenceDatabase db;
+    Load(db, {{u"", u""}, {u"a", u""}, {u"", u"b"}, {longText, u"c"}, {u"", u""}});
+    const Written w = Write(db);
     SentenceDatabase read;
     ReadTextsAndBoundaries(read, w.src, w.trg, w.boundaries);
     EXPECT_EQ(Texts(read), Texts(db));
-    EXPECT_EQ(StoreText(read, true), u"abc|defg");
     ExpectSeparatorInvariant(read);
-    for (int32_t i = 0; i < read.GetSentenceCount(); ++i)
-        EXPECT_FALSE(read.GetSentence(i).NeedsEndCheck()) << i;
+    read.GetSrcTextStore().CheckMarkerTree();
+
+    SentenceDatabase empty;
+    Load(empty, {{u"", u""}, {u"", u""}, {u"", u""}});
+    SentenceDatabase readEmpty;
+    const Written e = Write(empty);
+    ReadTextsAndBoundaries(readEmpty, e.src, e.trg, e.boundaries);
+    EXPECT_EQ(Texts(readEmpty), Texts(empty));
+    ExpectSeparatorInvariant(readEmpty);
+
+    // A NUL in a stored text would pass for a separator.
+    SentenceDatabase withNul;
+    ReadTextsAndBoundaries(withNul, LayoutBytes().Text(std::u16string(u"a\0bc", 4)),
+                           LayoutBytes().Text(u"xy"),
+                           LayoutBytes().Long(2).Long(2).Long(5).Long(1).Long(3));
+    EXPECT_EQ(Texts(withNul), (std::vector<SentencePair>{{u"a\uFFFD", u"x"}, {u"bc", u"y"}}));
+    ExpectSeparatorInvariant(withNul);
     EXPECT_TRUE(ErrorLines().empty());
 }
 
@@ -126,14 +166,16 @@ TEST_F(SentenceStreamsTest, BoundaryErrorsEndTheStreamKeepingTheSplitsMade) {
          false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ClearErrorLines();
-        SentenceDatabase db;
-        ReadTextsAndBoundaries(db, LayoutBytes().Text(u"0123456789ABCDE"),
-                               LayoutBytes().Text(u"abcdefghij"), c.boundaries);
-        EXPECT_EQ(Texts(db), c.sentences);
-        ExpectSeparatorInvariant(db);
-        EXPECT_EQ(ErrorLines(), c.logged ? Lines{kBoundariesLine} : Lines{});
+        for (bool atOnce : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (atOnce ? " at once" : " apart"));
+            ClearErrorLines();
+            SentenceDatabase db;
+            ReadTextsAndBoundaries(db, LayoutBytes().Text(u"0123456789ABCDE"),
+                                   LayoutBytes().Text(u"abcdefghij"), c.boundaries, atOnce);
+            EXPECT_EQ(Texts(db), c.sentences);
+            ExpectSeparatorInvariant(db);
+            EXPECT_EQ(ErrorLines(), c.logged ? Lines{kBoundariesLine} : Lines{});
+        }
     }
 }
 

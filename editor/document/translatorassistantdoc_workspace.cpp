@@ -140,8 +140,7 @@ void TranslatorAssistantDoc::ReadStreams() {
     const uint64_t sentences = kWorkPerSentence * (StreamBytesLeft(*boundaries) / 8);
     LongWork work((StreamBytesLeft(*source) + StreamBytesLeft(*translation)) / 2 + sentences);
     const TextProgress progress = [&](size_t units) { work.Advance(units); };
-    StreamTextStore(fDatabase, true, false, *source, progress);
-    StreamTextStore(fDatabase, false, false, *translation, progress);
+    ReadTextsAndBoundaries(fDatabase, *source, *translation, *boundaries, progress);
     // Filling the stores is no edit of the user's.
     SentenceInfo& sentence = fDatabase.GetSentence(0);
     sentence.SetPostEdited(false);
@@ -153,7 +152,6 @@ void TranslatorAssistantDoc::ReadStreams() {
     if (!engineRead)
         ReadOptionalStream(root, kEngineInfoStream,
                            [&](Stream& stream) { StreamEngineInfoOld(false, stream); });
-    StreamSentenceBoundaries(fDatabase, false, *boundaries);
     work.Advance(sentences);
     ReadOptionalStream(root, kPOSSettingsInfoStream,
                        [&](Stream& stream) { StreamPOSSettings(fDatabase, false, stream); });

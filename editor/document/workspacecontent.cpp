@@ -8,16 +8,15 @@
 
 bool ReadWorkspaceContent(Storage& root, WorkspaceContent& w) {
     try {
-        StreamTextStore(w.db, true, false, *OpenWorkspaceStream(root, kSrcTextStream));
-        StreamTextStore(w.db, false, false, *OpenWorkspaceStream(root, kTrgTextStream));
+        ReadTextsAndBoundaries(w.db, *OpenWorkspaceStream(root, kSrcTextStream),
+                               *OpenWorkspaceStream(root, kTrgTextStream),
+                               *OpenWorkspaceStream(root, kSentenceBoundariesStream));
         for (const char16_t* engine : {kEngineInfo3Stream, kEngineInfoStream}) {
             ReadOptionalStream(root, engine, [](Stream& s) {
                 ReadWideStringFromStream(s);
                 ReadWideStringFromStream(s);
             });
         }
-        StreamSentenceBoundaries(w.db, false,
-                                 *OpenWorkspaceStream(root, kSentenceBoundariesStream));
     } catch (...) {
         return false;
     }

@@ -12,23 +12,28 @@
 class ChunkedArrayTextStore::NotificationList {
 public:
     NotificationList(ChunkedArrayTextStore& store, size_t from, size_t to) : fStore(store) {
-        store.fMarkers.CollectTouched(from, to, fMarkers);
-        for (Marker* marker : fMarkers) {
-            ++marker->fNotifyLists;
-        }
+        Collect(from, to);
         store.fActiveLists.push_back(&fMarkers);
     }
     ~NotificationList() {
-        for (Marker* marker : fMarkers) {
-            if (marker != nullptr) {
-                --marker->fNotifyLists;
-            }
-        }
+        Release();
         fStore.fActiveLists.erase(
             std::find(fStore.fActiveLists.begin(), fStore.fActiveLists.end(), &fMarkers));
     }
     NotificationList(const NotificationList&) = delete;
     NotificationList& operator=(const NotificationList&) = delete;
+
+    // The list again after the edit of [from, to) by `length` units: the
+    // markers it touched are the ones it touches now, in the same order,
+    // unless markers came or went or the text changed otherwise meanwhile.
+    void Renew(size_t from, size_t length, uint64_t textStateBeforeEdit) {
+        if (fStore.fMarkers.Changes() == fChanges && textStateBeforeEdit == fTextState) {
+            return;
+        }
+        Release();
+        fMarkers.clear();
+        Collect(from, from + length);
+    }
 
     template <typename Tell> void ForEach(Tell tell) {
         for (size_t i = 0; i < fMarkers.size(); ++i) {
@@ -40,8 +45,26 @@ public:
     }
 
 private:
+    void Collect(size_t from, size_t to) {
+        fStore.fMarkers.CollectTouched(from, to, fMarkers);
+        for (Marker* marker : fMarkers) {
+            ++marker->fNotifyLists;
+        }
+        fChanges = fStore.fMarkers.Changes();
+        fTextState = fStore.fTextState;
+    }
+    void Release() {
+        for (Marker* marker : fMarkers) {
+            if (marker != nullptr) {
+                --marker->fNotifyLists;
+            }
+        }
+    }
+
     ChunkedArrayTextStore& fStore;
     std::vector<Marker*> fMarkers;
+    uint64_t fChanges = 0;
+    uint64_t fTextState = 0;
 };
 
 namespace {
@@ -135,15 +158,14 @@ void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text
     const UpdateInfo info{from, to, text, length};
 
     TellOwners([&](MarkerOwner* owner) { owner->AboutToUpdateText(info); });
-    {
-        NotificationList touched(*this, from, to);
-        touched.ForEach([&](Marker* marker) { marker->AboutToUpdateText(info); });
-    }
+    NotificationList touched(*this, from, to);
+    touched.ForEach([&](Marker* marker) { marker->AboutToUpdateText(info); });
     // A listener that edited the text itself may have left the range behind.
     if (to > GetLength()) {
         throw std::out_of_range("ChunkedArrayTextStore::Replace");
     }
 
+    const uint64_t stateBefore = fTextState;
     fText.Replace(from, to, text, length);
     if (state != nullptr && *state != 0) {
         fTextState = *state;
@@ -158,10 +180,8 @@ void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text
         RestorePositions(*restore);
     }
 
-    {
-        NotificationList touched(*this, from, from + length);
-        touched.ForEach([&](Marker* marker) { marker->DidUpdateText(info); });
-    }
+    touched.Renew(from, length, stateBefore);
+    touched.ForEach([&](Marker* marker) { marker->DidUpdateText(info); });
     TellOwners([&](MarkerOwner* owner) { owner->DidUpdateText(info); });
 }
 
@@ -201,27 +221,67 @@ void ChunkedArrayTextStore::CheckRange(size_t start, size_t end) const {
     }
 }
 
-void ChunkedArrayTextStore::AddMarker(Marker* marker, size_t start, size_t length,
-                                      MarkerOwner* owner) {
+void ChunkedArrayTextStore::CheckAddable(const Marker* marker, const MarkerOwner* owner) const {
     if (marker == nullptr || marker->fStore != nullptr) {
         throw std::invalid_argument("ChunkedArrayTextStore::AddMarker: marker already in a store");
     }
     if (std::find(fOwners.begin(), fOwners.end(), owner) == fOwners.end()) {
         throw std::invalid_argument("ChunkedArrayTextStore::AddMarker: owner not added");
     }
-    if (length > GetLength() + 1) {
-        throw std::out_of_range("marker range outside the text store");
-    }
-    CheckRange(start, start + length);
+}
+
+void ChunkedArrayTextStore::Adopt(Marker* marker, size_t start, size_t end, MarkerOwner* owner) {
     marker->fStart = start;
-    marker->fEnd = start + length;
+    marker->fEnd = end;
     marker->fOwner = owner;
     marker->fStore = this;
     marker->fAboutToBeRemoved = false;
     marker->fHandle = fHandles.Add(marker);
+}
+
+void ChunkedArrayTextStore::AddMarker(Marker* marker, size_t start, size_t length,
+                                      MarkerOwner* owner) {
+    CheckAddable(marker, owner);
+    if (length > GetLength() + 1) {
+        throw std::out_of_range("marker range outside the text store");
+    }
+    CheckRange(start, start + length);
+    Adopt(marker, start, start + length, owner);
     fMarkers.Insert(marker);
     if (marker->ChangesLook() && length > 0) {
         NotifyStyleChanged(start, start + length);
+    }
+}
+
+void ChunkedArrayTextStore::AddMarkers(const std::vector<MarkerPlacement>& placements,
+                                       MarkerOwner* owner) {
+    for (size_t i = 0; i < placements.size(); ++i) {
+        const MarkerPlacement& placed = placements[i];
+        CheckAddable(placed.marker, owner);
+        CheckRange(placed.start, placed.end);
+        if (i > 0 && placed.start < placements[i - 1].start) {
+            throw std::invalid_argument("ChunkedArrayTextStore::AddMarkers: out of order");
+        }
+    }
+    std::vector<Marker*> markers;
+    markers.reserve(placements.size());
+    for (const MarkerPlacement& placed : placements) {
+        // The same marker twice would be caught only here.
+        if (placed.marker->fStore == this) {
+            for (Marker* added : markers) {
+                fHandles.Remove(added->fHandle);
+                added->fStore = nullptr;
+            }
+            throw std::invalid_argument("ChunkedArrayTextStore::AddMarkers: a marker twice");
+        }
+        Adopt(placed.marker, placed.start, placed.end, owner);
+        markers.push_back(placed.marker);
+    }
+    fMarkers.InsertInOrder(markers.data(), markers.size());
+    for (const MarkerPlacement& placed : placements) {
+        if (placed.marker->ChangesLook() && placed.end > placed.start) {
+            NotifyStyleChanged(placed.start, placed.end);
+        }
     }
 }
 

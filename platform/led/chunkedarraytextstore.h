@@ -39,6 +39,13 @@
 class Marker;
 class MarkerOwner;
 
+// Where AddMarkers puts a marker: [start, end).
+struct MarkerPlacement {
+    Marker* marker;
+    size_t start;
+    size_t end;
+};
+
 class ChunkedArrayTextStore {
 public:
     static constexpr size_t kDefaultChunkSize = 4096;
@@ -90,6 +97,10 @@ public:
     // `owner` must have been added. Throws std::out_of_range unless
     // start + length <= GetLength() + 1.
     void AddMarker(Marker* marker, size_t start, size_t length, MarkerOwner* owner);
+    // The same for many markers in order of start, in one pass: all are
+    // checked before any is added, and std::invalid_argument also tells of
+    // placements out of order.
+    void AddMarkers(const std::vector<MarkerPlacement>& placements, MarkerOwner* owner);
     // Markers not in this store are passed over.
     void RemoveMarkers(Marker* const markers[], size_t count);
     void RemoveMarker(Marker* marker) { RemoveMarkers(&marker, 1); }
@@ -139,6 +150,8 @@ private:
     bool MatchesAt(const std::u16string& pattern, size_t position, bool caseSensitive) const;
     void RestorePositions(const MarkerPositions& positions);
     void CheckRange(size_t start, size_t end) const;
+    void CheckAddable(const Marker* marker, const MarkerOwner* owner) const;
+    void Adopt(Marker* marker, size_t start, size_t end, MarkerOwner* owner);
 
     ChunkedText fText;
     MarkerTree fMarkers;

@@ -306,6 +306,126 @@ TEST(TextStoreMarkerTree, RestoringSkipsMarkersRemovedSince) {
     EXPECT_EQ(removed.PeekAtTextStore(), nullptr);
 }
 
+// Many markers added at once go in start order after those already there
+// that start where they start, in a tree built again or marker by marker.
+TEST(TextStoreMarkerTree, MarkersAddedAtOnceJoinThoseThereInStartOrder) {
+    struct Case {
+        const char* what;
+        size_t there; // markers already in the store, at 0, 3, 6, ...
+        size_t added; // markers added at once, at 0, 2, 4, ...
+    };
+    const Case cases[] = {
+        {"into an empty store", 0, 40},
+        {"more than those there", 10, 40},
+        {"a few among many", 60, 3},
+        {"none", 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChunkedArrayTextStore store(8, 4, 3);
+        Listener owner(store);
+        store.Replace(0, 0, std::u16string(300, u'x'));
+        std::vector<std::unique_ptr<Marker>> markers;
+        std::vector<std::pair<Range, const Marker*>> expected;
+        for (size_t i = 0; i < c.there; ++i) {
+            markers.push_back(std::make_unique<Marker>());
+            store.AddMarker(markers.back().get(), 3 * i, 5, &owner);
+            expected.push_back({{3 * i, 3 * i + 5}, markers.back().get()});
+        }
+        std::vector<MarkerPlacement> placements;
+        for (size_t i = 0; i < c.added; ++i) {
+            markers.push_back(std::make_unique<Marker>());
+            placements.push_back({markers.back().get(), 2 * i, 2 * i + 1 + i % 4});
+            expected.push_back({{2 * i, 2 * i + 1 + i % 4}, markers.back().get()});
+        }
+        store.AddMarkers(placements, &owner);
+        store.CheckMarkerTree();
+        // Stable: of equal starts, those there first come first.
+        std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+            return a.first.start < b.first.start;
+        });
+        std::vector<Marker*> found;
+        store.CollectAllMarkersInRange(0, store.GetLength(), found);
+        ASSERT_EQ(found.size(), expected.size());
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i], expected[i].second) << i;
+            EXPECT_EQ(RangeOf(*found[i]), expected[i].first) << i;
+        }
+        // They move with edits and leave as the others do.
+        store.Replace(1, 7, u"", 0);
+        store.Replace(50, 50, u"abc", 3);
+        store.CheckMarkerTree();
+        for (const auto& [range, marker] : expected) {
+            auto map = [](size_t p) {
+                p = p <= 1 ? p : p <= 7 ? 1 : p - 6;
+                return p <= 50 ? p : p + 3;
+            };
+            EXPECT_EQ(RangeOf(*marker), (Range{map(range.start), map(range.end)}));
+        }
+        for (auto& marker : markers)
+            store.RemoveMarker(marker.get());
+        EXPECT_EQ(store.GetMarkerCount(), 0u);
+        store.CheckMarkerTree();
+    }
+}
+
+TEST(TextStoreMarkerTree, ABadBatchOfMarkersAddsNone) {
+    ChunkedArrayTextStore store(8, 4, 3);
+    Listener owner(store);
+    Listener stranger(store);
+    store.Replace(0, 0, u"0123456789");
+    Marker there, a, b;
+    store.AddMarker(&there, 0, 2, &owner);
+    struct Case {
+        const char* what;
+        std::vector<MarkerPlacement> placements;
+        MarkerOwner* owner;
+    };
+    const Case cases[] = {
+        {"out of order", {{&a, 5, 6}, {&b, 4, 6}}, &owner},
+        {"past the end", {{&a, 5, 6}, {&b, 6, 12}}, &owner},
+        {"ending before it starts", {{&a, 5, 4}}, &owner},
+        {"already in the store", {{&a, 1, 2}, {&there, 3, 4}}, &owner},
+        {"the same marker twice", {{&a, 1, 2}, {&a, 3, 4}}, &owner},
+        {"a null marker", {{&a, 1, 2}, {nullptr, 3, 4}}, &owner},
+        {"an owner not added", {{&a, 1, 2}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_ANY_THROW(store.AddMarkers(c.placements, c.owner));
+        EXPECT_EQ(store.GetMarkerCount(), 1u);
+        EXPECT_EQ(a.PeekAtTextStore(), nullptr);
+        EXPECT_EQ(b.PeekAtTextStore(), nullptr);
+        store.CheckMarkerTree();
+    }
+    // The markers stay good to add after.
+    store.AddMarkers({{&a, 1, 2}, {&b, 3, 4}}, &owner);
+    EXPECT_EQ(store.GetMarkerCount(), 3u);
+    store.RemoveMarkers(std::vector<Marker*>{&there, &a, &b}.data(), 3);
+}
+
+// A marker added while an edit is announced hears of it afterwards when the
+// edit touches it; one removed then does not.
+TEST(TextStoreMarkerTree, MarkersAddedOrRemovedDuringAnEditHearOfItAfterwardsOrNot) {
+    ChunkedArrayTextStore store;
+    std::vector<std::string> log;
+    Listener owner(store);
+    store.Replace(0, 0, u"0123456789");
+    NamedMarker announcer("announcer", &log);
+    NamedMarker added("added", &log);
+    NamedMarker removed("removed", &log);
+    store.AddMarker(&announcer, 2, 3, &owner);
+    store.AddMarker(&removed, 3, 3, &owner);
+    announcer.onBefore = [&](const UpdateInfo&) {
+        store.AddMarker(&added, 4, 1, &owner);
+        store.RemoveMarker(&removed);
+    };
+    store.Replace(4, 4, u"ab", 2);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"announcer before", "announcer after", "added after"}));
+    store.RemoveMarkers(std::vector<Marker*>{&announcer, &added}.data(), 2);
+}
+
 TEST(TextStoreChunks, ChunkCountStaysProportionalToTheLength) {
     ChunkedArrayTextStore store(16);
     store.Replace(0, 0, std::u16string(1600, u'x'));

@@ -262,6 +262,7 @@ void MarkerTree::SplitInner(MarkerTreeInner* inner, size_t addedChild) {
 }
 
 void MarkerTree::Insert(Marker* marker) {
+    ++fChanges;
     const size_t start = marker->fStart;
     MarkerTreeNode* node = fRoot;
     size_t origin = fRootOrigin;
@@ -292,6 +293,102 @@ void MarkerTree::Insert(Marker* marker) {
         SplitLeaf(leaf, slot);
     else
         FixUp(leaf);
+}
+
+template <class Visit> void MarkerTree::ForEachInOrder(Visit visit) const {
+    auto walk = [&](auto&& self, const MarkerTreeNode* node, size_t origin) -> void {
+        if (node->leaf) {
+            for (const MarkerTreeEntry& entry : AsLeaf(node)->entries)
+                visit(entry.marker, origin + entry.start, origin + entry.end);
+            return;
+        }
+        for (const MarkerTreeChild& child : AsInner(node)->children)
+            self(self, child.node, origin + child.offset);
+    };
+    walk(walk, fRoot, fRootOrigin);
+}
+
+void MarkerTree::InsertInOrder(Marker* const markers[], size_t count) {
+    // A few among many go in one by one; more cost less merged and built again.
+    if (count * 8 < fSize) {
+        for (size_t i = 0; i < count; ++i)
+            Insert(markers[i]);
+        return;
+    }
+    std::vector<MarkerTreeEntry> entries;
+    entries.reserve(fSize + count);
+    size_t next = 0;
+    auto addUpTo = [&](size_t limit) {
+        for (; next < count && markers[next]->fStart < limit; ++next)
+            entries.push_back({markers[next]->fStart, markers[next]->fEnd, markers[next]});
+    };
+    // An added marker goes after those already starting where it starts.
+    ForEachInOrder([&](Marker* marker, size_t start, size_t end) {
+        addUpTo(start);
+        entries.push_back({start, end, marker});
+    });
+    for (; next < count; ++next)
+        entries.push_back({markers[next]->fStart, markers[next]->fEnd, markers[next]});
+    Build(entries);
+}
+
+// Fills leaves and then each level of inner nodes about evenly, bottom up.
+void MarkerTree::Build(const std::vector<MarkerTreeEntry>& entries) {
+    ++fChanges;
+    FreeNodes(fRoot);
+    fRootOrigin = 0;
+    fSize = entries.size();
+    if (entries.empty()) {
+        fRoot = NewLeaf();
+        return;
+    }
+    // A node with its origin (its first start) and its last end counted from it.
+    struct Built {
+        MarkerTreeNode* node;
+        size_t origin;
+        size_t lastEnd;
+    };
+    auto groups = [](size_t items, size_t capacity) { return (items + capacity - 1) / capacity; };
+    std::vector<Built> level;
+    const size_t leaves = groups(entries.size(), fLeafCapacity);
+    level.reserve(leaves);
+    for (size_t k = 0; k < leaves; ++k) {
+        const size_t begin = k * entries.size() / leaves;
+        const size_t end = (k + 1) * entries.size() / leaves;
+        MarkerTreeLeaf* leaf = NewLeaf();
+        const size_t origin = entries[begin].start;
+        size_t lastEnd = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const MarkerTreeEntry& entry = entries[i];
+            entry.marker->fLeaf = leaf;
+            entry.marker->fSlot = i - begin;
+            leaf->entries.push_back({entry.start - origin, entry.end - origin, entry.marker});
+            lastEnd = std::max(lastEnd, entry.end);
+        }
+        level.push_back({leaf, origin, lastEnd - origin});
+    }
+    while (level.size() > 1) {
+        const size_t parents = groups(level.size(), fInnerCapacity);
+        std::vector<Built> above;
+        above.reserve(parents);
+        for (size_t k = 0; k < parents; ++k) {
+            const size_t begin = k * level.size() / parents;
+            const size_t end = (k + 1) * level.size() / parents;
+            MarkerTreeInner* inner = NewInner();
+            const size_t origin = level[begin].origin;
+            size_t lastEnd = 0;
+            for (size_t i = begin; i < end; ++i) {
+                const Built& child = level[i];
+                inner->children.push_back({child.node, child.origin - origin, 0, child.lastEnd});
+                lastEnd = std::max(lastEnd, child.origin + child.lastEnd);
+            }
+            SetParent(inner, 0);
+            above.push_back({inner, origin, lastEnd - origin});
+        }
+        level = std::move(above);
+    }
+    fRoot = level.front().node;
+    fRootOrigin = level.front().origin;
 }
 
 void MarkerTree::RemoveChild(MarkerTreeNode* child) {
@@ -358,6 +455,7 @@ void MarkerTree::CollapseRoot() {
 }
 
 void MarkerTree::Erase(Marker* marker) {
+    ++fChanges;
     MarkerTreeLeaf* leaf = marker->fLeaf;
     const size_t slot = SlotOf(leaf, marker);
     const size_t origin = OriginOf(leaf);
@@ -454,6 +552,7 @@ void MarkerTree::ApplyEdit(size_t from, size_t to, size_t inserted, MarkerPositi
 }
 
 void MarkerTree::DetachAll() {
+    ++fChanges;
     std::vector<std::pair<MarkerTreeNode*, size_t>> pending{{fRoot, fRootOrigin}};
     while (!pending.empty()) {
         auto [node, origin] = pending.back();

@@ -20,6 +20,7 @@ class Marker;
 struct MarkerTreeNode;
 struct MarkerTreeLeaf;
 struct MarkerTreeInner;
+struct MarkerTreeEntry;
 
 // A marker's range as it was, kept so that an undo can put it back.
 struct MarkerPosition {
@@ -40,9 +41,15 @@ public:
 
     // At the marker's fStart and fEnd, after the markers starting there.
     void Insert(Marker* marker);
+    // The same for markers in order of fStart: a tree that gains many at
+    // once is built again in one pass, without splitting node by node.
+    void InsertInOrder(Marker* const markers[], size_t count);
     // Leaves the marker's range in its fStart and fEnd.
     void Erase(Marker* marker);
     size_t Size() const { return fSize; }
+    // Grows with every marker added or taken out (not with edits), so that
+    // a list of markers can be known to be still whole.
+    uint64_t Changes() const { return fChanges; }
 
     void GetRange(const Marker* marker, size_t* start, size_t* end) const;
 
@@ -85,10 +92,14 @@ private:
     void JoinSmallLeaf(MarkerTreeLeaf* leaf);
     void CollapseRoot();
     void FreeNodes(MarkerTreeNode* node);
+    // Calls `visit(marker, start, end)` for every marker in start order.
+    template <class Visit> void ForEachInOrder(Visit visit) const;
+    void Build(const std::vector<MarkerTreeEntry>& entries);
 
     size_t fLeafCapacity;
     size_t fInnerCapacity;
     MarkerTreeNode* fRoot;
     size_t fRootOrigin = 0;
     size_t fSize = 0;
+    uint64_t fChanges = 0;
 };
