@@ -1,9 +1,9 @@
 #include "platform/net/socketpoller.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 SocketPoller::SocketPoller() : poller_(epoll_create1(EPOLL_CLOEXEC)), wake_(-1) {
@@ -57,8 +57,7 @@ void SocketPoller::Wake() {
 }
 
 bool SetSocketBlocking(SOCKET socket, bool blocking) {
-    const int flags = fcntl(socket, F_GETFL);
-    if (flags < 0)
-        return false;
-    return fcntl(socket, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
+    // One call where reading and writing the flags would take two.
+    int nonBlocking = blocking ? 0 : 1;
+    return ioctl(socket, FIONBIO, &nonBlocking) == 0;
 }

@@ -59,7 +59,7 @@ void HeadCollector::Run(SOCKET listener) {
 
 void HeadCollector::accept(SOCKET listener) {
     for (;;) {
-        SOCKET client = ::accept(listener, nullptr, nullptr);
+        SOCKET client = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
         if (client == INVALID_SOCKET)
             return; // none left, or out of descriptors until one is closed
         if (waiting_.size() >= kMaxWaiting) {
@@ -72,7 +72,6 @@ void HeadCollector::accept(SOCKET listener) {
                     close(socket, kTimedOut);
             }
         }
-        SetSocketBlocking(client, false);
         if (!poller_.Add(client)) {
             closesocket(client);
             continue;

@@ -57,13 +57,18 @@ SimpleURLFetcher::SimpleURLFetcher(const HTTPMessage& request, const std::string
     }
     auto* agent = new SimpleURLFetcherProxyAgent(copy, body, key);
     reader_ = agent->AddReader();
+    agent_ = agent;
+    if (!share) {
+        agent->StartOnReader();
+        return;
+    }
     try {
         agent->Start();
     } catch (...) {
+        agent_ = nullptr;
         agent->Release();
         throw;
     }
-    agent_ = agent;
 }
 
 SimpleURLFetcher::~SimpleURLFetcher() {

@@ -34,8 +34,9 @@ public:
     class PageCacheURLFetcherProxyAgent;
 
     // Starts the fetch. `share`: a bodiless GET may join a running or kept
-    // fetch of the same URL. Throws CLSIDNoLongerInCache, or the error
-    // number when no thread can be started for the fetch.
+    // fetch of the same URL; without it the fetch begins with the first
+    // Read, on the reader's thread. Throws CLSIDNoLongerInCache, or the
+    // error number when no thread can be started for a shared fetch.
     SimpleURLFetcher(const HTTPMessage& request, const std::string& body, bool share);
     ~SimpleURLFetcher();
     SimpleURLFetcher(const SimpleURLFetcher&) = delete;

@@ -208,17 +208,47 @@ TEST_F(FetcherTest, ALargeResponseIsStreamedWholeAndNotKept) {
         body[i] = char('a' + i % 26);
     TestOrigin origin(TestOrigin::Page(body, "application/octet-stream"));
     HTTPMessage page = get(local(origin.port(), "/big"));
-    {
-        SimpleURLFetcher fetcher(page, "", true);
-        HTTPMessage response;
-        response.ReadFromFetcher(fetcher);
-        EXPECT_EQ(response.GetHeader("content-length"), std::to_string(body.size()));
-        EXPECT_TRUE(readAll(fetcher) == body);
-        fetcher.Remember(true);
+    // Shared fetches run on a thread of their own, the others on the reader's.
+    for (bool share : {true, false}) {
+        {
+            SimpleURLFetcher fetcher(page, "", share);
+            HTTPMessage response;
+            response.ReadFromFetcher(fetcher);
+            EXPECT_EQ(response.GetHeader("content-length"), std::to_string(body.size()));
+            fetcher.Remember(true);
+            EXPECT_TRUE(readAll(fetcher) == body) << share;
+        }
+        SimpleURLFetcher again(page, "", true);
+        readAll(again);
     }
-    SimpleURLFetcher again(page, "", true);
+    EXPECT_EQ(origin.requestCount(), 4u);
+}
+
+TEST_F(FetcherTest, AFetchOfOneReaderIsKeptOnceItIsWhole) {
+    TestOrigin origin(TestOrigin::Page("kept"));
+    HTTPMessage page = get(local(origin.port(), "/page"));
+    std::string bytes;
+    {
+        SimpleURLFetcher unshared(page, "", false);
+        unshared.Remember(true);
+        bytes = readAll(unshared);
+    }
+    SimpleURLFetcher shared(page, "", true);
+    EXPECT_EQ(readAll(shared), bytes);
+    EXPECT_EQ(origin.requestCount(), 1u);
+    // One that its reader left before the end is not.
+    origin.setHandler(origin.Stall(TestOrigin::Response(200, "text/html", "cut")));
+    HTTPMessage other = get(local(origin.port(), "/other"));
+    {
+        SimpleURLFetcher unshared(other, "", false);
+        unshared.Remember(true);
+        char byte;
+        unshared.Read(&byte, 1);
+    }
+    origin.releaseStalled();
+    SimpleURLFetcher again(other, "", true);
     readAll(again);
-    EXPECT_EQ(origin.requestCount(), 2u);
+    EXPECT_EQ(origin.requestCount(), 3u);
 }
 
 TEST_F(FetcherTest, CachedPagesAreAnsweredAsUtf8WithoutTheNetwork) {

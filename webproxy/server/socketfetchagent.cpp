@@ -48,6 +48,10 @@ void SimpleURLFetcher::SimpleURLFetcherProxyAgent::Start() {
     }
 }
 
+SimpleURLFetcher::SimpleURLFetcherProxyAgent::~SimpleURLFetcherProxyAgent() {
+    closeSocket();
+}
+
 int SimpleURLFetcher::SimpleURLFetcherProxyAgent::AddReader() {
     std::lock_guard lock(lock_);
     int reader = nextReader_++;
@@ -56,6 +60,13 @@ int SimpleURLFetcher::SimpleURLFetcherProxyAgent::AddReader() {
 }
 
 void SimpleURLFetcher::SimpleURLFetcherProxyAgent::RemoveReader(int reader) {
+    // A response that ended while its reader had all it wanted is still kept.
+    if (onReader_ && rememberAtEnd_ && !done_ && begun_) {
+        try {
+            receiveOnReader(nullptr, false);
+        } catch (...) {
+        }
+    }
     std::lock_guard lock(lock_);
     readers_.erase(reader);
     // Nobody reads a streamed response any more: stop fetching it.
@@ -99,6 +110,8 @@ size_t SimpleURLFetcher::SimpleURLFetcherProxyAgent::Read(int reader, uint64_t o
     ConnectionStop* stop = ConnectionStop::Current();
     ConnectionStop::Waker waker(stop, [this] {
         std::lock_guard lock(lock_);
+        if (onReader_ && socket_ != INVALID_SOCKET)
+            shutdown(socket_, SHUT_RDWR);
         changed_.notify_all();
     });
     std::unique_lock lock(lock_);
@@ -119,6 +132,12 @@ size_t SimpleURLFetcher::SimpleURLFetcherProxyAgent::Read(int reader, uint64_t o
         }
         if (stop && stop->IsRequested())
             throw StopRequestedException();
+        if (onReader_) {
+            lock.unlock();
+            receiveOnReader(stop);
+            lock.lock();
+            continue;
+        }
         changed_.wait(lock);
     }
 }
@@ -133,8 +152,17 @@ size_t SimpleURLFetcher::SimpleURLFetcherProxyAgent::Available(uint64_t offset) 
 
 void SimpleURLFetcher::SimpleURLFetcherProxyAgent::Remember() {
     // Only what any later request of the URL would get again.
-    if (request_.method == "GET" && body_.empty())
-        RecentFetches::Instance().Remember(this);
+    if (request_.method != "GET" || !body_.empty())
+        return;
+    {
+        // Nobody could join a fetch that only its reader drives.
+        std::lock_guard lock(lock_);
+        if (onReader_ && !done_) {
+            rememberAtEnd_ = true;
+            return;
+        }
+    }
+    RecentFetches::Instance().Remember(this);
 }
 
 void SimpleURLFetcher::SimpleURLFetcherProxyAgent::run() {
@@ -215,10 +243,16 @@ void SimpleURLFetcher::SimpleURLFetcherProxyAgent::connectAndSend() {
     SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s == INVALID_SOCKET)
         return fail(Failure::Connect, host);
+    bool stopped;
     {
         std::lock_guard lock(lock_);
         socket_ = s;
+        // A reader stopped before the socket was here is not woken by it.
+        const ConnectionStop* stop = ConnectionStop::Current();
+        stopped = onReader_ && stop && stop->IsRequested();
     }
+    if (stopped)
+        return fail(Failure::Broken);
     SetSocketTimeouts(s, kIdleMilliseconds, kIdleMilliseconds);
     sockaddr_in target{};
     target.sin_family = AF_INET;
@@ -244,6 +278,56 @@ uint64_t SimpleURLFetcher::SimpleURLFetcherProxyAgent::slowestReader() const {
 void SimpleURLFetcher::SimpleURLFetcherProxyAgent::dropReadBytes() {
     uint64_t slowest = slowestReader();
     bytes_->DropBefore(slowest > kStepBackMargin ? slowest - kStepBackMargin : 0);
+}
+
+void SimpleURLFetcher::SimpleURLFetcherProxyAgent::append(const char* block, size_t count) {
+    bytes_->Append(block, count);
+    if (!streaming_ && bytes_->End() > kKeptBytes)
+        streaming_ = true;
+}
+
+void SimpleURLFetcher::SimpleURLFetcherProxyAgent::receiveOnReader(ConnectionStop* stop,
+                                                                   bool waiting) {
+    try {
+        if (!begun_) {
+            begun_ = true;
+            connectAndSend();
+        }
+        char block[kReceiveBlock];
+        ssize_t received = 0;
+        int error = 0;
+        while (!done_) {
+            received = recv(socket_, block, sizeof block, waiting ? 0 : MSG_DONTWAIT);
+            error = received < 0 ? WSAGetLastError() : 0;
+            if (received > 0) {
+                std::lock_guard lock(lock_);
+                append(block, size_t(received));
+                // Only this reader's position holds the bytes back.
+                if (streaming_)
+                    dropReadBytes();
+                if (waiting)
+                    break;
+            } else if (error != WSAEINTR) {
+                break;
+            }
+        }
+        // A stop shuts the socket down, which is no end of the response.
+        if (stop && stop->IsRequested())
+            throw StopRequestedException();
+        if (done_ || received > 0 || (!waiting && error == WSAEWOULDBLOCK))
+            return;
+        if (received < 0)
+            return fail(Failure::Broken);
+        finish();
+    } catch (const StopRequestedException&) {
+        fail(Failure::Broken);
+        throw;
+    } catch (...) {
+        fail(Failure::Broken);
+    }
+    closeSocket();
+    if (rememberAtEnd_ && IsKeepable())
+        RecentFetches::Instance().Remember(this);
 }
 
 void SimpleURLFetcher::SimpleURLFetcherProxyAgent::receiveAll() {
@@ -272,9 +356,9 @@ void SimpleURLFetcher::SimpleURLFetcherProxyAgent::receiveAll() {
         bool startsStreaming = false;
         {
             std::unique_lock lock(lock_);
-            bytes_->Append(block, size_t(received));
-            if (!streaming_ && bytes_->End() > kKeptBytes)
-                streaming_ = startsStreaming = true;
+            const bool wasStreaming = streaming_;
+            append(block, size_t(received));
+            startsStreaming = streaming_ && !wasStreaming;
             if (streaming_) {
                 dropReadBytes();
                 changed_.notify_all();

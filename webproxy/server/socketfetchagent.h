@@ -4,6 +4,8 @@
 // response while its readers take bytes out of it. A response is kept
 // whole up to kKeptBytes; a larger one is streamed: the worker waits while
 // its readers are that far behind, and drops what every reader has read.
+// A fetch that only one reader will ever read is done on the reader's own
+// thread instead, as it reads: no second thread wakes for every block.
 
 #include "webproxy/server/receivedbytes.h"
 #include "webproxy/server/urlfetcherproxyagent.h"
@@ -11,6 +13,8 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+
+class ConnectionStop;
 
 class SimpleURLFetcher::SimpleURLFetcherProxyAgent : public URLFetcherProxyAgent_ {
 public:
@@ -23,6 +27,9 @@ public:
 
     // Starts the worker; throws the error number when it cannot.
     void Start();
+    // Fetches on the thread of its one reader, from that reader's first Read.
+    void StartOnReader() { onReader_ = true; }
+    ~SimpleURLFetcherProxyAgent() override;
 
     int AddReader() override;
     void RemoveReader(int reader) override;
@@ -43,6 +50,11 @@ private:
     void run();
     void connectAndSend();
     void receiveAll();
+    // The reader's thread: connects first, then receives one block (or,
+    // with `waiting` false, what has arrived already).
+    void receiveOnReader(ConnectionStop* stop, bool waiting = true);
+    // Under lock_: takes a received block in.
+    void append(const char* block, size_t count);
     std::string requestBytes(bool throughProxy, const std::string& host) const;
     void fail(Failure failure, const std::string& host = std::string());
     void finish();
@@ -67,4 +79,8 @@ private:
     std::map<int, uint64_t> readers_;
     int nextReader_ = 1;
     SOCKET socket_ = INVALID_SOCKET;
+    bool onReader_ = false;
+    bool begun_ = false;
+    // Kept once the reader has received the whole response.
+    bool rememberAtEnd_ = false;
 };

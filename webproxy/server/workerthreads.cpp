@@ -14,6 +14,8 @@ void WorkerThreads::Run(std::function<void()> work) {
     std::unique_lock lock(lock_);
     if (idle_ > waiting_.size()) {
         waiting_.push_back(std::move(work));
+        lock.unlock();
+        // Woken after the unlock, the thread does not wait for the lock again.
         arrived_.notify_one();
         return;
     }
