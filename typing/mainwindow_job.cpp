@@ -8,6 +8,7 @@
 #include "framework/appbase.h"
 #include "framework/lineends.h"
 #include "platform/ui/qtext.h"
+#include "platform/ui/sharetitle.h"
 #include "typing/mycombosourcesinkprogressguy.h"
 #include "windowparts/errorloggingalerter.h"
 
@@ -91,9 +92,8 @@ void MainWindow::AppendTranslation(const FlatWordRecords& words, uint32_t consum
 }
 
 void MainWindow::ShowProgress(int percent) {
-    const QString title = percent >= 0
-                              ? QStringLiteral("[%1%] %2").arg(percent).arg(QStringFromAnsi(fTitle))
-                              : QStringFromAnsi(fTitle);
+    const QString plain = QStringFromAnsi(fTitle);
+    const QString title = percent >= 0 ? TitleWithShare(percent, plain) : plain;
     if (windowTitle() != title)
         setWindowTitle(title);
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/longwork.h"
 
+#include "platform/ui/sharetitle.h"
 #include "platform/ui/uiapplication.h"
 
 #include <QCoreApplication>
@@ -89,7 +90,7 @@ void LongWork::ShowShare() {
     if (percent == shownPercent_ || !window_)
         return;
     shownPercent_ = percent;
-    window_->setWindowTitle(QStringLiteral("[%1%] %2").arg(percent).arg(title_));
+    window_->setWindowTitle(TitleWithShare(percent, title_));
 }
 
 void LongWork::Pump() {
