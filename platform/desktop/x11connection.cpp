@@ -85,7 +85,9 @@ std::vector<uint32_t> X11Connection::cardinals(xcb_window_t window, const std::s
     if (!value || value->format != 32)
         return values;
     values.resize(size_t(value->bytes.size()) / 4);
-    std::memcpy(values.data(), value->bytes.data(), values.size() * 4);
+    // An empty list (no client windows yet) has no data to copy from.
+    if (!values.empty())
+        std::memcpy(values.data(), value->bytes.data(), values.size() * 4);
     return values;
 }
 
