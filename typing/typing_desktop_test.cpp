@@ -332,10 +332,12 @@ TEST_F(TypingDesktopTest, TheTrayIconsMenuMakesTheProgramResidentForTheHotKey) {
     ASSERT_NE(desktop_->WaitForPopup(keyra.pid()), 0u) << "a right click opens the menu";
     screenshot("typing_desktop_tray_menu.png");
     xdotool("key d");
-    ASSERT_TRUE(Eventually([] { return VOVUrezoPrefFile().GetLongOr("Resident", 0) == 1; }));
-    const std::optional<std::string> logOn = AutostartEntryExec("QnKeyra");
-    ASSERT_TRUE(logOn.has_value()) << "the log-on entry follows the item";
-    EXPECT_NE(logOn->find("/Startup"), std::string::npos) << *logOn;
+    // The setting is written first and the log-on entry after it.
+    ASSERT_TRUE(Eventually([] {
+        return VOVUrezoPrefFile().GetLongOr("Resident", 0) == 1 &&
+               AutostartEntryExec("QnKeyra").has_value();
+    })) << "the log-on entry follows the item";
+    EXPECT_NE(AutostartEntryExec("QnKeyra")->find("/Startup"), std::string::npos);
 
     ASSERT_TRUE(desktop_->WaitForActive(typing));
     xdotool("key alt+F4");
