@@ -108,11 +108,9 @@ TEST_F(BarInChromium, TheSelectionIsTranslatedInTheSidePanel) {
     const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
     pageSession_ = chromium_->OpenPage(address, true);
     ASSERT_TRUE(chromium_->WaitFor(pageSession_, "document.readyState == 'complete'").toBool());
-    window_ = chromium_
-                  ->Evaluate(worker_, QString("chrome.tabs.query({}).then(t => t.find(x => "
-                                              "x.url.includes('%1')).windowId)")
-                                          .arg(address))
-                  .toInteger();
+    const QJsonObject tab = TabShowing(*chromium_, worker_, address);
+    ASSERT_TRUE(tab.contains("windowId")) << "the extension never saw the page's tab";
+    window_ = tab["windowId"].toInteger();
     ComPtr<IIEInfoServer> store = ConnectInfoStore();
     ASSERT_TRUE(store);
     const LONG cookie = WindowCookieInChromium(*chromium_, worker_, window_);

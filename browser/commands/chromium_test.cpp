@@ -103,15 +103,10 @@ TEST_F(PageCommandsInChromium, TheToolbarAndTheContextMenuTranslateThePageInThei
     const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
     const QString pageSession = chromium_->OpenPage(address, true);
     ASSERT_TRUE(chromium_->WaitFor(pageSession, "document.readyState == 'complete'").toBool());
-    const qint64 tab =
-        chromium_
-            ->Evaluate(worker_, QString("chrome.tabs.query({}).then(t => t.find(x => "
-                                        "x.url.includes('%1')).id)")
-                                    .arg(address))
-            .toInteger();
-    const qint64 window =
-        chromium_->Evaluate(worker_, QString("chrome.tabs.get(%1).then(t => t.windowId)").arg(tab))
-            .toInteger();
+    const QJsonObject shown = TabShowing(*chromium_, worker_, address);
+    ASSERT_TRUE(shown.contains("id")) << "the extension never saw the page's tab";
+    const qint64 tab = shown["id"].toInteger();
+    const qint64 window = shown["windowId"].toInteger();
     ComPtr<IIEInfoServer> store = ConnectInfoStore();
     ASSERT_TRUE(store);
     ASSERT_EQ(store->put_CurrentEnginePair(cookieOf(window), ComBstr(u"English to Japanese").get()),

@@ -4,6 +4,7 @@
 // language wrappers, and a picture of it.
 
 #include "editor/document/sentencedatabase.h"
+#include "editor/document/sentencedatabase_testing.h"
 #include "editor/document/textedittime.h"
 #include "editor/document/translatorassistantdoc.h"
 #include "editor/document/translatorassistantpreffile.h"
@@ -50,6 +51,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -734,3 +736,36 @@ TEST_F(MainFrameDocumentTest, AcceleratorsNeverFallThroughToThePane) {
 }
 
 } // namespace
+
+// Opening a large workspace beside a maximised document shows the share done
+// in the main window's title, and the title is the program's own again after.
+TEST_F(MainFrameDocumentTest, TheTitleLosesTheShareOnceAWorkspaceHasOpened) {
+    frame->resize(900, 600);
+    TempDir folder;
+    const std::string workspace = (folder / "large.twk").string();
+    {
+        TranslatorAssistantDoc* document = NewDocument();
+        std::vector<SentencePair> sentences;
+        for (int i = 0; i < 20000; ++i)
+            sentences.emplace_back(u"Sentence " + std::u16string(150, u'a') + u". ",
+                                   u"文 " + std::u16string(100, u'訳'));
+        Load(document->GetSentenceDatabase(), sentences);
+        ASSERT_TRUE(document->DoSave(workspace));
+        manager->CloseAllDocuments();
+    }
+    NewDocument();
+    QCoreApplication::processEvents();
+    const QString before = frame->windowTitle();
+    QStringList titles;
+    const QObject listening;
+    QObject::connect(frame, &QWidget::windowTitleChanged, &listening,
+                     [&](const QString& title) { titles << title; });
+    ASSERT_NE(manager->OpenDocumentFile(workspace), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(titles.filter(QRegularExpression(QStringLiteral("^\\[\\d+%\\] "))).size() > 0)
+        << titles.join(" | ").toStdString();
+    EXPECT_FALSE(frame->windowTitle().startsWith(QLatin1Char('[')))
+        << before.toStdString() << " -> " << frame->windowTitle().toStdString();
+    EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral("large.twk")))
+        << frame->windowTitle().toStdString();
+}

@@ -31,6 +31,15 @@ LONG WindowCookieInChromium(ChromiumSession& chromium, const QString& worker, qi
     return HwndToLong(FrameHandlesOf(session.toStdString(), window).toolbarHost);
 }
 
+QJsonObject TabShowing(ChromiumSession& chromium, const QString& worker, const QString& address) {
+    return chromium
+        .WaitFor(worker,
+                 QString("chrome.tabs.query({}).then(t => t.find(x => x.url.includes('%1')))"
+                         ".then(t => t && {id: t.id, windowId: t.windowId})")
+                     .arg(address))
+        .toObject();
+}
+
 QString ExtensionWorkerWithHost(ChromiumSession& chromium) {
     const QString worker = chromium.AttachServiceWorker();
     if (worker.isEmpty() || !chromium.WaitFor(worker, "quorinTest.hostConnected()").toBool())

@@ -4,6 +4,7 @@
 
 #include "platform/win/wintypes.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <functional>
@@ -21,6 +22,11 @@ void PumpOnce();
 // toolbar host the browser host made for it), asked through the
 // extension's service worker.
 LONG WindowCookieInChromium(ChromiumSession& chromium, const QString& worker, qint64 window);
+
+// The tab showing the address, as the extension's service worker sees it
+// once the tab's address has reached it: its "id" and "windowId"; an empty
+// object when it never did.
+QJsonObject TabShowing(ChromiumSession& chromium, const QString& worker, const QString& address);
 
 // The extension's service worker once the browser host it started is
 // connected; empty when either never came.
