@@ -8,6 +8,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
 #include "platform/com/classobjects.h"
+#include "platform/com/dbustransport.h"
 #include "platform/ui/serverapplication.h"
 #include "webproxy/markup/pageheap.h"
 #include "webproxy/server/httpproxytranslationapp.h"
@@ -57,6 +58,12 @@ int main(int argc, char** argv) {
     TaskBarIconStarter icon;
     HTTPProxyTranslationApp::Instance().iconUpdater = [&icon](bool show) { icon.Show(show); };
     module.RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE);
+    // A proxy kept running for its clients ends with their session: once the
+    // bus is gone nobody can reach it to stop it.
+    DBusTransport::WatchDisconnection([&application] {
+        QMetaObject::invokeMethod(
+            &application, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    });
     if (commandLine.HasSwitch("Startup"))
         startProxy();
     int exitCode = application.exec();

@@ -6,6 +6,7 @@
 #include "platform/com/combstr.h"
 #include "platform/com/dbustransport.h"
 #include "platform/testing/childprocess.h"
+#include "platform/testing/tempdir.h"
 #include "platform/win/tickcount.h"
 #include "webproxy/server/proxyinterfaces.h"
 #include "webproxy/server/proxytesting.h"
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -239,6 +241,30 @@ TEST_F(QnPageProxyTest, StartupStartsTheProxyFrom8080AndKeepsItForItsClients) {
     app = nullptr;
     EXPECT_EQ(program.wait(), 0);
     closesocket(held);
+}
+
+// A proxy kept running for its clients ends, with its icon, when the session
+// bus it served ends: nobody could stop it after that.
+TEST_F(QnPageProxyTest, TheProgramEndsWithItsSessionBus) {
+    TempDir folder;
+    const std::string socket = (folder / "bus").string();
+    ChildProcess bus("/usr/bin/dbus-daemon",
+                     {"--session", "--nofork", "--address=unix:path=" + socket});
+    const DWORD start = GetTickCount();
+    while (!std::filesystem::exists(socket) && TickDifference(GetTickCount(), start) < 10000)
+        WaitServingCalls([] { return false; }, 20);
+    ASSERT_TRUE(std::filesystem::exists(socket));
+    const std::string ours = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").toStdString();
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
+    ChildProcess program(QNPAGEPROXY, {"-Startup"});
+    setenv("DBUS_SESSION_BUS_ADDRESS", ours.c_str(), 1);
+    const pid_t icon = iconProgramOf(program.pid());
+    ASSERT_NE(icon, 0) << "the proxy never started";
+    kill(bus.pid(), SIGTERM);
+    const std::optional<int> status = program.waitFor(10000);
+    ASSERT_TRUE(status.has_value()) << "the program outlived its session bus";
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(ended(icon));
 }
 
 } // namespace
