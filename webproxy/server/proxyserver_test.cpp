@@ -60,7 +60,8 @@ TEST(ProxyServer, TakesTheFirstFreePortFrom8080) {
     // 8080 is held, by this test or by another program of the machine.
     SOCKET held = holdPort(8080);
     ProxyServer proxy;
-    EXPECT_GT(proxy.Port(), 8080);
+    // Held by another program, 8080 may be let go meanwhile.
+    EXPECT_GE(proxy.Port(), held != INVALID_SOCKET ? 8081 : 8080);
     EXPECT_LT(proxy.Port(), 8080 + ProxyServer::kPortSearch);
     TestOrigin origin(TestOrigin::Page("found"));
     EXPECT_EQ(

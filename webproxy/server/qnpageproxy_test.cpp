@@ -187,8 +187,8 @@ TEST_F(QnPageProxyTest, StartupStartsTheProxyFrom8080AndKeepsItForItsClients) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(8080);
-    bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(held, 1);
+    const bool holding = bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                         listen(held, 1) == 0;
 
     ChildProcess program(QNPAGEPROXY, {"-Startup"});
     // Created before the program serves the class, the object would come
@@ -198,7 +198,8 @@ TEST_F(QnPageProxyTest, StartupStartsTheProxyFrom8080AndKeepsItForItsClients) {
     ASSERT_TRUE(app);
     ASSERT_EQ(running(app.get()), 1);
     LONG found = port(app.get());
-    EXPECT_GT(found, 8080);
+    // Held by another program, 8080 may be let go meanwhile.
+    EXPECT_GE(found, holding ? 8081 : 8080);
     EXPECT_LT(found, 8180);
     // Its first start registered the stand-in engine: pages are translated.
     TestOrigin origin(TestOrigin::Page("<html><body><p>The dog.</p></body></html>"));
