@@ -327,8 +327,7 @@ void MarkerTree::InsertInOrder(Marker* const markers[], size_t count) {
         addUpTo(start);
         entries.push_back({start, end, marker});
     });
-    for (; next < count; ++next)
-        entries.push_back({markers[next]->fStart, markers[next]->fEnd, markers[next]});
+    addUpTo(SIZE_MAX);
     Build(entries);
 }
 

@@ -240,7 +240,7 @@ std::unique_ptr<QTextLayout> MultiRowTextImager::MakeLayout(size_t from, size_t 
 }
 
 void MultiRowTextImager::LayOutRows(MultiRowPartitionMarker* element, QTextLayout& layout,
-                                    size_t firstRow, size_t start, int top,
+                                    size_t firstRow, size_t start,
                                     std::vector<MultiRowPartitionMarker::Row>* rows) {
     layout.beginLayout();
     int y = 0;
@@ -256,8 +256,8 @@ void MultiRowTextImager::LayOutRows(MultiRowPartitionMarker* element, QTextLayou
         line.setPosition(QPointF(lhs, y));
         const int height = std::max(1, qCeil(line.height()));
         if (rows != nullptr) {
-            rows->push_back({start + size_t(line.textStart()), top + y, height,
-                             qCeil(line.naturalTextWidth())});
+            rows->push_back(
+                {start + size_t(line.textStart()), y, height, qCeil(line.naturalTextWidth())});
         }
         y += height;
     }
@@ -270,7 +270,7 @@ MultiRowTextImager::BuildLayout(MultiRowPartitionMarker* element,
     const size_t start = element->GetStart();
     auto layout = MakeLayout(start, start + element->fDisplayLength);
     rows->clear();
-    LayOutRows(element, *layout, 0, 0, 0, rows);
+    LayOutRows(element, *layout, 0, 0, rows);
     return layout;
 }
 
@@ -324,7 +324,7 @@ void MultiRowTextImager::WrapInChunks(MultiRowPartitionMarker* element) {
         const size_t end = std::min(length, at + chunk);
         std::unique_ptr<QTextLayout> layout = MakeLayout(start + at, start + end);
         made.clear();
-        LayOutRows(element, *layout, rows.size(), at, 0, &made);
+        LayOutRows(element, *layout, rows.size(), at, &made);
         const bool last = end == length;
         if (!last && made.size() < 2) {
             chunk *= 2; // one row longer than the chunk
@@ -416,7 +416,7 @@ QTextLayout& MultiRowTextImager::GetPiece(MultiRowPartitionMarker* element, size
     const size_t to = endRow < rows.size() ? rows[endRow].start : element->fDisplayLength;
     const size_t start = element->GetStart();
     std::unique_ptr<QTextLayout> layout = MakeLayout(start + from, start + to);
-    LayOutRows(element, *layout, firstRow, from, 0, nullptr);
+    LayOutRows(element, *layout, firstRow, from, nullptr);
     if (pieces.size() >= kPiecesKept) {
         pieces.erase(pieces.begin());
     }
@@ -429,13 +429,12 @@ MultiRowTextImager::LaidOutRow MultiRowTextImager::GetLaidOutRow(const RowRefere
     LayOut(element);
     if (!element->fChunked) {
         QTextLayout& layout = GetLayout(element);
-        return {&layout, layout.lineAt(int(row.subRow)), 0, 0};
+        return {&layout, layout.lineAt(int(row.subRow)), 0};
     }
     const size_t firstRow = row.subRow - row.subRow % kRowsPerPiece;
     QTextLayout& layout = GetPiece(element, firstRow);
     const int index = std::min(int(row.subRow - firstRow), layout.lineCount() - 1);
-    const auto& first = element->fRows[firstRow];
-    return {&layout, layout.lineAt(index), first.start, first.top};
+    return {&layout, layout.lineAt(index), element->fRows[firstRow].start};
 }
 
 int MultiRowTextImager::GetElementRowsHeight(MultiRowPartitionMarker* element) {

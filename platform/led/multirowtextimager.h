@@ -124,12 +124,11 @@ protected:
     // Lays the element out when it is not (rows, the space below, the height).
     void LayOut(MultiRowPartitionMarker* element);
     // A row's line in a layout laid out as the rows were, with where that
-    // layout's text and top are in the element.
+    // layout's text starts in the element.
     struct LaidOutRow {
         QTextLayout* layout = nullptr;
         QTextLine line;
         size_t start = 0;
-        int top = 0;
     };
     LaidOutRow GetLaidOutRow(const RowReference& row);
     // Top of the element in window coordinates.
@@ -141,10 +140,10 @@ private:
     size_t GetDisplayLength(MultiRowPartitionMarker* element);
     // A layout of [from, to) of the text, not laid out yet.
     std::unique_ptr<QTextLayout> MakeLayout(size_t from, size_t to);
-    // Lays out the rows of `layout` from row `firstRow` of the element on, at
-    // `top` (from the element's top), positions from `start`.
+    // Lays out the rows of `layout` from row `firstRow` of the element on,
+    // positions from `start`, tops from the layout's own.
     void LayOutRows(MultiRowPartitionMarker* element, QTextLayout& layout, size_t firstRow,
-                    size_t start, int top, std::vector<MultiRowPartitionMarker::Row>* rows);
+                    size_t start, std::vector<MultiRowPartitionMarker::Row>* rows);
     std::unique_ptr<QTextLayout> BuildLayout(MultiRowPartitionMarker* element,
                                              std::vector<MultiRowPartitionMarker::Row>* rows);
     // The rows of a long element, chunk by chunk, from where its text
