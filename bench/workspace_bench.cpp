@@ -4,6 +4,11 @@
 // flush them, rename them into place and flush the folder; both reads take
 // the whole texts. The plain side has its texts in hand and makes no
 // sentences: keeping the sentences is the workspace's own cost.
+//
+// Memory freed between runs stays with the process, so that neither side
+// meets pages the system must hand out afresh while the other reuses its
+// own: otherwise a side's time swings with where the allocator last put a
+// large block.
 
 #include "bench/pairedbenchmark.h"
 #include "editor/document/workspacecontent.h"
@@ -11,6 +16,7 @@
 #include "platform/testing/tempdir.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +38,16 @@ std::u16string Numbered(const std::u16string& head, int number, size_t length) {
     return text + u"\r\n";
 }
 
+void Check(bool kept) {
+    if (!kept)
+        std::abort();
+}
+
+// Large blocks come from and go back to the heap, which is never trimmed.
+const bool kMemoryKept = [] {
+    return mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
+}();
+
 // The two texts and the workspace made of them.
 struct Fixture {
     std::u16string source;
@@ -42,6 +58,7 @@ struct Fixture {
 Fixture& Made() {
     static Fixture fixture;
     static const bool filled = [] {
+        Check(kMemoryKept);
         std::u16string& source = fixture.source;
         std::u16string& translation = fixture.translation;
         WorkspaceContent& content = fixture.content;
@@ -64,11 +81,6 @@ Fixture& Made() {
     }();
     (void)filled;
     return fixture;
-}
-
-void Check(bool kept) {
-    if (!kept)
-        std::abort();
 }
 
 void SavePlain(const std::filesystem::path& path, const std::u16string& text) {

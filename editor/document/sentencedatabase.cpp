@@ -18,6 +18,10 @@ SentenceDatabaseUI& DefaultUserInterface() {
 
 } // namespace
 
+void SentenceDatabase::SentenceDeleter::operator()(SentenceInfo* sentence) const {
+    sentence->GetDatabase().fPool.Delete(sentence);
+}
+
 void SentenceDatabase::HelperMarkerOwner::DidUpdateText(const UpdateInfo&) {
     fDatabase.RemoveScheduledMarkers();
 }
@@ -27,7 +31,7 @@ SentenceDatabase::SentenceDatabase(size_t chunkSize)
       fTrgOwner(*this, false, fTrgStore), fUI(&DefaultUserInterface()) {
     fSrcStore.AddMarkerOwner(&fSrcOwner);
     fTrgStore.AddMarkerOwner(&fTrgOwner);
-    InsertSentence(0, std::make_unique<SentenceInfo>(*this));
+    InsertSentence(0, NewSentence());
     PlaceSentenceMarkers(*fSentences.back(), 0, 1, 0, 1);
 }
 
@@ -137,14 +141,13 @@ int32_t SentenceDatabase::IndexOfSentenceMarker(const Marker* marker, bool sourc
     return -1;
 }
 
-void SentenceDatabase::InsertSentence(int32_t index, std::unique_ptr<SentenceInfo> sentence) {
+void SentenceDatabase::InsertSentence(int32_t index, SentencePtr sentence) {
     fTally.Add(sentence->GetFlags());
     sentence->fCounted = true;
     fSentences.insert(fSentences.begin() + index, std::move(sentence));
 }
 
-void SentenceDatabase::InsertSentences(int32_t index,
-                                       std::vector<std::unique_ptr<SentenceInfo>> sentences) {
+void SentenceDatabase::InsertSentences(int32_t index, std::vector<SentencePtr> sentences) {
     for (auto& sentence : sentences) {
         fTally.Add(sentence->GetFlags());
         sentence->fCounted = true;
@@ -224,7 +227,7 @@ int32_t SentenceDatabase::SplitSentenceAt(size_t srcOffset, size_t trgOffset) {
             ends[source ? 0 : 1] = marker.GetEnd();
             store.SetMarkerRange(&marker, marker.GetStart(), at + 1);
         }
-        auto added = std::make_unique<SentenceInfo>(*this);
+        auto added = NewSentence();
         PlaceSentenceMarkers(*added, s + 1, ends[0], t + 1, ends[1]);
         InsertSentence(a + 1, std::move(added));
     }
@@ -385,11 +388,11 @@ void SentenceDatabase::SplitSentenceAtEach(int32_t index, const std::vector<size
                                  trgOffsets.front() + 1);
         mark(sentence, 0);
         // The separators before a piece's start are those of the pieces before it.
-        std::vector<std::unique_ptr<SentenceInfo>> added;
+        std::vector<SentencePtr> added;
         added.reserve(count);
         for (size_t j = 1; j <= count; ++j) {
             const bool last = j == count;
-            auto piece = std::make_unique<SentenceInfo>(*this);
+            auto piece = NewSentence();
             PlaceSentenceMarkers(
                 *piece, srcOffsets[j - 1] + j, last ? srcEnd + count : srcOffsets[j] + j + 1,
                 trgOffsets[j - 1] + j, last ? trgEnd + count : trgOffsets[j] + j + 1);
@@ -420,7 +423,7 @@ void SentenceDatabase::SplitAtSeparators(const std::vector<size_t>& srcEnds,
     {
         ScopedFlag trackingOff(fTracking, false);
         SentenceInfo& first = GetSentence(0);
-        std::vector<std::unique_ptr<SentenceInfo>> added;
+        std::vector<SentencePtr> added;
         added.reserve(count);
         for (bool source : {true, false}) {
             ChunkedArrayTextStore& store = GetTextStore(source);
@@ -431,7 +434,7 @@ void SentenceDatabase::SplitAtSeparators(const std::vector<size_t>& srcEnds,
             placements.push_back({&marker, marker.GetStart(), ends.front()});
             for (size_t j = 1; j <= count; ++j) {
                 if (source)
-                    added.push_back(std::make_unique<SentenceInfo>(*this));
+                    added.push_back(NewSentence());
                 placements.push_back({&added[j - 1]->GetMarker(source), ends[j - 1],
                                       j == count ? marker.GetEnd() : ends[j]});
             }

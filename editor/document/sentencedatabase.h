@@ -8,6 +8,7 @@
 
 #include "editor/document/sentenceflagtally.h"
 #include "editor/document/sentenceinfo.h"
+#include "editor/document/sentencepool.h"
 #include "framework/wordalignmentrecord.h"
 #include "platform/led/chunkedarraytextstore.h"
 #include "platform/led/markerowner.h"
@@ -145,6 +146,12 @@ public:
     void RemoveScheduledMarkers();
 
 private:
+    // Gives a sentence back to its database's pool.
+    struct SentenceDeleter {
+        void operator()(SentenceInfo* sentence) const;
+    };
+    using SentencePtr = std::unique_ptr<SentenceInfo, SentenceDeleter>;
+
     class ScopedFlag {
     public:
         ScopedFlag(bool& flag, bool value) : fFlag(flag), fSaved(flag) { flag = value; }
@@ -166,8 +173,9 @@ private:
     bool RepairSide(bool source, int32_t index);
     void InsertSeparatorAfter(bool source, int32_t index);
     void BookEdit(int32_t index, bool source);
-    void InsertSentence(int32_t index, std::unique_ptr<SentenceInfo> sentence);
-    void InsertSentences(int32_t index, std::vector<std::unique_ptr<SentenceInfo>> sentences);
+    SentencePtr NewSentence() { return SentencePtr(fPool.New(*this)); }
+    void InsertSentence(int32_t index, SentencePtr sentence);
+    void InsertSentences(int32_t index, std::vector<SentencePtr> sentences);
     size_t SplitsWithin(int32_t index, const std::vector<uint32_t>& lengths, size_t first) const;
     void SplitIntoLengths(int32_t index, const std::vector<uint32_t>& lengths);
     void EraseSentence(int32_t index);
@@ -186,7 +194,9 @@ private:
     HelperMarkerOwner fTrgOwner;
     StyleDatabase fSrcStyles{fSrcStore};
     StyleDatabase fTrgStyles{fTrgStore};
-    std::vector<std::unique_ptr<SentenceInfo>> fSentences;
+    // Before the sentences, which it outlives.
+    SentencePool fPool;
+    std::vector<SentencePtr> fSentences;
     mutable SentenceFlagTally fTally;
     std::vector<std::unique_ptr<Marker>> fSrcRemovals;
     std::vector<std::unique_ptr<Marker>> fTrgRemovals;

@@ -19,9 +19,7 @@ std::u16string CutAtNul(std::u16string text) {
 
 } // namespace
 
-SentenceInfo::SentenceInfo(SentenceDatabase& owner)
-    : fOwner(owner), fSrcMarker(std::make_unique<SentenceMarker>(*this, true)),
-      fTrgMarker(std::make_unique<SentenceMarker>(*this, false)) {}
+SentenceInfo::SentenceInfo(SentenceDatabase& owner) : fOwner(owner) {}
 
 SentenceInfo::~SentenceInfo() {
     for (auto& marker : fPOSMarkers) {
@@ -36,7 +34,7 @@ SentenceInfo::~SentenceInfo() {
 }
 
 SentenceInfo::SentenceMarker& SentenceInfo::GetMarker(bool source) const {
-    return source ? *fSrcMarker : *fTrgMarker;
+    return source ? fSrcMarker : fTrgMarker;
 }
 
 ChunkedArrayTextStore& SentenceInfo::Store(bool source) const {
@@ -109,7 +107,7 @@ void SentenceInfo::ReplaceText(const SentenceMarker& marker, size_t from, size_t
 
 void SentenceInfo::SetTrgTextAndWords(std::u16string_view text,
                                       const std::vector<WordAlignmentRecord>& records) {
-    ReplaceText(*fTrgMarker, 0, fTrgMarker->GetLength(), text);
+    ReplaceText(fTrgMarker, 0, fTrgMarker.GetLength(), text);
     SetWordRecords(records);
 }
 

@@ -10,6 +10,7 @@
 
 #include "framework/possettingitem.h"
 #include "framework/wordalignmentrecord.h"
+#include "platform/led/marker.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,13 +20,36 @@
 #include <vector>
 
 class ChunkedArrayTextStore;
-class Marker;
 class SentenceDatabase;
 struct StoredWordRecord;
 
 class SentenceInfo {
 public:
-    class SentenceMarker;
+    // The sentence's range on one side, kept in the sentence itself so that a
+    // sentence costs one allocation. It passes edits on to the database,
+    // except edits that start exactly at its own end: they belong to the next
+    // sentence.
+    class SentenceMarker : public Marker {
+    public:
+        SentenceMarker(SentenceInfo& sentence, bool source)
+            : fSentence(sentence), fSource(source) {}
+        SentenceInfo& GetSentence() const { return fSentence; }
+        bool IsSource() const { return fSource; }
+
+        // Guarded edits: failures other than the two sentence exceptions are
+        // reported and become SilentErrorException.
+        void AboutToUpdateText(const UpdateInfo& updateInfo) override;
+        void DidUpdateText(const UpdateInfo& updateInfo) override;
+
+    private:
+        bool IsIgnoredAfterwards(const UpdateInfo& updateInfo);
+
+        SentenceInfo& fSentence;
+        bool fSource;
+        // The edit last announced at this marker's end, to be ignored afterwards too.
+        bool fIgnoring = false;
+        UpdateInfo fIgnored;
+    };
     class POSSettingInfoMarker;
     class DictSourceInfoMarker;
 
@@ -152,8 +176,9 @@ private:
     bool fCounted = false;
     // Where the database last found the sentence; checked before it is used.
     mutable int32_t fIndexHint = -1;
-    std::unique_ptr<SentenceMarker> fSrcMarker;
-    std::unique_ptr<SentenceMarker> fTrgMarker;
+    // The store moves them through edits, whoever holds the sentence.
+    mutable SentenceMarker fSrcMarker{*this, true};
+    mutable SentenceMarker fTrgMarker{*this, false};
     std::vector<std::unique_ptr<POSSettingInfoMarker>> fPOSMarkers;
     std::vector<std::unique_ptr<StoredWordRecord>> fWordRecords;
 };

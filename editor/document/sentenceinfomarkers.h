@@ -1,6 +1,6 @@
 #pragma once
-// The markers a sentence keeps in the text stores, and the stored form of a
-// word record.
+// The markers a sentence keeps in the text stores besides its range, and the
+// stored form of a word record.
 
 #include "editor/document/sentenceinfo.h"
 #include "framework/sharedwordentry.h"
@@ -9,30 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The sentence's range on one side. It passes edits on to the database,
-// except edits that start exactly at its own end: they belong to the next
-// sentence.
-class SentenceInfo::SentenceMarker : public Marker {
-public:
-    SentenceMarker(SentenceInfo& sentence, bool source) : fSentence(sentence), fSource(source) {}
-    SentenceInfo& GetSentence() const { return fSentence; }
-    bool IsSource() const { return fSource; }
-
-    // Guarded edits: failures other than the two sentence exceptions are
-    // reported and become SilentErrorException.
-    void AboutToUpdateText(const UpdateInfo& updateInfo) override;
-    void DidUpdateText(const UpdateInfo& updateInfo) override;
-
-private:
-    bool IsIgnoredAfterwards(const UpdateInfo& updateInfo);
-
-    SentenceInfo& fSentence;
-    bool fSource;
-    // The edit last announced at this marker's end, to be ignored afterwards too.
-    bool fIgnoring = false;
-    UpdateInfo fIgnored;
-};
 
 // One part-of-speech setting; it goes when its text is gone.
 class SentenceInfo::POSSettingInfoMarker : public Marker {

@@ -233,15 +233,10 @@ void ReadStateBytes(SentenceDatabase& database, Stream& stream, Apply apply) {
 }
 
 void ApplyFlags(SentenceInfo& sentence, BYTE flags) {
-    // Bit 0 first, so that a manual end keeps the end check off.
-    sentence.SetNeedsEndCheck(flags & SentenceInfo::kNeedsEndCheck);
-    sentence.SetTranslatedByMachine(flags & SentenceInfo::kTranslatedByMachine);
-    sentence.SetLocked(flags & SentenceInfo::kLocked);
-    sentence.SetUseSourceAsTranslation(flags & SentenceInfo::kUseSourceAsTranslation);
-    sentence.SetPostEdited(flags & SentenceInfo::kPostEdited);
-    sentence.SetBookmarked(flags & SentenceInfo::kBookmarked);
-    sentence.SetNeedsTranslation(flags & SentenceInfo::kNeedsTranslation);
-    sentence.SetSourceChangedAfterTranslation(flags & SentenceInfo::kSourceChangedAfterTranslation);
+    // All bits in one change; a manual end keeps the end check off.
+    if (sentence.HasManualEnd())
+        flags &= BYTE(~SentenceInfo::kNeedsEndCheck);
+    sentence.SetFlags(flags, sentence.GetFlags2());
 }
 
 } // namespace

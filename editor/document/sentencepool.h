@@ -1,0 +1,36 @@
+#pragma once
+// Sentences made in blocks: opening a long document makes every sentence at
+// once, and an allocation each costs about as much as reading the texts.
+// Each sentence is still deleted on its own (the user joins sentences one by
+// one), and its place goes to the next sentence made. The blocks are freed
+// with the pool, which must outlive every sentence made from it.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class SentenceDatabase;
+class SentenceInfo;
+
+class SentencePool {
+public:
+    SentencePool() = default;
+    ~SentencePool();
+    SentencePool(const SentencePool&) = delete;
+    SentencePool& operator=(const SentencePool&) = delete;
+
+    SentenceInfo* New(SentenceDatabase& owner);
+    void Delete(SentenceInfo* sentence);
+
+private:
+    static constexpr size_t kBlockSentences = 256;
+    struct FreePlace {
+        FreePlace* next;
+    };
+    void* Place();
+
+    std::vector<std::unique_ptr<std::byte[]>> fBlocks;
+    // Places in the last block never used yet.
+    size_t fUnused = 0;
+    FreePlace* fFree = nullptr;
+};
