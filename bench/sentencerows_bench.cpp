@@ -3,7 +3,10 @@
 // texts, in one run: opening the views and painting the first screen,
 // scrolling to the end and back, and typing in the middle (each keystroke
 // with its re-layout and paint of both panes). The sentence rows should cost
-// at most half as much again as the plain panes.
+// at most half as much again as the plain panes. And a document of one line
+// of 10 MB with no sentence end, one sentence, beside the same line in plain
+// panes: typing in its middle (at most 50 ms a keystroke), breaking it there
+// with Enter, and opening it.
 
 #include "bench/pairedbenchmark.h"
 #include "bench/showexposed.h"
@@ -51,15 +54,33 @@ LOGFONTA Font(const char* face) {
 // sentence database, as the editor's document window does.
 class Host : public QWidget, public TADocViewController {
 public:
-    Host() {
+    explicit Host(void (*fill)(SentenceDatabase&)) {
+        fill(database);
+        database.GetUndoHandler(true).Commit();
+        ShowExposed(this, kWindow);
+    }
+
+    static void Sentences(SentenceDatabase& database) {
         database.GetSrcTextStore().Replace(0, 0, Repeated(kSource));
         std::vector<uint32_t> lengths(kSentences, uint32_t(kSource.size()));
         database.SetSentenceLengths(0, lengths);
         for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
             database.PutTranslation(index, kTranslation, {});
         }
-        database.GetUndoHandler(true).Commit();
-        ShowExposed(this, kWindow);
+    }
+
+    // English and Japanese words, about 10 MB as a UTF-8 file, with no line
+    // or sentence end: the whole text is the first sentence, untranslated.
+    static void OneLongSentence(SentenceDatabase& database) {
+        const std::u16string english =
+            u"the translation editor shows each sentence beside its translation while ";
+        const std::u16string japanese = u"翻訳エディターは各文をその翻訳の横に表示します ";
+        std::u16string text;
+        for (size_t bytes = 0; bytes < 10'000'000; bytes += english.size() + 3 * japanese.size()) {
+            text += english;
+            text += japanese;
+        }
+        database.GetSrcTextStore().Replace(0, 0, text);
     }
 
     static std::u16string Repeated(const std::u16string& unit) {
@@ -97,11 +118,23 @@ std::unique_ptr<Host>& HostSlot() {
     return host;
 }
 
+std::unique_ptr<Host>& LongLineSlot() {
+    static std::unique_ptr<Host> host;
+    return host;
+}
+
 Host& TheHost() {
     if (!HostSlot()) {
-        HostSlot() = std::make_unique<Host>();
+        HostSlot() = std::make_unique<Host>(Host::Sentences);
     }
     return *HostSlot();
+}
+
+Host& LongLineHost() {
+    if (!LongLineSlot()) {
+        LongLineSlot() = std::make_unique<Host>(Host::OneLongSentence);
+    }
+    return *LongLineSlot();
 }
 
 // The text kit's pane on a store of its own holding the same text, a line
@@ -128,10 +161,10 @@ public:
 };
 
 struct PlainPair {
-    PlainPair()
-        : window(), source(&window, TheHost().database.GetSrcTextStore(), "DejaVu Sans",
-                           QRect(8, 8, 480, 684)),
-          translation(&window, TheHost().database.GetTrgTextStore(), "IPAGothic",
+    explicit PlainPair(Host& host = TheHost())
+        : window(),
+          source(&window, host.database.GetSrcTextStore(), "DejaVu Sans", QRect(8, 8, 480, 684)),
+          translation(&window, host.database.GetTrgTextStore(), "IPAGothic",
                       QRect(510, 8, 480, 684)) {
         ShowExposed(&window, kWindow);
     }
@@ -146,18 +179,41 @@ void PaintBoth(TextInteractorWidget& a, TextInteractorWidget& b) {
     b.viewport()->repaint();
 }
 
-std::unique_ptr<TADocView_SideBySide> OpenViews() {
+// Also what the edit and the paint posted runs on the side's own clock, not
+// on the other side's.
+void PaintBothAndSettle(TextInteractorWidget& a, TextInteractorWidget& b) {
+    PaintBoth(a, b);
+    QApplication::processEvents();
+}
+
+std::unique_ptr<TADocView_SideBySide> OpenViews(Host& host = TheHost()) {
     auto layout = std::make_unique<TADocView_SideBySide>();
-    layout->SetController(&TheHost(), nullptr);
-    layout->setGeometry(TheHost().rect());
+    layout->SetController(&host, nullptr);
+    layout->setGeometry(host.rect());
     PaintBoth(*layout->GetSrcPane(), *layout->GetTrgPane());
     return layout;
 }
 
-void Type(QWidget* widget, QChar c) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QString(c));
+void Type(QWidget* widget, QChar c, Qt::Key key = Qt::Key_X) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
     QApplication::sendEvent(widget, &press);
 }
+
+// Both sides with the caret in the middle of the long line, shown.
+struct LongLineSides {
+    LongLineSides() : views(OpenViews(LongLineHost())), plain(LongLineHost()) {
+        for (TextInteractorWidget* pane :
+             {(TextInteractorWidget*)views->GetSrcPane(), (TextInteractorWidget*)&plain.source}) {
+            pane->SetSelection(middle, middle);
+            pane->ScrollToSelection();
+        }
+        PaintBoth(*views->GetSrcPane(), *views->GetTrgPane());
+        PaintBoth(plain.source, plain.translation);
+    }
+    const size_t middle = LongLineHost().database.GetSrcTextStore().GetLength() / 2;
+    std::unique_ptr<TADocView_SideBySide> views;
+    PlainPair plain;
+};
 
 // Stores of 10 MB are copied before the plain panes' clock starts.
 void OpenAndPaint(benchmark::State& state) {
@@ -217,9 +273,71 @@ void TypeInTheMiddle(benchmark::State& state) {
     TheHost().database.GetSrcTextStore().Replace(middle, middle + typed, u"", 0);
 }
 
+// One keystroke in the middle of the long line, with its re-layout and the
+// paint of both panes.
+void TypeInOneLongSentence(benchmark::State& state) {
+    LongLineSides sides;
+    TEView& pane = *sides.views->GetSrcPane();
+    RunPaired(
+        state, "plain_panes",
+        [&] {
+            Type(&pane, u'x');
+            PaintBothAndSettle(pane, *sides.views->GetTrgPane());
+        },
+        [&] {
+            Type(&sides.plain.source, u'x');
+            PaintBothAndSettle(sides.plain.source, sides.plain.translation);
+        });
+    const auto typed = size_t(state.iterations());
+    LongLineHost().database.GetSrcTextStore().Replace(sides.middle, sides.middle + typed, u"", 0);
+}
+
+// Enter in the middle of the long line, with the paint of both panes; the
+// line is joined again outside the clocks.
+void BreakOneLongSentence(benchmark::State& state) {
+    LongLineSides sides;
+    TEView& pane = *sides.views->GetSrcPane();
+    auto join = [&](TextInteractorWidget& widget) {
+        widget.GetTextStore().Replace(sides.middle, sides.middle + 1, u"", 0);
+        widget.SetSelection(sides.middle, sides.middle);
+        widget.ScrollToSelection();
+    };
+    RunPaired(
+        state, "plain_panes",
+        [&] {
+            Type(&pane, u'\r', Qt::Key_Return);
+            PaintBothAndSettle(pane, *sides.views->GetTrgPane());
+        },
+        [&] {
+            Type(&sides.plain.source, u'\r', Qt::Key_Return);
+            PaintBothAndSettle(sides.plain.source, sides.plain.translation);
+        },
+        [&] {
+            join(pane);
+            join(sides.plain.source);
+            PaintBothAndSettle(pane, *sides.views->GetTrgPane());
+            PaintBothAndSettle(sides.plain.source, sides.plain.translation);
+        });
+}
+
+// Opening the views on the long line and painting the first screen, beside
+// plain panes taking a copy of the text and painting.
+void OpenOneLongSentence(benchmark::State& state) {
+    Host& host = LongLineHost();
+    RunPaired(
+        state, "plain_panes", [&] { OpenViews(host); },
+        [&] {
+            PlainPair plain(host);
+            PaintBoth(plain.source, plain.translation);
+        });
+}
+
 BENCHMARK(OpenAndPaint)->Iterations(5)->PAIRED_BENCHMARK_OPTIONS;
 BENCHMARK(ScrollToTheEnd)->Iterations(20)->PAIRED_BENCHMARK_OPTIONS;
 BENCHMARK(TypeInTheMiddle)->Iterations(200)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(TypeInOneLongSentence)->Iterations(5)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(BreakOneLongSentence)->Iterations(3)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(OpenOneLongSentence)->Iterations(3)->PAIRED_BENCHMARK_OPTIONS;
 
 } // namespace
 
@@ -230,5 +348,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     HostSlot().reset(); // while the application lives
+    LongLineSlot().reset();
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "editor/document/chunkedtranslationsource.h"
 #include "editor/document/workermessages.h"
 #include "editor/document/workerthread.h"
-#include "framework/textoffsetadjuster.h"
 #include "platform/com/apartment.h"
 #include "platform/com/hresultexception.h"
 #include "platform/engine/contextbuilder.h"
@@ -17,7 +16,7 @@ constexpr size_t kPiece = 200;
 class BackgroundContextBuilder::BackgroundContextBuilderThread : public ChunkedTranslationSource,
                                                                  public BackgroundWorkerThread {
 public:
-    explicit BackgroundContextBuilderThread(std::u16string text)
+    explicit BackgroundContextBuilderThread(std::shared_ptr<const std::u16string> text)
         : ChunkedTranslationSource(std::move(text), kPiece) {}
 
     // On the starting thread.
@@ -45,6 +44,7 @@ private:
         RunThread(
             COINIT_APARTMENTTHREADED,
             [this](const Taken& taken) {
+                ConvertLineEnds();
                 auto builder = taken[0].query<IContextBuilder>();
                 if (!builder)
                     throw HResultException(E_NOINTERFACE);
@@ -70,12 +70,12 @@ BackgroundContextBuilder::~BackgroundContextBuilder() = default;
 
 void BackgroundContextBuilder::SetText(std::u16string text) {
     worker_ = nullptr;
-    text_ = std::move(text);
+    text_ = std::make_shared<const std::u16string>(std::move(text));
 }
 
 void BackgroundContextBuilder::Start() {
     worker_ = nullptr;
-    auto worker = MakeComObject<BackgroundContextBuilderThread>(ConvertLfToCrLf(text_));
+    auto worker = MakeComObject<BackgroundContextBuilderThread>(text_);
     worker->Start(engine_.get());
     worker_ = std::move(worker);
 }

@@ -16,6 +16,7 @@
 #include "platform/com/dispatch.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class BackgroundContextBuilder {
@@ -52,7 +53,8 @@ public:
 private:
     class BackgroundContextBuilderThread;
 
-    std::u16string text_;
+    // Shared with the worker, which converts it on its own thread.
+    std::shared_ptr<const std::u16string> text_ = std::make_shared<const std::u16string>();
     ComPtr<BackgroundContextBuilderThread> worker_;
     ComPtr<IDispatch> engine_;
 };

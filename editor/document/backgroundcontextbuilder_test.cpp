@@ -83,8 +83,9 @@ TEST(ChunkedTranslationSource, HandsOutPiecesThenTheEnd) {
         {"nothing", 0, 200, {0}},
     };
     for (const Case& c : cases) {
-        auto source =
-            MakeComObject<ChunkedTranslationSource>(std::u16string(c.length, u'x'), c.limit);
+        auto source = MakeComObject<ChunkedTranslationSource>(
+            std::make_shared<const std::u16string>(c.length, u'x'), c.limit);
+        source->ConvertLineEnds();
         std::vector<size_t> pieces;
         do {
             EXPECT_FALSE(source->EndReached()) << c.name;
@@ -95,9 +96,12 @@ TEST(ChunkedTranslationSource, HandsOutPiecesThenTheEnd) {
         EXPECT_EQ(pieces, c.pieces) << c.name;
         EXPECT_TRUE(source->EndReached()) << c.name;
     }
-    auto source = MakeComObject<ChunkedTranslationSource>(u"abc", 200);
+    auto source = MakeComObject<ChunkedTranslationSource>(
+        std::make_shared<const std::u16string>(u"a\nbc"), 200);
+    source->ConvertLineEnds();
+    EXPECT_EQ(source->Text(), u"a\r\nbc") << "the engine reads CR LF line ends";
     EXPECT_EQ(source->ReadCharacters(nullptr), STG_E_INVALIDPOINTER);
-    source->SetReadPosition(1);
+    source->SetReadPosition(3);
     ComBstr rest;
     ASSERT_EQ(source->ReadCharacters(rest.put()), S_OK);
     EXPECT_EQ(rest.str(), u"bc") << "read again from a position the worker set";

@@ -46,7 +46,7 @@ void ToLfEnds(std::u16string_view text, std::vector<uint32_t>& ends) {
 class BackgroundScanner::BackgroundScanningThread : public ChunkedTranslationSource,
                                                     public BackgroundWorkerThread {
 public:
-    BackgroundScanningThread(std::u16string text, bool moreTextFollows)
+    BackgroundScanningThread(std::shared_ptr<const std::u16string> text, bool moreTextFollows)
         : ChunkedTranslationSource(std::move(text), kLargePiece),
           moreTextFollows_(moreTextFollows) {}
 
@@ -74,6 +74,7 @@ private:
         RunThread(
             COINIT_APARTMENTTHREADED,
             [this](const Taken& taken) {
+                ConvertLineEnds();
                 results_ = lengthsOf(scan(taken[0].get(), taken[1].get(), taken[2].get()));
             },
             [](std::exception_ptr failure) {
@@ -166,13 +167,13 @@ BackgroundScanner::~BackgroundScanner() = default;
 
 void BackgroundScanner::SetText(std::u16string text, bool moreTextFollows) {
     worker_ = nullptr;
-    text_ = std::move(text);
+    text_ = std::make_shared<const std::u16string>(std::move(text));
     moreTextFollows_ = moreTextFollows;
 }
 
 void BackgroundScanner::Start() {
     worker_ = nullptr;
-    auto worker = MakeComObject<BackgroundScanningThread>(ConvertLfToCrLf(text_), moreTextFollows_);
+    auto worker = MakeComObject<BackgroundScanningThread>(text_, moreTextFollows_);
     worker->Start(engine_.get());
     worker_ = std::move(worker);
 }

@@ -18,6 +18,7 @@
 #include "platform/com/dispatch.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ public:
     // LF line ends; `moreTextFollows` when the text is not the end of the
     // document. Lets a running worker go first.
     void SetText(std::u16string text, bool moreTextFollows);
-    std::u16string GetText() const { return text_; }
+    std::u16string GetText() const { return *text_; }
     // On the user-interface thread: lets a running worker go and starts a new
     // one; returns once it has taken its interfaces over or has failed.
     // Throws HResultException when no thread can be made (E_FAIL) or an
@@ -61,7 +62,8 @@ public:
 private:
     class BackgroundScanningThread;
 
-    std::u16string text_;
+    // Shared with the worker, which converts it on its own thread.
+    std::shared_ptr<const std::u16string> text_ = std::make_shared<const std::u16string>();
     bool moreTextFollows_ = false;
     ComPtr<BackgroundScanningThread> worker_;
     ComPtr<IDispatch> engine_;

@@ -1,12 +1,21 @@
 #include "editor/document/chunkedtranslationsource.h"
 
+#include "framework/textoffsetadjuster.h"
 #include "platform/com/combstr.h"
 #include "platform/com/hresultexception.h"
 
 #include <algorithm>
 
-ChunkedTranslationSource::ChunkedTranslationSource(std::u16string text, size_t pieceLimit)
-    : text_(std::move(text)), pieceLimit_(pieceLimit) {}
+ChunkedTranslationSource::ChunkedTranslationSource(std::shared_ptr<const std::u16string> lfText,
+                                                   size_t pieceLimit)
+    : lfText_(std::move(lfText)), pieceLimit_(pieceLimit) {}
+
+void ChunkedTranslationSource::ConvertLineEnds() {
+    std::u16string converted = lfText_ ? ConvertLfToCrLf(*lfText_) : std::u16string();
+    std::lock_guard guard(mutex_);
+    text_ = std::move(converted);
+    lfText_ = nullptr;
+}
 
 HRESULT ChunkedTranslationSource::ReadCharacters(BSTR* text) {
     if (!text)

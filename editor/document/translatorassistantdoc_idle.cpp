@@ -110,7 +110,9 @@ void TranslatorAssistantDoc::HarvestScanner() {
             if (ApplyScanResults())
                 DiscardScanner();
             else
-                AppBase::PostKickIdle();
+                // The rest at the next turn; the commands and the status
+                // show the progress no more often than their own pace.
+                AppBase::PostKickIdleForResults();
             break;
         case BackgroundScanner::kNeedsMoreText:
             FeedScanner();

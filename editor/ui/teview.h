@@ -25,7 +25,7 @@ public:
     static constexpr int kSentenceGap = 11;
     // A sentence is measured no further than this.
     static constexpr int kMeasuredSentenceHeight = 1499;
-    // A split sentence up to this long is re-partitioned whole.
+    // A sentence up to this long is laid out again whole after an edit.
     static constexpr size_t kWholeSentenceRows = 4096;
 
     TEView(TADocView_SideBySide& layout, SentenceDatabase& database, bool isSource);
@@ -68,9 +68,10 @@ public:
     // The same in both panes: a change on one side changes the gap below
     // the sentence on the other.
     void InvalidateSentenceRows(int32_t index);
-    // One element of the sentence changed: of the others only the last one
-    // in each pane, which holds the gap, must be laid out again (and with
-    // `andStart` the one where it starts, after a split).
+    // One element of the sentence changed: of the others only the gap below
+    // the sentence, held by its last element, is measured again in each pane
+    // (and with `andStart` the element where it starts is laid out again,
+    // after a split).
     void InvalidateSentenceGap(int32_t index, bool andStart = false);
     // Every laid-out row of the pane must be laid out again: the gaps below
     // its sentences follow the pane beside.
@@ -135,6 +136,10 @@ private:
     size_t PastHiddenBlanks(size_t position) const;
     bool IsLastElementOfSentence(const PartitionMarker* element) const;
     void WheelScroll(int delta);
+    // The gap below the sentence in this pane, see InvalidateSentenceGap.
+    void InvalidateOwnSentenceGap(int32_t index, bool andStart);
+    // Up to kWholeSentenceRows long in this pane.
+    bool IsShortSentence(int32_t index) const;
 
     TADocView_SideBySide& fLayout;
     SentenceDatabase& fDatabase;

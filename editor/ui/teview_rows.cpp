@@ -149,21 +149,29 @@ void TEView::InvalidateOwnSentenceRows(int32_t index) {
 }
 
 void TEView::InvalidateSentenceGap(int32_t index, bool andStart) {
-    for (TEView* pane : {this, fLayout.GetOtherPane(*this)}) {
-        if (pane == nullptr || pane->fRows == nullptr || index < 0 ||
-            index >= fDatabase.GetSentenceCount()) {
-            continue;
-        }
-        const size_t start = pane->SentenceStart(index);
-        const size_t end = pane->SentenceEnd(index);
-        pane->fRows->RefreshIfVisible(start, end);
-        pane->InvalidateElement(
-            pane->fRows->GetPartitionElementContainingPosition(std::max(start, end - 1)));
-        if (andStart) {
-            pane->InvalidateElement(pane->fRows->GetPartitionElementContainingPosition(start));
-        }
-        pane->InvalidateScrollBarParameters();
+    InvalidateOwnSentenceGap(index, andStart);
+    if (TEView* other = fLayout.GetOtherPane(*this)) {
+        other->InvalidateOwnSentenceGap(index, andStart);
     }
+}
+
+void TEView::InvalidateOwnSentenceGap(int32_t index, bool andStart) {
+    if (fRows == nullptr || index < 0 || index >= fDatabase.GetSentenceCount()) {
+        return;
+    }
+    const size_t start = SentenceStart(index);
+    const size_t end = SentenceEnd(index);
+    fRows->RefreshIfVisible(start, end);
+    InvalidateInterLineSpace(
+        fRows->GetPartitionElementContainingPosition(std::max(start, end - 1)));
+    if (andStart) {
+        InvalidateElement(fRows->GetPartitionElementContainingPosition(start));
+    }
+    InvalidateScrollBarParameters();
+}
+
+bool TEView::IsShortSentence(int32_t index) const {
+    return SentenceEnd(index) - SentenceStart(index) <= kWholeSentenceRows;
 }
 
 void TEView::InvalidateSentenceRows(int32_t index) {
@@ -238,25 +246,31 @@ void TEView::ProcessDirtySentences() {
             const int32_t insideLast = fInsideLast;
             fDirtyFirst = fDirtyLast = -1;
             fInsideFirst = fInsideLast = -1;
-            // A split leaves a long sentence's inner elements as they were:
-            // only where it starts and its gap change.
-            auto whole = [&](int32_t index) {
-                return (index >= insideFirst && index <= insideLast) ||
-                       SentenceEnd(index) - SentenceStart(index) <= kWholeSentenceRows;
+            // A short sentence is laid out again whole. A long one keeps its
+            // rows: the elements whose text changed, or that are split or
+            // joined below, know it themselves; only its gap is measured
+            // again, and after a split at its bounds where it starts.
+            auto inside = [&](int32_t index) {
+                return index >= insideFirst && index <= insideLast;
             };
             auto invalidate = [&] {
                 for (int32_t index = first; index <= through; ++index) {
-                    if (whole(index)) {
-                        InvalidateSentenceRows(index);
-                    } else {
-                        InvalidateSentenceGap(index, true);
+                    for (TEView* pane : {this, fLayout.GetOtherPane(*this)}) {
+                        if (pane == nullptr) {
+                            continue;
+                        }
+                        if (pane->IsShortSentence(index)) {
+                            pane->InvalidateOwnSentenceRows(index);
+                        } else {
+                            pane->InvalidateOwnSentenceGap(index, !inside(index));
+                        }
                     }
                 }
             };
             invalidate();
             for (int32_t index = first; index <= through;) {
                 int32_t run = index;
-                while (run <= through && whole(run)) {
+                while (run <= through && (inside(run) || IsShortSentence(run))) {
                     ++run;
                 }
                 if (run > index) {

@@ -326,6 +326,73 @@ TEST_F(SideBySideTest, DeletingLinesLeavesTheRowsOfAFreshLayout) {
     }
 }
 
+// Every element of a pane laid out: where it starts and ends, the height it
+// takes with the gap below, and its rows' starts, tops, heights and widths.
+std::vector<std::vector<int64_t>> LaidOutRowsOf(TEView& pane) {
+    std::vector<std::vector<int64_t>> all;
+    for (PartitionMarker* e = pane.GetRows()->GetFirstElement(); e != nullptr; e = e->GetNext()) {
+        auto* element = static_cast<MultiRowPartitionMarker*>(e);
+        pane.GetElementRowsHeight(element);
+        std::vector<int64_t> laidOut{int64_t(e->GetStart()), int64_t(e->GetEnd()), e->GetExtent()};
+        for (const MultiRowPartitionMarker::Row& row : element->GetRows()) {
+            laidOut.insert(laidOut.end(), {int64_t(row.start), row.top, row.height, row.width});
+        }
+        all.push_back(std::move(laidOut));
+    }
+    return all;
+}
+
+TEST_F(SideBySideTest, EditsInOneLongLineLeaveTheRowsOfAFreshLayout) {
+    // One sentence, one line long enough to be wrapped in chunks; the empty
+    // translation's gap follows the source's height.
+    std::u16string line;
+    while (line.size() < 40'000) {
+        line += u"good dog bad cat nice bird ";
+    }
+    TranslatorAssistantDoc* document = Open(line, false);
+    ASSERT_EQ(document->GetSentenceDatabase().GetSentenceCount(), 1);
+    TEView& source = Pane(document, true);
+    TEView& translation = Pane(document, false);
+    struct Edit {
+        const char* name;
+        size_t from;
+        size_t to;
+        std::u16string text;
+    };
+    const Edit edits[] = {
+        {"a letter in the middle", 20'000, 20'000, u"x"},
+        {"more than a row in the middle", 20'005, 20'005, std::u16string(150, u'w')},
+        {"a deletion over rows", 15'000, 15'700, u""},
+        {"a line feed in the middle", 20'000, 20'000, u"\n"},
+        {"a letter after the line feed", 20'001, 20'001, u"y"},
+        {"the line feed taken out", 20'000, 20'001, u""},
+        {"a word at the start", 0, 0, u"start "},
+        {"the end taken off", 38'000, 39'000, u""},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        source.SetSelection(edit.from, edit.to);
+        if (edit.text.empty()) {
+            QTest::keyClick(&source, Qt::Key_Delete);
+        } else if (edit.text == u"\n") {
+            QTest::keyClick(&source, Qt::Key_Return);
+        } else {
+            QTest::keyClicks(&source, QString::fromStdU16String(edit.text));
+        }
+        Settle();
+        ASSERT_EQ(document->GetSentenceDatabase().GetSentenceCount(), 1);
+        const auto followedSource = LaidOutRowsOf(source);
+        const auto followedTranslation = LaidOutRowsOf(translation);
+        for (TEView* pane : {&source, &translation}) {
+            pane->GetRows()->RebuildAllElements();
+            pane->InvalidateLaidOutRows();
+        }
+        EXPECT_EQ(LaidOutRowsOf(source), followedSource);
+        EXPECT_EQ(LaidOutRowsOf(translation), followedTranslation);
+    }
+    SavePicture(&Layout(document), "views-one-long-line.png");
+}
+
 TEST_F(SideBySideTest, EditingOneSideRepadsTheSentenceOnTheOther) {
     TranslatorAssistantDoc* document =
         Open(u"Good dog. Bad cat.", true, "English to Japanese", QSize(300, 400));

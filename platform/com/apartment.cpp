@@ -31,6 +31,10 @@ constexpr auto filterInterval = std::chrono::milliseconds(50);
 // for a call to another thread, and its answer, to come without a wake-up
 // through the kernel on either side.
 constexpr Clock::duration watchBeforeSleep = kWatchBeforeSleep;
+// How long one turn of the event loop serves a burst of calls: an engine
+// that reads a long text in pieces would otherwise keep the loop from its
+// timers and painting until it has read it all.
+constexpr auto longestTurn = std::chrono::milliseconds(5);
 
 // Lives on an STA thread that may run a Qt event loop: a posted event makes
 // the loop (a modal one too) run the apartment's calls.
@@ -66,12 +70,7 @@ public:
                 return false;
             tasks_.push_back(std::move(task));
             hasTasks_.store(true, std::memory_order_relaxed);
-            // Posted under the lock: close() deletes the notifier only after
-            // taking it away here, and its deletion drops the posted event.
-            if (notifier_ && !eventPosted_) {
-                eventPosted_ = true;
-                QCoreApplication::postEvent(notifier_, new QEvent(QueueNotifier::eventType()));
-            }
+            postEventLocked();
         }
         signal();
         return true;
@@ -111,8 +110,10 @@ public:
     // from another thread come in bursts (a worker's calls one after the
     // other, an engine's callbacks), so once it ran one it watches a moment
     // for the next before the event loop sleeps, unless a window message
-    // comes first. While it watches, a call needs no event of its own.
+    // comes first or the turn has lasted long enough. While it watches, a
+    // call needs no event of its own.
     void runPending() {
+        const Clock::time_point started = Clock::now();
         bool ran = false;
         for (;;) {
             {
@@ -124,6 +125,13 @@ public:
             while (std::optional<ApartmentTask> task = pop()) {
                 task->run();
                 ran = true;
+                if (Clock::now() - started >= longestTurn) {
+                    // The calls still waiting get a turn of their own.
+                    std::lock_guard lock(mutex_);
+                    if (!tasks_.empty())
+                        postEventLocked();
+                    return;
+                }
             }
             if (!ran || MessagesWaiting())
                 return;
@@ -239,6 +247,15 @@ private:
         sleeping_.store(false);
         signalled_.exchange(false);
         return signalled;
+    }
+
+    // Under the lock: close() deletes the notifier only after taking it away
+    // here, and its deletion drops the posted event.
+    void postEventLocked() {
+        if (notifier_ && !eventPosted_) {
+            eventPosted_ = true;
+            QCoreApplication::postEvent(notifier_, new QEvent(QueueNotifier::eventType()));
+        }
     }
 
     std::optional<ApartmentTask> pop() {

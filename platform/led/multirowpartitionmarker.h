@@ -36,6 +36,8 @@ public:
     size_t GetDisplayLength() const { return fDisplayLength; }
 
     void InvalidateCache() override;
+    // Only the space below the rows is out of date: the rows are kept.
+    void InvalidateInterLineSpace() { fInterLineSpaceStale = true; }
     // The text changed: the rows are out of date (those of a chunked
     // element are kept, to be mended from where the text changed).
     void DidUpdateText(const UpdateInfo& updateInfo) override;
@@ -63,6 +65,7 @@ private:
     std::vector<Piece> fPieces; // the most recently used last
     bool fChunked = false;
     int fInterLineSpace = 0;
+    bool fInterLineSpaceStale = false;
     size_t fDisplayLength = 0;
     bool fLaidOut = false;
     std::unique_ptr<QTextLayout> fLayout;

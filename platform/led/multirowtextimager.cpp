@@ -139,6 +139,12 @@ void MultiRowTextImager::InvalidateElement(PartitionMarker* element) {
     }
 }
 
+void MultiRowTextImager::InvalidateInterLineSpace(PartitionMarker* element) {
+    if (element != nullptr) {
+        AsRows(element)->InvalidateInterLineSpace();
+    }
+}
+
 int64_t MultiRowTextImager::EstimateElementHeight(PartitionMarker* element) {
     QFontMetricsF metrics = GetDefaultFontMetrics();
     const double lineHeight = std::ceil(metrics.height());
@@ -362,7 +368,13 @@ void MultiRowTextImager::WrapInChunks(MultiRowPartitionMarker* element) {
 }
 
 void MultiRowTextImager::LayOut(MultiRowPartitionMarker* element) {
-    if (element == nullptr || element->fLaidOut) {
+    if (element == nullptr) {
+        return;
+    }
+    if (element->fLaidOut) {
+        if (element->fInterLineSpaceStale) {
+            PlaceInterLineSpace(element);
+        }
         return;
     }
     // Longer than a few chunks: wrapped and drawn in parts.
@@ -382,7 +394,12 @@ void MultiRowTextImager::LayOut(MultiRowPartitionMarker* element) {
         fLayouts.Keep(element, BuildLayout(element, &element->fRows));
     }
     element->fLaidOut = true;
+    PlaceInterLineSpace(element);
+}
+
+void MultiRowTextImager::PlaceInterLineSpace(MultiRowPartitionMarker* element) {
     // The rows count from here on: the space below may ask for them.
+    element->fInterLineSpaceStale = false;
     element->fInterLineSpace = CalculateInterLineSpace(element);
     const int64_t extent = element->GetRowsHeight() + element->fInterLineSpace;
     if (extent != element->GetExtent()) {

@@ -79,6 +79,9 @@ public:
     void InvalidateAllCaches();
     // Forgets the layout of one element.
     void InvalidateElement(PartitionMarker* element);
+    // Forgets only the space below an element's rows, which may depend on
+    // more than its own text; its rows stay.
+    void InvalidateInterLineSpace(PartitionMarker* element);
 
     void Draw(QPainter& painter, const QRect& subsetToDraw, bool printing) override;
     QRect GetCharWindowLocation(size_t position) override;
@@ -123,6 +126,8 @@ protected:
 
     // Lays the element out when it is not (rows, the space below, the height).
     void LayOut(MultiRowPartitionMarker* element);
+    // The element's extent from its rows and a newly calculated space below.
+    void PlaceInterLineSpace(MultiRowPartitionMarker* element);
     // A row's line in a layout laid out as the rows were, with where that
     // layout's text starts in the element.
     struct LaidOutRow {
