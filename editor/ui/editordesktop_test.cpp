@@ -3,9 +3,12 @@
 // document through XTest and translated, the workspace saved through the
 // Save dialog, the editor quit through its menu and started again on that
 // file, which still holds the text and its translation. With a window
-// manager, a document printed through the Print dialog stays the active one.
+// manager, a document printed through the Print dialog stays the active one,
+// and the main window's title shows the share of a long save or open only
+// while it runs.
 // Pictures of the screen go to the build folder.
 
+#include "editor/document/sentencedatabase_testing.h"
 #include "editor/document/workspacecontent.h"
 #include "platform/storage/teststorage.h"
 #include "platform/testing/childprocess.h"
@@ -230,15 +233,25 @@ TEST_F(EditorDesktopTest, TranslatesTypedTextSavesItAndOpensItAgain) {
     }
 }
 
+class EditorManagedDesktopTest : public EditorDesktopTest {
+protected:
+    EditorManagedDesktopTest() { windowManager = true; }
+
+    // The main window's title once it names `document` and no share done.
+    static std::string titleNaming(const std::string& window, const std::string& document) {
+        std::string title;
+        eventually([&] {
+            title = CommandOutput("xdotool getwindowname " + window);
+            return title.find(document) != std::string::npos && !title.starts_with('[');
+        });
+        return title;
+    }
+};
+
 // Printing disables the main window while the job runs; once it is done,
 // the window manager hands the activation back and the document that was
 // printed, not the first one, is active and takes what the user types.
-class EditorPrintingDesktopTest : public EditorDesktopTest {
-protected:
-    EditorPrintingDesktopTest() { windowManager = true; }
-};
-
-TEST_F(EditorPrintingDesktopTest, ThePrintedDocumentStaysActiveAndFocused) {
+TEST_F(EditorManagedDesktopTest, ThePrintedDocumentStaysActiveAndFocused) {
     std::unique_ptr<ChildProcess> editor = start({});
     ASSERT_TRUE(editor->started());
     const std::string main = window(*editor, "1]");
@@ -279,6 +292,49 @@ TEST_F(EditorPrintingDesktopTest, ThePrintedDocumentStaysActiveAndFocused) {
     const std::optional<Sentences> text = saved(home / "printed.twk");
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(text->source, u"Printed dog.");
+    quit(main, *editor);
+}
+
+// Opening a large workspace and saving it under another name while a
+// document is maximised show the share done before the title; after, the
+// title is the program's name and the maximised document's, once.
+TEST_F(EditorManagedDesktopTest, TheTitleShowsTheShareOnlyWhileAWorkspaceOpensOrSaves) {
+    {
+        WorkspaceContent content;
+        std::vector<SentencePair> sentences;
+        for (int i = 0; i < 20000; ++i)
+            sentences.emplace_back(u"Sentence " + std::u16string(150, u'a') + u". ",
+                                   u"文 " + std::u16string(100, u'訳'));
+        Load(content.db, sentences);
+        std::shared_ptr<Storage> root;
+        ASSERT_EQ(StgCreateDocfile(home / "large.twk", kCreateRootMode, &root), S_OK);
+        WriteWorkspaceContent(*root, content);
+    }
+    std::unique_ptr<ChildProcess> editor = start({});
+    ASSERT_TRUE(editor->started());
+    const std::string main = window(*editor, "1]");
+    ASSERT_FALSE(main.empty()) << "the main window shows a new document";
+    // Every title the window shows, as the window manager reads it.
+    const std::filesystem::path titles = home / "titles.txt";
+    ChildProcess spy("/usr/bin/xprop", {"-id", main, "-spy", "_NET_WM_NAME"},
+                     ChildProcess::Options{false, titles.string()});
+    const std::string name = "対訳エディター";
+
+    focus(main);
+    keys("ctrl+o");
+    const std::string open = window(*editor, "開く|Open");
+    ASSERT_FALSE(open.empty()) << "the Open dialog shows";
+    ASSERT_TRUE(focused(open));
+    type("large.twk");
+    keys("Return");
+    EXPECT_EQ(titleNaming(main, "large.twk"), name + " - [large.twk]");
+    picture("editor_desktop_opened_large.png");
+    focus(main);
+    saveThroughDialog(*editor, "alt+f a", "again");
+    EXPECT_EQ(titleNaming(main, "again.twk"), name + " - [again.twk]");
+
+    const std::string shown = CommandOutput("cat " + ShellQuoted(titles.string()));
+    EXPECT_NE(shown.find("%] " + name + " - ["), std::string::npos) << shown;
     quit(main, *editor);
 }
 

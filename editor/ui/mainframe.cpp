@@ -164,7 +164,7 @@ bool MainFrame::LoadFrame(int resourceId) {
     SetWindowListTexts({text("&More Windows...", "その他のウィンドウ(&M)..."),
                         text("Select Window", "ウィンドウの選択"), text("OK", "OK"),
                         text("Cancel", "キャンセル")});
-    setWindowTitle(QStringFromAnsi(PromptLineOf(LoadStringResource(UINT(resourceId)))));
+    SetTitle(QStringFromAnsi(PromptLineOf(LoadStringResource(UINT(resourceId)))));
     const QIcon icon = LoadIconResource(resourceId);
     if (!icon.isNull())
         setWindowIcon(icon);

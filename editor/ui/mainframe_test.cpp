@@ -764,8 +764,12 @@ TEST_F(MainFrameDocumentTest, TheTitleLosesTheShareOnceAWorkspaceHasOpened) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(titles.filter(QRegularExpression(QStringLiteral("^\\[\\d+%\\] "))).size() > 0)
         << titles.join(" | ").toStdString();
-    EXPECT_FALSE(frame->windowTitle().startsWith(QLatin1Char('[')))
-        << before.toStdString() << " -> " << frame->windowTitle().toStdString();
-    EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral("large.twk")))
-        << frame->windowTitle().toStdString();
+    // The program's own title and the maximised document's name, once.
+    MDIChildWnd* opened = frame->MDIGetActive();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->windowTitle().startsWith(QStringLiteral("large.twk")));
+    EXPECT_EQ(
+        frame->windowTitle().toStdString(),
+        QStringLiteral("%1 - [%2]").arg(frame->GetTitle(), opened->windowTitle()).toStdString())
+        << before.toStdString();
 }

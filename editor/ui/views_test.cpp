@@ -572,6 +572,30 @@ TEST_F(SideBySideTest, TypingHeldWhileSentencesAreReorganisedComesAfterInOrder) 
     EXPECT_EQ(Text(source), u"Goodab dog.");
 }
 
+// Sentences typed at the end of a document are split from one another while
+// the caret waits after them: Shift+Home then selects the last row up to the
+// caret, and Shift+Up one row more.
+TEST_F(SideBySideTest, ShiftHomeAndShiftUpExtendFromTheCaretAfterTypedSentencesSplit) {
+    TranslatorAssistantDoc* document = Open(u"The first line is here.", false);
+    TEView& source = Pane(document, true);
+    QTest::keyClick(&source, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&source, " Good dog. Bad cat. Big fish.");
+    SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+    ASSERT_TRUE(ScanToTheEnd(document));
+    Settle();
+    ASSERT_EQ(document->GetSentenceDatabase().GetSentenceCount(), 4);
+    const std::u16string text = Text(source);
+    const size_t end = text.size();
+    ASSERT_EQ(source.GetSelectionStart(), end);
+
+    QTest::keyClick(&source, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(source.GetSelectionStart(), text.rfind(u"Big fish."));
+    EXPECT_EQ(source.GetSelectionEnd(), end);
+    QTest::keyClick(&source, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(source.GetSelectionStart(), text.rfind(u"Bad cat."));
+    EXPECT_EQ(source.GetSelectionEnd(), end);
+}
+
 TEST_F(SideBySideTest, ARightClickKeepsTheSelectionItFallsIn) {
     TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.", false);
     TEView& source = Pane(document, true);

@@ -43,7 +43,7 @@ void TextInteractor::BreakInGroupedCommands() {
 
 void TextInteractor::SetSelection(size_t start, size_t end) {
     WordWrappedTextImager::SetSelection(start, end);
-    fAnchor = GetSelectionStart();
+    fAnchorAtEnd = false;
     // A caret moved by anything but typing ends the typing's undo step.
     fTypingCaret = size_t(-1);
 }
@@ -116,9 +116,9 @@ void TextInteractor::MoveOrExtend(size_t target, CursorMovementAction action, Up
         SetSelection(target, target);
         break;
     case eCursorExtendingSelection: {
-        const size_t anchor = fAnchor;
+        const size_t anchor = GetSelectionAnchor();
         SetSelection(std::min(anchor, target), std::max(anchor, target));
-        fAnchor = anchor;
+        fAnchorAtEnd = target < anchor;
         break;
     }
     case eCursorDestroying: {
@@ -153,7 +153,7 @@ void TextInteractor::DoSingleCharCursorEdit(CursorMovementDirection direction,
     }
     size_t from = backward ? start : end;
     if (action == eCursorExtendingSelection) {
-        from = fAnchor == start ? end : start;
+        from = fAnchorAtEnd ? start : end;
     }
     const bool vertical = (unit == eCursorByRow || unit == eCursorByWindow) &&
                           (direction == eCursorBack || direction == eCursorForward);
@@ -517,7 +517,7 @@ void TextInteractor::ProcessSimpleClick(const QPoint& point, unsigned clickCount
     const size_t position = GetCharAtWindowLocation(point);
     fClickCount = std::clamp(clickCount, 1u, 3u);
     if (fClickCount == 1 && extendSelection) {
-        fClickStart = fClickEnd = fAnchor;
+        fClickStart = fClickEnd = GetSelectionAnchor();
         WhileSimpleMouseTracking(point);
         return;
     }
@@ -548,7 +548,7 @@ void TextInteractor::WhileSimpleMouseTracking(const QPoint& point) {
     GetClickUnit(position, &start, &end);
     const size_t anchor = position < fClickStart ? fClickEnd : fClickStart;
     SetSelection(std::min(fClickStart, start), std::max(fClickEnd, end));
-    fAnchor = anchor;
+    fAnchorAtEnd = anchor != GetSelectionStart();
     ScrollToShowRange(position, position);
 }
 

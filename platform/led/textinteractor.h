@@ -65,7 +65,9 @@ public:
     // The selection as the user makes it: the anchor stays where the
     // selection began when it is extended.
     void SetSelection(size_t start, size_t end) override;
-    size_t GetSelectionAnchor() const { return fAnchor; }
+    size_t GetSelectionAnchor() const {
+        return fAnchorAtEnd ? GetSelectionEnd() : GetSelectionStart();
+    }
 
     // Typing.
     virtual void OnTypedNormalCharacter(char16_t theChar, bool optionPressed, bool shiftPressed,
@@ -154,7 +156,9 @@ private:
     MultiLevelUndoCommandHandler* fCommandHandler = nullptr;
     bool fSmartCutAndPaste = true;
     bool fCaretShown = false;
-    size_t fAnchor = 0;
+    // Which end of the selection stays when it is extended; an end, not an
+    // offset, so that it moves with text put in or taken out before it.
+    bool fAnchorAtEnd = false;
     // Where typing left the caret, and when: typing elsewhere or later
     // starts a new undo step.
     size_t fTypingCaret = size_t(-1);

@@ -351,6 +351,40 @@ TEST_F(ViewsTest, KeysMoveTheCaretOverWholeCharactersWordsAndRows) {
     EXPECT_EQ(pane.Text(), u"ab and more\nsecond line");
 }
 
+// Text put in or taken out before an extended selection (by the program, or
+// another view of the store) moves the selection, and its anchor with it:
+// the next Shift+arrow goes on from the same characters.
+TEST_F(ViewsTest, AnExtendedSelectionKeepsItsAnchorWhenTextBeforeItChanges) {
+    struct Case {
+        const char* name;
+        size_t caret;
+        // Pressed with Shift twice before the change and once after.
+        Qt::Key key;
+        size_t from;
+        size_t to;
+        std::u16string_view text;
+        size_t start;
+        size_t end;
+    };
+    const std::vector<Case> cases = {
+        {"BackwardAfterAnInsertion", 13, Qt::Key_Left, 0, 0, u"zero ", 15, 18},
+        {"ForwardAfterAnInsertion", 4, Qt::Key_Right, 0, 0, u"zero ", 9, 12},
+        {"BackwardAfterADeletion", 13, Qt::Key_Left, 0, 4, u"", 6, 9},
+        {"ForwardAfterADeletion", 4, Qt::Key_Right, 0, 3, u"", 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pane pane(u"one two three");
+        pane.SetSelection(c.caret, c.caret);
+        QTest::keyClick(&pane, c.key, Qt::ShiftModifier);
+        QTest::keyClick(&pane, c.key, Qt::ShiftModifier);
+        pane.store.Replace(c.from, c.to, c.text.data(), c.text.size());
+        QTest::keyClick(&pane, c.key, Qt::ShiftModifier);
+        EXPECT_EQ(pane.GetSelectionStart(), c.start);
+        EXPECT_EQ(pane.GetSelectionEnd(), c.end);
+    }
+}
+
 // A line long enough to be laid out in parts: the caret crosses where they meet.
 TEST_F(ViewsTest, TheCaretMovesOverTheRowsOfAVeryLongLine) {
     std::u16string text;

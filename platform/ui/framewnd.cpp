@@ -17,6 +17,15 @@ constexpr const char* kDescribed = "frameDescribesCommands";
 
 FrameWnd::FrameWnd() : router_(std::make_unique<CommandRouter>(this, this)) {}
 
+void FrameWnd::SetTitle(const QString& title) {
+    title_ = title;
+    setWindowTitle(title);
+}
+
+QString FrameWnd::GetTitle() const {
+    return title_.isNull() ? windowTitle() : title_;
+}
+
 FrameWnd::~FrameWnd() = default;
 
 bool FrameWnd::LoadFrameMenu(const std::string& name) {

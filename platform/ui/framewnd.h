@@ -20,6 +20,13 @@ public:
     FrameWnd();
     ~FrameWnd() override;
 
+    // The frame's own title. While a maximised document window shows, Qt
+    // adds its name to the window's title and takes every title set on the
+    // window as the frame's own: text set on the window for a while (a
+    // share done) starts from this, never from what the window shows.
+    void SetTitle(const QString& title);
+    QString GetTitle() const;
+
     // The menu bar becomes the named menu resource; false when there is none.
     bool LoadFrameMenu(const std::string& name);
 
@@ -58,4 +65,5 @@ private:
 
     std::unique_ptr<CommandRouter> router_;
     CommandTarget* activeView_ = nullptr;
+    QString title_;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/longwork.h"
 
+#include "platform/ui/framewnd.h"
 #include "platform/ui/sharetitle.h"
 #include "platform/ui/uiapplication.h"
 
@@ -56,7 +57,10 @@ LongWork::LongWork(uint64_t whole)
     cursor_.emplace();
     if (UiApplication* ui = UiApplication::Instance(); ui && ui->MainWindow()) {
         window_ = ui->MainWindow();
-        title_ = window_->windowTitle();
+        // Not what the window shows: a maximised document window's name
+        // would stay in the title after the work, and be shown twice.
+        auto* frame = dynamic_cast<FrameWnd*>(window_.data());
+        title_ = frame ? frame->GetTitle() : window_->windowTitle();
     }
 }
 
