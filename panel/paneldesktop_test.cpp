@@ -289,9 +289,16 @@ TEST_F(PanelDesktopTest, TheTrayIconAndASecondStartShowThePanel) {
     EXPECT_NE(screen->WaitForWindow(panel->pid(), kPanelTitle), 0u) << "the first shows";
     picture("panel_desktop_second_start.png");
 
-    // The tray icon's menu: resident, so the panel starts at log-on.
+    // The tray icon's menu, closed and opened again at once (the second
+    // right click falls within the double-click time): resident, so the
+    // panel starts at log-on.
     click(place.center(), 3);
-    ASSERT_NE(screen->WaitForPopup(panel->pid()), 0u) << "the menu opens";
+    const uint32_t menu = screen->WaitForPopup(panel->pid());
+    ASSERT_NE(menu, 0u) << "the menu opens";
+    CommandOutput("xdotool key Escape");
+    ASSERT_TRUE(screen->WaitForHidden(menu));
+    click(place.center(), 3);
+    ASSERT_NE(screen->WaitForPopup(panel->pid()), 0u) << "the menu opens again";
     picture("panel_desktop_tray_menu.png");
     CommandOutput("xdotool key d");
     ASSERT_TRUE(waitForRegistry(u"Software\\Varnel\\Quorin\\QnDock\\PanelInfo", [] {

@@ -302,7 +302,7 @@ TEST_F(TypingDesktopTest, ClosingTheWindowOfAProgramTheUserStartedEndsIt) {
 }
 
 // Started at log-on the program shows only its tray icon. A left click
-// shows the window, a right click the menu; made resident there, the
+// shows the window, each right click the menu; made resident there, the
 // program outlives a closed window and the hot key shows it again.
 TEST_F(TypingDesktopTest, TheTrayIconsMenuMakesTheProgramResidentForTheHotKey) {
     if (!std::filesystem::exists("/usr/bin/trayer"))
@@ -326,10 +326,16 @@ TEST_F(TypingDesktopTest, TheTrayIconsMenuMakesTheProgramResidentForTheHotKey) {
     ASSERT_NE(typing, 0u) << "a left click shows the window";
     ASSERT_TRUE(desktop_->WaitForActive(typing));
 
-    // The menu's resident item, picked by its key (pop-up menus are not on
-    // the accessibility bus).
+    // The menu, closed and opened again at once (the second right click
+    // falls within the double-click time); its resident item, picked by its
+    // key (pop-up menus are not on the accessibility bus).
     click(iconPlace, 3);
-    ASSERT_NE(desktop_->WaitForPopup(keyra.pid()), 0u) << "a right click opens the menu";
+    const uint32_t menu = desktop_->WaitForPopup(keyra.pid());
+    ASSERT_NE(menu, 0u) << "a right click opens the menu";
+    xdotool("key Escape");
+    ASSERT_TRUE(desktop_->WaitForHidden(menu));
+    click(iconPlace, 3);
+    ASSERT_NE(desktop_->WaitForPopup(keyra.pid()), 0u) << "the menu opens again";
     screenshot("typing_desktop_tray_menu.png");
     xdotool("key d");
     // The setting is written first and the log-on entry after it.

@@ -1,7 +1,8 @@
 #pragma once
 // A program's icon in the desktop's notification area (a StatusNotifierItem
 // host where one runs, else the XEmbed system tray), with its tip; presses
-// on it are told with the button and the pointer's place.
+// on it are told with the button and the pointer's place, a second press
+// within the double-click time too.
 
 #include <QIcon>
 #include <QObject>
@@ -26,6 +27,11 @@ public:
 signals:
     void pressed(Qt::MouseButton button, QPoint place);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool isIconWindow(QObject* object) const;
+
     std::unique_ptr<QSystemTrayIcon> icon_;
 };

@@ -2,7 +2,7 @@
 // the programs meet it: hot keys pressed with xdotool (and one another
 // program holds), clipboard changes made by xclip, what we put on the
 // clipboard read by xclip, the windows and the caret of mousepad, our tray
-// icon embedded in a system tray (trayer).
+// icon embedded in a system tray (trayer) and clicked.
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/ownwindows.h"
@@ -25,6 +25,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -237,7 +239,7 @@ TEST_F(X11DesktopTest, MousepadsWindowItsFactsActivationAndCaret) {
     palette.hide();
 }
 
-TEST_F(X11DesktopTest, OurTrayIconIsEmbeddedInTheSystemTray) {
+TEST_F(X11DesktopTest, OurTrayIconIsEmbeddedInTheSystemTrayAndToldEveryPress) {
     ChildProcess& tray =
         screen().Start("/usr/bin/trayer", {"--edge", "top", "--align", "right", "--widthtype",
                                            "request", "--height", "32", "--transparent", "false"});
@@ -256,6 +258,22 @@ TEST_F(X11DesktopTest, OurTrayIconIsEmbeddedInTheSystemTray) {
     }));
     serveUntil([] { return false; }, 300);
     screen().Screenshot(std::string(SCREENSHOT_DIR) + "/desktop_tray_icon.png");
+
+    // Two clicks within the double-click time are two presses of the button
+    // (a program opens its menu at each right one).
+    std::vector<Qt::MouseButton> presses;
+    QObject::connect(&icon, &TrayIcon::pressed, &icon,
+                     [&](Qt::MouseButton button, QPoint) { presses.push_back(button); });
+    const QPoint middle = screen().WindowGeometry(embedded).center();
+    for (auto [button, number] : {std::pair{Qt::RightButton, 3}, std::pair{Qt::LeftButton, 1}}) {
+        SCOPED_TRACE(number);
+        presses.clear();
+        CommandOutput("xdotool mousemove " + std::to_string(middle.x()) + " " +
+                      std::to_string(middle.y()) + " click --repeat 2 --delay 50 " +
+                      std::to_string(number));
+        EXPECT_TRUE(serveUntil([&] { return presses.size() >= 2; }));
+        EXPECT_EQ(presses, std::vector<Qt::MouseButton>(2, button));
+    }
     icon.Remove();
 }
 
