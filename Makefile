@@ -58,9 +58,9 @@ test-asan:
 # system libraries are not built with it, so what they copy under their own
 # locks is not checked (ignore_noninstrumented_modules), and the few races it
 # still reports through them are suppressed in scripts/tsan-suppressions.txt.
-# A test that starts a program through QProcess fails inside clang 14's
-# ThreadSanitizer runtime itself (a check after Qt's clone-based fork);
-# not part of `make test`.
+# Every program of this build starts others through QProcess with a child of
+# its own memory (cmake/threadsanitizerclone.cpp): clang 14's runtime fails
+# its own check after the shared-memory clone Qt uses. Not part of `make test`.
 test-tsan:
 	$(call sanitized-test,$(TSAN_BUILD),SUITE_THREAD_SANITIZE,TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$(CURDIR)/scripts/tsan-suppressions.txt)
 

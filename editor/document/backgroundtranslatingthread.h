@@ -18,7 +18,7 @@
 #include <deque>
 #include <mutex>
 
-class EngineGenerations;
+struct EngineGenerations;
 
 class BackgroundTranslator::BackgroundTranslatingThread : public ComObject<IUnknown>,
                                                           public BackgroundWorkerThread {
