@@ -14,9 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QWindow>
 
 #include <cstdlib>
 #include <memory>
@@ -61,6 +65,17 @@ struct Shown {
     int titleNeeds = 0;
 };
 
+// The driver answers as soon as the dialog is shown; the window manager may
+// not have put it on screen yet, and the picture would be of an empty desktop.
+void ShowOnScreen(QDialog& dialog) {
+    QWindow* window = dialog.windowHandle();
+    const QDeadlineTimer deadline(5000);
+    while (window && !window->isExposed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    dialog.repaint();
+    QGuiApplication::sync();
+}
+
 // What an alert shows of its text and title, measured while it is up on the
 // desktop; a picture of the screen goes to `picture`.
 Shown Measure(int id, const std::string& text, const std::string& picture) {
@@ -81,6 +96,7 @@ Shown Measure(int id, const std::string& text, const std::string& picture) {
                        const QFontMetrics metrics(dialog.font());
                        shown.titleNeeds =
                            metrics.horizontalAdvance(dialog.windowTitle()) + 3 * metrics.height();
+                       ShowOnScreen(dialog);
                        DesktopEnvironment::desktop->Screenshot(std::string(SCREENSHOT_DIR "/") +
                                                                picture);
                    }});
