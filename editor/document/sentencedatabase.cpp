@@ -28,7 +28,8 @@ void SentenceDatabase::HelperMarkerOwner::DidUpdateText(const UpdateInfo&) {
 
 SentenceDatabase::SentenceDatabase(size_t chunkSize)
     : fSrcStore(chunkSize), fSrcOwner(*this, true, fSrcStore), fTrgStore(chunkSize),
-      fTrgOwner(*this, false, fTrgStore), fUI(&DefaultUserInterface()) {
+      fTrgOwner(*this, false, fTrgStore),
+      fWordMarkerPlaces(sizeof(SentenceInfo::DictSourceInfoMarker)), fUI(&DefaultUserInterface()) {
     fSrcStore.AddMarkerOwner(&fSrcOwner);
     fTrgStore.AddMarkerOwner(&fTrgOwner);
     InsertSentence(0, NewSentence());
