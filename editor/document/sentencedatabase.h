@@ -202,6 +202,8 @@ private:
     SlotPool fWordMarkerPlaces;
     std::vector<SentencePtr> fSentences;
     mutable SentenceFlagTally fTally;
+    // Where FindSentenceAtOffset found a sentence last, on each side.
+    mutable int32_t fFoundHint[2] = {0, 0};
     std::vector<std::unique_ptr<Marker>> fSrcRemovals;
     std::vector<std::unique_ptr<Marker>> fTrgRemovals;
     SentenceEndScanner* fEngine = nullptr;

@@ -330,7 +330,10 @@ MarkerTreeLeaf* MarkerTree::FindLeaf(size_t start, size_t* origin, size_t* limit
 }
 
 // Merges the markers into one leaf, after those there that start where
-// they start; what no longer fits goes to new leaves right after it.
+// they start; what no longer fits goes to new leaves right after it. Those
+// are filled, the last with at least half a leaf: text is mostly filled in
+// from front to back (translations come in sentence after sentence), so the
+// leaves behind stay full.
 void MarkerTree::InsertIntoLeaf(MarkerTreeLeaf* leaf, size_t origin, Marker* const markers[],
                                 size_t count) {
     std::vector<MarkerTreeEntry>& merged = fScratch;
@@ -347,11 +350,21 @@ void MarkerTree::InsertIntoLeaf(MarkerTreeLeaf* leaf, size_t origin, Marker* con
     merged.insert(merged.end(), there, thereEnd);
     fSize += count;
     const size_t leaves = (merged.size() + fLeafCapacity - 1) / fLeafCapacity;
+    // Where leaf k starts in `merged`.
+    auto begin = [&](size_t k) {
+        const size_t filled = k * fLeafCapacity;
+        const size_t rest = merged.size() - (leaves - 1) * fLeafCapacity;
+        if (k + 1 < leaves || leaves < 2 || rest * 2 >= fLeafCapacity)
+            return std::min(filled, merged.size());
+        // The last two share what the last would hold alone.
+        return merged.size() - (fLeafCapacity + rest) / 2;
+    };
     MarkerTreeLeaf* previous = nullptr;
     for (size_t k = 0; k < leaves; ++k) {
         MarkerTreeLeaf* into = k == 0 ? leaf : NewLeaf();
         into->entries.truncate(0);
-        for (size_t i = k * merged.size() / leaves; i < (k + 1) * merged.size() / leaves; ++i) {
+        const size_t end = k + 1 < leaves ? begin(k + 1) : merged.size();
+        for (size_t i = begin(k); i < end; ++i) {
             merged[i].marker->fLeaf = into;
             merged[i].marker->fSlot = into->entries.size();
             into->entries.push_back(merged[i]);
