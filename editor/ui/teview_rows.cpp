@@ -297,7 +297,7 @@ void TEView::ProcessDirtySentences(std::chrono::steady_clock::duration slice) {
                 return index >= insideFirst && index <= insideLast;
             };
             // A batch at a time, so that a slice can end between batches.
-            constexpr int32_t kBatch = 256;
+            constexpr int32_t kBatch = 128;
             int32_t index = first;
             while (index <= through) {
                 const int32_t batchFirst = index;
