@@ -4,6 +4,7 @@
 #include "editor/document/sentencedatabasewatcher.h"
 #include "editor/document/sentenceinfomarkers.h"
 #include "platform/led/insertateach.h"
+#include "platform/led/listsnapshot.h"
 
 #include <algorithm>
 #include <functional>
@@ -28,7 +29,8 @@ void SentenceDatabase::HelperMarkerOwner::DidUpdateText(const UpdateInfo&) {
 
 SentenceDatabase::SentenceDatabase(size_t chunkSize)
     : fSrcStore(chunkSize), fSrcOwner(*this, true, fSrcStore), fTrgStore(chunkSize),
-      fTrgOwner(*this, false, fTrgStore), fUI(&DefaultUserInterface()) {
+      fTrgOwner(*this, false, fTrgStore),
+      fWordMarkerPlaces(sizeof(SentenceInfo::DictSourceInfoMarker)), fUI(&DefaultUserInterface()) {
     fSrcStore.AddMarkerOwner(&fSrcOwner);
     fTrgStore.AddMarkerOwner(&fTrgOwner);
     InsertSentence(0, NewSentence());
@@ -71,8 +73,7 @@ void SentenceDatabase::Tell(void (SentenceDatabaseWatcher::*what)(int32_t), int3
     if (!fTracking && what != &SentenceDatabaseWatcher::SentenceEdited) {
         return;
     }
-    std::vector<SentenceDatabaseWatcher*> watchers = fWatchers;
-    for (SentenceDatabaseWatcher* watcher : watchers) {
+    for (SentenceDatabaseWatcher* watcher : ListSnapshot<SentenceDatabaseWatcher>(fWatchers)) {
         (watcher->*what)(index);
     }
 }
@@ -108,9 +109,22 @@ void SentenceDatabase::RemoveScheduledMarkers() {
 }
 
 int32_t SentenceDatabase::FindSentenceAtOffset(bool source, size_t offset) const {
+    // Lookups come in runs about one place (the views ask again and again
+    // about the sentence just edited): the one found last, or the one after
+    // it, is tried first.
+    int32_t& hint = fFoundHint[source ? 1 : 0];
+    const auto count = static_cast<int32_t>(fSentences.size());
+    for (const int32_t i : {hint, hint + 1}) {
+        if (i >= 0 && i < count && fSentences[size_t(i)]->GetStart(source) <= offset &&
+            (i + 1 == count || fSentences[size_t(i) + 1]->GetStart(source) > offset)) {
+            hint = i;
+            return i;
+        }
+    }
     auto after = std::partition_point(fSentences.begin(), fSentences.end(),
                                       [&](const auto& s) { return s->GetStart(source) <= offset; });
-    return std::max<int32_t>(static_cast<int32_t>(after - fSentences.begin()) - 1, 0);
+    hint = std::max<int32_t>(static_cast<int32_t>(after - fSentences.begin()) - 1, 0);
+    return hint;
 }
 
 int32_t SentenceDatabase::IndexOfSentenceMarker(const Marker* marker, bool source) const {

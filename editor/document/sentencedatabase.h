@@ -13,6 +13,7 @@
 #include "platform/led/chunkedarraytextstore.h"
 #include "platform/led/markerowner.h"
 #include "platform/led/multilevelundocommandhandler.h"
+#include "platform/led/slotpool.h"
 #include "platform/led/styledatabase.h"
 
 #include <cstdint>
@@ -141,6 +142,8 @@ public:
     void DidUpdateSentence(int32_t index, bool source);
     SentenceDatabaseUI& GetUserInterface() const { return *fUI; }
 
+    // Where the sentences' word-record markers are made.
+    SlotPool& GetWordMarkerPlaces() { return fWordMarkerPlaces; }
     // Markers leave the stores after the current edit, or at RemoveScheduledMarkers.
     void ScheduleMarkerRemoval(std::unique_ptr<Marker> marker, bool source);
     void RemoveScheduledMarkers();
@@ -194,10 +197,13 @@ private:
     HelperMarkerOwner fTrgOwner;
     StyleDatabase fSrcStyles{fSrcStore};
     StyleDatabase fTrgStyles{fTrgStore};
-    // Before the sentences, which it outlives.
+    // Before the sentences, which they outlive.
     SentencePool fPool;
+    SlotPool fWordMarkerPlaces;
     std::vector<SentencePtr> fSentences;
     mutable SentenceFlagTally fTally;
+    // Where FindSentenceAtOffset found a sentence last, on each side.
+    mutable int32_t fFoundHint[2] = {0, 0};
     std::vector<std::unique_ptr<Marker>> fSrcRemovals;
     std::vector<std::unique_ptr<Marker>> fTrgRemovals;
     SentenceEndScanner* fEngine = nullptr;

@@ -342,6 +342,66 @@ TEST_F(SentenceDatabaseTest, PuttingATranslationBooksItAsTheMachines) {
     ExpectSeparatorInvariant(db);
 }
 
+// Translations coming in sentence after sentence, and again for some, each
+// keep their own words wherever the markers of the others lie, and an edit
+// of one word's text drops that word alone.
+TEST_F(SentenceDatabaseTest, TranslationsTakenOneAfterAnotherKeepEachSentencesWords) {
+    struct Translation {
+        const char* what;
+        std::u16string text;
+        std::vector<WordAlignmentRecord> records;
+    };
+    const Translation kinds[] = {
+        {"words in another order",
+         u"cc bb aa",
+         {Word(0, 2, 6, 2, 1), Word(3, 2, 3, 2, 2), Word(6, 2, 0, 2, 3)}},
+        {"an empty translation", u"", {}},
+        {"a word of two ranges on each side",
+         u"bbb aa",
+         {WordAlignmentRecord({{6, 2}, {0, 2}}, {{4, 2}, {0, 1}}, 4, 3, 1, 2),
+          Word(3, 2, 1, 2, 5)}},
+        {"no words", u"zz", {}},
+    };
+    const size_t kindCount = std::size(kinds);
+    const int32_t count = 60;
+    Load(db, std::vector<SentencePair>(size_t(count), {u"aa bb cc", u""}));
+    std::vector<size_t> kindOf(static_cast<size_t>(count));
+    auto translate = [&](int32_t index, size_t kind) {
+        db.PutTranslation(index, kinds[kind].text, kinds[kind].records);
+        kindOf[size_t(index)] = kind;
+    };
+    for (int32_t i = 0; i < count; ++i)
+        translate(i, size_t(i) % kindCount);
+    for (int32_t i = count - 1; i >= 0; i -= 7)
+        translate(i, (size_t(i) + 1) % kindCount);
+    for (bool source : {true, false})
+        EXPECT_NO_THROW(db.GetTextStore(source).CheckMarkerTree());
+    for (int32_t i = 0; i < count; ++i) {
+        const Translation& expected = kinds[kindOf[size_t(i)]];
+        SCOPED_TRACE(testing::Message() << "sentence " << i << ": " << expected.what);
+        const SentenceInfo& sentence = db.GetSentence(i);
+        EXPECT_EQ(sentence.GetTrgText(), expected.text);
+        const std::vector<WordAlignmentRecord> words = sentence.GetWordRecords();
+        ASSERT_EQ(words.size(), expected.records.size());
+        for (size_t k = 0; k < words.size(); ++k) {
+            EXPECT_EQ(words[k].srcRanges, expected.records[k].srcRanges);
+            EXPECT_EQ(words[k].trgRanges, expected.records[k].trgRanges);
+            EXPECT_EQ(words[k].GetDictID(), expected.records[k].GetDictID());
+        }
+    }
+    ExpectSeparatorInvariant(db);
+    EXPECT_FALSE(db.GetUndoHandler(false).CanUndo());
+
+    // "bb" of the first sentence's translation.
+    const size_t at = db.GetSentence(0).GetTrgStart() + 3;
+    db.GetTrgTextStore().Replace(at, at + 1, u"x");
+    const std::vector<WordAlignmentRecord> left = db.GetSentence(0).GetWordRecords();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].GetDictID(), 1u);
+    EXPECT_EQ(left[1].GetDictID(), 3u);
+    EXPECT_EQ(db.GetSentence(1).GetWordRecords().size(), kinds[kindOf[1]].records.size());
+}
+
 TEST_F(SentenceDatabaseTest, RepairsASentenceBrokenOnBothSides) {
     Load(db, {{u"ab", u"xy"}, {u"cd", u"zw"}});
     {

@@ -26,10 +26,7 @@ SentenceInfo::~SentenceInfo() {
         fOwner.ScheduleMarkerRemoval(std::move(marker), true);
     }
     fPOSMarkers.clear();
-    for (auto& record : fWordRecords) {
-        ScheduleWordRecordRemoval(*record);
-    }
-    fWordRecords.clear();
+    ScheduleWordMarkersRemoval();
     fOwner.RemoveScheduledMarkers();
 }
 
@@ -113,46 +110,65 @@ void SentenceInfo::SetTrgTextAndWords(std::u16string_view text,
 
 std::vector<WordAlignmentRecord> SentenceInfo::GetWordRecords() const {
     std::vector<WordAlignmentRecord> records;
-    auto rangesOf = [](const auto& markers, size_t sentenceStart) {
+    records.reserve(fWordRecords.size());
+    auto rangesOf = [this](uint32_t first, uint32_t count, size_t sentenceStart) {
         std::vector<WordRange> ranges;
-        for (const auto& marker : markers) {
-            ranges.push_back({static_cast<uint32_t>(marker->GetStart() - sentenceStart),
-                              static_cast<uint32_t>(marker->GetLength())});
+        ranges.reserve(count);
+        for (uint32_t i = first; i < first + count; ++i) {
+            size_t start = 0;
+            size_t end = 0;
+            fWordMarkers[i]->GetRange(&start, &end);
+            ranges.push_back(
+                {static_cast<uint32_t>(start - sentenceStart), static_cast<uint32_t>(end - start)});
         }
         return ranges;
     };
-    for (const auto& record : fWordRecords) {
-        records.emplace_back(rangesOf(record->srcMarkers, GetSrcStart()),
-                             rangesOf(record->trgMarkers, GetTrgStart()), record->entry);
+    for (const StoredWordRecord& record : fWordRecords) {
+        records.emplace_back(
+            rangesOf(record.first, record.srcCount, GetSrcStart()),
+            rangesOf(record.first + record.srcCount, record.trgCount, GetTrgStart()), record.entry);
     }
     return records;
 }
 
 void SentenceInfo::SetWordRecords(const std::vector<WordAlignmentRecord>& records) {
-    for (auto& record : fWordRecords) {
-        ScheduleWordRecordRemoval(*record);
-    }
-    fWordRecords.clear();
+    ScheduleWordMarkersRemoval();
     // Ranges that do not fit in the store are left out rather than refused.
-    auto place = [this](const std::vector<WordRange>& ranges, bool source, auto& markers) {
-        ChunkedArrayTextStore& store = Store(source);
-        size_t sentenceStart = GetStart(source);
+    // Each side's markers go into its store together, in start order.
+    std::vector<MarkerPlacement> placements[2];
+    const size_t starts[2] = {GetStart(false), GetStart(true)};
+    const size_t lengths[2] = {Store(false).GetLength(), Store(true).GetLength()};
+    auto place = [&](const std::vector<WordRange>& ranges, bool source) {
+        uint32_t count = 0;
         for (const WordRange& range : ranges) {
-            size_t start = sentenceStart + range.Start;
-            if (start + range.Length > store.GetLength()) {
+            const size_t start = starts[source] + range.Start;
+            if (start + range.Length > lengths[source]) {
                 continue;
             }
-            auto marker = std::make_unique<DictSourceInfoMarker>(*this);
-            store.AddMarker(marker.get(), start, range.Length, &fOwner.GetMarkerOwner(source));
-            markers.push_back(std::move(marker));
+            auto& marker = fWordMarkers.emplace_back(DictSourceInfoMarker::Make(*this));
+            placements[source].push_back({marker.get(), start, start + range.Length});
+            ++count;
         }
+        return count;
     };
+    size_t ranges = 0;
     for (const WordAlignmentRecord& given : records) {
-        auto record = std::make_unique<StoredWordRecord>();
-        record->entry = given.GetSharedEntry();
-        place(given.srcRanges, true, record->srcMarkers);
-        place(given.trgRanges, false, record->trgMarkers);
-        fWordRecords.push_back(std::move(record));
+        ranges += given.srcRanges.size() + given.trgRanges.size();
+    }
+    fWordMarkers.reserve(ranges);
+    fWordRecords.reserve(records.size());
+    for (const WordAlignmentRecord& given : records) {
+        StoredWordRecord& record = fWordRecords.emplace_back();
+        record.first = static_cast<uint32_t>(fWordMarkers.size());
+        record.entry = given.GetSharedEntry();
+        record.srcCount = place(given.srcRanges, true);
+        record.trgCount = place(given.trgRanges, false);
+    }
+    for (bool source : {true, false}) {
+        std::stable_sort(
+            placements[source].begin(), placements[source].end(),
+            [](const MarkerPlacement& a, const MarkerPlacement& b) { return a.start < b.start; });
+        Store(source).AddMarkers(placements[source], &fOwner.GetMarkerOwner(source));
     }
     fOwner.RemoveScheduledMarkers();
 }
@@ -186,36 +202,42 @@ void SentenceInfo::SetPOSSettings(const std::vector<POSSettingItem>& items) {
     fOwner.RemoveScheduledMarkers();
 }
 
+bool SentenceInfo::HasWordRecords() const {
+    return !fWordRecords.empty();
+}
+
 const StoredWordRecord* SentenceInfo::FindWordRecordByMarker(const Marker* marker) const {
-    auto holds = [marker](const auto& markers) {
-        return std::any_of(markers.begin(), markers.end(),
-                           [marker](const auto& m) { return m.get() == marker; });
-    };
-    for (const auto& record : fWordRecords) {
-        if (holds(record->srcMarkers) || holds(record->trgMarkers)) {
-            return record.get();
+    for (const StoredWordRecord& record : fWordRecords) {
+        const auto first = fWordMarkers.begin() + record.first;
+        const auto last = first + record.srcCount + record.trgCount;
+        if (std::any_of(first, last, [marker](const auto& m) { return m.get() == marker; })) {
+            return &record;
         }
     }
     return nullptr;
 }
 
-void SentenceInfo::ScheduleWordRecordRemoval(StoredWordRecord& record) {
-    for (auto& marker : record.srcMarkers) {
-        fOwner.ScheduleMarkerRemoval(std::move(marker), true);
+void SentenceInfo::ScheduleWordRecordRemoval(const StoredWordRecord& record) {
+    for (uint32_t i = 0; i < record.srcCount + record.trgCount; ++i) {
+        fOwner.ScheduleMarkerRemoval(std::move(fWordMarkers[record.first + i]),
+                                     i < record.srcCount);
     }
-    for (auto& marker : record.trgMarkers) {
-        fOwner.ScheduleMarkerRemoval(std::move(marker), false);
+}
+
+void SentenceInfo::ScheduleWordMarkersRemoval() {
+    for (const StoredWordRecord& record : fWordRecords) {
+        ScheduleWordRecordRemoval(record);
     }
-    record.srcMarkers.clear();
-    record.trgMarkers.clear();
+    fWordRecords.clear();
+    fWordMarkers.clear();
 }
 
 void SentenceInfo::DropWordRecordHolding(const Marker* marker) {
     const StoredWordRecord* found = FindWordRecordByMarker(marker);
     auto it = std::find_if(fWordRecords.begin(), fWordRecords.end(),
-                           [found](const auto& record) { return record.get() == found; });
+                           [found](const auto& record) { return &record == found; });
     if (it != fWordRecords.end()) {
-        ScheduleWordRecordRemoval(**it);
+        ScheduleWordRecordRemoval(*it);
         fWordRecords.erase(it);
     }
 }

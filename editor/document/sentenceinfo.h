@@ -128,7 +128,7 @@ public:
     std::vector<POSSettingItem> GetPOSSettings() const;
     void SetPOSSettings(const std::vector<POSSettingItem>& items);
     const StoredWordRecord* FindWordRecordByMarker(const Marker* marker) const;
-    bool HasWordRecords() const { return !fWordRecords.empty(); }
+    bool HasWordRecords() const;
     bool HasPOSSettings() const { return !fPOSMarkers.empty(); }
 
     uint8_t GetFlags() const { return fFlags; }
@@ -166,7 +166,8 @@ private:
     // follows while the sentence is one of its sentences.
     void ChangeFlags(uint8_t flags, uint8_t flags2);
     ChunkedArrayTextStore& Store(bool source) const;
-    void ScheduleWordRecordRemoval(StoredWordRecord& record);
+    void ScheduleWordRecordRemoval(const StoredWordRecord& record);
+    void ScheduleWordMarkersRemoval();
     void DropWordRecordHolding(const Marker* marker);
     void DropPOSMarker(const POSSettingInfoMarker* marker);
 
@@ -180,5 +181,7 @@ private:
     mutable SentenceMarker fSrcMarker{*this, true};
     mutable SentenceMarker fTrgMarker{*this, false};
     std::vector<std::unique_ptr<POSSettingInfoMarker>> fPOSMarkers;
-    std::vector<std::unique_ptr<StoredWordRecord>> fWordRecords;
+    std::vector<StoredWordRecord> fWordRecords;
+    // Those of dropped records are null until the records are replaced.
+    std::vector<std::unique_ptr<DictSourceInfoMarker>> fWordMarkers;
 };

@@ -65,10 +65,11 @@ TEST_F(SentenceInfoTest, FlagSettersAndTheManualEnd) {
 TEST_F(SentenceInfoTest, WordRecordsComeBackAsSetAndGoWordByWord) {
     Load(db, {{u"Lead.", u"Saki."}, {u"big red car", u"ookii akai kuruma"}});
     SentenceInfo& s = db.GetSentence(1);
+    // The translation's words in another order than the source's.
     std::vector<WordAlignmentRecord> records = {
-        WordAlignmentRecord({{0, 3}}, {{0, 5}}, 1, 3, 10, 20),
-        WordAlignmentRecord({{4, 3}}, {{6, 4}}, 2, 3, 11, 21),
-        WordAlignmentRecord({{8, 3}}, {{11, 6}}, 3, 3, 12, 22),
+        WordAlignmentRecord({{0, 3}}, {{11, 6}}, 1, 3, 10, 20),
+        WordAlignmentRecord({{4, 3}}, {{6, 4}, {0, 2}}, 2, 3, 11, 21),
+        WordAlignmentRecord({{8, 3}}, {{0, 5}}, 3, 3, 12, 22),
     };
     s.SetWordRecords(records);
     auto stored = s.GetWordRecords();

@@ -63,6 +63,20 @@ void SentenceInfo::POSSettingInfoMarker::DidUpdateText(const UpdateInfo&) {
     }
 }
 
+std::unique_ptr<SentenceInfo::DictSourceInfoMarker>
+SentenceInfo::DictSourceInfoMarker::Make(SentenceInfo& sentence) {
+    void* place = sentence.GetDatabase().GetWordMarkerPlaces().Take();
+    return std::unique_ptr<DictSourceInfoMarker>(new (place) DictSourceInfoMarker(sentence));
+}
+
+void SentenceInfo::DictSourceInfoMarker::operator delete(DictSourceInfoMarker* marker,
+                                                         std::destroying_delete_t) {
+    // Its sentence, and so the database, outlives it.
+    SlotPool& places = marker->fSentence.GetDatabase().GetWordMarkerPlaces();
+    marker->~DictSourceInfoMarker();
+    places.Give(marker);
+}
+
 void SentenceInfo::DictSourceInfoMarker::DidUpdateText(const UpdateInfo&) {
     if (fSentence.GetDatabase().IsTracking()) {
         fSentence.DropWordRecordHolding(this);

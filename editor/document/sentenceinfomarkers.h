@@ -6,7 +6,9 @@
 #include "framework/sharedwordentry.h"
 #include "platform/led/marker.h"
 
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,19 +26,27 @@ private:
 };
 
 // One range of an aligned word; an edit of it drops the word's alignment.
+// A translated document has dozens for each sentence: they are made in the
+// database's blocks, and deleting one gives its place back there.
 class SentenceInfo::DictSourceInfoMarker : public Marker {
 public:
-    explicit DictSourceInfoMarker(SentenceInfo& sentence) : fSentence(sentence) {}
+    static std::unique_ptr<DictSourceInfoMarker> Make(SentenceInfo& sentence);
+    static void operator delete(DictSourceInfoMarker* marker, std::destroying_delete_t);
     void DidUpdateText(const UpdateInfo& updateInfo) override;
 
 private:
+    explicit DictSourceInfoMarker(SentenceInfo& sentence) : fSentence(sentence) {}
+
     SentenceInfo& fSentence;
 };
 
-// A word record as the sentence keeps it: ranges as markers, the entry shared
-// with the record it was made from.
+// A word record as the sentence keeps it: its ranges as markers, the entry
+// shared with the record it was made from. The markers lie in the sentence's
+// list of word markers, the source ranges' and then the target ranges', so
+// that a sentence's words cost one allocation.
 struct StoredWordRecord {
-    std::vector<std::unique_ptr<SentenceInfo::DictSourceInfoMarker>> srcMarkers;
-    std::vector<std::unique_ptr<SentenceInfo::DictSourceInfoMarker>> trgMarkers;
+    uint32_t first = 0; // its first marker in the sentence's list
+    uint32_t srcCount = 0;
+    uint32_t trgCount = 0;
     SharedWordEntryRef entry;
 };

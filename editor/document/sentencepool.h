@@ -5,16 +5,14 @@
 // one), and its place goes to the next sentence made. The blocks are freed
 // with the pool, which must outlive every sentence made from it.
 
-#include <cstddef>
-#include <memory>
-#include <vector>
+#include "platform/led/slotpool.h"
 
 class SentenceDatabase;
 class SentenceInfo;
 
 class SentencePool {
 public:
-    SentencePool() = default;
+    SentencePool();
     ~SentencePool();
     SentencePool(const SentencePool&) = delete;
     SentencePool& operator=(const SentencePool&) = delete;
@@ -23,14 +21,5 @@ public:
     void Delete(SentenceInfo* sentence);
 
 private:
-    static constexpr size_t kBlockSentences = 256;
-    struct FreePlace {
-        FreePlace* next;
-    };
-    void* Place();
-
-    std::vector<std::unique_ptr<std::byte[]>> fBlocks;
-    // Places in the last block never used yet.
-    size_t fUnused = 0;
-    FreePlace* fFree = nullptr;
+    SlotPool fPlaces;
 };

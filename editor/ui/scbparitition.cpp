@@ -45,7 +45,7 @@ SCBParitition::SCBParitition(ChunkedArrayTextStore& store, TEView& pane, Sentenc
     : LineBasedPartition(store), fPane(pane), fDatabase(database) {}
 
 PartitionMarker* SCBParitition::MakeElementMarker() {
-    return new SCBParititionMarker(fPane);
+    return NewElement<SCBParititionMarker>(fPane);
 }
 
 void SCBParitition::RebuildAllElements() {

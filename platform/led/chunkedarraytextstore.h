@@ -25,6 +25,7 @@
 // by nothing is not made and not announced.
 
 #include "platform/led/chunkedtext.h"
+#include "platform/led/listsnapshot.h"
 #include "platform/led/markerhandles.h"
 #include "platform/led/markertree.h"
 #include "platform/led/searchparameters.h"
@@ -138,8 +139,7 @@ private:
 
     // Tells each owner in turn; an owner dropped meanwhile is passed over.
     template <typename Tell> void TellOwners(Tell tell) {
-        std::vector<MarkerOwner*> owners = fOwners;
-        for (MarkerOwner* owner : owners) {
+        for (MarkerOwner* owner : ListSnapshot<MarkerOwner>(fOwners)) {
             if (std::find(fOwners.begin(), fOwners.end(), owner) != fOwners.end()) {
                 tell(owner);
             }

@@ -307,31 +307,41 @@ TEST(TextStoreMarkerTree, RestoringSkipsMarkersRemovedSince) {
 }
 
 // Many markers added at once go in start order after those already there
-// that start where they start, in a tree built again or marker by marker.
+// that start where they start, in a tree built again or leaf by leaf.
 TEST(TextStoreMarkerTree, MarkersAddedAtOnceJoinThoseThereInStartOrder) {
     struct Case {
         const char* what;
-        size_t there; // markers already in the store, at 0, 3, 6, ...
+        size_t there; // markers already in the store, at first, first + 3, ...
         size_t added; // markers added at once, at 0, 2, 4, ...
+        size_t first = 0;
+        bool thereAtOnce = false; // in a tree built at once, its nodes counted from their starts
     };
     const Case cases[] = {
         {"into an empty store", 0, 40},
         {"more than those there", 10, 40},
         {"a few among many", 60, 3},
+        {"a run among many, more than a leaf holds", 200, 20},
+        {"a run before all those there", 200, 10, 100, true},
         {"none", 5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ChunkedArrayTextStore store(8, 4, 3);
         Listener owner(store);
-        store.Replace(0, 0, std::u16string(300, u'x'));
+        store.Replace(0, 0, std::u16string(800, u'x'));
         std::vector<std::unique_ptr<Marker>> markers;
         std::vector<std::pair<Range, const Marker*>> expected;
+        std::vector<MarkerPlacement> there;
         for (size_t i = 0; i < c.there; ++i) {
             markers.push_back(std::make_unique<Marker>());
-            store.AddMarker(markers.back().get(), 3 * i, 5, &owner);
-            expected.push_back({{3 * i, 3 * i + 5}, markers.back().get()});
+            const size_t start = c.first + 3 * i;
+            if (c.thereAtOnce)
+                there.push_back({markers.back().get(), start, start + 5});
+            else
+                store.AddMarker(markers.back().get(), start, 5, &owner);
+            expected.push_back({{start, start + 5}, markers.back().get()});
         }
+        store.AddMarkers(there, &owner);
         std::vector<MarkerPlacement> placements;
         for (size_t i = 0; i < c.added; ++i) {
             markers.push_back(std::make_unique<Marker>());

@@ -87,18 +87,15 @@ const MarkerTreeInner* AsInner(const MarkerTreeNode* node) {
     return static_cast<const MarkerTreeInner*>(node);
 }
 
-template <class Node, class Entry> Node* MakeNode(size_t capacity) {
+// The size of a node's place: the node and its entries.
+template <class Node, class Entry> size_t NodeSize(size_t capacity) {
     static_assert(sizeof(Node) % alignof(Entry) == 0);
-    void* memory = ::operator new(sizeof(Node) + (capacity + 1) * sizeof(Entry));
-    return new (memory) Node(reinterpret_cast<Entry*>(static_cast<char*>(memory) + sizeof(Node)));
+    return sizeof(Node) + (capacity + 1) * sizeof(Entry);
 }
 
-void FreeNode(MarkerTreeNode* node) {
-    if (node->leaf)
-        AsLeaf(node)->~MarkerTreeLeaf();
-    else
-        AsInner(node)->~MarkerTreeInner();
-    ::operator delete(node);
+template <class Node, class Entry> Node* MakeNode(SlotPool& places) {
+    void* memory = places.Take();
+    return new (memory) Node(reinterpret_cast<Entry*>(static_cast<char*>(memory) + sizeof(Node)));
 }
 
 bool IsEmpty(const MarkerTreeNode* node) {
@@ -148,19 +145,31 @@ size_t MarkerTree::SlotOf(const MarkerTreeLeaf* leaf, const Marker* marker) {
 
 MarkerTree::MarkerTree(size_t leafCapacity, size_t innerCapacity)
     : fLeafCapacity(std::max<size_t>(leafCapacity, 2)),
-      fInnerCapacity(std::max<size_t>(innerCapacity, 2)), fRoot(NewLeaf()) {}
+      fInnerCapacity(std::max<size_t>(innerCapacity, 2)),
+      fLeafPlaces(NodeSize<MarkerTreeLeaf, MarkerTreeEntry>(fLeafCapacity)),
+      fInnerPlaces(NodeSize<MarkerTreeInner, MarkerTreeChild>(fInnerCapacity)), fRoot(NewLeaf()) {}
 
 MarkerTree::~MarkerTree() {
     DetachAll();
     FreeNode(fRoot);
 }
 
-MarkerTreeLeaf* MarkerTree::NewLeaf() const {
-    return MakeNode<MarkerTreeLeaf, MarkerTreeEntry>(fLeafCapacity);
+MarkerTreeLeaf* MarkerTree::NewLeaf() {
+    return MakeNode<MarkerTreeLeaf, MarkerTreeEntry>(fLeafPlaces);
 }
 
-MarkerTreeInner* MarkerTree::NewInner() const {
-    return MakeNode<MarkerTreeInner, MarkerTreeChild>(fInnerCapacity);
+MarkerTreeInner* MarkerTree::NewInner() {
+    return MakeNode<MarkerTreeInner, MarkerTreeChild>(fInnerPlaces);
+}
+
+void MarkerTree::FreeNode(MarkerTreeNode* node) {
+    if (node->leaf) {
+        AsLeaf(node)->~MarkerTreeLeaf();
+        fLeafPlaces.Give(node);
+    } else {
+        AsInner(node)->~MarkerTreeInner();
+        fInnerPlaces.Give(node);
+    }
 }
 
 void MarkerTree::FreeNodes(MarkerTreeNode* node) {
@@ -264,21 +273,9 @@ void MarkerTree::SplitInner(MarkerTreeInner* inner, size_t addedChild) {
 void MarkerTree::Insert(Marker* marker) {
     ++fChanges;
     const size_t start = marker->fStart;
-    MarkerTreeNode* node = fRoot;
-    size_t origin = fRootOrigin;
-    while (!node->leaf) {
-        const auto& children = AsInner(node)->children;
-        // The last child starting at or before the marker, else the first.
-        size_t chosen = 0;
-        for (size_t i = 1; i < children.size(); ++i) {
-            if (origin + children[i].offset + children[i].firstStart > start)
-                break;
-            chosen = i;
-        }
-        origin += children[chosen].offset;
-        node = children[chosen].node;
-    }
-    MarkerTreeLeaf* leaf = AsLeaf(node);
+    size_t origin = 0;
+    size_t limit = 0;
+    MarkerTreeLeaf* leaf = FindLeaf(start, &origin, &limit);
     auto& entries = leaf->entries;
     const MarkerTreeEntry* at =
         std::partition_point(entries.begin(), entries.end(), [&](const MarkerTreeEntry& entry) {
@@ -308,11 +305,93 @@ template <class Visit> void MarkerTree::ForEachInOrder(Visit visit) const {
     walk(walk, fRoot, fRootOrigin);
 }
 
+// The leaf where Insert would put a marker starting at `start`, its origin,
+// and the start from which markers go to the leaves after it.
+MarkerTreeLeaf* MarkerTree::FindLeaf(size_t start, size_t* origin, size_t* limit) const {
+    MarkerTreeNode* node = fRoot;
+    *origin = fRootOrigin;
+    *limit = SIZE_MAX;
+    while (!node->leaf) {
+        const auto& children = AsInner(node)->children;
+        // The last child starting at or before the marker, else the first.
+        size_t chosen = 0;
+        for (size_t i = 1; i < children.size(); ++i) {
+            const size_t childStart = *origin + children[i].offset + children[i].firstStart;
+            if (childStart > start) {
+                *limit = std::min(*limit, childStart);
+                break;
+            }
+            chosen = i;
+        }
+        *origin += children[chosen].offset;
+        node = children[chosen].node;
+    }
+    return AsLeaf(node);
+}
+
+// Merges the markers into one leaf, after those there that start where
+// they start; what no longer fits goes to new leaves right after it. Those
+// are filled, the last with at least half a leaf: text is mostly filled in
+// from front to back (translations come in sentence after sentence), so the
+// leaves behind stay full.
+void MarkerTree::InsertIntoLeaf(MarkerTreeLeaf* leaf, size_t origin, Marker* const markers[],
+                                size_t count) {
+    std::vector<MarkerTreeEntry>& merged = fScratch;
+    merged.clear();
+    merged.reserve(leaf->entries.size() + count);
+    const MarkerTreeEntry* there = leaf->entries.begin();
+    const MarkerTreeEntry* thereEnd = leaf->entries.end();
+    for (size_t i = 0; i < count; ++i) {
+        const size_t start = markers[i]->fStart;
+        for (; there != thereEnd && origin + there->start <= start; ++there)
+            merged.push_back(*there);
+        merged.push_back({start - origin, markers[i]->fEnd - origin, markers[i]});
+    }
+    merged.insert(merged.end(), there, thereEnd);
+    fSize += count;
+    const size_t leaves = (merged.size() + fLeafCapacity - 1) / fLeafCapacity;
+    // Where leaf k starts in `merged`.
+    auto begin = [&](size_t k) {
+        const size_t filled = k * fLeafCapacity;
+        const size_t rest = merged.size() - (leaves - 1) * fLeafCapacity;
+        if (k + 1 < leaves || leaves < 2 || rest * 2 >= fLeafCapacity)
+            return std::min(filled, merged.size());
+        // The last two share what the last would hold alone.
+        return merged.size() - (fLeafCapacity + rest) / 2;
+    };
+    MarkerTreeLeaf* previous = nullptr;
+    for (size_t k = 0; k < leaves; ++k) {
+        MarkerTreeLeaf* into = k == 0 ? leaf : NewLeaf();
+        into->entries.truncate(0);
+        const size_t end = k + 1 < leaves ? begin(k + 1) : merged.size();
+        for (size_t i = begin(k); i < end; ++i) {
+            merged[i].marker->fLeaf = into;
+            merged[i].marker->fSlot = into->entries.size();
+            into->entries.push_back(merged[i]);
+        }
+        if (previous != nullptr)
+            AttachAfter(previous, into);
+        previous = into;
+    }
+    if (leaves == 1)
+        FixUp(leaf);
+}
+
 void MarkerTree::InsertInOrder(Marker* const markers[], size_t count) {
-    // A few among many go in one by one; more cost less merged and built again.
+    // Among many, markers go in leaf by leaf; more cost less merged and built
+    // again.
     if (count * 8 < fSize) {
-        for (size_t i = 0; i < count; ++i)
-            Insert(markers[i]);
+        ++fChanges;
+        for (size_t first = 0; first < count;) {
+            size_t origin = 0;
+            size_t limit = 0;
+            MarkerTreeLeaf* leaf = FindLeaf(markers[first]->fStart, &origin, &limit);
+            size_t last = first + 1;
+            while (last < count && markers[last]->fStart < limit)
+                ++last;
+            InsertIntoLeaf(leaf, origin, markers + first, last - first);
+            first = last;
+        }
         return;
     }
     std::vector<MarkerTreeEntry> entries;

@@ -12,6 +12,8 @@
 // Positions are added modulo 2^N and compared only once made absolute, so
 // an origin may lie past the positions it counts from.
 
+#include "platform/led/slotpool.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -74,9 +76,12 @@ public:
 
 private:
     static size_t SlotOf(const MarkerTreeLeaf* leaf, const Marker* marker);
-    MarkerTreeLeaf* NewLeaf() const;
-    MarkerTreeInner* NewInner() const;
+    MarkerTreeLeaf* NewLeaf();
+    MarkerTreeInner* NewInner();
+    void FreeNode(MarkerTreeNode* node);
     size_t OriginOf(const MarkerTreeNode* node) const;
+    MarkerTreeLeaf* FindLeaf(size_t start, size_t* origin, size_t* limit) const;
+    void InsertIntoLeaf(MarkerTreeLeaf* leaf, size_t origin, Marker* const markers[], size_t count);
     void Collect(const MarkerTreeNode* node, size_t origin, size_t lastStart, size_t minEnd,
                  bool nonEmpty, std::vector<Marker*>& out) const;
     void Apply(MarkerTreeNode* node, size_t origin, size_t from, size_t to, size_t inserted,
@@ -98,8 +103,13 @@ private:
 
     size_t fLeafCapacity;
     size_t fInnerCapacity;
+    // Before the root, which they outlive.
+    SlotPool fLeafPlaces;
+    SlotPool fInnerPlaces;
     MarkerTreeNode* fRoot;
     size_t fRootOrigin = 0;
     size_t fSize = 0;
     uint64_t fChanges = 0;
+    // Kept between insertions, which would otherwise allocate it each time.
+    std::vector<MarkerTreeEntry> fScratch;
 };

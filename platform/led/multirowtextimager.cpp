@@ -59,7 +59,9 @@ std::shared_ptr<Partition> MultiRowTextImager::MakeDefaultPartition() {
     class RowPartition : public LineBasedPartition {
     public:
         using LineBasedPartition::LineBasedPartition;
-        PartitionMarker* MakeElementMarker() override { return new MultiRowPartitionMarker(); }
+        PartitionMarker* MakeElementMarker() override {
+            return NewElement<MultiRowPartitionMarker>();
+        }
     };
     auto partition = std::make_shared<RowPartition>(GetTextStore());
     partition->FinalConstruct();

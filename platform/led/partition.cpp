@@ -145,7 +145,25 @@ size_t Partition::GetElementCount() const {
 }
 
 PartitionMarker* Partition::MakeElementMarker() {
-    return new PartitionMarker();
+    return NewElement<PartitionMarker>();
+}
+
+void* Partition::ElementPlace(size_t size) {
+    if (!fElementPlaces) {
+        fElementPlaces.emplace(size);
+        fElementSize = size;
+    } else if (size != fElementSize) {
+        throw std::logic_error("Partition: elements of another size");
+    }
+    return fElementPlaces->Take();
+}
+
+void Partition::DeleteElements(const std::vector<Marker*>& elements) {
+    fStore.RemoveMarkers(elements.data(), elements.size());
+    for (Marker* element : elements) {
+        element->~Marker();
+        fElementPlaces->Give(element);
+    }
 }
 
 PartitionMarker* Partition::MakeElement(size_t start, size_t end) {
@@ -207,10 +225,7 @@ void Partition::RemoveAll() {
         }
         e = next;
     }
-    fStore.RemoveMarkers(all.data(), all.size());
-    for (Marker* m : all) {
-        delete m;
-    }
+    DeleteElements(all);
     fFirst = fLast = fRoot = nullptr;
 }
 
@@ -307,10 +322,7 @@ void Partition::DeleteCoalescedMarkers() {
     }
     std::vector<Marker*> gone(fCoalesced.begin(), fCoalesced.end());
     fCoalesced.clear();
-    fStore.RemoveMarkers(gone.data(), gone.size());
-    for (Marker* m : gone) {
-        delete m;
-    }
+    DeleteElements(gone);
 }
 
 void Partition::SetElementExtent(PartitionMarker* element, int64_t extent) {

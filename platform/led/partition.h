@@ -16,8 +16,12 @@
 
 #include "platform/led/markerowner.h"
 #include "platform/led/partitionmarker.h"
+#include "platform/led/slotpool.h"
 
 #include <cstdint>
+#include <new>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class ChunkedArrayTextStore;
@@ -80,16 +84,25 @@ public:
     virtual void RebuildAllElements();
     // Mends an element that `edit` touched; the base does nothing.
     virtual void UpdateElementAfterEdit(PartitionMarker* element, const UpdateInfo& edit);
-    // The marker for a new element.
+    // The marker for a new element, made with NewElement: the partition
+    // gives its place back when it deletes it.
     virtual PartitionMarker* MakeElementMarker();
 
 protected:
+    // Elements are made and deleted by the thousand as text is typed or
+    // comes in: they take their places from blocks.
+    template <class Element, class... Args> Element* NewElement(Args&&... args) {
+        return new (ElementPlace(sizeof(Element))) Element(std::forward<Args>(args)...);
+    }
     void DidUpdateText(const UpdateInfo& edit) override;
     // Replaces every element by new ones starting at `starts` (rising, the
     // first 0).
     void ResetElements(const std::vector<size_t>& starts);
 
 private:
+    // Throws std::logic_error for a size other than the first asked for.
+    void* ElementPlace(size_t size);
+    void DeleteElements(const std::vector<Marker*>& elements);
     PartitionMarker* MakeElement(size_t start, size_t end);
     void InsertAfter(PartitionMarker* after, const std::vector<PartitionMarker*>& made);
     void Unlink(PartitionMarker* element);
@@ -104,5 +117,7 @@ private:
     PartitionMarker* fLast = nullptr;
     PartitionMarker* fRoot = nullptr;
     std::vector<PartitionMarker*> fCoalesced;
+    std::optional<SlotPool> fElementPlaces;
+    size_t fElementSize = 0;
     uint32_t fRandom = 0x2545F491u;
 };
