@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSessionManager>
 
 #include <climits>
@@ -204,8 +205,10 @@ void MainFrame::restorePlacement() {
     TranslatorAssistantPrefFile prefs;
     const LONG top = sanePosition(readLong(prefs, kTop, kUseDefault));
     const LONG left = sanePosition(readLong(prefs, kLeft, kUseDefault));
+    // On a first start the window is wide enough for every menu of its bar.
+    const LONG fallbackWidth = std::max(kDefaultWidth, widestMenuBar());
     const LONG width =
-        saneExtent(readLong(prefs, kWidth, kDefaultWidth), kDefaultWidth, kMinimumWidth);
+        saneExtent(readLong(prefs, kWidth, fallbackWidth), fallbackWidth, kMinimumWidth);
     const LONG height =
         saneExtent(readLong(prefs, kHeight, kDefaultHeight), kDefaultHeight, kMinimumHeight);
     RECT place{left, top, left + width, top + height};
@@ -213,6 +216,17 @@ void MainFrame::restorePlacement() {
     // The position is the frame's outer corner, the size its inside.
     resize(place.right - place.left, place.bottom - place.top);
     move(place.left, place.top);
+}
+
+int MainFrame::widestMenuBar() {
+    int widest = 0;
+    for (int menu : {IDM_MAIN_NO_DOCUMENT, IDM_DOCUMENT}) {
+        // Measured in the window's own style and font.
+        QMenuBar bar(this);
+        if (LoadMenu(bar, ResourceName(menu, GetUILanguage())))
+            widest = std::max(widest, bar.sizeHint().width());
+    }
+    return widest;
 }
 
 void MainFrame::SaveWindowState() {

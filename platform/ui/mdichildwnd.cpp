@@ -132,6 +132,15 @@ bool MDIChildWnd::OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) {
     return CommandTarget::OnCmdMsg(id, code, ui);
 }
 
+QSize MDIChildWnd::sizeHint() const {
+    QMdiSubWindow* outer = GetMdiSubWindow();
+    QMdiArea* area = outer ? outer->mdiArea() : nullptr;
+    if (!area)
+        return QMainWindow::sizeHint();
+    const QSize room = area->viewport()->size();
+    return {room.width() * 3 / 4, room.height() * 3 / 4};
+}
+
 void MDIChildWnd::closeEvent(QCloseEvent* event) {
     // The frame destroys itself, or stays.
     event->ignore();
@@ -160,7 +169,9 @@ void LeaveMdiArea(QMdiSubWindow* window) {
     QMdiArea* area = window ? window->mdiArea() : nullptr;
     if (!area)
         return;
-    const bool wasActive = area->activeSubWindow() == window;
+    // While a dialog (the save question) has the activation, the area has
+    // no active window, only a current one.
+    const bool wasActive = area->currentSubWindow() == window;
     const bool wasMaximised = window->isMaximized();
     QList<QMdiSubWindow*> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
     history.removeAll(window);

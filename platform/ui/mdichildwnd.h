@@ -54,6 +54,10 @@ public:
 
     bool OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) override;
 
+    // Three quarters of the MDI area: the size a new window has when it is
+    // restored, and that Cascade gives each window.
+    QSize sizeHint() const override;
+
 protected:
     // The user's close box, or close(): OnClose.
     void closeEvent(QCloseEvent* event) override;
