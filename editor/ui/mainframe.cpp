@@ -32,6 +32,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSessionManager>
+#include <QStyle>
+#include <QStyleOptionComplex>
 
 #include <climits>
 
@@ -219,12 +221,24 @@ void MainFrame::restorePlacement() {
 }
 
 int MainFrame::widestMenuBar() {
+    // What a maximised document window adds to the bar: its icon before
+    // the menus, its three buttons after them.
+    QStyleOptionComplex controls;
+    controls.initFrom(this);
+    controls.subControls =
+        QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+    const int button = style()->pixelMetric(QStyle::PM_TitleBarButtonSize, &controls, this);
+    const int added = button + style()
+                                   ->sizeFromContents(QStyle::CT_MdiControls, &controls,
+                                                      QSize(3 * button, button), this)
+                                   .width();
     int widest = 0;
     for (int menu : {IDM_MAIN_NO_DOCUMENT, IDM_DOCUMENT}) {
-        // Measured in the window's own style and font.
-        QMenuBar bar(this);
+        // Without a parent the bar is measured against the screen, not
+        // against this window's present width.
+        QMenuBar bar;
         if (LoadMenu(bar, ResourceName(menu, GetUILanguage())))
-            widest = std::max(widest, bar.sizeHint().width());
+            widest = std::max(widest, bar.sizeHint().width() + (menu == IDM_DOCUMENT ? added : 0));
     }
     return widest;
 }

@@ -303,8 +303,12 @@ TEST_F(MainFrameTest, WindowCommandsFollowTheDocumentWindows) {
 // its panes, not only its title bar.
 TEST_F(MainFrameTest, RestoredAndCascadedDocumentWindowsShowTheirPanes) {
     frame->resize(900, 600);
+    // The first document comes before the main window shows, as at a start.
+    frame->hide();
+    ASSERT_NE(NewDocument(), nullptr);
+    frame->show();
     QCoreApplication::processEvents();
-    for (int count = 0; count < 3; ++count)
+    for (int count = 0; count < 2; ++count)
         ASSERT_NE(NewDocument(), nullptr);
     const QSize area = frame->findChild<QMdiArea*>()->viewport()->size();
     auto shown = [&](QMdiSubWindow* window) {
@@ -313,9 +317,11 @@ TEST_F(MainFrameTest, RestoredAndCascadedDocumentWindowsShowTheirPanes) {
                << window->size().width() << "x" << window->size().height() << " in " << area.width()
                << "x" << area.height();
     };
-    QMdiSubWindow* active = frame->MDIGetActive()->GetMdiSubWindow();
-    active->showNormal();
-    EXPECT_TRUE(shown(active)) << "restored";
+    for (MDIChildWnd* window : frame->GetDocumentWindows()) {
+        frame->MDIActivate(window);
+        window->GetMdiSubWindow()->showNormal();
+        EXPECT_TRUE(shown(window->GetMdiSubWindow())) << "restored";
+    }
     frame->MDICascade();
     for (MDIChildWnd* window : frame->GetDocumentWindows())
         EXPECT_TRUE(shown(window->GetMdiSubWindow())) << "cascaded";

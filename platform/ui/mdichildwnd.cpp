@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -194,4 +195,18 @@ void DropWindowMenuKeys(QMdiSubWindow* window) {
         return;
     for (QAction* action : menu->actions())
         action->setShortcuts({});
+}
+
+void SizeWhenFirstRestored(QMdiSubWindow* window) {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        window, &QMdiSubWindow::windowStateChanged, window,
+        [window, connection](Qt::WindowStates, Qt::WindowStates now) {
+            if (now & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+                return;
+            QObject::disconnect(*connection);
+            const QSize hint = window->sizeHint();
+            if (window->width() < hint.width() && window->height() < hint.height())
+                window->resize(hint);
+        });
 }

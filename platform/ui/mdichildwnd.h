@@ -74,6 +74,10 @@ private:
 // document-window keys once for all of them.
 void DropWindowMenuKeys(QMdiSubWindow* window);
 
+// A window made while its MDI area was not shown yet has the least size:
+// the first time it is restored it takes its size hint instead.
+void SizeWhenFirstRestored(QMdiSubWindow* window);
+
 // Takes the window out of its MDI area at once, not when it is deleted: the
 // area would pass the activation on when the window it last added goes,
 // active or not. When the window was the active one, the window active before
