@@ -177,9 +177,10 @@ bool MainFrame::LoadFrame(int resourceId) {
 }
 
 bool MainFrame::OnCreate() {
+    // Placed before it has a handle, the window is placed by its frame.
+    restorePlacement();
     if (AppBase* app = AppBase::Instance())
         SetWindowLongPtrA(HwndOf(this), GWLP_USERDATA, app->GetInstanceTag());
-    restorePlacement();
 
     toolBar_ = new CMyToolBar(this);
     toolBar_->setObjectName(QStringLiteral("MainToolBar"));

@@ -200,6 +200,9 @@ TEST_F(MainFrameTest, AFirstStartShowsEveryMenu) {
         UILanguageScope scope(language);
         CloseFrame();
         RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel");
+        // The documents' menus in the language too.
+        manager = std::make_unique<VrTADocManager>();
+        manager->AddDocTemplate(std::make_unique<TranslatorAssistantApp::MyDocTemplate>(makeView));
         OpenFrame();
         EXPECT_EQ(frame->pos(), workArea().topLeft());
         EXPECT_EQ(frame->height(), MainFrame::kDefaultHeight);
