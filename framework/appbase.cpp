@@ -8,6 +8,7 @@
 #include "framework/uilanguage.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/timers.h"
+#include "platform/ui/toolkittranslations.h"
 #include "platform/ui/windowmessage.h"
 #include "platform/ui/windowops.h"
 #include "platform/win/directories.h"
@@ -54,6 +55,18 @@ private:
     CRITICAL_SECTION& section_;
 };
 
+// Qt's name of the UI language.
+QString toolkitLanguage(LONG language) {
+    switch (language) {
+    case kUILanguageJapanese:
+        return QStringLiteral("ja");
+    case kUILanguageSpanish:
+        return QStringLiteral("es");
+    default:
+        return QStringLiteral("en");
+    }
+}
+
 } // namespace
 
 AppBase::AppBase(int& argc, char** argv) : UiApplication(argc, argv) {
@@ -79,6 +92,7 @@ bool AppBase::InitInstance() {
                 return false;
         }
         settleUILanguage();
+        UseToolkitTranslations(toolkitLanguage(GetUILanguage()));
         if (!StartOle())
             return false;
         InstallMessageFilter();

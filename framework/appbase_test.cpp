@@ -17,7 +17,9 @@
 
 #include <QDBusConnection>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QUrl>
 
 #include <cstdlib>
@@ -79,6 +81,11 @@ TEST_P(SettleLanguage, FromTheSharedPreferences) {
     }
     ASSERT_TRUE(App().InitInstance());
     EXPECT_EQ(GetUILanguage(), c.expected);
+    // Qt's own buttons speak the same language.
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(),
+              c.expected == kUILanguageJapanese ? "いいえ(&N)" : "&No");
     VrCommonPrefsFile prefs;
     std::string current;
     EXPECT_TRUE(prefs.GetString("CurrentUILanguage", current));

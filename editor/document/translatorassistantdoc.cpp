@@ -178,7 +178,7 @@ void TranslatorAssistantDoc::StopTranslatorFrom(int32_t index) {
 
 void TranslatorAssistantDoc::SentencesMoving(int32_t index) {
     StopTranslatorFrom(index - 1);
-    if (fScanLengthsTaken && !fApplyingScanLengths)
+    if (fScanLengthsTaken && !fSettlingSentenceEnds)
         DiscardScanner();
 }
 
@@ -191,7 +191,11 @@ void TranslatorAssistantDoc::AboutToInsertSentence(int32_t index) {
 }
 
 void TranslatorAssistantDoc::SentenceEdited(int32_t) {
-    SetModifiedFlag(true);
+    // Where sentences end is the engine's finding, not the user's change: a
+    // document saved before it came stays saved, and its workspace keeps
+    // the sentences marked for the scan that runs again when it opens.
+    if (!fSettlingSentenceEnds)
+        SetModifiedFlag(true);
     fPropertiesRefresh = true;
 }
 

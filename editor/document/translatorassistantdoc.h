@@ -419,9 +419,10 @@ private:
     std::vector<uint32_t> fScanLengths;
     size_t fScanLengthsApplied = 0;
     bool fScanLengthsTaken = false;
-    // Sentences split or joined meanwhile by anything else move the
-    // sentences the rest of the lengths belong to.
-    bool fApplyingScanLengths = false;
+    // While the scan's own lengths split and join sentences (or it drops
+    // an empty one first). Sentences split or joined meanwhile by anything
+    // else move the sentences the rest of the lengths belong to.
+    bool fSettlingSentenceEnds = false;
     SharedEngineOptionsRegistryKeyWatcher fEngineOptionsWatcher;
     bool fSaveEnginePrefsInFile = false;
     ViewSelection fStoredSelection;

@@ -16,6 +16,8 @@
 #include "platform/engine/contextbuilder.h"
 #include "platform/win/tickcount.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <chrono>
 
@@ -77,16 +79,19 @@ void TranslatorAssistantDoc::StartScannerIfDue() {
     }
     try {
         int32_t first = 0;
-        for (;;) {
-            first = fDatabase.FirstSentenceNeedingEndCheck();
-            if (first >= fDatabase.GetSentenceCount())
-                return;
-            if (fDatabase.GetSentence(first).IsEmpty() && fDatabase.GetSentenceCount() > 1) {
-                fDatabase.RemoveSentenceBoundary(first);
-                continue;
+        {
+            const QScopedValueRollback settling(fSettlingSentenceEnds, true);
+            for (;;) {
+                first = fDatabase.FirstSentenceNeedingEndCheck();
+                if (first >= fDatabase.GetSentenceCount())
+                    return;
+                if (fDatabase.GetSentence(first).IsEmpty() && fDatabase.GetSentenceCount() > 1) {
+                    fDatabase.RemoveSentenceBoundary(first);
+                    continue;
+                }
+                if (!fDatabase.RepairSeparators(first))
+                    break;
             }
-            if (!fDatabase.RepairSeparators(first))
-                break;
         }
         auto scanner = std::make_unique<BackgroundScanner>(GetEngine().get());
         scanner->firstSentence = first;
@@ -144,16 +149,12 @@ bool TranslatorAssistantDoc::ApplyScanResults() {
         if (at >= fDatabase.GetSentenceCount())
             return true;
         const size_t end = std::min(fScanLengths.size(), fScanLengthsApplied + kPiece);
-        fApplyingScanLengths = true;
-        try {
+        {
+            const QScopedValueRollback settling(fSettlingSentenceEnds, true);
             fDatabase.SetSentenceLengths(
                 at, {fScanLengths.begin() + std::ptrdiff_t(fScanLengthsApplied),
                      fScanLengths.begin() + std::ptrdiff_t(end)});
-        } catch (...) {
-            fApplyingScanLengths = false;
-            throw;
         }
-        fApplyingScanLengths = false;
         fScanLengthsApplied = end;
         fPropertiesRefresh = true;
         if (std::chrono::steady_clock::now() >= deadline)

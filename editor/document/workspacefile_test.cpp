@@ -38,6 +38,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -696,6 +697,54 @@ TEST_F(WorkspaceFileTest, AFullDiskIsNamedAndKeepsWhatWasSavedBefore) {
         EXPECT_EQ(failure.cause, PlatformFileException::diskFull);
     }
     EXPECT_FALSE(std::filesystem::exists(disk / "pairs.txt"));
+}
+
+// Finding sentence ends is not the user's change: a text saved before its
+// ends were found, or while they were, is still saved once they are, and
+// the workspace has them found again when it opens.
+TEST_F(WorkspaceFileTest, SentenceEndsFoundAfterASaveLeaveTheDocumentSaved) {
+    struct Case {
+        const char* name;
+        int pairs;
+        // The idle work done before the save.
+        std::function<bool(TranslatorAssistantDoc*)> before;
+    };
+    const Case cases[] = {
+        {"BeforeTheScan", 2, [](TranslatorAssistantDoc*) { return true; }},
+        {"WhileTheScannerRuns", 2,
+         [](TranslatorAssistantDoc* document) {
+             document->DoIdleWork();
+             return document->GetScanner() != nullptr;
+         }},
+        // The found ends go in a piece per idle turn.
+        {"WhileFoundEndsGoIn", 20000, [](TranslatorAssistantDoc* document) {
+             return IdleUntil(
+                        document,
+                        [&] { return document->GetSentenceDatabase().GetSentenceCount() > 1; }) &&
+                    document->GetScanner() != nullptr;
+         }}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::u16string text;
+        for (int pair = 0; pair < test.pairs; ++pair)
+            text += u"Good dog. Bad cat. ";
+        TranslatorAssistantDoc* document = NewDocument();
+        SetSource(document, text);
+        ASSERT_TRUE(test.before(document));
+        const std::filesystem::path path = Saved(document, "early.twk");
+        ASSERT_TRUE(ScanToTheEnd(document));
+        EXPECT_FALSE(document->IsModified());
+        const std::vector<std::u16string> found = SourceSentences(document);
+        ASSERT_EQ(found.size(), size_t(2 * test.pairs));
+        CloseAll();
+
+        TranslatorAssistantDoc* reopened = Open(path);
+        ASSERT_NE(reopened, nullptr);
+        ASSERT_TRUE(ScanToTheEnd(reopened));
+        EXPECT_EQ(SourceSentences(reopened), found);
+        EXPECT_FALSE(reopened->IsModified());
+        CloseAll();
+    }
 }
 
 TEST_F(WorkspaceFileTest, DamagedForeignAndForbiddenFilesSayWhatIsWrongInWords) {

@@ -22,6 +22,7 @@
 #include <QScreen>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -247,6 +248,30 @@ protected:
         return title;
     }
 };
+
+// On a first start the main window's title bar, which the window manager
+// draws above it, is on the screen: the window can be moved by it.
+TEST_F(EditorManagedDesktopTest, TheFirstStartShowsTheTitleBar) {
+    std::unique_ptr<ChildProcess> editor = start({});
+    ASSERT_TRUE(editor->started());
+    const std::string main = window(*editor, "1]");
+    ASSERT_FALSE(main.empty()) << "the main window shows a new document";
+    ASSERT_TRUE(focused(main));
+    // Left, right, top and bottom, as the window manager frames it.
+    const std::string extents = CommandOutput("xprop -id " + main + " _NET_FRAME_EXTENTS");
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    ASSERT_EQ(std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d", &left,
+                          &right, &top),
+              3)
+        << extents;
+    const QRect inside = display->WindowGeometry(uint32_t(std::stoul(main)));
+    EXPECT_GE(inside.top() - top, 0) << "the title bar starts above the screen";
+    EXPECT_GE(inside.left() - left, 0);
+    picture("editor_desktop_first_start.png");
+    quit(main, *editor);
+}
 
 // Printing disables the main window while the job runs; once it is done,
 // the window manager hands the activation back and the document that was

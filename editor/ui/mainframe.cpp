@@ -30,7 +30,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSessionManager>
+#include <QStyle>
+#include <QStyleOptionComplex>
 
 #include <climits>
 
@@ -174,9 +177,10 @@ bool MainFrame::LoadFrame(int resourceId) {
 }
 
 bool MainFrame::OnCreate() {
+    // Placed before it has a handle, the window is placed by its frame.
+    restorePlacement();
     if (AppBase* app = AppBase::Instance())
         SetWindowLongPtrA(HwndOf(this), GWLP_USERDATA, app->GetInstanceTag());
-    restorePlacement();
 
     toolBar_ = new CMyToolBar(this);
     toolBar_->setObjectName(QStringLiteral("MainToolBar"));
@@ -204,8 +208,10 @@ void MainFrame::restorePlacement() {
     TranslatorAssistantPrefFile prefs;
     const LONG top = sanePosition(readLong(prefs, kTop, kUseDefault));
     const LONG left = sanePosition(readLong(prefs, kLeft, kUseDefault));
+    // On a first start the window is wide enough for every menu of its bar.
+    const LONG fallbackWidth = std::max(kDefaultWidth, widestMenuBar());
     const LONG width =
-        saneExtent(readLong(prefs, kWidth, kDefaultWidth), kDefaultWidth, kMinimumWidth);
+        saneExtent(readLong(prefs, kWidth, fallbackWidth), fallbackWidth, kMinimumWidth);
     const LONG height =
         saneExtent(readLong(prefs, kHeight, kDefaultHeight), kDefaultHeight, kMinimumHeight);
     RECT place{left, top, left + width, top + height};
@@ -213,6 +219,29 @@ void MainFrame::restorePlacement() {
     // The position is the frame's outer corner, the size its inside.
     resize(place.right - place.left, place.bottom - place.top);
     move(place.left, place.top);
+}
+
+int MainFrame::widestMenuBar() {
+    // What a maximised document window adds to the bar: its icon before
+    // the menus, its three buttons after them.
+    QStyleOptionComplex controls;
+    controls.initFrom(this);
+    controls.subControls =
+        QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+    const int button = style()->pixelMetric(QStyle::PM_TitleBarButtonSize, &controls, this);
+    const int added = button + style()
+                                   ->sizeFromContents(QStyle::CT_MdiControls, &controls,
+                                                      QSize(3 * button, button), this)
+                                   .width();
+    int widest = 0;
+    for (int menu : {IDM_MAIN_NO_DOCUMENT, IDM_DOCUMENT}) {
+        // Without a parent the bar is measured against the screen, not
+        // against this window's present width.
+        QMenuBar bar;
+        if (LoadMenu(bar, ResourceName(menu, GetUILanguage())))
+            widest = std::max(widest, bar.sizeHint().width() + (menu == IDM_DOCUMENT ? added : 0));
+    }
+    return widest;
 }
 
 void MainFrame::SaveWindowState() {

@@ -21,7 +21,8 @@ class UnicodeMenu;
 
 class MainFrame : public MDIFrameWnd, public EditorWindows {
 public:
-    // Its default size, and the least it may be made.
+    // Its default size (wider on a first start where the menu bar needs
+    // it), and the least it may be made.
     static constexpr int kDefaultWidth = 520;
     static constexpr int kDefaultHeight = 400;
     static constexpr int kMinimumWidth = 250;
@@ -85,6 +86,9 @@ private:
     void setPaneText(int pane, CmdUI& ui, const std::string& text);
     void updateWindowCycling(CmdUI& ui);
     void restorePlacement();
+    // The width at which the menu bar with or without a document shows
+    // every menu.
+    int widestMenuBar();
     // The popup's submenu whose first item has `firstId`, wrapped in a
     // UnicodeMenu (made once per submenu).
     UnicodeMenu* wrapSubmenu(QMenu* popup, UINT firstId, const std::u16string& language);

@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -148,7 +149,6 @@ TEST_F(MainFrameTest, PlacementComesFromThePreferencesFittedToTheWorkArea) {
     const int areaWidth = area.width();
     const int areaHeight = area.height();
     const Case cases[] = {
-        {"first start", {}, QRect(0, 0, 520, 400)},
         {"stored",
          {{"MainWindowLeft", area.left() + 30},
           {"MainWindowTop", area.top() + 20},
@@ -183,6 +183,33 @@ TEST_F(MainFrameTest, PlacementComesFromThePreferencesFittedToTheWorkArea) {
         EXPECT_EQ(frame->pos(), expected.topLeft());
         EXPECT_EQ(frame->size(), expected.size());
         EXPECT_LE(frame->height(), areaHeight);
+    }
+}
+
+// A first start shows every menu on the bar (none behind its extension
+// button), with or without a document, in either language, in a window at
+// the work area's top left corner that fits it.
+TEST_F(MainFrameTest, AFirstStartShowsEveryMenu) {
+    const auto everyMenuShows = [this] {
+        QCoreApplication::processEvents();
+        const auto* more = frame->menuBar()->findChild<QToolButton*>("qt_menubar_ext_button");
+        return more && !more->isVisible();
+    };
+    for (LONG language : {kUILanguageEnglish, kUILanguageJapanese}) {
+        SCOPED_TRACE(language);
+        UILanguageScope scope(language);
+        CloseFrame();
+        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel");
+        // The documents' menus in the language too.
+        manager = std::make_unique<VrTADocManager>();
+        manager->AddDocTemplate(std::make_unique<TranslatorAssistantApp::MyDocTemplate>(makeView));
+        OpenFrame();
+        EXPECT_EQ(frame->pos(), workArea().topLeft());
+        EXPECT_EQ(frame->height(), MainFrame::kDefaultHeight);
+        EXPECT_LE(frame->width(), workArea().width());
+        EXPECT_TRUE(everyMenuShows()) << "without a document";
+        ASSERT_NE(NewDocument(), nullptr);
+        EXPECT_TRUE(everyMenuShows()) << "with a document";
     }
 }
 
@@ -273,6 +300,34 @@ TEST_F(MainFrameTest, WindowCommandsFollowTheDocumentWindows) {
     // The next first window fills the main window again.
     ASSERT_NE(NewDocument(), nullptr);
     EXPECT_TRUE(frame->MDIGetActive()->GetMdiSubWindow()->isMaximized());
+}
+
+// A document window restored from its maximised state, or cascaded, shows
+// its panes, not only its title bar.
+TEST_F(MainFrameTest, RestoredAndCascadedDocumentWindowsShowTheirPanes) {
+    frame->resize(900, 600);
+    // The first document comes before the main window shows, as at a start.
+    frame->hide();
+    ASSERT_NE(NewDocument(), nullptr);
+    frame->show();
+    QCoreApplication::processEvents();
+    for (int count = 0; count < 2; ++count)
+        ASSERT_NE(NewDocument(), nullptr);
+    const QSize area = frame->findChild<QMdiArea*>()->viewport()->size();
+    auto shown = [&](QMdiSubWindow* window) {
+        return testing::AssertionResult(window->width() >= area.width() / 2 &&
+                                        window->height() >= area.height() / 2)
+               << window->size().width() << "x" << window->size().height() << " in " << area.width()
+               << "x" << area.height();
+    };
+    for (MDIChildWnd* window : frame->GetDocumentWindows()) {
+        frame->MDIActivate(window);
+        window->GetMdiSubWindow()->showNormal();
+        EXPECT_TRUE(shown(window->GetMdiSubWindow())) << "restored";
+    }
+    frame->MDICascade();
+    for (MDIChildWnd* window : frame->GetDocumentWindows())
+        EXPECT_TRUE(shown(window->GetMdiSubWindow())) << "cascaded";
 }
 
 // What the user had active stays active when a file fails to open; closing
@@ -688,6 +743,78 @@ TEST_F(MainFrameDocumentTest, NoTwoActionsShareAKeyInEitherLanguage) {
         for (const auto& [keys, holders] : keysOf(frame))
             EXPECT_EQ(holders.size(), 1u) << keys << " in language " << language << ": "
                                           << holders.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+// The keyboard stays with the active document window's active pane when
+// that window closes, its changes dropped at the question, and the window
+// active before it takes its place, or when a maximised window is restored:
+// never in another pane, of that document or another.
+TEST_F(MainFrameDocumentTest, TheFocusStaysInTheActiveDocumentsActivePane) {
+    frame->resize(900, 600);
+    frame->activateWindow();
+    auto layoutOf = [](TranslatorAssistantDoc* document) {
+        auto* view = static_cast<TranslatorAssistantView*>(document->GetViews().front());
+        return static_cast<TADocView_SideBySide*>(view->GetLayout());
+    };
+    auto windowOf = [](TranslatorAssistantDoc* document) {
+        return document->GetViews().front()->GetParentFrame();
+    };
+    // Each document's active pane: the translation's where asked.
+    auto opened = [&](bool translation) {
+        TranslatorAssistantDoc* document = NewDocument();
+        if (document && translation)
+            frame->OnCmdMsg(ID_TOGGLE_PANE, CommandCode::Execute, nullptr);
+        return document;
+    };
+    struct Case {
+        const char* name;
+        bool maximised;
+        bool otherInTranslation;
+        bool beforeInTranslation;
+        bool closedInTranslation;
+    };
+    for (const Case& test : {Case{"maximised", true, true, false, false},
+                             Case{"maximised from the translation", true, true, false, true},
+                             Case{"maximised to the translation", true, false, true, false},
+                             Case{"restored", false, true, false, false},
+                             Case{"restored from the translation", false, false, false, true}}) {
+        SCOPED_TRACE(test.name);
+        TranslatorAssistantDoc* other = opened(test.otherInTranslation);
+        TranslatorAssistantDoc* before = opened(test.beforeInTranslation);
+        TranslatorAssistantDoc* closed = opened(test.closedInTranslation);
+        ASSERT_TRUE(other && before && closed);
+        if (!test.maximised)
+            frame->MDITile(true);
+        frame->MDIActivate(windowOf(other));
+        frame->MDIActivate(windowOf(before));
+        // Restoring keeps the focus too.
+        if (test.maximised)
+            windowOf(before)->GetMdiSubWindow()->showNormal();
+        QCoreApplication::processEvents();
+        // Where the keys go once the main window has the activation (the
+        // question's dialog may have kept it).
+        EXPECT_EQ(frame->focusWidget(), layoutOf(before)->GetActivePane());
+        EXPECT_EQ(layoutOf(before)->GetActivePane(), test.beforeInTranslation
+                                                         ? layoutOf(before)->GetTrgPane()
+                                                         : layoutOf(before)->GetSrcPane());
+        if (test.maximised)
+            windowOf(before)->GetMdiSubWindow()->showMaximized();
+        frame->MDIActivate(windowOf(closed));
+        closed->GetSentenceDatabase().GetSrcTextStore().Replace(0, 0, u"Dropped.");
+        DialogDriver driver;
+        driver.Answer({IDNO});
+        frame->OnCmdMsg(ID_WINDOW_CLOSE, CommandCode::Execute, nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(driver.Seen().size(), 1u);
+        ASSERT_EQ(frame->GetActiveEditorDocument(), before);
+        EXPECT_EQ(frame->focusWidget(), layoutOf(before)->GetActivePane());
+        EXPECT_EQ(layoutOf(before)->GetActivePane(), test.beforeInTranslation
+                                                         ? layoutOf(before)->GetTrgPane()
+                                                         : layoutOf(before)->GetSrcPane());
+        manager->CloseAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -335,11 +335,12 @@ void TADocView_SideBySide::ActivatePane(TEView* pane) {
     if (pane == nullptr) {
         return;
     }
-    pane->setFocus(Qt::OtherFocusReason);
-    // Focus reaches a window only where it is shown; the pane leads anyway.
+    // The pane leads before the focus comes (which reaches a window only
+    // where it is shown).
     if (fActivePane != pane) {
         PaneGotFocus(*pane);
     }
+    pane->setFocus(Qt::OtherFocusReason);
 }
 
 void TADocView_SideBySide::PaneGotFocus(TEView& pane) {

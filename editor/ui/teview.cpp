@@ -8,10 +8,14 @@
 #include "editor/ui/scbparitition.h"
 #include "editor/ui/tadocview_sidebyside.h"
 #include "editor/ui/tadocviewcontroller.h"
+#include "editor/ui/translatorassistantview.h"
 #include "framework/codepages.h"
 #include "framework/imecontrol.h"
 #include "platform/led/chunkedarraytextstore.h"
 #include "platform/ui/dialogcontrols.h"
+#include "platform/ui/mdichildwnd.h"
+#include "platform/ui/mdiframewnd.h"
+#include "platform/ui/uiapplication.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -159,7 +163,38 @@ void TEView::AfterInteractiveEdit() {
 
 void TEView::focusInEvent(QFocusEvent* event) {
     TAStyledWordWrappedInteractor::focusInEvent(event);
+    // Only a click moves the keyboard to another pane: focus that Qt passes
+    // on by itself (a document window closed, restored, hidden or
+    // activated) goes back to the pane the user left active in the
+    // document window in front.
+    if (event->reason() != Qt::MouseFocusReason) {
+        TEView* leading = LeadingPane();
+        if (leading != nullptr && leading != this) {
+            // A pane whose window is being shown again takes it once shown.
+            auto lead = [leading] {
+                if (leading->isVisible())
+                    leading->setFocus(Qt::OtherFocusReason);
+            };
+            if (leading->isVisible())
+                lead();
+            else
+                QMetaObject::invokeMethod(leading, lead, Qt::QueuedConnection);
+            return;
+        }
+    }
     fLayout.PaneGotFocus(*this);
+}
+
+TEView* TEView::LeadingPane() const {
+    UiApplication* app = UiApplication::Instance();
+    auto* main = dynamic_cast<MDIFrameWnd*>(app != nullptr ? app->MainWindow() : nullptr);
+    MDIChildWnd* front = main != nullptr ? main->MDIGetActive() : nullptr;
+    if (front == nullptr || front->isAncestorOf(this))
+        return fLayout.GetActivePane();
+    auto* view = dynamic_cast<TranslatorAssistantView*>(front->GetActiveView());
+    auto* layout =
+        dynamic_cast<TADocView_SideBySide*>(view != nullptr ? view->GetLayout() : nullptr);
+    return layout != nullptr ? layout->GetActivePane() : nullptr;
 }
 
 void TEView::wheelEvent(QWheelEvent* event) {

@@ -136,6 +136,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // The active pane of the document window in front (of this pane's
+    // document when there is none); null when that window shows no panes.
+    TEView* LeadingPane() const;
     // The window rectangle of a viewport of that size.
     void PlaceWindowRect(const QSize& shown);
     // A position among the hidden blanks of its sentence moves to where

@@ -562,6 +562,6 @@ void TextInteractorWidget::dropEvent(QDropEvent* event) {
     MimeDataReaderFlavorPackage package(event->mimeData());
     if (InternalizeBestFlavor(package, position, position, GetCommandNames().drop)) {
         event->acceptProposedAction();
-        setFocus(Qt::OtherFocusReason);
+        setFocus(Qt::MouseFocusReason);
     }
 }

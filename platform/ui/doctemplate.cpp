@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <algorithm>
 
@@ -70,8 +71,11 @@ MDIChildWnd* DocTemplate::CreateNewFrame(Document* document) {
         if (document)
             document->AddView(view);
     }
-    if (QMdiArea* area = MainMdiArea())
-        DropWindowMenuKeys(area->addSubWindow(frame));
+    if (QMdiArea* area = MainMdiArea()) {
+        QMdiSubWindow* outer = area->addSubWindow(frame);
+        DropWindowMenuKeys(outer);
+        SizeWhenFirstRestored(outer);
+    }
     return frame;
 }
 

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -132,6 +133,15 @@ bool MDIChildWnd::OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) {
     return CommandTarget::OnCmdMsg(id, code, ui);
 }
 
+QSize MDIChildWnd::sizeHint() const {
+    QMdiSubWindow* outer = GetMdiSubWindow();
+    QMdiArea* area = outer ? outer->mdiArea() : nullptr;
+    if (!area)
+        return QMainWindow::sizeHint();
+    const QSize room = area->viewport()->size();
+    return {room.width() * 3 / 4, room.height() * 3 / 4};
+}
+
 void MDIChildWnd::closeEvent(QCloseEvent* event) {
     // The frame destroys itself, or stays.
     event->ignore();
@@ -160,7 +170,9 @@ void LeaveMdiArea(QMdiSubWindow* window) {
     QMdiArea* area = window ? window->mdiArea() : nullptr;
     if (!area)
         return;
-    const bool wasActive = area->activeSubWindow() == window;
+    // While a dialog (the save question) has the activation, the area has
+    // no active window, only a current one.
+    const bool wasActive = area->currentSubWindow() == window;
     const bool wasMaximised = window->isMaximized();
     QList<QMdiSubWindow*> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
     history.removeAll(window);
@@ -183,4 +195,18 @@ void DropWindowMenuKeys(QMdiSubWindow* window) {
         return;
     for (QAction* action : menu->actions())
         action->setShortcuts({});
+}
+
+void SizeWhenFirstRestored(QMdiSubWindow* window) {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        window, &QMdiSubWindow::windowStateChanged, window,
+        [window, connection](Qt::WindowStates, Qt::WindowStates now) {
+            if (now & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+                return;
+            QObject::disconnect(*connection);
+            const QSize hint = window->sizeHint();
+            if (window->width() < hint.width() && window->height() < hint.height())
+                window->resize(hint);
+        });
 }

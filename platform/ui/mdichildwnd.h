@@ -54,6 +54,10 @@ public:
 
     bool OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) override;
 
+    // Three quarters of the MDI area: the size a new window has when it is
+    // restored, and that Cascade gives each window.
+    QSize sizeHint() const override;
+
 protected:
     // The user's close box, or close(): OnClose.
     void closeEvent(QCloseEvent* event) override;
@@ -69,6 +73,10 @@ private:
 // frame's accelerators give File Close). The frame carries the platform's
 // document-window keys once for all of them.
 void DropWindowMenuKeys(QMdiSubWindow* window);
+
+// A window made while its MDI area was not shown yet has the least size:
+// the first time it is restored it takes its size hint instead.
+void SizeWhenFirstRestored(QMdiSubWindow* window);
 
 // Takes the window out of its MDI area at once, not when it is deleted: the
 // area would pass the activation on when the window it last added goes,
