@@ -15,12 +15,20 @@ MultiRowPartitionMarker::~MultiRowPartitionMarker() {
 }
 
 void MultiRowPartitionMarker::InvalidateCache() {
+    fDroppedEdit = fEdit;
     fLaidOut = false;
     fEdit.reset();
     fPieces.clear();
     if (fKeeper != nullptr) {
         fKeeper->Forget(this);
     }
+}
+
+void MultiRowPartitionMarker::KeepRowsBeforeEdit() {
+    if (fChunked && fDroppedEdit) {
+        fEdit = fDroppedEdit;
+    }
+    fDroppedEdit.reset();
 }
 
 void MultiRowPartitionMarker::DidUpdateText(const UpdateInfo& updateInfo) {

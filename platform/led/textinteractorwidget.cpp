@@ -83,6 +83,18 @@ void TextInteractorWidget::InvalidateScrollBarParameters() {
     }
 }
 
+void TextInteractorWidget::ScheduleLayOutOfRowsLeft() {
+    if (!fRowsLeftScheduled) {
+        fRowsLeftScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            fRowsLeftScheduled = false;
+            if (PeekAtTextStore() != nullptr && LayOutRowsLeft()) {
+                ScheduleLayOutOfRowsLeft();
+            }
+        });
+    }
+}
+
 void TextInteractorWidget::UpdateScrollBars() {
     if (PeekAtTextStore() == nullptr) {
         return;

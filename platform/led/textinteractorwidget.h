@@ -63,6 +63,8 @@ protected:
     // Where window rectangles come from: the viewport less the margins.
     virtual void PlaceWindowRect();
     void InvalidateScrollBarParameters() override;
+    // Rows left for later are laid out a slice at a time while the window is idle.
+    void ScheduleLayOutOfRowsLeft() override;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -108,6 +110,7 @@ private:
     QString fPreedit;
     std::optional<size_t> fDropCaret;
     bool fScrollBarsPending = false;
+    bool fRowsLeftScheduled = false;
     bool fUpdatePending = false;
     bool fSettingScrollBar = false;
     int fWheelRemainder = 0;
