@@ -26,7 +26,10 @@ void MultiRowPartitionMarker::InvalidateCache() {
 
 void MultiRowPartitionMarker::KeepRowsBeforeEdit() {
     if (fChunked && fDroppedEdit) {
+        // No row after the change is known to hold: the element may end
+        // elsewhere now.
         fEdit = fDroppedEdit;
+        fEdit->to = std::max(fEdit->to, size_t(int64_t(fDisplayLength) + fEdit->delta));
     }
     fDroppedEdit.reset();
 }
