@@ -445,7 +445,9 @@ void MultiRowTextImager::LayOut(MultiRowPartitionMarker* element, const RowsNeed
     }
     // Longer than a few chunks: wrapped and drawn in parts.
     constexpr size_t kLongElement = 16384;
-    const bool hadRowsLeft = element->HasRowsLeft();
+    // Kept rows, mended after an edit or not, that stood in for some.
+    const bool hadRowsLeft =
+        (element->fLaidOut || element->fEdit) && element->fRowsRight < element->fRows.size();
     if (!element->fLaidOut) {
         element->fDisplayLength = GetDisplayLength(element);
         element->fPieces.clear();
