@@ -173,14 +173,7 @@ void SCBParitition::SplitAtInnerLineFeeds(PartitionMarker* element, int32_t sent
         return;
     }
     // The first position a and the last one m - 1 stay as they are.
-    std::u16string inner(m - 2 - a, u'\0');
-    GetTextStore().CopyOut(a + 1, inner.size(), inner.data());
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < inner.size(); ++i) {
-        if (inner[i] == u'\n') {
-            starts.push_back(a + 1 + i + 1);
-        }
-    }
+    const std::vector<size_t> starts = LineStartsIn(a + 1, m - 1);
     if (starts.empty()) {
         return;
     }

@@ -65,7 +65,8 @@ public:
     size_t VisibleStart(int32_t index) const;
 
     // The height of a sentence's rows in this pane, laid out as needed,
-    // measured up to kMeasuredSentenceHeight.
+    // measured up to kMeasuredSentenceHeight; rows of a long element left
+    // for later count with the height they stand in for.
     int SentenceHeightInPane(int32_t index);
     // The sentence's rows in this pane must be laid out again.
     void InvalidateOwnSentenceRows(int32_t index);
@@ -125,6 +126,7 @@ protected:
                             bool segmentHilighted, bool printing) override;
     void PrepareTextForLayout(size_t elementStart, std::u16string& text) override;
     int64_t EstimateElementHeight(PartitionMarker* element) override;
+    void DidLayOutRowsLeft(MultiRowPartitionMarker* element) override;
     void InvalidateLayout() override;
     void HookLosingTextStore() override;
     void PlaceWindowRect() override;

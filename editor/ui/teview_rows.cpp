@@ -62,7 +62,7 @@ int TEView::SentenceHeightInPane(int32_t index) {
     for (PartitionMarker* element =
              fRows->GetPartitionElementContainingPosition(SentenceStart(index));
          element != nullptr; element = element->GetNext()) {
-        height += GetElementRowsHeight(Rows(element));
+        height += EstimateElementRowsHeight(Rows(element));
         if (element->GetEnd() >= end || height > kMeasuredSentenceHeight) {
             break;
         }
@@ -147,6 +147,13 @@ void TEView::InvalidateOwnSentenceRows(int32_t index) {
         }
     }
     InvalidateScrollBarParameters();
+}
+
+void TEView::DidLayOutRowsLeft(MultiRowPartitionMarker* element) {
+    // The gap beside was measured with the height these rows stood in for.
+    if (TEView* other = fLayout.GetOtherPane(*this)) {
+        other->InvalidateOwnSentenceGap(SentenceAt(element->GetEnd() - 1), false);
+    }
 }
 
 void TEView::InvalidateSentenceGap(int32_t index, bool andStart) {

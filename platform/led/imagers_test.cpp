@@ -10,9 +10,11 @@
 #include "platform/led/wordwrappedtextimager.h"
 #include "platform/testing/guiapplication.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -474,6 +476,124 @@ TEST_F(ImagerTest, ALongLineIsDrawnAndHitTestedAcrossItsParts) {
     pane.ScrollToShowRange(text.size(), text.size());
     EXPECT_EQ(pane.GetMarkerPositionOfEndOfWindow(), text.size());
     Save(pane.Render(), "long-line-end");
+}
+
+// Where every row starts, its top, and the height of all the text.
+struct AllRows {
+    std::vector<size_t> starts;
+    std::vector<int64_t> tops;
+    int64_t height = 0;
+    bool operator==(const AllRows&) const = default;
+};
+
+AllRows RowsOf(Pane& pane) {
+    AllRows rows;
+    for (PartitionMarker* e = pane.GetPartition()->GetFirstElement(); e != nullptr;
+         e = e->GetNext()) {
+        auto* element = static_cast<MultiRowPartitionMarker*>(e);
+        for (size_t row = 0; row < pane.GetRowCount(element); ++row) {
+            rows.starts.push_back(pane.GetStartOfRow({element, row}));
+            rows.tops.push_back(pane.GetRowTop({element, row}));
+        }
+    }
+    rows.height = pane.GetTotalHeight();
+    return rows;
+}
+
+bool HasRowsLeft(Pane& pane) {
+    for (PartitionMarker* e = pane.GetPartition()->GetFirstElement(); e != nullptr;
+         e = e->GetNext()) {
+        if (static_cast<MultiRowPartitionMarker*>(e)->HasRowsLeft()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(ImagerTest, RowsBelowAnEditAreLaidOutLaterAndMeanwhileTheScreenIsRight) {
+    // One word repeated in rows of six that it just fills: a letter typed
+    // into one pushes a word to the next row, and no row below starts where
+    // one did again until a word that takes a row of its own, far below.
+    const std::u16string word = u"layout ";
+    const std::u16string rowLong = u"layoutlayoutlayoutlayoutlayoutlayout ";
+    constexpr size_t kBlock = 1500 * 7 + 37;
+    std::u16string line;
+    while (line.size() < 150'000) {
+        for (int n = 0; n < 1500; ++n) {
+            line += word;
+        }
+        line += rowLong;
+    }
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(3780);
+    device.setDotsPerMeterY(3780);
+    const QFontMetricsF metrics(MakeQFont(TestFont()), &device);
+    const QString six = QString::fromStdU16String(line.substr(0, 6 * word.size() - 1));
+    const QSize size(qCeil(metrics.horizontalAdvance(six) + metrics.horizontalAdvance(u'x') / 2),
+                     200);
+    Pane pane(line, size);
+    ASSERT_EQ(RowsOf(pane).starts[1], 6 * word.size());
+    // Each edit is seen on the screen it is made in, beside a pane laid out
+    // afresh on the same text; rows are left for later after it unless the
+    // rows below started where they did again.
+    constexpr size_t kLineFeed = SIZE_MAX; // where the line feed is
+    constexpr size_t kNearTheEnd = SIZE_MAX - 1;
+    struct Edit {
+        const char* name;
+        size_t at;
+        size_t cut; // characters replaced
+        std::u16string text;
+        bool rowsLeft;
+    };
+    const std::vector<Edit> edits = {
+        {"a letter", 7 * kBlock + 1000, 0, u"x", true},
+        {"a letter beside it", 7 * kBlock + 1001, 0, u"y", true},
+        {"a line feed below it", 7 * kBlock + 1500, 0, u"\n", true},
+        {"a word above, past a row-long word", 6 * kBlock + 100, 0, u"word ", true},
+        {"a kanji among the rows left", 9 * kBlock + 500, 0, u"漢", true},
+        {"a stretch deleted above", 2 * kBlock + 100, 3000, u"", true},
+        {"the line feed taken out", kLineFeed, 1, u"", true},
+        {"no edit, the last rows shown", kNearTheEnd, 0, u"", false},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const std::u16string text = pane.store.GetText(0, pane.store.GetLength());
+        const size_t at = edit.at == kLineFeed     ? text.find(u'\n')
+                          : edit.at == kNearTheEnd ? text.size() - 100
+                                                   : edit.at;
+        pane.store.Replace(at, at + edit.cut, edit.text.data(), edit.text.size());
+        Pane fresh(pane.store.GetText(0, pane.store.GetLength()), size);
+        const AllRows freshRows = RowsOf(fresh);
+        for (Pane* p : {&pane, &fresh}) {
+            p->SetTopRowInWindow(p->GetRowReferenceContainingPosition(at));
+        }
+        EXPECT_EQ(pane.GetMarkerPositionOfStartOfWindow(),
+                  fresh.GetMarkerPositionOfStartOfWindow());
+        EXPECT_EQ(pane.GetMarkerPositionOfEndOfWindow(), fresh.GetMarkerPositionOfEndOfWindow());
+        for (size_t p = at; p < fresh.GetMarkerPositionOfEndOfWindow(); p += 7) {
+            EXPECT_EQ(pane.GetCharWindowLocation(p), fresh.GetCharWindowLocation(p)) << p;
+        }
+        EXPECT_TRUE(pane.Render() == fresh.Render());
+        EXPECT_EQ(HasRowsLeft(pane), edit.rowsLeft);
+        if (!edit.rowsLeft) {
+            EXPECT_TRUE(RowsOf(pane) == freshRows);
+        }
+    }
+    Save(pane.Render(), "rows-left-for-later");
+    // Typed again past a row-long word, and the rows left laid out in slices.
+    const size_t typed =
+        pane.store.GetText(0, pane.store.GetLength()).find(rowLong, 5 * kBlock) + 100;
+    pane.store.Replace(typed, typed, u"z");
+    pane.GetRowReferenceContainingPosition(typed);
+    ASSERT_TRUE(HasRowsLeft(pane));
+    while (pane.LayOutRowsLeft()) {
+    }
+    EXPECT_FALSE(HasRowsLeft(pane));
+    Pane fresh(pane.store.GetText(0, pane.store.GetLength()), size);
+    EXPECT_TRUE(RowsOf(pane) == RowsOf(fresh));
+    const std::vector<size_t> whole = RowStartsOfWholeLine(
+        pane.store.GetText(0, pane.store.GetLength()), &pane.image, size.width());
+    EXPECT_EQ(RowsOf(pane).starts, whole);
 }
 
 } // namespace

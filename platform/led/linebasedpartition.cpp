@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-// The positions just after each line feed in [from, to) of the store.
-std::vector<size_t> LineStartsIn(const ChunkedArrayTextStore& store, size_t from, size_t to) {
+std::vector<size_t> LineBasedPartition::LineStartsIn(size_t from, size_t to) const {
+    // A block at a time: a long line is not copied whole.
     constexpr size_t kBlock = 1 << 16;
+    const ChunkedArrayTextStore& store = GetTextStore();
     std::vector<size_t> starts;
     std::u16string block;
     for (size_t at = from; at < to; at += kBlock) {
@@ -25,11 +24,9 @@ std::vector<size_t> LineStartsIn(const ChunkedArrayTextStore& store, size_t from
     return starts;
 }
 
-} // namespace
-
 void LineBasedPartition::RebuildAllElements() {
     ChunkedArrayTextStore& store = GetTextStore();
-    std::vector<size_t> starts = LineStartsIn(store, 0, store.GetLength());
+    std::vector<size_t> starts = LineStartsIn(0, store.GetLength());
     starts.insert(starts.begin(), 0);
     ResetElements(starts);
 }

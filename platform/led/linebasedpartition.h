@@ -4,10 +4,16 @@
 
 #include "platform/led/partition.h"
 
+#include <vector>
+
 class LineBasedPartition : public Partition {
 public:
     using Partition::Partition;
 
     void RebuildAllElements() override;
     void UpdateElementAfterEdit(PartitionMarker* element, const UpdateInfo& edit) override;
+
+protected:
+    // The positions after each line feed in [from, to).
+    std::vector<size_t> LineStartsIn(size_t from, size_t to) const;
 };

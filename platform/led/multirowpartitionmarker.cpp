@@ -15,12 +15,23 @@ MultiRowPartitionMarker::~MultiRowPartitionMarker() {
 }
 
 void MultiRowPartitionMarker::InvalidateCache() {
+    fDroppedEdit = fEdit;
     fLaidOut = false;
     fEdit.reset();
     fPieces.clear();
     if (fKeeper != nullptr) {
         fKeeper->Forget(this);
     }
+}
+
+void MultiRowPartitionMarker::KeepRowsBeforeEdit() {
+    if (fChunked && fDroppedEdit) {
+        // No row after the change is known to hold: the element may end
+        // elsewhere now.
+        fEdit = fDroppedEdit;
+        fEdit->to = std::max(fEdit->to, size_t(int64_t(fDisplayLength) + fEdit->delta));
+    }
+    fDroppedEdit.reset();
 }
 
 void MultiRowPartitionMarker::DidUpdateText(const UpdateInfo& updateInfo) {

@@ -1,7 +1,9 @@
 #pragma once
 // The element marker of multi-row imagers: it keeps the rows the element was
 // laid out in (their starts and heights) and the space below its last row,
-// and, while it is on screen, the text layout they came from.
+// and, while it is on screen, the text layout they came from. The rows of a
+// long element may be right only down to some row, the rest standing in
+// until they are laid out at idle or asked for.
 
 #include "platform/led/partitionmarker.h"
 
@@ -26,6 +28,8 @@ public:
     ~MultiRowPartitionMarker() override;
 
     bool IsLaidOut() const { return fLaidOut; }
+    // Some rows below those laid out still stand in for the rows to come.
+    bool HasRowsLeft() const { return fLaidOut && fRowsRight < fRows.size(); }
     // Long elements are wrapped in chunks and drawn in pieces of rows.
     bool IsChunked() const { return fChunked; }
     const std::vector<Row>& GetRows() const { return fRows; }
@@ -36,6 +40,9 @@ public:
     size_t GetDisplayLength() const { return fDisplayLength; }
 
     void InvalidateCache() override;
+    // The element was split or joined with the next, keeping its start: its
+    // rows before the text that changed are kept, to be mended from there.
+    void KeepRowsBeforeEdit();
     // Only the space below the rows is out of date: the rows are kept.
     void InvalidateInterLineSpace() { fInterLineSpaceStale = true; }
     // The text changed: the rows are out of date (those of a chunked
@@ -61,7 +68,14 @@ private:
     };
 
     std::vector<Row> fRows;
+    // The rows before this one are right, and so is where it starts; it and
+    // the rows after it stand in for the rest (rows laid out before, or an
+    // estimate).
+    size_t fRowsRight = 0;
     std::optional<Edit> fEdit;
+    // The edit the last forgetting of the rows dropped: after a split or a
+    // join the element keeps its start, and its rows before that edit hold.
+    std::optional<Edit> fDroppedEdit;
     std::vector<Piece> fPieces; // the most recently used last
     bool fChunked = false;
     int fInterLineSpace = 0;

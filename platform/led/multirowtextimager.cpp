@@ -72,6 +72,7 @@ void MultiRowTextImager::DetachPartition() {
     if (fPartition) {
         fPartition->RemoveWatcher(this);
         fLayouts.Clear();
+        fRowsLeft.clear();
         fPartition.reset();
     }
 }
@@ -122,6 +123,7 @@ void MultiRowTextImager::InvalidateAllCaches() {
         return;
     }
     fLayouts.Clear();
+    fRowsLeft.clear();
     for (PartitionMarker* e = fPartition->GetFirstElement(); e != nullptr; e = e->GetNext()) {
         e->InvalidateCache();
     }
@@ -308,29 +310,72 @@ size_t MultiRowTextImager::GetFirstRowToRewrap(MultiRowPartitionMarker* element,
     return containing == 0 ? 0 : containing - 1;
 }
 
-void MultiRowTextImager::WrapInChunks(MultiRowPartitionMarker* element) {
+bool MultiRowTextImager::RowsMeet(const RowsNeeded& needed, size_t right, size_t at, int64_t top) {
+    return right > needed.row && at > needed.offset && top > needed.height;
+}
+
+bool MultiRowTextImager::RowsMeet(const RowsNeeded& needed, MultiRowPartitionMarker* element) {
+    if (!element->HasRowsLeft()) {
+        return true;
+    }
+    const Row& next = element->fRows[element->fRowsRight];
+    return RowsMeet(needed, element->fRowsRight, next.start, next.top);
+}
+
+void MultiRowTextImager::WrapInChunks(MultiRowPartitionMarker* element, const RowsNeeded& needed) {
     // Chunks end at a row's start, so they wrap as the whole text would.
     constexpr size_t kChunk = 4096;
     std::vector<Row>& rows = element->fRows;
-    std::vector<Row> old;
+    const size_t length = element->fDisplayLength;
     const std::optional<MultiRowPartitionMarker::Edit> edit = element->fEdit;
     element->fEdit.reset();
+    const bool rowsLeft = element->fRowsRight < rows.size();
+    // The rows had before, at today's positions, from the first that may
+    // still hold below the change on (`oldIndex` was the index of the
+    // first); a new row that starts where one of them did, from `meetFrom`
+    // on, is followed by them.
+    std::vector<Row> old;
+    size_t oldIndex = 0;
+    size_t meetFrom = 0;
+    size_t first = 0;
     if (edit && !rows.empty()) {
-        const size_t first = GetFirstRowToRewrap(element, edit->from);
-        old = std::move(rows);
-        rows.assign(old.begin(), old.begin() + ptrdiff_t(first));
-    } else {
-        rows.clear();
+        first = std::min(GetFirstRowToRewrap(element, edit->from), element->fRowsRight);
+        meetFrom = edit->to;
+        const auto unchanged = std::lower_bound(
+            rows.begin() + ptrdiff_t(first), rows.end(), int64_t(edit->to) - edit->delta,
+            [](const Row& r, int64_t p) { return int64_t(r.start) < p; });
+        oldIndex = size_t(unchanged - rows.begin());
+        for (auto r = unchanged; r != rows.end(); ++r) {
+            old.push_back({size_t(int64_t(r->start) + edit->delta), r->top, r->height, r->width});
+        }
+    } else if (element->fLaidOut && rowsLeft) {
+        // Going on where the rows were left.
+        first = element->fRowsRight;
+        meetFrom = rows[first].start + 1;
+        oldIndex = first + 1;
+        old.assign(rows.begin() + ptrdiff_t(oldIndex), rows.end());
     }
-    const size_t start = element->GetStart();
-    const size_t length = element->fDisplayLength;
-    size_t at = old.empty() ? 0 : old[rows.size()].start;
+    const size_t oldRight = element->fRowsRight;
+    size_t at = first < rows.size() ? rows[first].start : 0;
+    rows.resize(first);
     int top = rows.empty() ? 0 : rows.back().top + rows.back().height;
+    // The old rows from `same` on follow the new ones.
+    auto follow = [&](std::vector<Row>::const_iterator same) {
+        const size_t made = rows.size();
+        const int shift = top - same->top;
+        for (auto r = same; r != old.cend(); ++r) {
+            rows.push_back({r->start, r->top + shift, r->height, r->width});
+        }
+        const size_t index = oldIndex + size_t(same - old.cbegin());
+        element->fRowsRight =
+            rowsLeft && index <= oldRight ? made + (oldRight - index) : rows.size();
+    };
     size_t chunk = kChunk;
     std::vector<Row> made;
     for (;;) {
         const size_t end = std::min(length, at + chunk);
-        std::unique_ptr<QTextLayout> layout = MakeLayout(start + at, start + end);
+        const std::unique_ptr<QTextLayout> layout =
+            MakeLayout(element->GetStart() + at, element->GetStart() + end);
         made.clear();
         LayOutRows(element, *layout, rows.size(), at, &made);
         const bool last = end == length;
@@ -343,17 +388,12 @@ void MultiRowTextImager::WrapInChunks(MultiRowPartitionMarker* element) {
             made.pop_back(); // it may go on past the chunk
         }
         for (Row row : made) {
-            if (edit && !old.empty() && row.start >= edit->to) {
+            if (row.start >= meetFrom) {
                 // From a row that starts in unchanged text on, the old rows hold.
-                const size_t oldStart = size_t(int64_t(row.start) - edit->delta);
-                auto same = std::lower_bound(old.begin(), old.end(), oldStart,
+                auto same = std::lower_bound(old.cbegin(), old.cend(), row.start,
                                              [](const Row& r, size_t p) { return r.start < p; });
-                if (same != old.end() && same->start == oldStart) {
-                    const int shift = top - same->top;
-                    for (auto r = same; r != old.end(); ++r) {
-                        rows.push_back({size_t(int64_t(r->start) + edit->delta), r->top + shift,
-                                        r->height, r->width});
-                    }
+                if (same != old.cend() && same->start == row.start) {
+                    follow(same);
                     return;
                 }
             }
@@ -362,18 +402,44 @@ void MultiRowTextImager::WrapInChunks(MultiRowPartitionMarker* element) {
             rows.push_back(row);
         }
         if (last) {
+            element->fRowsRight = rows.size();
             return;
         }
         at = next;
         chunk = kChunk;
+        if (at >= meetFrom && RowsMeet(needed, rows.size(), at, top)) {
+            break;
+        }
+    }
+    // The rest is left for later: a row from `at` stands in for the text up
+    // to the first old row below it (all of it when there is none), at the
+    // height so far per character, and the old rows follow; one that stood
+    // in for text before is taken in too, so that one row stands in.
+    auto below = std::upper_bound(old.cbegin(), old.cend(), at,
+                                  [](size_t p, const Row& r) { return p < r.start; });
+    if (rowsLeft && oldRight >= oldIndex && oldRight - oldIndex < old.size() &&
+        below <= old.cbegin() + ptrdiff_t(oldRight - oldIndex)) {
+        below = old.cbegin() + ptrdiff_t(oldRight - oldIndex) + 1;
+    }
+    const size_t until = below != old.cend() ? below->start : length;
+    const int lineHeight = rows.empty() ? 1 : rows.back().height;
+    const double perCharacter = double(top) / double(std::max<size_t>(at, 1));
+    const int height =
+        int(std::clamp<double>(double(until - at) * perCharacter, lineHeight, INT32_MAX / 4));
+    element->fRowsRight = rows.size();
+    rows.push_back({at, top, height, 0});
+    top += height;
+    for (auto r = below; r != old.cend(); ++r) {
+        rows.push_back({r->start, top, r->height, r->width});
+        top += r->height;
     }
 }
 
-void MultiRowTextImager::LayOut(MultiRowPartitionMarker* element) {
+void MultiRowTextImager::LayOut(MultiRowPartitionMarker* element, const RowsNeeded& needed) {
     if (element == nullptr) {
         return;
     }
-    if (element->fLaidOut) {
+    if (element->fLaidOut && RowsMeet(needed, element)) {
         if (element->fInterLineSpaceStale) {
             PlaceInterLineSpace(element);
         }
@@ -381,22 +447,72 @@ void MultiRowTextImager::LayOut(MultiRowPartitionMarker* element) {
     }
     // Longer than a few chunks: wrapped and drawn in parts.
     constexpr size_t kLongElement = 16384;
-    element->fDisplayLength = GetDisplayLength(element);
-    element->fPieces.clear();
+    // Kept rows, mended after an edit or not, that stood in for some.
+    const bool hadRowsLeft =
+        (element->fLaidOut || element->fEdit) && element->fRowsRight < element->fRows.size();
+    if (!element->fLaidOut) {
+        element->fDisplayLength = GetDisplayLength(element);
+        element->fPieces.clear();
+    }
     if (element->fDisplayLength > kLongElement) {
         if (!element->fChunked) {
             element->fEdit.reset();
             fLayouts.Forget(element);
         }
         element->fChunked = true;
-        WrapInChunks(element);
+        WrapInChunks(element, needed);
     } else {
         element->fChunked = false;
         element->fEdit.reset();
         fLayouts.Keep(element, BuildLayout(element, &element->fRows));
+        element->fRowsRight = element->fRows.size();
     }
     element->fLaidOut = true;
     PlaceInterLineSpace(element);
+    if (element->HasRowsLeft()) {
+        if (std::find(fRowsLeft.begin(), fRowsLeft.end(), element) == fRowsLeft.end()) {
+            fRowsLeft.push_back(element);
+        }
+        ScheduleLayOutOfRowsLeft();
+    } else if (hadRowsLeft) {
+        DidLayOutRowsLeft(element);
+    }
+}
+
+bool MultiRowTextImager::LayOutRowsLeft() {
+    // A slice: this much more text wrapped.
+    constexpr size_t kSlice = 8192;
+    while (!fRowsLeft.empty() && !fRowsLeft.front()->HasRowsLeft()) {
+        fRowsLeft.erase(fRowsLeft.begin());
+    }
+    if (fRowsLeft.empty()) {
+        return false;
+    }
+    MultiRowPartitionMarker* element = fRowsLeft.front();
+    RowsNeeded needed;
+    needed.offset = element->fRows[element->fRowsRight].start + kSlice;
+    LayOut(element, needed);
+    return element->HasRowsLeft() || fRowsLeft.size() > 1;
+}
+
+void MultiRowTextImager::LayOutAllRowsLeft() {
+    const std::vector<MultiRowPartitionMarker*> left = std::move(fRowsLeft);
+    fRowsLeft.clear();
+    for (MultiRowPartitionMarker* element : left) {
+        if (element->HasRowsLeft()) {
+            LayOut(element);
+        }
+    }
+}
+
+void MultiRowTextImager::LayOutRowsLeftAbove(MultiRowPartitionMarker* element) {
+    const size_t start = element->GetStart();
+    const std::vector<MultiRowPartitionMarker*> left = fRowsLeft;
+    for (MultiRowPartitionMarker* above : left) {
+        if (above != element && above->HasRowsLeft() && above->GetStart() < start) {
+            LayOut(above);
+        }
+    }
 }
 
 void MultiRowTextImager::PlaceInterLineSpace(MultiRowPartitionMarker* element) {
@@ -429,6 +545,7 @@ QTextLayout& MultiRowTextImager::GetPiece(MultiRowPartitionMarker* element, size
         std::rotate(kept, kept + 1, pieces.end());
         return *pieces.back().layout;
     }
+    LayOut(element, {.row = firstRow + kRowsPerPiece - 1});
     const auto& rows = element->fRows;
     const size_t endRow = std::min(rows.size(), firstRow + kRowsPerPiece);
     const size_t from = rows[firstRow].start;
@@ -445,7 +562,7 @@ QTextLayout& MultiRowTextImager::GetPiece(MultiRowPartitionMarker* element, size
 
 MultiRowTextImager::LaidOutRow MultiRowTextImager::GetLaidOutRow(const RowReference& row) {
     MultiRowPartitionMarker* element = row.element;
-    LayOut(element);
+    LayOut(element, {.row = row.subRow});
     if (!element->fChunked) {
         QTextLayout& layout = GetLayout(element);
         return {&layout, layout.lineAt(int(row.subRow)), 0};
@@ -461,6 +578,11 @@ int MultiRowTextImager::GetElementRowsHeight(MultiRowPartitionMarker* element) {
     return element->GetRowsHeight();
 }
 
+int MultiRowTextImager::EstimateElementRowsHeight(MultiRowPartitionMarker* element) {
+    LayOut(element, {});
+    return element->GetRowsHeight();
+}
+
 size_t MultiRowTextImager::GetRowCount(MultiRowPartitionMarker* element) {
     LayOut(element);
     return element->fRows.size();
@@ -473,18 +595,18 @@ MultiRowTextImager::GetRowReferenceContainingPosition(size_t position) {
     }
     MultiRowPartitionMarker* element =
         AsRows(fPartition->GetPartitionElementContainingPosition(position));
-    LayOut(element);
     const size_t offset = position - std::min(position, element->GetStart());
+    LayOut(element, {.offset = offset});
     return {element, RowHolding(element->fRows, offset)};
 }
 
 size_t MultiRowTextImager::GetStartOfRow(const RowReference& row) {
-    LayOut(row.element);
+    LayOut(row.element, {.row = row.subRow});
     return row.element->GetStart() + row.element->fRows[row.subRow].start;
 }
 
 size_t MultiRowTextImager::GetEndOfRow(const RowReference& row) {
-    LayOut(row.element);
+    LayOut(row.element, {.row = row.subRow});
     const auto& rows = row.element->fRows;
     size_t offset =
         row.subRow + 1 < rows.size() ? rows[row.subRow + 1].start : row.element->fDisplayLength;
@@ -492,7 +614,7 @@ size_t MultiRowTextImager::GetEndOfRow(const RowReference& row) {
 }
 
 size_t MultiRowTextImager::GetRealEndOfRow(const RowReference& row) {
-    LayOut(row.element);
+    LayOut(row.element, {.row = row.subRow});
     if (row.subRow + 1 < row.element->fRows.size()) {
         return GetEndOfRow(row);
     }
@@ -500,12 +622,12 @@ size_t MultiRowTextImager::GetRealEndOfRow(const RowReference& row) {
 }
 
 int MultiRowTextImager::GetRowHeight(const RowReference& row) {
-    LayOut(row.element);
+    LayOut(row.element, {.row = row.subRow});
     return row.element->fRows[row.subRow].height;
 }
 
 bool MultiRowTextImager::GetNextRowReference(RowReference& row) {
-    LayOut(row.element);
+    LayOut(row.element, {.row = row.subRow});
     if (row.subRow + 1 < row.element->fRows.size()) {
         ++row.subRow;
         return true;
@@ -554,7 +676,8 @@ int64_t MultiRowTextImager::GetTotalHeight() const {
 }
 
 int64_t MultiRowTextImager::GetRowTop(const RowReference& row) {
-    LayOut(row.element);
+    LayOutRowsLeftAbove(row.element);
+    LayOut(row.element, {.row = row.subRow});
     return fPartition->GetExtentBefore(row.element) + row.element->fRows[row.subRow].top;
 }
 
@@ -588,21 +711,24 @@ int64_t MultiRowTextImager::GetVerticalScrollPosition() {
 MultiRowTextImager::RowReference MultiRowTextImager::GetRowAtVerticalPosition(int64_t y,
                                                                               bool* pastEnd) {
     y = std::max<int64_t>(0, y);
-    // Laying an element out may change its height, and so where `y` falls.
+    // Laying elements out may change their heights, and so where `y` falls.
     MultiRowPartitionMarker* element = nullptr;
     int64_t elementTop = 0;
     for (int tries = 0; tries < 4; ++tries) {
         element = AsRows(fPartition->GetElementAtExtent(y, &elementTop));
-        if (element->fLaidOut) {
+        LayOutRowsLeftAbove(element);
+        const RowsNeeded needed{.height = y - fPartition->GetExtentBefore(element)};
+        if (element->fLaidOut && RowsMeet(needed, element)) {
             break;
         }
-        LayOut(element);
+        LayOut(element, needed);
     }
     elementTop = fPartition->GetExtentBefore(element);
+    const int64_t within = y - elementTop;
+    LayOut(element, {.height = within});
     if (pastEnd != nullptr) {
         *pastEnd = y >= elementTop + element->GetExtent() && element->GetNext() == nullptr;
     }
-    const int64_t within = y - elementTop;
     return {element, RowAtHeight(element->fRows, within)};
 }
 
@@ -626,6 +752,7 @@ void MultiRowTextImager::ScrollByRows(int rows, UpdateMode mode) {
 
 int64_t MultiRowTextImager::GetElementWindowTop(MultiRowPartitionMarker* element) {
     RowReference top = GetTopRowInWindow();
+    LayOutRowsLeftAbove(element);
     return GetWindowRect().top() + fPartition->GetExtentBefore(element) - GetRowTop(top);
 }
 
@@ -638,7 +765,7 @@ void MultiRowTextImager::Draw(QPainter& painter, const QRect& subsetToDraw, bool
     EraseBackground(painter, clip, printing);
     RowReference top = GetTopRowInWindow();
     MultiRowPartitionMarker* element = top.element;
-    LayOut(element);
+    LayOut(element, {.row = top.subRow});
     int64_t y = windowRect.top() - element->fRows[top.subRow].top;
 
     size_t selStart = 0;
@@ -652,7 +779,7 @@ void MultiRowTextImager::Draw(QPainter& painter, const QRect& subsetToDraw, bool
     painter.setPen(GetEffectiveDefaultTextColor(eDefaultTextColor));
 
     for (; element != nullptr && y <= clip.bottom(); element = AsRows(element->GetNext())) {
-        LayOut(element);
+        LayOut(element, {.height = clip.bottom() - y});
         const int rowsHeight = element->GetRowsHeight();
         const int64_t extent = rowsHeight + element->fInterLineSpace;
         if (y + extent > clip.top()) {
@@ -858,13 +985,16 @@ void MultiRowTextImager::ScrollToShowRange(size_t from, size_t to, UpdateMode mo
 }
 
 void MultiRowTextImager::ElementChanged(PartitionMarker* element, bool made) {
-    (void)made;
+    if (!made) {
+        AsRows(element)->KeepRowsBeforeEdit();
+    }
     // A split or joined element keeps no height of its old text.
     fPartition->SetElementExtent(element, EstimateElementHeight(element));
 }
 
 void MultiRowTextImager::ElementRemoved(PartitionMarker* element) {
     fLayouts.Forget(AsRows(element));
+    fRowsLeft.erase(std::remove(fRowsLeft.begin(), fRowsLeft.end(), element), fRowsLeft.end());
 }
 
 void MultiRowTextImager::PartitionUpdated(const UpdateInfo* edit) {

@@ -4,7 +4,8 @@
 // only elements that are drawn or asked about are laid out, the others carry
 // an estimated height, and the partition sums the heights, so that a jump to
 // any place costs a few elements and an edit re-lays out the elements it
-// touched.
+// touched. A long element's rows are laid out as far as they are asked for,
+// the rest standing in until they are laid out in slices at idle.
 //
 // The top of the window is the start of a row (kept by a marker, so that it
 // moves with edits). Subclasses shape the rows through the hooks: the
@@ -19,6 +20,7 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +60,13 @@ public:
     virtual size_t GetEndOfRowContainingPosition(size_t position);
     // The height of an element's rows, laying it out when it is not.
     int GetElementRowsHeight(MultiRowPartitionMarker* element);
+    // The same laying out only what is due at once: rows left for later
+    // count with the height they stand in for.
+    int EstimateElementRowsHeight(MultiRowPartitionMarker* element);
+    // Lays out a slice of the rows left for later; false once none are left.
+    bool LayOutRowsLeft();
+    // Lays out all the rows left for later.
+    void LayOutAllRowsLeft();
 
     // Heights: of all the text (elements not laid out yet count with their
     // estimate), and from the top of the text to the top of a row.
@@ -118,14 +127,29 @@ protected:
     virtual int64_t EstimateElementHeight(PartitionMarker* element);
     // Called when the total height or the top row changed; the base does nothing.
     virtual void InvalidateScrollBarParameters() {}
+    // Called when rows are left for later: LayOutRowsLeft should run at
+    // idle. The base does nothing (they are laid out when asked for).
+    virtual void ScheduleLayOutOfRowsLeft() {}
+    // Called when the last rows left for later of an element are laid out:
+    // its height is final now. The base does nothing.
+    virtual void DidLayOutRowsLeft(MultiRowPartitionMarker* element) { (void)element; }
 
     void HookLosingTextStore() override;
     void HookGainedNewTextStore() override;
     void InvalidateLayout() override;
     void DidUpdateStyle(size_t from, size_t to) override;
 
-    // Lays the element out when it is not (rows, the space below, the height).
-    void LayOut(MultiRowPartitionMarker* element);
+    // How far an element's rows must be right: through a row, past an
+    // offset in the element and below a height from its top.
+    struct RowsNeeded {
+        size_t row = 0;
+        size_t offset = 0;
+        int64_t height = 0;
+    };
+    static constexpr RowsNeeded kAllRows{SIZE_MAX, SIZE_MAX, INT64_MAX};
+    // Lays the element out when it is not (rows, the space below, the
+    // height), its rows right at least as far as `needed`.
+    void LayOut(MultiRowPartitionMarker* element, const RowsNeeded& needed = kAllRows);
     // The element's extent from its rows and a newly calculated space below.
     void PlaceInterLineSpace(MultiRowPartitionMarker* element);
     // A row's line in a layout laid out as the rows were, with where that
@@ -152,8 +176,15 @@ private:
     std::unique_ptr<QTextLayout> BuildLayout(MultiRowPartitionMarker* element,
                                              std::vector<MultiRowPartitionMarker::Row>* rows);
     // The rows of a long element, chunk by chunk, from where its text
-    // changed on until they meet the rows it had.
-    void WrapInChunks(MultiRowPartitionMarker* element);
+    // changed (or its rows were left) on until they meet the rows it had,
+    // or, past the change, until `needed` is met.
+    void WrapInChunks(MultiRowPartitionMarker* element, const RowsNeeded& needed);
+    // Whether the rows before row `right`, which starts at `at` and `top`,
+    // are right as far as `needed`; whether an element's are.
+    static bool RowsMeet(const RowsNeeded& needed, size_t right, size_t at, int64_t top);
+    static bool RowsMeet(const RowsNeeded& needed, MultiRowPartitionMarker* element);
+    // Every element above `element` with rows left for later gets them all.
+    void LayOutRowsLeftAbove(MultiRowPartitionMarker* element);
     size_t GetFirstRowToRewrap(MultiRowPartitionMarker* element, size_t changedFrom);
     QTextLayout& GetPiece(MultiRowPartitionMarker* element, size_t firstRow);
     QTextLayout& GetLayout(MultiRowPartitionMarker* element);
@@ -165,4 +196,6 @@ private:
     LayoutKeeper fLayouts{512};
     Marker fTopRowAnchor;
     std::optional<QFontMetricsF> fMetrics;
+    // Elements that may have rows left for later.
+    std::vector<MultiRowPartitionMarker*> fRowsLeft;
 };

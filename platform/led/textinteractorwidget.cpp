@@ -26,6 +26,8 @@ TextInteractorWidget::TextInteractorWidget(QWidget* parent) : QAbstractScrollAre
     fAutoScroll.setInterval(20);
     QObject::connect(&fAutoScroll, &QTimer::timeout, this, [this] { AutoScroll(); });
     QObject::connect(&fCaretBlink, &QTimer::timeout, this, [this] { BlinkCaret(); });
+    fRowsLeftTimer.setSingleShot(true);
+    QObject::connect(&fRowsLeftTimer, &QTimer::timeout, this, [this] { LayOutSliceOfRowsLeft(); });
 }
 
 TextInteractorWidget::~TextInteractorWidget() {
@@ -80,6 +82,29 @@ void TextInteractorWidget::InvalidateScrollBarParameters() {
             fScrollBarsPending = false;
             UpdateScrollBars();
         });
+    }
+}
+
+void TextInteractorWidget::ScheduleLayOutOfRowsLeft() {
+    // Typing goes on: later.
+    constexpr int kPauseMs = 50;
+    if (!fLayingOutRowsLeft) {
+        fRowsLeftTimer.start(kPauseMs);
+    }
+}
+
+void TextInteractorWidget::LayOutSliceOfRowsLeft() {
+    fLayingOutRowsLeft = true;
+    bool more = false;
+    try {
+        more = PeekAtTextStore() != nullptr && LayOutRowsLeft();
+    } catch (...) {
+        fLayingOutRowsLeft = false;
+        throw;
+    }
+    fLayingOutRowsLeft = false;
+    if (more) {
+        fRowsLeftTimer.start(0);
     }
 }
 

@@ -63,6 +63,9 @@ protected:
     // Where window rectangles come from: the viewport less the margins.
     virtual void PlaceWindowRect();
     void InvalidateScrollBarParameters() override;
+    // Rows left for later are laid out a slice at a time once the window has
+    // been idle for a moment (no layout has left rows since).
+    void ScheduleLayOutOfRowsLeft() override;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -88,6 +91,7 @@ private:
     void AutoScroll();
     QRect CaretRect();
     void BlinkCaret();
+    void LayOutSliceOfRowsLeft();
 
     bool fReadOnly = false;
     QMargins fWindowMargins{2, 1, 2, 1};
@@ -108,6 +112,8 @@ private:
     QString fPreedit;
     std::optional<size_t> fDropCaret;
     bool fScrollBarsPending = false;
+    QTimer fRowsLeftTimer;
+    bool fLayingOutRowsLeft = false;
     bool fUpdatePending = false;
     bool fSettingScrollBar = false;
     int fWheelRemainder = 0;

@@ -436,6 +436,30 @@ TEST_F(ViewsTest, TheCaretMovesOverTheRowsOfAVeryLongLine) {
     EXPECT_EQ(pane.GetSelectionStart(), last);
 }
 
+TEST_F(ViewsTest, TheRowsOfALongLineBelowTheWindowAreLaidOutWhileIdle) {
+    std::u16string line;
+    while (line.size() < 100'000) {
+        line += u"Rows below the window wait their turn 順番を待つ行 ";
+    }
+    Pane pane(line);
+    auto* element = static_cast<MultiRowPartitionMarker*>(pane.GetPartition()->GetFirstElement());
+    pane.viewport()->repaint();
+    ASSERT_TRUE(element->HasRowsLeft());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !element->HasRowsLeft(); }, 20'000));
+    // As all of it laid out at once.
+    auto rowsOf = [&] {
+        std::vector<std::vector<int64_t>> rows;
+        for (const MultiRowPartitionMarker::Row& row : element->GetRows()) {
+            rows.push_back({int64_t(row.start), row.top, row.height, row.width});
+        }
+        return rows;
+    };
+    const auto idle = rowsOf();
+    pane.InvalidateAllCaches();
+    pane.GetRowCount(element);
+    EXPECT_EQ(idle, rowsOf());
+}
+
 TEST_F(ViewsTest, TheWheelAndTheScrollBarScrollByRows) {
     std::u16string text;
     for (int i = 0; i < 200; ++i) {
