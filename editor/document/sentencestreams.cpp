@@ -1,6 +1,7 @@
 #include "editor/document/sentencestreams.h"
 
 #include "editor/document/checkedstream.h"
+#include "editor/document/findnul.h"
 #include "editor/document/workspacemessages.h"
 #include "platform/com/hresultexception.h"
 
@@ -53,7 +54,7 @@ bool WalkSeparatedSide(SentenceDatabase& database, bool source, std::vector<uint
         char16_t* const begin = slice.data();
         char16_t* kept = begin;
         for (char16_t* run = begin; run < begin + count;) {
-            char16_t* const separator = std::find(run, begin + count, u'\0');
+            char16_t* const separator = run + FindNul(run, size_t(begin + count - run));
             kept = std::copy(run, separator, kept);
             if (separator < begin + count)
                 ends.push_back(uint32_t(from + size_t(separator - begin)));
@@ -111,6 +112,14 @@ void WriteTexts(SentenceDatabase& database, bool source, Stream& stream,
     WalkSentences(database, source, ends, write);
 }
 
+// A NUL would pass for a separator between sentences: the text keeps its
+// length and loses the character.
+void ReplaceNuls(char16_t* text, size_t count) {
+    for (size_t at = FindNul(text, count); at < count;
+         at += 1 + FindNul(text + at + 1, count - at - 1))
+        text[at] = kReplacementCharacter;
+}
+
 // Reads a side's whole text, putting a separator at each of `separators`
 // (rising offsets in the text as stored) on the way.
 void ReadTexts(SentenceDatabase& database, bool source, Stream& stream,
@@ -125,20 +134,22 @@ void ReadTexts(SentenceDatabase& database, bool source, Stream& stream,
     for (uint64_t done = 0; done < units;) {
         const size_t count = size_t(std::min<uint64_t>(units - done, kSliceUnits));
         ReadStreamChecked(stream, slice.data(), ULONG(count * 2));
-        // A NUL would pass for a separator between sentences: the text keeps
-        // its length and loses the character.
-        std::replace(slice.begin(), slice.begin() + ptrdiff_t(count), u'\0', kReplacementCharacter);
+        ReplaceNuls(slice.data(), count);
         std::u16string_view text(slice.data(), count);
-        if (next < separators.size() && separators[next] <= done + count) {
-            separated.clear();
+        const size_t first = next;
+        while (next < separators.size() && separators[next] <= done + count)
+            ++next;
+        if (next > first) {
+            separated.resize(count + (next - first));
+            char16_t* out = separated.data();
             size_t taken = 0;
-            for (; next < separators.size() && separators[next] <= done + count; ++next) {
-                const size_t at = size_t(separators[next] - done);
-                separated.append(text.substr(taken, at - taken));
-                separated.push_back(u'\0');
+            for (size_t k = first; k < next; ++k) {
+                const size_t at = size_t(separators[k] - done);
+                out = std::copy(slice.data() + taken, slice.data() + at, out);
+                *out++ = u'\0';
                 taken = at;
             }
-            separated.append(text.substr(taken));
+            std::copy(slice.data() + taken, slice.data() + count, out);
             text = separated;
         }
         store.Replace(stored, stored, text);

@@ -79,7 +79,14 @@ TEST_F(SentenceStreamsTest, ReadingAtOnceKeepsEmptySentencesAndTakesNULsOutOfThe
     Load(db, {{u"", u""}, {u"a", u""}, {u"", u"b"}, {longText, u"c"}, {u"", u""}});
     const Written w = Write(db);
     SentenceDatabase read;
+    RecordingWatcher watcher;
+    read.AddWatcher(&watcher);
     ReadTextsAndBoundaries(read, w.src, w.trg, w.boundaries);
+    read.RemoveWatcher(&watcher);
+    // Watchers hear of the new sentences once, not sentence by sentence.
+    std::erase_if(watcher.calls,
+                  [](const std::string& call) { return call.find("insert") == std::string::npos; });
+    EXPECT_EQ(watcher.calls, (std::vector<std::string>{"about to insert 1+4", "inserted 1+4"}));
     EXPECT_EQ(Texts(read), Texts(db));
     ExpectSeparatorInvariant(read);
     read.GetSrcTextStore().CheckMarkerTree();
