@@ -3,6 +3,7 @@
 #include "editor/document/checkedstream.h"
 #include "editor/document/findnul.h"
 #include "editor/document/workspacemessages.h"
+#include "editor/document/workspacestreamnames.h"
 #include "platform/com/hresultexception.h"
 
 #include <algorithm>
@@ -232,22 +233,36 @@ template <class Take> void WriteStateBytes(SentenceDatabase& database, Stream& s
     WriteStreamChecked(stream, bytes.data(), ULONG(bytes.size()));
 }
 
-template <class Apply>
-void ReadStateBytes(SentenceDatabase& database, Stream& stream, Apply apply) {
-    const uint32_t count = ReadStreamLong(stream);
-    CheckStreamHolds(stream, count, 1);
-    std::vector<BYTE> bytes(count);
-    ReadStreamChecked(stream, bytes.data(), count);
-    const uint32_t sentences = uint32_t(database.GetSentenceCount());
-    for (uint32_t index = 0; index < count && index < sentences; ++index)
-        apply(database.GetSentence(int32_t(index)), bytes[index]);
+// A flags stream's bytes; an error ends the stream (logged) and keeps none.
+std::vector<BYTE> ReadStateBytes(Stream& stream, WorkspaceLine line) {
+    std::vector<BYTE> read;
+    ReadLoggingErrors(line, [&] {
+        const uint32_t count = ReadStreamLong(stream);
+        CheckStreamHolds(stream, count, 1);
+        std::vector<BYTE> bytes(count);
+        ReadStreamChecked(stream, bytes.data(), count);
+        read = std::move(bytes);
+    });
+    return read;
 }
 
-void ApplyFlags(SentenceInfo& sentence, BYTE flags) {
-    // All bits in one change; a manual end keeps the end check off.
-    if (sentence.HasManualEnd())
-        flags &= BYTE(~SentenceInfo::kNeedsEndCheck);
-    sentence.SetFlags(flags, sentence.GetFlags2());
+// The flags (all bits in one change; a manual end keeps the end check off)
+// and then the manual end of each sentence, in one walk over the sentences.
+void ApplyStateBytes(SentenceDatabase& database, const std::vector<BYTE>& flags,
+                     const std::vector<BYTE>& flags2) {
+    const size_t count =
+        std::min(std::max(flags.size(), flags2.size()), size_t(database.GetSentenceCount()));
+    for (size_t index = 0; index < count; ++index) {
+        SentenceInfo& sentence = database.GetSentence(int32_t(index));
+        if (index < flags.size()) {
+            BYTE bits = flags[index];
+            if (sentence.HasManualEnd())
+                bits &= BYTE(~SentenceInfo::kNeedsEndCheck);
+            sentence.SetFlags(bits, sentence.GetFlags2());
+        }
+        if (index < flags2.size())
+            sentence.SetManualEnd(flags2[index] & SentenceInfo::kManualEnd);
+    }
 }
 
 } // namespace
@@ -304,8 +319,7 @@ void StreamSentenceState(SentenceDatabase& database, bool writing, Stream& strea
         WriteStateBytes(database, stream,
                         [](const SentenceInfo& sentence) { return sentence.GetFlags(); });
     } else {
-        ReadLoggingErrors(WorkspaceLine::SentenceInfoState,
-                          [&] { ReadStateBytes(database, stream, ApplyFlags); });
+        ApplyStateBytes(database, ReadStateBytes(stream, WorkspaceLine::SentenceInfoState), {});
     }
 }
 
@@ -315,10 +329,18 @@ void StreamSentenceState2(SentenceDatabase& database, bool writing, Stream& stre
             return BYTE(sentence.GetFlags2() & SentenceInfo::kManualEnd);
         });
     } else {
-        ReadLoggingErrors(WorkspaceLine::SentenceInfoState2, [&] {
-            ReadStateBytes(database, stream, [](SentenceInfo& sentence, BYTE flags) {
-                sentence.SetManualEnd(flags & SentenceInfo::kManualEnd);
-            });
-        });
+        ApplyStateBytes(database, {}, ReadStateBytes(stream, WorkspaceLine::SentenceInfoState2));
     }
+}
+
+void ReadSentenceStates(SentenceDatabase& database, Storage& root) {
+    std::vector<BYTE> flags;
+    std::vector<BYTE> flags2;
+    ReadOptionalStream(root, kSentenceInfoStateStream, [&](Stream& stream) {
+        flags = ReadStateBytes(stream, WorkspaceLine::SentenceInfoState);
+    });
+    ReadOptionalStream(root, kSentenceInfoState2Stream, [&](Stream& stream) {
+        flags2 = ReadStateBytes(stream, WorkspaceLine::SentenceInfoState2);
+    });
+    ApplyStateBytes(database, flags, flags2);
 }
