@@ -30,7 +30,7 @@ void SentenceDatabase::SentenceDeleter::operator()(SentenceInfo* sentence) const
     SentenceDatabase& database = sentence->GetDatabase();
     // Counted in but dropped before it joined the others: a split that failed.
     if (sentence->fCounted) {
-        database.fTally.Remove(sentence->GetFlags());
+        database.fTally.Remove(sentence->GetFlags(), sentence->fIndexHint);
     }
     database.fPool.Delete(sentence);
 }
@@ -164,13 +164,14 @@ int32_t SentenceDatabase::IndexOfSentenceMarker(const Marker* marker, bool sourc
     return -1;
 }
 
-void SentenceDatabase::CountIn(SentenceInfo& sentence) {
-    fTally.Add(sentence.GetFlags());
+void SentenceDatabase::CountIn(SentenceInfo& sentence, int32_t index) {
+    fTally.Add(sentence.GetFlags(), index);
     sentence.fCounted = true;
+    sentence.fIndexHint = index;
 }
 
 void SentenceDatabase::InsertSentence(int32_t index, SentencePtr sentence) {
-    CountIn(*sentence);
+    CountIn(*sentence, index);
     fSentences.insert(fSentences.begin() + index, std::move(sentence));
 }
 
@@ -181,7 +182,7 @@ void SentenceDatabase::InsertSentences(int32_t index, std::vector<SentencePtr> s
 
 void SentenceDatabase::EraseSentence(int32_t index) {
     SentenceInfo& sentence = *fSentences[static_cast<size_t>(index)];
-    fTally.Remove(sentence.GetFlags());
+    fTally.Remove(sentence.GetFlags(), index);
     sentence.fCounted = false;
     fSentences.erase(fSentences.begin() + index);
 }
@@ -419,7 +420,7 @@ void SentenceDatabase::SplitSentenceAtEach(int32_t index, const std::vector<size
                 *piece, srcOffsets[j - 1] + j, last ? srcEnd + count : srcOffsets[j] + j + 1,
                 trgOffsets[j - 1] + j, last ? trgEnd + count : trgOffsets[j] + j + 1);
             mark(*piece, j);
-            CountIn(*piece);
+            CountIn(*piece, index + int32_t(j));
             added.push_back(std::move(piece));
         }
         InsertSentences(index + 1, std::move(added));
@@ -461,7 +462,7 @@ void SentenceDatabase::SplitAtSeparators(const std::vector<size_t>& srcEnds,
             const bool last = j == count;
             SentencePtr sentence = NewSentence();
             mark(*sentence, j);
-            CountIn(*sentence);
+            CountIn(*sentence, int32_t(j));
             placements[true].push_back(
                 {&sentence->GetSrcMarker(), srcEnds[j - 1], last ? srcEnd : srcEnds[j]});
             placements[false].push_back(

@@ -176,8 +176,9 @@ private:
     void InsertSeparatorAfter(bool source, int32_t index);
     void BookEdit(int32_t index, bool source);
     SentencePtr NewSentence() { return SentencePtr(fPool.New(*this)); }
-    // Books a new sentence's flags in the tally: it is one of the database's.
-    void CountIn(SentenceInfo& sentence);
+    // Books a new sentence's flags in the tally: it is one of the database's,
+    // to be put at `index` (in order of index when there are many).
+    void CountIn(SentenceInfo& sentence, int32_t index);
     void InsertSentence(int32_t index, SentencePtr sentence);
     // Sentences counted in already.
     void InsertSentences(int32_t index, std::vector<SentencePtr> sentences);
