@@ -141,13 +141,17 @@ BENCHMARK(BM_WorkspaceSave)->MinTime(2)->PAIRED_BENCHMARK_OPTIONS;
 
 // The workspace's open (the texts read, the sentences made from their stored
 // ends, their flags and the other streams read) beside the two plain files
-// read whole into texts. What each side made is freed outside the clocks.
+// read whole into texts. What each side made is freed outside the clocks;
+// "close_ms" is how long freeing the opened workspace takes (a document
+// closing).
 void BM_WorkspaceOpen(benchmark::State& state) {
     const Sides sides;
     SaveWorkspace(sides);
     SavePlainFiles(sides);
     std::unique_ptr<WorkspaceContent> opened;
     std::u16string source, translation;
+    double closeSeconds = 0;
+    auto close = [&] { opened.reset(); };
     RunPaired(
         state, "plain_files",
         [&] {
@@ -164,9 +168,10 @@ void BM_WorkspaceOpen(benchmark::State& state) {
             Check(translation.size() == Made().translation.size());
         },
         [&] {
-            opened.reset();
+            closeSeconds += SecondsOf(close);
             source = translation = {};
         });
+    state.counters["close_ms"] = 1000 * closeSeconds / double(state.iterations());
 }
 BENCHMARK(BM_WorkspaceOpen)->MinTime(2)->PAIRED_BENCHMARK_OPTIONS;
 

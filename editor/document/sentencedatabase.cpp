@@ -17,10 +17,24 @@ SentenceDatabaseUI& DefaultUserInterface() {
     return defaults;
 }
 
+// A watcher may add or remove watchers while it is told: each of those there
+// at the start is told.
+template <class Call>
+void TellEach(const std::vector<SentenceDatabaseWatcher*>& watchers, Call call) {
+    for (SentenceDatabaseWatcher* watcher : ListSnapshot<SentenceDatabaseWatcher>(watchers)) {
+        call(*watcher);
+    }
+}
+
 } // namespace
 
 void SentenceDatabase::SentenceDeleter::operator()(SentenceInfo* sentence) const {
-    sentence->GetDatabase().fPool.Delete(sentence);
+    SentenceDatabase& database = sentence->GetDatabase();
+    // Counted in but dropped before it joined the others: a split that failed.
+    if (sentence->fCounted) {
+        database.fTally.Remove(sentence->GetFlags(), sentence->fIndexHint);
+    }
+    database.fPool.Delete(sentence);
 }
 
 void SentenceDatabase::HelperMarkerOwner::DidUpdateText(const UpdateInfo&) {
@@ -38,9 +52,14 @@ SentenceDatabase::SentenceDatabase(size_t chunkSize)
 }
 
 SentenceDatabase::~SentenceDatabase() {
-    for (auto& sentence : fSentences) {
-        fSrcStore.RemoveMarker(&sentence->GetSrcMarker());
-        fTrgStore.RemoveMarker(&sentence->GetTrgMarker());
+    // All at once: a long document closes as fast as it opens.
+    for (bool source : {true, false}) {
+        std::vector<Marker*> markers;
+        markers.reserve(fSentences.size());
+        for (auto& sentence : fSentences) {
+            markers.push_back(&sentence->GetMarker(source));
+        }
+        GetTextStore(source).RemoveMarkers(markers.data(), markers.size());
     }
     fSentences.clear();
     RemoveScheduledMarkers();
@@ -73,8 +92,14 @@ void SentenceDatabase::Tell(void (SentenceDatabaseWatcher::*what)(int32_t), int3
     if (!fTracking && what != &SentenceDatabaseWatcher::SentenceEdited) {
         return;
     }
-    for (SentenceDatabaseWatcher* watcher : ListSnapshot<SentenceDatabaseWatcher>(fWatchers)) {
-        (watcher->*what)(index);
+    TellEach(fWatchers, [&](SentenceDatabaseWatcher& watcher) { (watcher.*what)(index); });
+}
+
+void SentenceDatabase::Tell(void (SentenceDatabaseWatcher::*what)(int32_t, int32_t), int32_t index,
+                            int32_t count) {
+    if (fTracking) {
+        TellEach(fWatchers,
+                 [&](SentenceDatabaseWatcher& watcher) { (watcher.*what)(index, count); });
     }
 }
 
@@ -155,20 +180,18 @@ int32_t SentenceDatabase::IndexOfSentenceMarker(const Marker* marker, bool sourc
     return -1;
 }
 
+void SentenceDatabase::CountIn(SentenceInfo& sentence, int32_t index) {
+    fTally.Add(sentence.GetFlags(), index);
+    sentence.fCounted = true;
+    sentence.fIndexHint = index;
+}
+
 void SentenceDatabase::InsertSentence(int32_t index, SentencePtr sentence) {
-    fTally.Add(sentence->GetFlags(), index);
-    sentence->fCounted = true;
-    sentence->fIndexHint = index;
+    CountIn(*sentence, index);
     fSentences.insert(fSentences.begin() + index, std::move(sentence));
 }
 
 void SentenceDatabase::InsertSentences(int32_t index, std::vector<SentencePtr> sentences) {
-    int32_t at = index;
-    for (auto& sentence : sentences) {
-        sentence->fIndexHint = at;
-        fTally.Add(sentence->GetFlags(), at++);
-        sentence->fCounted = true;
-    }
     fSentences.insert(fSentences.begin() + index, std::make_move_iterator(sentences.begin()),
                       std::make_move_iterator(sentences.end()));
 }
@@ -219,7 +242,7 @@ int32_t SentenceDatabase::SplitSentenceAt(size_t srcOffset, size_t trgOffset) {
     }
     const size_t s = srcOffset;
     const size_t t = trgOffset;
-    Tell(&SentenceDatabaseWatcher::AboutToInsertSentence, a + 1);
+    Tell(&SentenceDatabaseWatcher::AboutToInsertSentences, a + 1, 1);
 
     // Only the words wholly before the split point stay.
     auto endsBefore = [](const std::vector<WordRange>& ranges, size_t limit) {
@@ -248,7 +271,7 @@ int32_t SentenceDatabase::SplitSentenceAt(size_t srcOffset, size_t trgOffset) {
         PlaceSentenceMarkers(*added, s + 1, ends[0], t + 1, ends[1]);
         InsertSentence(a + 1, std::move(added));
     }
-    Tell(&SentenceDatabaseWatcher::SentenceInserted, a + 1);
+    Tell(&SentenceDatabaseWatcher::SentencesInserted, a + 1, 1);
     return a + 1;
 }
 
@@ -390,8 +413,7 @@ void SentenceDatabase::SplitSentenceAtEach(int32_t index, const std::vector<size
     if (count == 0 || trgOffsets.size() != count)
         return;
     CommitUndo();
-    for (size_t j = 1; j <= count; ++j)
-        Tell(&SentenceDatabaseWatcher::AboutToInsertSentence, index + int32_t(j));
+    Tell(&SentenceDatabaseWatcher::AboutToInsertSentences, index + 1, int32_t(count));
     SentenceInfo& sentence = GetSentence(index);
     {
         ScopedFlag trackingOff(fTracking, false);
@@ -414,12 +436,12 @@ void SentenceDatabase::SplitSentenceAtEach(int32_t index, const std::vector<size
                 *piece, srcOffsets[j - 1] + j, last ? srcEnd + count : srcOffsets[j] + j + 1,
                 trgOffsets[j - 1] + j, last ? trgEnd + count : trgOffsets[j] + j + 1);
             mark(*piece, j);
+            CountIn(*piece, index + int32_t(j));
             added.push_back(std::move(piece));
         }
         InsertSentences(index + 1, std::move(added));
     }
-    for (size_t j = 1; j <= count; ++j)
-        Tell(&SentenceDatabaseWatcher::SentenceInserted, index + int32_t(j));
+    Tell(&SentenceDatabaseWatcher::SentencesInserted, index + 1, int32_t(count));
 }
 
 void SentenceDatabase::SplitAtSeparators(const std::vector<size_t>& srcEnds,
@@ -435,36 +457,42 @@ void SentenceDatabase::SplitAtSeparators(const std::vector<size_t>& srcEnds,
             throw std::out_of_range("SentenceDatabase::SplitAtSeparators");
     }
     CommitUndo();
-    for (size_t j = 1; j <= count; ++j)
-        Tell(&SentenceDatabaseWatcher::AboutToInsertSentence, int32_t(j));
+    Tell(&SentenceDatabaseWatcher::AboutToInsertSentences, 1, int32_t(count));
     {
         ScopedFlag trackingOff(fTracking, false);
         SentenceInfo& first = GetSentence(0);
+        std::vector<MarkerPlacement> placements[2];
+        for (bool source : {true, false}) {
+            SentenceInfo::SentenceMarker& marker = first.GetMarker(source);
+            placements[source].reserve(count + 1);
+            placements[source].push_back(
+                {&marker, marker.GetStart(), (source ? srcEnds : trgEnds).front()});
+        }
+        const size_t srcEnd = first.GetSrcMarker().GetEnd();
+        const size_t trgEnd = first.GetTrgMarker().GetEnd();
+        // Each sentence is made, marked and counted while it is at hand: a
+        // long document's sentences are more than the caches hold.
         std::vector<SentencePtr> added;
         added.reserve(count);
+        for (size_t j = 1; j <= count; ++j) {
+            const bool last = j == count;
+            SentencePtr sentence = NewSentence();
+            mark(*sentence, j);
+            CountIn(*sentence, int32_t(j));
+            placements[true].push_back(
+                {&sentence->GetSrcMarker(), srcEnds[j - 1], last ? srcEnd : srcEnds[j]});
+            placements[false].push_back(
+                {&sentence->GetTrgMarker(), trgEnds[j - 1], last ? trgEnd : trgEnds[j]});
+            added.push_back(std::move(sentence));
+        }
         for (bool source : {true, false}) {
-            ChunkedArrayTextStore& store = GetTextStore(source);
-            const std::vector<size_t>& ends = source ? srcEnds : trgEnds;
-            SentenceInfo::SentenceMarker& marker = first.GetMarker(source);
-            std::vector<MarkerPlacement> placements;
-            placements.reserve(count + 1);
-            placements.push_back({&marker, marker.GetStart(), ends.front()});
-            for (size_t j = 1; j <= count; ++j) {
-                if (source)
-                    added.push_back(NewSentence());
-                placements.push_back({&added[j - 1]->GetMarker(source), ends[j - 1],
-                                      j == count ? marker.GetEnd() : ends[j]});
-            }
-            store.RemoveMarker(&marker);
-            store.AddMarkers(placements, &GetMarkerOwner(source));
+            GetTextStore(source).RemoveMarker(&first.GetMarker(source));
+            GetTextStore(source).AddMarkers(placements[source], &GetMarkerOwner(source));
         }
         mark(first, 0);
-        for (size_t j = 1; j <= count; ++j)
-            mark(*added[j - 1], j);
         InsertSentences(1, std::move(added));
     }
-    for (size_t j = 1; j <= count; ++j)
-        Tell(&SentenceDatabaseWatcher::SentenceInserted, int32_t(j));
+    Tell(&SentenceDatabaseWatcher::SentencesInserted, 1, int32_t(count));
 }
 
 void SentenceDatabase::SetSentenceLength(int32_t index, uint32_t length) {

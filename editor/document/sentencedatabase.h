@@ -170,6 +170,8 @@ private:
     void PlaceSentenceMarkers(SentenceInfo& sentence, size_t srcStart, size_t srcEnd,
                               size_t trgStart, size_t trgEnd);
     void Tell(void (SentenceDatabaseWatcher::*what)(int32_t), int32_t index);
+    void Tell(void (SentenceDatabaseWatcher::*what)(int32_t, int32_t), int32_t index,
+              int32_t count);
     void Join(int32_t index);
     void SetSentenceLength(int32_t index, uint32_t length);
     void SplitLockedAtStart(int32_t index);
@@ -177,7 +179,11 @@ private:
     void InsertSeparatorAfter(bool source, int32_t index);
     void BookEdit(int32_t index, bool source);
     SentencePtr NewSentence() { return SentencePtr(fPool.New(*this)); }
+    // Books a new sentence's flags in the tally: it is one of the database's,
+    // to be put at `index` (in order of index when there are many).
+    void CountIn(SentenceInfo& sentence, int32_t index);
     void InsertSentence(int32_t index, SentencePtr sentence);
+    // Sentences counted in already.
     void InsertSentences(int32_t index, std::vector<SentencePtr> sentences);
     size_t SplitsWithin(int32_t index, const std::vector<uint32_t>& lengths, size_t first) const;
     void SplitIntoLengths(int32_t index, const std::vector<uint32_t>& lengths);

@@ -303,14 +303,14 @@ TEST_F(SentenceDatabaseTest, SplittingAtManyLengthsAtOnceEndsAsOneByOne) {
         auto inserts = [](std::vector<std::string> calls) {
             std::erase_if(calls,
                           [](const std::string& call) { return call.starts_with("edited"); });
-            std::sort(calls.begin(), calls.end());
             return calls;
         };
-        EXPECT_EQ(inserts(heardAtOnce.calls), inserts(heardOneByOne.calls));
-        std::sort(heardAtOnce.calls.begin(), heardAtOnce.calls.end());
-        std::sort(heardOneByOne.calls.begin(), heardOneByOne.calls.end());
-        EXPECT_TRUE(std::includes(heardOneByOne.calls.begin(), heardOneByOne.calls.end(),
-                                  heardAtOnce.calls.begin(), heardAtOnce.calls.end()));
+        EXPECT_EQ(inserts(EachSentence(heardAtOnce.calls)),
+                  inserts(EachSentence(heardOneByOne.calls)));
+        const std::vector<std::string> atOnceHeard = EachSentence(heardAtOnce.calls);
+        const std::vector<std::string> oneByOneHeard = EachSentence(heardOneByOne.calls);
+        EXPECT_TRUE(std::includes(oneByOneHeard.begin(), oneByOneHeard.end(), atOnceHeard.begin(),
+                                  atOnceHeard.end()));
         atOnce.RemoveWatcher(&heardAtOnce);
         oneByOne.RemoveWatcher(&heardOneByOne);
     }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,16 +121,36 @@ public:
     std::exception_ptr reported;
 };
 
+// Calls as RecordingWatcher notes them, one for each sentence ("inserted 2+3"
+// becomes "inserted 2", "inserted 3" and "inserted 4"), sorted.
+inline std::vector<std::string> EachSentence(const std::vector<std::string>& calls) {
+    std::vector<std::string> each;
+    for (const std::string& call : calls) {
+        const size_t space = call.rfind(' ');
+        const size_t plus = call.find('+', space);
+        const int first = std::stoi(call.substr(space + 1));
+        const int count = plus == std::string::npos ? 1 : std::stoi(call.substr(plus + 1));
+        for (int k = 0; k < count; ++k)
+            each.push_back(call.substr(0, space + 1) + std::to_string(first + k));
+    }
+    std::sort(each.begin(), each.end());
+    return each;
+}
+
 class RecordingWatcher : public SentenceDatabaseWatcher {
 public:
     void AboutToRemoveSentenceBoundary(int32_t i) override { Note("about to remove", i); }
     void SentenceBoundaryRemoved(int32_t i) override { Note("removed", i); }
-    void AboutToInsertSentence(int32_t i) override { Note("about to insert", i); }
-    void SentenceInserted(int32_t i) override { Note("inserted", i); }
+    void AboutToInsertSentences(int32_t i, int32_t count) override {
+        Note("about to insert", i, count);
+    }
+    void SentencesInserted(int32_t i, int32_t count) override { Note("inserted", i, count); }
     void AboutToEditSentence(int32_t i) override { Note("about to edit", i); }
     void SentenceEdited(int32_t i) override { Note("edited", i); }
-    void Note(const std::string& what, int32_t i) {
-        calls.push_back(what + " " + std::to_string(i));
+    // "about to insert 2" for one sentence, "about to insert 2+3" for three.
+    void Note(const std::string& what, int32_t i, int32_t count = 1) {
+        calls.push_back(what + " " + std::to_string(i) +
+                        (count == 1 ? "" : "+" + std::to_string(count)));
     }
     std::vector<std::string> calls;
 };

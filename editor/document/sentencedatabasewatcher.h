@@ -9,8 +9,16 @@ public:
     virtual ~SentenceDatabaseWatcher() = default;
     virtual void AboutToRemoveSentenceBoundary(int32_t index) { (void)index; }
     virtual void SentenceBoundaryRemoved(int32_t index) { (void)index; }
-    virtual void AboutToInsertSentence(int32_t index) { (void)index; }
-    virtual void SentenceInserted(int32_t index) { (void)index; }
+    // The `count` sentences from `index` on, made by one split: a document
+    // opens with every sentence in one.
+    virtual void AboutToInsertSentences(int32_t index, int32_t count) {
+        (void)index;
+        (void)count;
+    }
+    virtual void SentencesInserted(int32_t index, int32_t count) {
+        (void)index;
+        (void)count;
+    }
     virtual void AboutToEditSentence(int32_t index) { (void)index; }
     virtual void SentenceEdited(int32_t index) { (void)index; }
 };

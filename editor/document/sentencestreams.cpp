@@ -1,7 +1,9 @@
 #include "editor/document/sentencestreams.h"
 
 #include "editor/document/checkedstream.h"
+#include "editor/document/findnul.h"
 #include "editor/document/workspacemessages.h"
+#include "editor/document/workspacestreamnames.h"
 #include "platform/com/hresultexception.h"
 
 #include <algorithm>
@@ -53,7 +55,7 @@ bool WalkSeparatedSide(SentenceDatabase& database, bool source, std::vector<uint
         char16_t* const begin = slice.data();
         char16_t* kept = begin;
         for (char16_t* run = begin; run < begin + count;) {
-            char16_t* const separator = std::find(run, begin + count, u'\0');
+            char16_t* const separator = run + FindNul(run, size_t(begin + count - run));
             kept = std::copy(run, separator, kept);
             if (separator < begin + count)
                 ends.push_back(uint32_t(from + size_t(separator - begin)));
@@ -111,6 +113,14 @@ void WriteTexts(SentenceDatabase& database, bool source, Stream& stream,
     WalkSentences(database, source, ends, write);
 }
 
+// A NUL would pass for a separator between sentences: the text keeps its
+// length and loses the character.
+void ReplaceNuls(char16_t* text, size_t count) {
+    for (size_t at = FindNul(text, count); at < count;
+         at += 1 + FindNul(text + at + 1, count - at - 1))
+        text[at] = kReplacementCharacter;
+}
+
 // Reads a side's whole text, putting a separator at each of `separators`
 // (rising offsets in the text as stored) on the way.
 void ReadTexts(SentenceDatabase& database, bool source, Stream& stream,
@@ -125,20 +135,22 @@ void ReadTexts(SentenceDatabase& database, bool source, Stream& stream,
     for (uint64_t done = 0; done < units;) {
         const size_t count = size_t(std::min<uint64_t>(units - done, kSliceUnits));
         ReadStreamChecked(stream, slice.data(), ULONG(count * 2));
-        // A NUL would pass for a separator between sentences: the text keeps
-        // its length and loses the character.
-        std::replace(slice.begin(), slice.begin() + ptrdiff_t(count), u'\0', kReplacementCharacter);
+        ReplaceNuls(slice.data(), count);
         std::u16string_view text(slice.data(), count);
-        if (next < separators.size() && separators[next] <= done + count) {
-            separated.clear();
+        const size_t first = next;
+        while (next < separators.size() && separators[next] <= done + count)
+            ++next;
+        if (next > first) {
+            separated.resize(count + (next - first));
+            char16_t* out = separated.data();
             size_t taken = 0;
-            for (; next < separators.size() && separators[next] <= done + count; ++next) {
-                const size_t at = size_t(separators[next] - done);
-                separated.append(text.substr(taken, at - taken));
-                separated.push_back(u'\0');
+            for (size_t k = first; k < next; ++k) {
+                const size_t at = size_t(separators[k] - done);
+                out = std::copy(slice.data() + taken, slice.data() + at, out);
+                *out++ = u'\0';
                 taken = at;
             }
-            separated.append(text.substr(taken));
+            std::copy(slice.data() + taken, slice.data() + count, out);
             text = separated;
         }
         store.Replace(stored, stored, text);
@@ -221,22 +233,36 @@ template <class Take> void WriteStateBytes(SentenceDatabase& database, Stream& s
     WriteStreamChecked(stream, bytes.data(), ULONG(bytes.size()));
 }
 
-template <class Apply>
-void ReadStateBytes(SentenceDatabase& database, Stream& stream, Apply apply) {
-    const uint32_t count = ReadStreamLong(stream);
-    CheckStreamHolds(stream, count, 1);
-    std::vector<BYTE> bytes(count);
-    ReadStreamChecked(stream, bytes.data(), count);
-    const uint32_t sentences = uint32_t(database.GetSentenceCount());
-    for (uint32_t index = 0; index < count && index < sentences; ++index)
-        apply(database.GetSentence(int32_t(index)), bytes[index]);
+// A flags stream's bytes; an error ends the stream (logged) and keeps none.
+std::vector<BYTE> ReadStateBytes(Stream& stream, WorkspaceLine line) {
+    std::vector<BYTE> read;
+    ReadLoggingErrors(line, [&] {
+        const uint32_t count = ReadStreamLong(stream);
+        CheckStreamHolds(stream, count, 1);
+        std::vector<BYTE> bytes(count);
+        ReadStreamChecked(stream, bytes.data(), count);
+        read = std::move(bytes);
+    });
+    return read;
 }
 
-void ApplyFlags(SentenceInfo& sentence, BYTE flags) {
-    // All bits in one change; a manual end keeps the end check off.
-    if (sentence.HasManualEnd())
-        flags &= BYTE(~SentenceInfo::kNeedsEndCheck);
-    sentence.SetFlags(flags, sentence.GetFlags2());
+// The flags (all bits in one change; a manual end keeps the end check off)
+// and then the manual end of each sentence, in one walk over the sentences.
+void ApplyStateBytes(SentenceDatabase& database, const std::vector<BYTE>& flags,
+                     const std::vector<BYTE>& flags2) {
+    const size_t count =
+        std::min(std::max(flags.size(), flags2.size()), size_t(database.GetSentenceCount()));
+    for (size_t index = 0; index < count; ++index) {
+        SentenceInfo& sentence = database.GetSentence(int32_t(index));
+        if (index < flags.size()) {
+            BYTE bits = flags[index];
+            if (sentence.HasManualEnd())
+                bits &= BYTE(~SentenceInfo::kNeedsEndCheck);
+            sentence.SetFlags(bits, sentence.GetFlags2());
+        }
+        if (index < flags2.size())
+            sentence.SetManualEnd(flags2[index] & SentenceInfo::kManualEnd);
+    }
 }
 
 } // namespace
@@ -293,8 +319,7 @@ void StreamSentenceState(SentenceDatabase& database, bool writing, Stream& strea
         WriteStateBytes(database, stream,
                         [](const SentenceInfo& sentence) { return sentence.GetFlags(); });
     } else {
-        ReadLoggingErrors(WorkspaceLine::SentenceInfoState,
-                          [&] { ReadStateBytes(database, stream, ApplyFlags); });
+        ApplyStateBytes(database, ReadStateBytes(stream, WorkspaceLine::SentenceInfoState), {});
     }
 }
 
@@ -304,10 +329,18 @@ void StreamSentenceState2(SentenceDatabase& database, bool writing, Stream& stre
             return BYTE(sentence.GetFlags2() & SentenceInfo::kManualEnd);
         });
     } else {
-        ReadLoggingErrors(WorkspaceLine::SentenceInfoState2, [&] {
-            ReadStateBytes(database, stream, [](SentenceInfo& sentence, BYTE flags) {
-                sentence.SetManualEnd(flags & SentenceInfo::kManualEnd);
-            });
-        });
+        ApplyStateBytes(database, {}, ReadStateBytes(stream, WorkspaceLine::SentenceInfoState2));
     }
+}
+
+void ReadSentenceStates(SentenceDatabase& database, Storage& root) {
+    std::vector<BYTE> flags;
+    std::vector<BYTE> flags2;
+    ReadOptionalStream(root, kSentenceInfoStateStream, [&](Stream& stream) {
+        flags = ReadStateBytes(stream, WorkspaceLine::SentenceInfoState);
+    });
+    ReadOptionalStream(root, kSentenceInfoState2Stream, [&](Stream& stream) {
+        flags2 = ReadStateBytes(stream, WorkspaceLine::SentenceInfoState2);
+    });
+    ApplyStateBytes(database, flags, flags2);
 }

@@ -10,6 +10,7 @@
 // what was applied before it stays.
 
 #include "editor/document/sentencedatabase.h"
+#include "platform/storage/storage.h"
 #include "platform/storage/stream.h"
 
 #include <functional>
@@ -34,3 +35,6 @@ void ReadTextsAndBoundaries(SentenceDatabase& database, Stream& source, Stream& 
 // Entries past the last sentence are ignored.
 void StreamSentenceState(SentenceDatabase& database, bool writing, Stream& stream);
 void StreamSentenceState2(SentenceDatabase& database, bool writing, Stream& stream);
+// Both flag streams of a workspace, where there are, read as the two above
+// would one after the other, with one walk over the sentences.
+void ReadSentenceStates(SentenceDatabase& database, Storage& root);

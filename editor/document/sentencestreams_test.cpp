@@ -6,6 +6,10 @@
 #include "editor/document/sentencedatabase_testing.h"
 #include "editor/document/streamtesting.h"
 #include "editor/document/workerstesting.h"
+#include "editor/document/workspacestreamnames.h"
+#include "platform/storage/teststorage.h"
+
+#include <optional>
 
 namespace {
 
@@ -79,7 +83,14 @@ TEST_F(SentenceStreamsTest, ReadingAtOnceKeepsEmptySentencesAndTakesNULsOutOfThe
     Load(db, {{u"", u""}, {u"a", u""}, {u"", u"b"}, {longText, u"c"}, {u"", u""}});
     const Written w = Write(db);
     SentenceDatabase read;
+    RecordingWatcher watcher;
+    read.AddWatcher(&watcher);
     ReadTextsAndBoundaries(read, w.src, w.trg, w.boundaries);
+    read.RemoveWatcher(&watcher);
+    // Watchers hear of the new sentences once, not sentence by sentence.
+    std::erase_if(watcher.calls,
+                  [](const std::string& call) { return call.find("insert") == std::string::npos; });
+    EXPECT_EQ(watcher.calls, (std::vector<std::string>{"about to insert 1+4", "inserted 1+4"}));
     EXPECT_EQ(Texts(read), Texts(db));
     ExpectSeparatorInvariant(read);
     read.GetSrcTextStore().CheckMarkerTree();
@@ -203,6 +214,67 @@ TEST_F(SentenceStreamsTest, FlagsTravelBitForBitAndAManualEndKeepsTheEndCheckOff
         EXPECT_EQ(read.GetSentence(i).GetFlags2(), db.GetSentence(i).GetFlags2());
     }
     EXPECT_TRUE(ErrorLines().empty());
+}
+
+// As a workspace opens, both flag streams are read and then applied in one
+// walk: the sentences end as the two read one after the other leave them.
+TEST_F(SentenceStreamsTest, BothFlagStreamsAtOnceEndAsOneAfterTheOther) {
+    using Bytes = std::optional<std::vector<uint8_t>>;
+    struct Case {
+        const char* what;
+        Bytes state;
+        Bytes state2;
+    };
+    // A stored end check beside a manual end stays: the manual end comes after.
+    const Case cases[] = {
+        {"both", LayoutBytes().Long(3).Bytes({0x01, 0x21, 0x41}),
+         LayoutBytes().Long(3).Bytes({0, 1, 1})},
+        {"more flags than second flags", LayoutBytes().Long(3).Bytes({0x01, 0x05, 0x41}),
+         LayoutBytes().Long(1).Bytes({1})},
+        {"more second flags than flags", LayoutBytes().Long(1).Bytes({0x41}),
+         LayoutBytes().Long(4).Bytes({1, 0, 1, 1})},
+        {"no flags", std::nullopt, LayoutBytes().Long(3).Bytes({1, 1, 0})},
+        {"no second flags", LayoutBytes().Long(2).Bytes({0x01, 0x20}), std::nullopt},
+        {"damaged flags", LayoutBytes().Long(3).Bytes({0x41}),
+         LayoutBytes().Long(3).Bytes({1, 1, 1})},
+        {"damaged second flags", LayoutBytes().Long(3).Bytes({0x41, 0x01, 0x01}),
+         LayoutBytes().Long(9)},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SentenceDatabase apart;
+        SentenceDatabase atOnce;
+        for (SentenceDatabase* db : {&apart, &atOnce})
+            Load(*db, {{u"a", u"b"}, {u"c", u"d"}, {u"e", u"f"}});
+        ClearErrorLines();
+        if (c.state)
+            StreamSentenceState(apart, false, *streams.Holding(*c.state));
+        if (c.state2)
+            StreamSentenceState2(apart, false, *streams.Holding(*c.state2));
+        const Lines loggedApart = ErrorLines();
+
+        std::shared_ptr<Storage> workspace;
+        const std::u16string name(1, char16_t(u'A' + made++));
+        ASSERT_EQ(streams.root().CreateStorage(name.c_str(),
+                                               STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                               &workspace),
+                  S_OK);
+        for (auto [name, bytes] : {std::pair{kSentenceInfoStateStream, &c.state},
+                                   std::pair{kSentenceInfoState2Stream, &c.state2}}) {
+            if (*bytes) {
+                ASSERT_EQ(WriteWholeStream(*workspace, name, **bytes), S_OK);
+            }
+        }
+        ClearErrorLines();
+        ReadSentenceStates(atOnce, *workspace);
+        EXPECT_EQ(ErrorLines(), loggedApart);
+        for (int32_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(atOnce.GetSentence(i).GetFlags(), apart.GetSentence(i).GetFlags());
+            EXPECT_EQ(atOnce.GetSentence(i).GetFlags2(), apart.GetSentence(i).GetFlags2());
+        }
+    }
 }
 
 TEST_F(SentenceStreamsTest, FlagCountsBeyondTheSentencesAndShortStreams) {

@@ -186,7 +186,7 @@ void TranslatorAssistantDoc::AboutToRemoveSentenceBoundary(int32_t index) {
     SentencesMoving(index);
 }
 
-void TranslatorAssistantDoc::AboutToInsertSentence(int32_t index) {
+void TranslatorAssistantDoc::AboutToInsertSentences(int32_t index, int32_t) {
     SentencesMoving(index);
 }
 

@@ -343,7 +343,7 @@ public:
 
     // From the sentence database.
     void AboutToRemoveSentenceBoundary(int32_t index) override;
-    void AboutToInsertSentence(int32_t index) override;
+    void AboutToInsertSentences(int32_t index, int32_t count) override;
     void AboutToEditSentence(int32_t index) override;
     void SentenceEdited(int32_t index) override;
 

@@ -157,10 +157,7 @@ void TranslatorAssistantDoc::ReadStreams() {
                        [&](Stream& stream) { StreamPOSSettings(fDatabase, false, stream); });
     ReadOptionalStream(root, kDictionarySourceInfoStream,
                        [&](Stream& stream) { StreamDictionarySources(fDatabase, false, stream); });
-    ReadOptionalStream(root, kSentenceInfoStateStream,
-                       [&](Stream& stream) { StreamSentenceState(fDatabase, false, stream); });
-    ReadOptionalStream(root, kSentenceInfoState2Stream,
-                       [&](Stream& stream) { StreamSentenceState2(fDatabase, false, stream); });
+    ReadSentenceStates(fDatabase, root);
     bool layoutRead = false;
     ReadOptionalStream(root, kLayoutInfoStream, [&](Stream& stream) {
         StreamLayout(false, stream);

@@ -24,10 +24,7 @@ bool ReadWorkspaceContent(Storage& root, WorkspaceContent& w) {
                        [&](Stream& s) { StreamPOSSettings(w.db, false, s); });
     ReadOptionalStream(root, kDictionarySourceInfoStream,
                        [&](Stream& s) { StreamDictionarySources(w.db, false, s); });
-    ReadOptionalStream(root, kSentenceInfoStateStream,
-                       [&](Stream& s) { StreamSentenceState(w.db, false, s); });
-    ReadOptionalStream(root, kSentenceInfoState2Stream,
-                       [&](Stream& s) { StreamSentenceState2(w.db, false, s); });
+    ReadSentenceStates(w.db, root);
     ReadOptionalStream(root, kLayoutInfoStream, [&](Stream& s) { w.layout = ReadLayoutStream(s); });
     ReadOptionalStream(root, kDictionaryNamesStream,
                        [&](Stream& s) { StreamDictionaryNames(w.names, false, s); });

@@ -243,9 +243,11 @@ void TADocView_SideBySide::SentenceBoundaryRemoved(int32_t index) {
     WidenDirtyRanges(index);
 }
 
-void TADocView_SideBySide::SentenceInserted(int32_t index) {
-    // A split: the text on either side of the new boundary is as it was.
+void TADocView_SideBySide::SentencesInserted(int32_t index, int32_t count) {
+    // A split: the text on either side of the new boundaries is as it was.
+    // Each range covers the neighbours of the sentences it is widened by.
     WidenDirtyRanges(index, true);
+    WidenDirtyRanges(index + count - 1, true);
 }
 
 void TADocView_SideBySide::SentenceEdited(int32_t index) {

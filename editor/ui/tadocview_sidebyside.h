@@ -43,7 +43,7 @@ public:
 
     // SentenceDatabaseWatcher
     void SentenceBoundaryRemoved(int32_t index) override;
-    void SentenceInserted(int32_t index) override;
+    void SentencesInserted(int32_t index, int32_t count) override;
     void SentenceEdited(int32_t index) override;
 
     TEView* GetSrcPane() const { return fSrcPane; }

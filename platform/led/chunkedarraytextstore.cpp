@@ -221,12 +221,15 @@ void ChunkedArrayTextStore::CheckRange(size_t start, size_t end) const {
     }
 }
 
-void ChunkedArrayTextStore::CheckAddable(const Marker* marker, const MarkerOwner* owner) const {
-    if (marker == nullptr || marker->fStore != nullptr) {
-        throw std::invalid_argument("ChunkedArrayTextStore::AddMarker: marker already in a store");
-    }
+void ChunkedArrayTextStore::CheckOwner(const MarkerOwner* owner) const {
     if (std::find(fOwners.begin(), fOwners.end(), owner) == fOwners.end()) {
         throw std::invalid_argument("ChunkedArrayTextStore::AddMarker: owner not added");
+    }
+}
+
+void ChunkedArrayTextStore::CheckOutside(const Marker* marker) {
+    if (marker == nullptr || marker->fStore != nullptr) {
+        throw std::invalid_argument("ChunkedArrayTextStore::AddMarker: marker already in a store");
     }
 }
 
@@ -241,7 +244,8 @@ void ChunkedArrayTextStore::Adopt(Marker* marker, size_t start, size_t end, Mark
 
 void ChunkedArrayTextStore::AddMarker(Marker* marker, size_t start, size_t length,
                                       MarkerOwner* owner) {
-    CheckAddable(marker, owner);
+    CheckOutside(marker);
+    CheckOwner(owner);
     if (length > GetLength() + 1) {
         throw std::out_of_range("marker range outside the text store");
     }
@@ -255,37 +259,59 @@ void ChunkedArrayTextStore::AddMarker(Marker* marker, size_t start, size_t lengt
 
 void ChunkedArrayTextStore::AddMarkers(const std::vector<MarkerPlacement>& placements,
                                        MarkerOwner* owner) {
-    for (size_t i = 0; i < placements.size(); ++i) {
-        const MarkerPlacement& placed = placements[i];
-        CheckAddable(placed.marker, owner);
-        CheckRange(placed.start, placed.end);
-        if (i > 0 && placed.start < placements[i - 1].start) {
-            throw std::invalid_argument("ChunkedArrayTextStore::AddMarkers: out of order");
-        }
-    }
+    CheckOwner(owner);
+    // Each marker is checked and taken in while it is at hand, in one pass
+    // over them all; a bad one sends back those taken before it (a marker
+    // placed twice is in this store the second time).
     std::vector<Marker*> markers;
     markers.reserve(placements.size());
-    for (const MarkerPlacement& placed : placements) {
-        // The same marker twice would be caught only here.
-        if (placed.marker->fStore == this) {
-            for (Marker* added : markers) {
-                fHandles.Remove(added->fHandle);
-                added->fStore = nullptr;
+    std::vector<const MarkerPlacement*> looks;
+    try {
+        size_t lastStart = 0;
+        for (const MarkerPlacement& placed : placements) {
+            CheckOutside(placed.marker);
+            CheckRange(placed.start, placed.end);
+            if (placed.start < lastStart) {
+                throw std::invalid_argument("ChunkedArrayTextStore::AddMarkers: out of order");
             }
-            throw std::invalid_argument("ChunkedArrayTextStore::AddMarkers: a marker twice");
+            lastStart = placed.start;
+            Adopt(placed.marker, placed.start, placed.end, owner);
+            markers.push_back(placed.marker);
+            if (placed.marker->ChangesLook() && placed.end > placed.start) {
+                looks.push_back(&placed);
+            }
         }
-        Adopt(placed.marker, placed.start, placed.end, owner);
-        markers.push_back(placed.marker);
+    } catch (...) {
+        for (Marker* added : markers) {
+            fHandles.Remove(added->fHandle);
+            added->fStore = nullptr;
+        }
+        throw;
     }
     fMarkers.InsertInOrder(markers.data(), markers.size());
-    for (const MarkerPlacement& placed : placements) {
-        if (placed.marker->ChangesLook() && placed.end > placed.start) {
-            NotifyStyleChanged(placed.start, placed.end);
+    for (const MarkerPlacement* placed : looks) {
+        NotifyStyleChanged(placed->start, placed->end);
+    }
+}
+
+void ChunkedArrayTextStore::Forget(Marker* marker) {
+    fHandles.Remove(marker->fHandle);
+    marker->fStore = nullptr;
+    if (marker->fNotifyLists > 0) {
+        for (std::vector<Marker*>* list : fActiveLists) {
+            std::replace(list->begin(), list->end(), marker, static_cast<Marker*>(nullptr));
         }
+        marker->fNotifyLists = 0;
     }
 }
 
 void ChunkedArrayTextStore::RemoveMarkers(Marker* const markers[], size_t count) {
+    // Many at once (a document closing) cost less with the tree built again
+    // than taken out one by one.
+    if (count * 8 >= fMarkers.Size()) {
+        RemoveManyMarkers(markers, count);
+        return;
+    }
     for (size_t i = 0; i < count; ++i) {
         Marker* marker = markers[i];
         if (marker == nullptr || marker->fStore != this) {
@@ -298,16 +324,33 @@ void ChunkedArrayTextStore::RemoveMarkers(Marker* const markers[], size_t count)
             marker->GetRange(&start, &end);
         }
         fMarkers.Erase(marker);
-        fHandles.Remove(marker->fHandle);
-        marker->fStore = nullptr;
-        if (marker->fNotifyLists > 0) {
-            for (std::vector<Marker*>* list : fActiveLists) {
-                std::replace(list->begin(), list->end(), marker, static_cast<Marker*>(nullptr));
-            }
-            marker->fNotifyLists = 0;
-        }
+        Forget(marker);
         if (looks && end > start) {
             NotifyStyleChanged(start, end);
+        }
+    }
+}
+
+void ChunkedArrayTextStore::RemoveManyMarkers(Marker* const markers[], size_t count) {
+    std::vector<Marker*> leaving;
+    leaving.reserve(count);
+    std::vector<Marker*> looks;
+    for (size_t i = 0; i < count; ++i) {
+        Marker* marker = markers[i];
+        // Out of the store at once, so that one named twice leaves once.
+        if (marker == nullptr || marker->fStore != this) {
+            continue;
+        }
+        Forget(marker);
+        leaving.push_back(marker);
+        if (marker->ChangesLook()) {
+            looks.push_back(marker);
+        }
+    }
+    fMarkers.EraseMany(leaving.data(), leaving.size());
+    for (Marker* marker : looks) {
+        if (marker->fEnd > marker->fStart) {
+            NotifyStyleChanged(marker->fStart, marker->fEnd);
         }
     }
 }

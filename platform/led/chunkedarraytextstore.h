@@ -150,7 +150,12 @@ private:
     bool MatchesAt(const std::u16string& pattern, size_t position, bool caseSensitive) const;
     void RestorePositions(const MarkerPositions& positions);
     void CheckRange(size_t start, size_t end) const;
-    void CheckAddable(const Marker* marker, const MarkerOwner* owner) const;
+    void CheckOwner(const MarkerOwner* owner) const;
+    // Throws unless the marker is in no store.
+    static void CheckOutside(const Marker* marker);
+    // Takes a marker out of every list but the tree.
+    void Forget(Marker* marker);
+    void RemoveManyMarkers(Marker* const markers[], size_t count);
     void Adopt(Marker* marker, size_t start, size_t end, MarkerOwner* owner);
 
     ChunkedText fText;

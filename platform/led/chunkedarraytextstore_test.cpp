@@ -414,6 +414,99 @@ TEST(TextStoreMarkerTree, ABadBatchOfMarkersAddsNone) {
     store.RemoveMarkers(std::vector<Marker*>{&there, &a, &b}.data(), 3);
 }
 
+// Many markers leaving at once (a document closing) leave the others where
+// they were; a marker named twice, a null and another store's are passed over.
+TEST(TextStoreMarkerTree, MarkersTakenOutAtOnceLeaveTheOthersInPlace) {
+    struct Look : Marker {
+        bool ChangesLook() const override { return true; }
+    };
+    struct StyleListener : Listener {
+        using Listener::Listener;
+        void DidUpdateStyle(size_t from, size_t to) override { heard.push_back({from, to}); }
+        std::vector<Range> heard;
+    };
+    struct Case {
+        const char* what;
+        std::function<bool(size_t)> leaves;
+        bool withStrangers;
+    };
+    const Case cases[] = {
+        {"all", [](size_t) { return true; }, false},
+        {"every other", [](size_t i) { return i % 2 == 0; }, false},
+        {"all but the last", [](size_t i) { return i + 1 < 60; }, false},
+        {"a few among many", [](size_t i) { return i % 20 == 7; }, false},
+        {"with one twice, a null and a stranger", [](size_t i) { return i % 3 != 0; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChunkedArrayTextStore store(8, 4, 3);
+        StyleListener owner(store);
+        store.Replace(0, 0, std::u16string(300, u'x'));
+        ChunkedArrayTextStore other;
+        Listener otherOwner(other);
+        other.Replace(0, 0, u"abc");
+        Marker stranger;
+        other.AddMarker(&stranger, 1, 1, &otherOwner);
+        std::vector<std::unique_ptr<Marker>> markers;
+        std::vector<Marker*> leaving;
+        std::vector<Range> kept;
+        std::vector<Range> lookRanges;
+        for (size_t i = 0; i < 60; ++i) {
+            const bool look = i % 10 == 4;
+            markers.push_back(look ? std::make_unique<Look>() : std::make_unique<Marker>());
+            const Range range{4 * i + 4, 4 * i + 5 + i % 7};
+            store.AddMarker(markers.back().get(), range.start, range.end - range.start, &owner);
+            if (c.leaves(i)) {
+                leaving.push_back(markers.back().get());
+                if (look)
+                    lookRanges.push_back(range);
+            } else {
+                kept.push_back(range);
+            }
+        }
+        // Ranges are kept from the origins of the tree's nodes: an edit
+        // first moves every marker.
+        store.Replace(0, 3, u"", 0);
+        for (std::vector<Range>* ranges : {&kept, &lookRanges}) {
+            for (Range& range : *ranges)
+                range = {range.start - 3, range.end - 3};
+        }
+        std::vector<Range> leavingRanges;
+        for (Marker* marker : leaving)
+            leavingRanges.push_back(RangeOf(*marker));
+        if (c.withStrangers) {
+            leaving.push_back(leaving.front());
+            leaving.push_back(nullptr);
+            leaving.push_back(&stranger);
+        }
+        owner.heard.clear();
+        store.RemoveMarkers(leaving.data(), leaving.size());
+        store.CheckMarkerTree();
+        EXPECT_EQ(store.GetMarkerCount(), kept.size());
+        std::vector<Marker*> found;
+        store.CollectAllMarkersInRange(0, store.GetLength() + 1, found);
+        std::vector<Range> foundRanges;
+        for (Marker* marker : found)
+            foundRanges.push_back(RangeOf(*marker));
+        EXPECT_EQ(foundRanges, kept);
+        // Those gone keep their last range, and the owner hears where the
+        // look of the text changed.
+        for (size_t i = 0; i < leavingRanges.size(); ++i) {
+            EXPECT_EQ(leaving[i]->PeekAtTextStore(), nullptr) << i;
+            EXPECT_EQ(RangeOf(*leaving[i]), leavingRanges[i]) << i;
+        }
+        std::sort(owner.heard.begin(), owner.heard.end(),
+                  [](const Range& a, const Range& b) { return a.start < b.start; });
+        EXPECT_EQ(owner.heard, lookRanges);
+        EXPECT_EQ(stranger.PeekAtTextStore(), &other);
+        // They go back in as any new marker.
+        store.AddMarker(leaving.front(), 5, 2, &owner);
+        EXPECT_EQ(RangeOf(*leaving.front()), (Range{5, 7}));
+        store.CheckMarkerTree();
+        other.RemoveMarker(&stranger);
+    }
+}
+
 // A marker added while an edit is announced hears of it afterwards when the
 // edit touches it; one removed then does not.
 TEST(TextStoreMarkerTree, MarkersAddedOrRemovedDuringAnEditHearOfItAfterwardsOrNot) {

@@ -553,6 +553,27 @@ void MarkerTree::Erase(Marker* marker) {
     CollapseRoot();
 }
 
+void MarkerTree::EraseMany(Marker* const markers[], size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        Marker* marker = markers[i];
+        MarkerTreeLeaf* leaf = marker->fLeaf;
+        MarkerTreeEntry& entry = leaf->entries[SlotOf(leaf, marker)];
+        const size_t origin = OriginOf(leaf);
+        marker->fStart = origin + entry.start;
+        marker->fEnd = origin + entry.end;
+        // A gap that the rebuilding below passes over.
+        entry.marker = nullptr;
+        marker->fLeaf = nullptr;
+    }
+    std::vector<MarkerTreeEntry> kept;
+    kept.reserve(fSize - count);
+    ForEachInOrder([&](Marker* marker, size_t start, size_t end) {
+        if (marker != nullptr)
+            kept.push_back({start, end, marker});
+    });
+    Build(kept);
+}
+
 void MarkerTree::Collect(const MarkerTreeNode* node, size_t origin, size_t lastStart, size_t minEnd,
                          bool nonEmpty, std::vector<Marker*>& out) const {
     if (node->leaf) {

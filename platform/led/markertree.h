@@ -48,6 +48,9 @@ public:
     void InsertInOrder(Marker* const markers[], size_t count);
     // Leaves the marker's range in its fStart and fEnd.
     void Erase(Marker* marker);
+    // The same for many markers (each once): a tree that loses many at once
+    // is built again from those that stay, without joining node by node.
+    void EraseMany(Marker* const markers[], size_t count);
     size_t Size() const { return fSize; }
     // Grows with every marker added or taken out (not with edits), so that
     // a list of markers can be known to be still whole.
