@@ -3,6 +3,7 @@
 #include "framework/alerts.h"
 #include "framework/appbase.h"
 #include "framework/localizedtext.h"
+#include "platform/win/threadhandover.h"
 
 #include <QCoreApplication>
 
@@ -16,8 +17,8 @@ void alertSinkFailure() {
                       "Error desconocido al procesar rellamada de WriteSentece de la máquina de "
                       "traducción");
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            app, [message] { ShowAlertW(304, message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, HandedOverCall([message] { ShowAlertW(304, message); }),
+                                  Qt::QueuedConnection);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "framework/engineerrortext.h"
 #include "platform/com/comptr.h"
 #include "platform/ui/windowops.h"
+#include "platform/win/threadhandover.h"
 
 #include <QCoreApplication>
 
@@ -30,8 +31,7 @@ public:
             return;
         }
         scheduled_ = true;
-        QMetaObject::invokeMethod(
-            app, [this] { drain(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, HandedOverCall([this] { drain(); }), Qt::QueuedConnection);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "platform/com/classobjects.h"
 #include "platform/com/classregistration.h"
 #include "platform/com/unclaimedserver.h"
+#include "platform/win/threadhandover.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -75,9 +76,9 @@ int main(int argc, char** argv) {
         return SUCCEEDED(hr) ? 0 : 1;
     }
     StateKeeperModule module([&module] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&module] { quitWhenUnused(module); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                  HandedOverCall([&module] { quitWhenUnused(module); }),
+                                  Qt::QueuedConnection);
     });
     module.StartMonitor();
     ComPtr<StoreClassFactory> factory = MakeComObject<StoreClassFactory>(module);

@@ -25,7 +25,7 @@ void RecordingView::ExportSentencePairs(const std::string& path, bool asHTML,
 void DocumentTest::SetUp() {
     WorkersTest::SetUp();
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel");
-    SetTickCountSource([this] { return now; });
+    SetTickCountSource([this] { return now.load(); });
     SetLastTextEditTime(0);
     SetEditorWindows(&windows);
     auto made = std::make_unique<DocTemplate>(

@@ -11,6 +11,7 @@
 #include "platform/ui/docmanager.h"
 #include "platform/ui/view.h"
 
+#include <atomic>
 #include <exception>
 #include <string>
 #include <utility>
@@ -91,7 +92,8 @@ protected:
     // Closes every document and lets their windows go.
     void CloseAll();
 
-    DWORD now = 1000000;
+    // The tick count; the document's workers read it on their own threads.
+    std::atomic<DWORD> now = 1000000;
     RecordingWindows windows;
     DocManager manager;
     DocTemplate* docTemplate = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/com/apartment.h"
 #include "platform/com/wireformat.h"
+#include "platform/win/threadhandover.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -233,14 +234,15 @@ public:
         auto pending = std::make_shared<PendingAnswer>(CurrentWaker());
         // Sent from the bus library's thread, where the answer arrives: the
         // call costs no other thread a wake-up.
-        QMetaObject::invokeMethod(context_, [this, message, pending] {
-            auto* watch = new QDBusPendingCallWatcher(connection_.asyncCall(message, INT_MAX));
-            QObject::connect(watch, &QDBusPendingCallWatcher::finished, context_,
-                             [pending](QDBusPendingCallWatcher* finished) {
-                                 pending->finish(finished->reply());
-                                 finished->deleteLater();
-                             });
-        });
+        QMetaObject::invokeMethod(
+            context_, HandedOverCall([this, message, pending] {
+                auto* watch = new QDBusPendingCallWatcher(connection_.asyncCall(message, INT_MAX));
+                QObject::connect(watch, &QDBusPendingCallWatcher::finished, context_,
+                                 [pending](QDBusPendingCallWatcher* finished) {
+                                     pending->finish(finished->reply());
+                                     finished->deleteLater();
+                                 });
+            }));
         HRESULT waited = WaitForCall([&] { return pending->done.load(std::memory_order_acquire); },
                                      CallReach::OtherProcess);
         if (FAILED(waited))

@@ -2,6 +2,7 @@
 
 #include "platform/com/classobjects.h"
 #include "platform/com/dbustransport.h"
+#include "platform/win/threadhandover.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -23,7 +24,7 @@ void QuitWhenUnclaimed(std::function<void()> quit, DWORD timeout) {
             (*quitOnce)();
     });
     DBusTransport::WatchDisconnection([application, quitOnce] {
-        QMetaObject::invokeMethod(
-            application, [quitOnce] { (*quitOnce)(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(application, HandedOverCall([quitOnce] { (*quitOnce)(); }),
+                                  Qt::QueuedConnection);
     });
 }

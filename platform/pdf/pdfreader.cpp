@@ -21,11 +21,11 @@ namespace {
 constexpr rlim_t kCpuSeconds = 600;
 
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define READER_SANITIZED 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define READER_SANITIZED 1
 #endif
 #ifndef READER_SANITIZED

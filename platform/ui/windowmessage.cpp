@@ -10,7 +10,9 @@
 #include <atomic>
 
 WindowMessageEvent::WindowMessageEvent(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
-    : QEvent(Type()), target_(target), message_(message), wParam_(wParam), lParam_(lParam) {}
+    : QEvent(Type()), target_(target), message_(message), wParam_(wParam), lParam_(lParam) {
+    MarkHandedOver(this);
+}
 
 QEvent::Type WindowMessageEvent::Type() {
     return WindowMessageEventType();

@@ -5,6 +5,7 @@
 // or, for a thread message, at the application.
 
 #include "platform/ui/hwnd.h"
+#include "platform/win/threadhandover.h"
 #include "platform/win/wintypes.h"
 
 #include <QEvent>
@@ -20,19 +21,28 @@ constexpr UINT WM_KICKIDLE = 0x036A;
 constexpr WPARAM kKickIdleForResults = 1;
 constexpr UINT WM_USER = 0x0400;
 
+// Written on the posting thread, read on the user-interface thread.
 class WindowMessageEvent : public QEvent {
 public:
     WindowMessageEvent(HWND target, UINT message, WPARAM wParam, LPARAM lParam);
     static QEvent::Type Type();
     // Held and posted again (while long work runs).
-    WindowMessageEvent* clone() const override { return new WindowMessageEvent(*this); }
+    WindowMessageEvent* clone() const override {
+        MarkTakenOver(this);
+        return new WindowMessageEvent(*this);
+    }
 
-    HWND target() const { return target_; }
-    UINT message() const { return message_; }
-    WPARAM wParam() const { return wParam_; }
-    LPARAM lParam() const { return lParam_; }
+    HWND target() const { return taken(target_); }
+    UINT message() const { return taken(message_); }
+    WPARAM wParam() const { return taken(wParam_); }
+    LPARAM lParam() const { return taken(lParam_); }
 
 private:
+    template <typename Field> const Field& taken(const Field& field) const {
+        MarkTakenOver(this);
+        return field;
+    }
+
     HWND target_;
     UINT message_;
     WPARAM wParam_;

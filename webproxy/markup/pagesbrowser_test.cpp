@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <regex>
@@ -268,7 +269,8 @@ TEST_F(PagesInABrowserTest, ATranslatedPageShowsItsStartWhileTheRestIsOnItsWay) 
     std::mutex lock;
     std::condition_variable released;
     int releases = 0;
-    bool restWaitedForTheBrowser = false;
+    // Set by the origin's thread, read here once the page has come.
+    std::atomic<bool> restWaitedForTheBrowser = false;
     origin.setHandler([&](const OriginRequest& request, SOCKET client) {
         if (pathOf(request) == "/release") {
             {
@@ -298,7 +300,8 @@ TEST_F(PagesInABrowserTest, ATranslatedPageShowsItsStartWhileTheRestIsOnItsWay) 
     for (const char* command : {"TranslatePage|", "TranslatePageInterlinear|"}) {
         restWaitedForTheBrowser = false;
         const std::string dom = direct.DumpDom(InForm(proxy.Port(), command, page("/slow.html")));
-        EXPECT_TRUE(restWaitedForTheBrowser) << command << ": the browser ran the page's start";
+        EXPECT_TRUE(restWaitedForTheBrowser.load())
+            << command << ": the browser ran the page's start";
         EXPECT_NE(dom.find("<p id=\"end\">"), std::string::npos) << command << "\n" << dom;
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/com/classobjects.h"
 #include "platform/com/dbustransport.h"
 #include "platform/ui/serverapplication.h"
+#include "platform/win/threadhandover.h"
 #include "webproxy/markup/pageheap.h"
 #include "webproxy/server/httpproxytranslationapp.h"
 #include "webproxy/server/proxyuilanguage.h"
@@ -61,8 +62,8 @@ int main(int argc, char** argv) {
     // A proxy kept running for its clients ends with their session: once the
     // bus is gone nobody can reach it to stop it.
     DBusTransport::WatchDisconnection([&application] {
-        QMetaObject::invokeMethod(
-            &application, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&application, HandedOverCall([] { QCoreApplication::quit(); }),
+                                  Qt::QueuedConnection);
     });
     if (commandLine.HasSwitch("Startup"))
         startProxy();

@@ -1,5 +1,7 @@
 #include "webproxy/server/taskbariconstarter.h"
 
+#include "platform/win/threadhandover.h"
+
 #include <QCoreApplication>
 
 #include <fcntl.h>
@@ -23,8 +25,8 @@ TaskBarIconStarter::~TaskBarIconStarter() {
 }
 
 void TaskBarIconStarter::Show(bool show) {
-    QMetaObject::invokeMethod(
-        this, [this, show] { this->show(show); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, HandedOverCall([this, show] { this->show(show); }),
+                              Qt::QueuedConnection);
 }
 
 void TaskBarIconStarter::show(bool show) {

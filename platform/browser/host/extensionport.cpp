@@ -3,6 +3,7 @@
 #include "platform/browser/host/browserprotocol.h"
 #include "platform/browser/host/messageframing.h"
 #include "platform/com/apartment.h"
+#include "platform/win/threadhandover.h"
 
 #include <QJsonDocument>
 
@@ -166,13 +167,11 @@ void ExtensionPort::end() {
     }
     for (auto& waker : wakers)
         waker->wake();
-    QMetaObject::invokeMethod(
-        &context_,
-        [this] {
-            if (ended_)
-                ended_();
-        },
-        Qt::QueuedConnection);
+    HandedOverCall tellEnded([this] {
+        if (ended_)
+            ended_();
+    });
+    QMetaObject::invokeMethod(&context_, std::move(tellEnded), Qt::QueuedConnection);
 }
 
 void ExtensionPort::readLoop() {
@@ -207,13 +206,11 @@ void ExtensionPort::readLoop() {
                 takeReply(message, arrived);
                 continue;
             }
-            QMetaObject::invokeMethod(
-                &context_,
-                [this, message] {
-                    if (handler_)
-                        handler_(message);
-                },
-                Qt::QueuedConnection);
+            HandedOverCall handle([this, message] {
+                if (handler_)
+                    handler_(message);
+            });
+            QMetaObject::invokeMethod(&context_, std::move(handle), Qt::QueuedConnection);
         }
         if (status == FrameReader::Status::Oversized) {
             refuse("a message is longer than the protocol allows; the connection ends");
