@@ -195,7 +195,8 @@ TEST_F(QuickDesktopTest, TypeSeeTheTranslationMoveTheCaretSaveAndStartAgain) {
     const std::string saved = (desktop_->home().path() / "both.htm").string();
     xdotool("key alt+f");
     xdotool("key a");
-    const uint32_t dialog = desktop_->WaitForWindow(program.pid(), "Save");
+    // The file dialog speaks the window's language: "名前を付けて保存".
+    const uint32_t dialog = desktop_->WaitForWindow(program.pid(), "保存");
     ASSERT_NE(dialog, 0u);
     ASSERT_TRUE(desktop_->WaitForActive(dialog));
     screenshot(*desktop_, "quickwindow_desktop_saveas.png");
