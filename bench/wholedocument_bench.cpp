@@ -9,12 +9,13 @@
 // ratios ("times_engine", below 1.5 is the goal), and the longest time the
 // user-interface thread spent on one event while sentence ends were found
 // and while the document was translated, and the processor time it used
-// while translating. BM_SentenceEnds goes only as far as the sentence ends,
-// beside the engine's own scan.
+// while translating. BM_SentenceEnds goes only as far as the sentence ends
+// (and the panes' rows for them), beside the engine's own scan.
 
 #include "bench/englishmegabyte.h"
 #include "editor/document/filelanguagechoice.h"
 #include "editor/document/translatorassistantdoc.h"
+#include "editor/ui/teview.h"
 #include "editor/ui/translatorassistantapp.h"
 #include "engine/enginegenerations.h"
 #include "engine/engineoptionsptr.h"
@@ -175,7 +176,8 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
     SentenceDatabase& database = document->GetSentenceDatabase();
     RunUntil([&] {
         return !document->GetScanner() &&
-               database.FirstSentenceNeedingEndCheck() == database.GetSentenceCount();
+               database.FirstSentenceNeedingEndCheck() == database.GetSentenceCount() &&
+               !TEView::AnyPaneHasDirtySentences();
     });
     run.scanMs = MillisecondsSince(started);
     run.longestScanEventMs = theEditor->TakeLongestEventMs();

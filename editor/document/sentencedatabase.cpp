@@ -142,14 +142,17 @@ int32_t SentenceDatabase::IndexOfSentenceMarker(const Marker* marker, bool sourc
 }
 
 void SentenceDatabase::InsertSentence(int32_t index, SentencePtr sentence) {
-    fTally.Add(sentence->GetFlags());
+    fTally.Add(sentence->GetFlags(), index);
     sentence->fCounted = true;
+    sentence->fIndexHint = index;
     fSentences.insert(fSentences.begin() + index, std::move(sentence));
 }
 
 void SentenceDatabase::InsertSentences(int32_t index, std::vector<SentencePtr> sentences) {
+    int32_t at = index;
     for (auto& sentence : sentences) {
-        fTally.Add(sentence->GetFlags());
+        sentence->fIndexHint = at;
+        fTally.Add(sentence->GetFlags(), at++);
         sentence->fCounted = true;
     }
     fSentences.insert(fSentences.begin() + index, std::make_move_iterator(sentences.begin()),
@@ -158,7 +161,7 @@ void SentenceDatabase::InsertSentences(int32_t index, std::vector<SentencePtr> s
 
 void SentenceDatabase::EraseSentence(int32_t index) {
     SentenceInfo& sentence = *fSentences[static_cast<size_t>(index)];
-    fTally.Remove(sentence.GetFlags());
+    fTally.Remove(sentence.GetFlags(), index);
     sentence.fCounted = false;
     fSentences.erase(fSentences.begin() + index);
 }

@@ -8,9 +8,10 @@
 
 class SentenceFlagTally {
 public:
-    // A sentence with `flags` joined or left the database: the indices move.
-    void Add(uint8_t flags);
-    void Remove(uint8_t flags);
+    // A sentence with `flags` joined the database at `index`, or left it
+    // from there: the indices above it move.
+    void Add(uint8_t flags, int32_t index);
+    void Remove(uint8_t flags, int32_t index);
     // A sentence of the database changed its flags.
     void Change(uint8_t before, uint8_t after);
 

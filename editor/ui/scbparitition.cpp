@@ -196,15 +196,26 @@ void SCBParitition::SplitAtInnerLineFeeds(PartitionMarker* element, int32_t sent
 
 void SCBParitition::RefineRange(size_t from, size_t to) {
     size_t position = from;
-    do {
-        PartitionMarker* element = GetPartitionElementContainingPosition(position);
+    PartitionMarker* element = GetPartitionElementContainingPosition(position);
+    for (;;) {
         const size_t next = element->GetEnd();
         RefineElement(element, true);
         if (next <= position) {
             break;
         }
         position = next;
-    } while (position < to && position <= GetTextStore().GetLength());
+        if (position >= to || position > GetTextStore().GetLength()) {
+            break;
+        }
+        // Refining keeps where an element starts, unless it joined the one
+        // before: then it is out of the list.
+        if (element->GetNext() == nullptr && element != GetLastElement()) {
+            element = GetPartitionElementContainingPosition(position);
+        }
+        while (element->GetEnd() <= position && element->GetNext() != nullptr) {
+            element = element->GetNext();
+        }
+    }
     DeleteCoalescedMarkers();
 }
 

@@ -12,6 +12,7 @@
 #include "editor/ui/tahilightstylemarker.h"
 #include "editor/ui/tastyledwordwrappedinteractor.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -27,6 +28,9 @@ public:
     static constexpr int kMeasuredSentenceHeight = 1499;
     // A sentence up to this long is laid out again whole after an edit.
     static constexpr size_t kWholeSentenceRows = 4096;
+    // Sentences re-partitioned after an edit in one turn of the event loop
+    // at most this long (one batch at least); the rest follow at the next.
+    static constexpr std::chrono::milliseconds kRowsSlice{6};
 
     TEView(TADocView_SideBySide& layout, SentenceDatabase& database, bool isSource);
     ~TEView() override;
@@ -81,9 +85,12 @@ public:
     // that a long sentence's inner rows stay as they are.
     void WidenDirtyRange(int32_t index, bool onlyBounds = false);
     bool HasDirtySentences() const { return fDirtyFirst >= 0; }
+    // Whether any pane of the process has sentences still to re-partition.
+    static bool AnyPaneHasDirtySentences();
     // Repairs the separators the edit broke, re-partitions the dirty
-    // sentences and brings the layout up to date.
-    void ProcessDirtySentences();
+    // sentences and brings the layout up to date; with a `slice`, the
+    // sentences left when it is over wait for the next turn of the loop.
+    void ProcessDirtySentences(std::chrono::steady_clock::duration slice = {});
 
     // The highlighted word; false when it was already there.
     bool SetWordHighlight(size_t start, size_t end);
@@ -140,6 +147,11 @@ private:
     void InvalidateOwnSentenceGap(int32_t index, bool andStart);
     // Up to kWholeSentenceRows long in this pane.
     bool IsShortSentence(int32_t index) const;
+    // Every element of the sentences [first, through] once; of a long one
+    // only the gap, and where it starts unless it is inside
+    // [insideFirst, insideLast].
+    void InvalidateOwnRowsOf(int32_t first, int32_t through, int32_t insideFirst,
+                             int32_t insideLast);
 
     TADocView_SideBySide& fLayout;
     SentenceDatabase& fDatabase;

@@ -9,6 +9,7 @@
 #include "editor/ui/teview.h"
 #include "platform/led/chunkedarraytextstore.h"
 
+#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -220,7 +221,7 @@ void TEView::WidenDirtyRange(int32_t index, bool onlyBounds) {
                 return;
             }
             try {
-                ProcessDirtySentences();
+                ProcessDirtySentences(kRowsSlice);
             } catch (const std::exception& e) {
                 // The next edit tries again.
             }
@@ -228,10 +229,52 @@ void TEView::WidenDirtyRange(int32_t index, bool onlyBounds) {
     }
 }
 
-void TEView::ProcessDirtySentences() {
+bool TEView::AnyPaneHasDirtySentences() {
+    const QWidgetList widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](QWidget* widget) {
+        auto* pane = dynamic_cast<TEView*>(widget);
+        return pane != nullptr && pane->HasDirtySentences();
+    });
+}
+
+void TEView::InvalidateOwnRowsOf(int32_t first, int32_t through, int32_t insideFirst,
+                                 int32_t insideLast) {
     if (fRows == nullptr) {
         return;
     }
+    fRows->RefreshIfVisible(SentenceStart(first), SentenceEnd(through));
+    // Sentences follow each other: their elements are found by walking on.
+    PartitionMarker* element = nullptr;
+    for (int32_t index = first; index <= through; ++index) {
+        if (!IsShortSentence(index)) {
+            InvalidateOwnSentenceGap(index, index < insideFirst || index > insideLast);
+            element = nullptr;
+            continue;
+        }
+        const size_t start = SentenceStart(index);
+        const size_t end = SentenceEnd(index);
+        if (element == nullptr) {
+            element = fRows->GetPartitionElementContainingPosition(start);
+        }
+        while (element->GetEnd() <= start && element->GetNext() != nullptr) {
+            element = element->GetNext();
+        }
+        for (;;) {
+            InvalidateElement(element);
+            if (element->GetEnd() >= end || element->GetNext() == nullptr) {
+                break;
+            }
+            element = element->GetNext();
+        }
+    }
+    InvalidateScrollBarParameters();
+}
+
+void TEView::ProcessDirtySentences(std::chrono::steady_clock::duration slice) {
+    if (fRows == nullptr) {
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + slice;
     const UpdateMode saved = GetDefaultUpdateMode();
     SetDefaultUpdateMode(eDelayedUpdate);
     try {
@@ -253,36 +296,44 @@ void TEView::ProcessDirtySentences() {
             auto inside = [&](int32_t index) {
                 return index >= insideFirst && index <= insideLast;
             };
-            auto invalidate = [&] {
-                for (int32_t index = first; index <= through; ++index) {
-                    for (TEView* pane : {this, fLayout.GetOtherPane(*this)}) {
-                        if (pane == nullptr) {
-                            continue;
-                        }
-                        if (pane->IsShortSentence(index)) {
-                            pane->InvalidateOwnSentenceRows(index);
-                        } else {
-                            pane->InvalidateOwnSentenceGap(index, !inside(index));
-                        }
+            // A batch at a time, so that a slice can end between batches.
+            constexpr int32_t kBatch = 128;
+            int32_t index = first;
+            while (index <= through) {
+                const int32_t batchFirst = index;
+                const int32_t batchLast = std::min(through, index + kBatch - 1);
+                while (index <= batchLast) {
+                    int32_t run = index;
+                    while (run <= batchLast && (inside(run) || IsShortSentence(run))) {
+                        ++run;
+                    }
+                    if (run > index) {
+                        fRows->RefineRange(SentenceStart(index), SentenceEnd(run - 1));
+                        index = run;
+                    } else {
+                        fRows->RefineSentenceStart(index);
+                        ++index;
                     }
                 }
-            };
-            invalidate();
-            for (int32_t index = first; index <= through;) {
-                int32_t run = index;
-                while (run <= through && (inside(run) || IsShortSentence(run))) {
-                    ++run;
+                // Elements split or joined above are laid out afresh, and
+                // the gaps beside follow.
+                for (TEView* pane : {this, fLayout.GetOtherPane(*this)}) {
+                    if (pane != nullptr) {
+                        pane->InvalidateOwnRowsOf(batchFirst, batchLast, insideFirst, insideLast);
+                    }
                 }
-                if (run > index) {
-                    fRows->RefineRange(SentenceStart(index), SentenceEnd(run - 1));
-                    index = run;
-                } else {
-                    fRows->RefineSentenceStart(index);
-                    ++index;
+                if (index <= through && slice.count() > 0 &&
+                    std::chrono::steady_clock::now() >= deadline) {
+                    // The rest at the next turn, once the window had its own.
+                    WidenDirtyRange(index, true);
+                    WidenDirtyRange(through, true);
+                    if (insideLast >= index) {
+                        WidenDirtyRange(std::max(insideFirst, index));
+                        WidenDirtyRange(insideLast);
+                    }
+                    break;
                 }
             }
-            // Elements split or joined above are laid out afresh.
-            invalidate();
             InvalidateScrollBarParameters();
             Refresh();
         }

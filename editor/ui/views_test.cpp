@@ -286,29 +286,46 @@ TEST_F(SideBySideTest, ASplitInPiecesEndsAsTheSplitAtOnce) {
         EXPECT_EQ(piecewise.GetFlags(), whole.GetFlags());
     }
 
-    // A document split piece by piece with the panes following each piece
-    // has the rows of one laid out afresh.
-    TranslatorAssistantDoc* pieces = Open(u"", false, "English to Japanese", QSize(400, 300));
-    SentenceDatabase& split = pieces->GetSentenceDatabase();
-    SetSource(pieces, text);
-    Settle();
-    for (size_t from = 0; from < lengths.size(); from += 150) {
-        const size_t to = std::min(lengths.size(), from + 150);
-        split.SetSentenceLengths(int32_t(from), {lengths.begin() + std::ptrdiff_t(from),
-                                                 lengths.begin() + std::ptrdiff_t(to)});
+    // A document split piece by piece with the panes following each piece,
+    // or split at once with the panes taking one batch of sentences at a
+    // turn, has the rows of one laid out afresh.
+    struct Following {
+        const char* name;
+        size_t piece;
+        bool batchAtATurn;
+    };
+    for (const Following& way : {Following{"piece by piece", 150, false},
+                                 Following{"at once, a batch at a turn", lengths.size(), true}}) {
+        SCOPED_TRACE(way.name);
+        TranslatorAssistantDoc* pieces = Open(u"", false, "English to Japanese", QSize(400, 300));
+        SentenceDatabase& split = pieces->GetSentenceDatabase();
+        SetSource(pieces, text);
         Settle();
+        for (size_t from = 0; from < lengths.size(); from += way.piece) {
+            const size_t to = std::min(lengths.size(), from + way.piece);
+            split.SetSentenceLengths(int32_t(from), {lengths.begin() + std::ptrdiff_t(from),
+                                                     lengths.begin() + std::ptrdiff_t(to)});
+            while (way.batchAtATurn && TEView::AnyPaneHasDirtySentences()) {
+                for (bool source : {true, false}) {
+                    Pane(pieces, source).ProcessDirtySentences(std::chrono::nanoseconds(1));
+                }
+            }
+            Settle();
+        }
+        ASSERT_EQ(split.GetSentenceCount(), database.GetSentenceCount());
+        for (bool source : {true, false}) {
+            SCOPED_TRACE(source);
+            TEView& pane = Pane(pieces, source);
+            const PaneRows followed = RowsOf(pane);
+            ExpectSameRows(followed, RowsOf(Pane(scanned, source)));
+            pane.GetRows()->RebuildAllElements();
+            pane.InvalidateLaidOutRows();
+            ExpectSameRows(followed, RowsOf(pane));
+        }
+        if (!way.batchAtATurn) {
+            SavePicture(&Layout(pieces), "views-split-in-pieces.png");
+        }
     }
-    ASSERT_EQ(split.GetSentenceCount(), database.GetSentenceCount());
-    for (bool source : {true, false}) {
-        SCOPED_TRACE(source);
-        TEView& pane = Pane(pieces, source);
-        const PaneRows followed = RowsOf(pane);
-        ExpectSameRows(followed, RowsOf(Pane(scanned, source)));
-        pane.GetRows()->RebuildAllElements();
-        pane.InvalidateLaidOutRows();
-        ExpectSameRows(followed, RowsOf(pane));
-    }
-    SavePicture(&Layout(pieces), "views-split-in-pieces.png");
 }
 
 TEST_F(SideBySideTest, DeletingLinesLeavesTheRowsOfAFreshLayout) {

@@ -60,10 +60,14 @@ protected:
         Settle();
     }
 
-    // The user stopped typing long ago; the posted work is done.
+    // The user stopped typing long ago; the posted work is done (panes
+    // re-partition what changed a slice at a time).
     void Settle() {
         now += 10 * TranslatorAssistantDoc::kTypingPauseMs;
         QApplication::processEvents();
+        for (int turn = 0; turn < 10'000 && TEView::AnyPaneHasDirtySentences(); ++turn) {
+            QApplication::processEvents();
+        }
         QApplication::processEvents();
     }
 
