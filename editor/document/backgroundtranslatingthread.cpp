@@ -28,6 +28,7 @@ BackgroundWorkerThread::Handed newestGeneration(const EngineGenerations& engine)
 BackgroundTranslator::BackgroundTranslatingThread::BackgroundTranslatingThread(
     std::vector<Sentence> sentences)
     : stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      added_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       input_(std::make_move_iterator(sentences.begin()), std::make_move_iterator(sentences.end())) {
 }
 
@@ -48,12 +49,17 @@ void BackgroundTranslator::BackgroundTranslatingThread::Stop() {
     SetEvent(stop_.get());
 }
 
-bool BackgroundTranslator::BackgroundTranslatingThread::Add(std::vector<Sentence> sentences) {
-    std::lock_guard guard(mutex_);
-    if (!accepting_)
-        return false;
-    for (Sentence& sentence : sentences)
-        input_.push_back(std::move(sentence));
+bool BackgroundTranslator::BackgroundTranslatingThread::Add(std::vector<Sentence>& sentences) {
+    {
+        std::lock_guard guard(mutex_);
+        if (!accepting_)
+            return false;
+        for (Sentence& sentence : sentences)
+            input_.push_back(std::move(sentence));
+    }
+    SetEvent(added_.get());
+    // What is left of them goes outside the lock.
+    sentences.clear();
     return true;
 }
 
@@ -63,14 +69,22 @@ DWORD BackgroundTranslator::BackgroundTranslatingThread::pendingAnnounceWait() c
 }
 
 bool BackgroundTranslator::BackgroundTranslatingThread::takeNext(Sentence& sentence) {
-    std::lock_guard guard(mutex_);
-    if (input_.empty() || !accepting_) {
-        accepting_ = false;
-        return false;
+    for (;;) {
+        {
+            std::lock_guard guard(mutex_);
+            if (!accepting_)
+                return false;
+            if (!input_.empty()) {
+                sentence = std::move(input_.front());
+                input_.pop_front();
+                return true;
+            }
+        }
+        // The results so far were announced as the input ran out.
+        HANDLE events[] = {added_.get(), stop_.get()};
+        if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0)
+            return false;
     }
-    sentence = std::move(input_.front());
-    input_.pop_front();
-    return true;
 }
 
 void BackgroundTranslator::BackgroundTranslatingThread::deliver(Result result) {
@@ -168,9 +182,20 @@ bool BackgroundTranslator::BackgroundTranslatingThread::translate(const EngineGe
     return true;
 }
 
-BackgroundTranslator::State BackgroundTranslator::BackgroundTranslatingThread::FrontState() const {
+const BackgroundTranslator::BackgroundTranslatingThread::Result*
+BackgroundTranslator::BackgroundTranslatingThread::front() {
+    if (taken_.empty()) {
+        std::lock_guard guard(mutex_);
+        taken_.swap(results_);
+    }
+    return taken_.empty() ? nullptr : &taken_.front();
+}
+
+BackgroundTranslator::State BackgroundTranslator::BackgroundTranslatingThread::FrontState() {
     // Read first: a worker delivers its results before it is finished.
     const bool ended = Finished();
+    if (const Result* result = front())
+        return result->state;
     std::lock_guard guard(mutex_);
     if (!results_.empty())
         return results_.front().state;
@@ -179,21 +204,20 @@ BackgroundTranslator::State BackgroundTranslator::BackgroundTranslatingThread::F
     return ended ? kFailed : kRunning;
 }
 
-std::u16string BackgroundTranslator::BackgroundTranslatingThread::FrontOutputText() const {
-    std::lock_guard guard(mutex_);
-    return results_.empty() ? std::u16string() : results_.front().output;
+std::u16string BackgroundTranslator::BackgroundTranslatingThread::FrontOutputText() {
+    const Result* result = front();
+    return result ? result->output : std::u16string();
 }
 
 std::vector<WordAlignmentRecord>
-BackgroundTranslator::BackgroundTranslatingThread::FrontWordRecords() const {
-    std::lock_guard guard(mutex_);
-    return results_.empty() ? std::vector<WordAlignmentRecord>() : results_.front().records;
+BackgroundTranslator::BackgroundTranslatingThread::FrontWordRecords() {
+    const Result* result = front();
+    return result ? result->records : std::vector<WordAlignmentRecord>();
 }
 
 bool BackgroundTranslator::BackgroundTranslatingThread::DropFront() {
-    std::lock_guard guard(mutex_);
-    if (results_.empty())
+    if (!front())
         return false;
-    results_.pop_front();
+    taken_.pop_front();
     return true;
 }

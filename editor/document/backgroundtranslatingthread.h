@@ -6,8 +6,9 @@
 // user-interface thread takes it. It hands results over in batches: it posts
 // WM_KICKIDLE (for results) once the user-interface thread has taken all it
 // was told of and a batch is full, the first result of it waited long
-// enough, or no sentence is left to translate; and it posts WM_KICKIDLE when
-// it ends: it ends once no sentence is left, or when it is stopped.
+// enough, or no sentence is left to translate. Then it waits for more: it
+// ends when it is stopped, and posts WM_KICKIDLE then, so that a worker
+// whose input ran out for a moment need not be started anew.
 
 #include "editor/document/backgroundtranslator.h"
 #include "editor/document/workerthread.h"
@@ -27,11 +28,12 @@ public:
 
     // On the starting thread; `context` may be null.
     void Start(IDispatch* engine, IDispatch* context);
-    // Any thread: the worker stops waiting for the engine, tells it to stop
-    // and takes no further sentence.
+    // Any thread: the worker stops waiting for the engine (telling it to
+    // stop) or for sentences, and takes no further sentence.
     void Stop();
-    // More sentences; false (none taken) once the worker has ended.
-    bool Add(std::vector<Sentence> sentences);
+    // More sentences, moved out of `sentences`, which is emptied; false
+    // (none taken) once the worker has ended.
+    bool Add(std::vector<Sentence>& sentences);
 
     // Results handed over at once / once the first of them waited this long.
     static constexpr size_t kResultsPerKick = 64;
@@ -39,9 +41,9 @@ public:
 
     // What came of the first sentence not taken yet: kRunning while it
     // has not come; that also tells the worker to post for its next results.
-    State FrontState() const;
-    std::u16string FrontOutputText() const;
-    std::vector<WordAlignmentRecord> FrontWordRecords() const;
+    State FrontState();
+    std::u16string FrontOutputText();
+    std::vector<WordAlignmentRecord> FrontWordRecords();
     // Forgets the first result; false when none had come.
     bool DropFront();
 
@@ -63,13 +65,22 @@ private:
     DWORD pendingAnnounceWait() const;
     // Posts for the results unless a post is outstanding.
     void announce();
+    // The first result not taken: from those the user-interface thread
+    // holds, else from all delivered so far, taken over under one lock;
+    // null when none has come.
+    const Result* front();
 
     ScopedHandle stop_;
+    // Signalled as sentences are added.
+    ScopedHandle added_;
     mutable std::mutex mutex_;
     std::deque<Sentence> input_;
     bool accepting_ = true;
     std::deque<Result> results_;
+    // Delivered results the user-interface thread took over and has not
+    // dropped yet; only that thread uses them.
+    std::deque<Result> taken_;
     // Posted for results the user-interface thread has not looked for yet.
-    mutable bool kicked_ = false;
+    bool kicked_ = false;
     std::chrono::steady_clock::time_point firstWaiting_;
 };

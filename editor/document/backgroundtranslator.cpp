@@ -77,14 +77,13 @@ void BackgroundTranslator::Start() {
         indices_.push_back(sentence.index);
 }
 
-bool BackgroundTranslator::AddSentences(std::vector<Sentence> sentences) {
-    std::vector<int32_t> indices;
+bool BackgroundTranslator::AddSentences(std::vector<Sentence>& sentences) {
     for (const Sentence& sentence : sentences)
-        indices.push_back(sentence.index);
-    if (!worker_ || !worker_->Add(std::move(sentences)))
-        return false;
-    indices_.insert(indices_.end(), indices.begin(), indices.end());
-    return true;
+        indices_.push_back(sentence.index);
+    if (worker_ && worker_->Add(sentences))
+        return true;
+    indices_.resize(indices_.size() - sentences.size());
+    return false;
 }
 
 const BackgroundTranslator::Sentence* BackgroundTranslator::localFront() const {

@@ -75,8 +75,9 @@ public:
     // an interface cannot be marshalled.
     void Start();
     // While the worker runs: more sentences for it to translate after the
-    // others. False, and nothing handed over, once it has ended.
-    bool AddSentences(std::vector<Sentence> sentences);
+    // others, taken out of `sentences`, which keeps its room. False, and
+    // nothing handed over, once it has ended.
+    bool AddSentences(std::vector<Sentence>& sentences);
 
     // Of the first sentence not taken yet.
     State GetState() const;

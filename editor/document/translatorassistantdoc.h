@@ -380,9 +380,10 @@ private:
     // Writes the translations that came, for a while.
     void TakeTranslations();
     void TakeTranslation();
-    // Up to `count` sentences of the request that need translating, from `from` on.
-    std::vector<BackgroundTranslator::Sentence> SentencesToTranslate(int32_t from,
-                                                                     size_t count) const;
+    // Adds to `sentences` up to `count` sentences of the request that need
+    // translating, from `from` on.
+    void SentencesToTranslate(int32_t from, size_t count,
+                              std::vector<BackgroundTranslator::Sentence>& sentences) const;
     void FeedTranslator();
     // Sentences move: a translator of those at or after `index` would write
     // into the wrong ones.
@@ -431,6 +432,8 @@ private:
     int32_t fNextSentence = -1;
     int32_t fLastSentence = 0;
     bool fScrollToTranslation = false;
+    // The next sentences for the translator; its room is kept between feeds.
+    std::vector<BackgroundTranslator::Sentence> fToTranslate;
     std::unique_ptr<BackgroundContextBuilder> fContextBuilder;
     int32_t fContextSentence = -1;
     ComPtr<IDispatch> fContext;

@@ -219,7 +219,7 @@ void TranslatorAssistantDoc::TakeTranslations() {
             break;
         TakeTranslation();
         took = true;
-        // Fed while it works, the worker never runs dry and ends.
+        // Fed while it works, the worker never waits for sentences.
         FeedTranslator();
         if (fTranslator && fTranslator->SentencesLeft() == 0) {
             fTranslator.reset();
@@ -261,14 +261,13 @@ void TranslatorAssistantDoc::TakeTranslation() {
                              MapDictionarySources(records, sourceLength, translation.size()));
 }
 
-std::vector<BackgroundTranslator::Sentence>
-TranslatorAssistantDoc::SentencesToTranslate(int32_t from, size_t count) const {
-    std::vector<BackgroundTranslator::Sentence> sentences;
-    sentences.reserve(std::min<size_t>(count, kSentencesAhead));
+void TranslatorAssistantDoc::SentencesToTranslate(
+    int32_t from, size_t count, std::vector<BackgroundTranslator::Sentence>& sentences) const {
+    const size_t limit = sentences.size() + count;
     size_t characters = 0;
     for (int32_t index = fDatabase.NextSentenceNeedingTranslation(from);
          index <= fLastSentence && index < fDatabase.GetSentenceCount() &&
-         sentences.size() < count && characters < kCharactersAhead;
+         sentences.size() < limit && characters < kCharactersAhead;
          index = fDatabase.NextSentenceNeedingTranslation(index + 1)) {
         const SentenceInfo& sentence = fDatabase.GetSentence(index);
         BackgroundTranslator::Sentence& added = sentences.emplace_back();
@@ -278,7 +277,6 @@ TranslatorAssistantDoc::SentencesToTranslate(int32_t from, size_t count) const {
         added.useSourceAsTranslation = sentence.UsesSourceAsTranslation();
         characters += added.text.size();
     }
-    return sentences;
 }
 
 // While everything requested is translated, the worker always has the
@@ -287,10 +285,11 @@ void TranslatorAssistantDoc::FeedTranslator() {
     if (!fTranslator || !fTranslateAllPending || fContext ||
         fTranslator->SentencesLeft() >= kSentencesAhead / 2)
         return;
-    std::vector<BackgroundTranslator::Sentence> more = SentencesToTranslate(
-        fTranslator->LastSentenceIndex() + 1, kSentencesAhead - fTranslator->SentencesLeft());
-    if (!more.empty())
-        fTranslator->AddSentences(std::move(more));
+    fToTranslate.clear();
+    SentencesToTranslate(fTranslator->LastSentenceIndex() + 1,
+                         kSentencesAhead - fTranslator->SentencesLeft(), fToTranslate);
+    if (!fToTranslate.empty())
+        fTranslator->AddSentences(fToTranslate);
 }
 
 void TranslatorAssistantDoc::RefreshPropertiesIfNeeded() {
@@ -338,8 +337,8 @@ void TranslatorAssistantDoc::StartTranslatingSentence(int32_t index) {
         translator->SetUseSourceAsTranslation(sentence.UsesSourceAsTranslation());
         translator->SetContext(fContext.get());
     } else {
-        std::vector<BackgroundTranslator::Sentence> sentences =
-            SentencesToTranslate(index, kSentencesAhead);
+        std::vector<BackgroundTranslator::Sentence> sentences;
+        SentencesToTranslate(index, kSentencesAhead, sentences);
         // A sentence asked for on its own is translated whatever its flags.
         if (sentences.empty() || sentences.front().index != index)
             sentences.insert(sentences.begin(),

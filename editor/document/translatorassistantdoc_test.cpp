@@ -213,6 +213,77 @@ TEST_F(DocumentScheduling, EditingTheSentenceBeingTranslatedStopsItsTranslation)
     EXPECT_EQ(TranslatedSentences(document), (Texts{u"悪い犬。", u"悪い猫。"}));
 }
 
+TEST_F(DocumentScheduling, SentencesChangedWhileARequestIsTranslatedAreTakenAsTheyNowAre) {
+    // Which sentence changes once the first is translated, and how.
+    using Pick = std::function<int32_t(const BackgroundTranslator&)>;
+    const Pick first = [](const BackgroundTranslator&) { return 0; };
+    // Handed to the worker, not taken yet.
+    const Pick inFlight = [](const BackgroundTranslator& translator) {
+        return translator.LastSentenceIndex();
+    };
+    // Not handed to the worker yet.
+    const Pick ahead = [](const BackgroundTranslator& translator) {
+        return translator.LastSentenceIndex() + 1;
+    };
+    using Change = std::function<void(SentenceDatabase&, int32_t)>;
+    const Change lock = [](SentenceDatabase& database, int32_t index) {
+        database.GetSentence(index).SetLocked(true);
+    };
+    struct Case {
+        const char* name;
+        Pick pick;
+        Change change;
+        std::u16string expected;
+    };
+    const std::vector<Case> cases{
+        {"EditedBehind", first,
+         [](SentenceDatabase& database, int32_t) {
+             database.GetSrcTextStore().Replace(0, 4, u"Bad");
+         },
+         u"悪い犬。"},
+        {"MarkedBehind", first,
+         [](SentenceDatabase& database, int32_t index) {
+             database.PutTranslation(index, u"訳", {});
+             database.GetSentence(index).SetNeedsTranslation(true);
+         },
+         u"良い犬。"},
+        {"LockedInFlight", inFlight, lock, u""},
+        {"LockedAhead", ahead, lock, u""},
+        {"UnmarkedAhead", ahead,
+         [](SentenceDatabase& database, int32_t index) {
+             database.GetSentence(index).SetNeedsTranslation(false);
+         },
+         u""},
+    };
+    // More sentences than the worker is handed at once.
+    std::u16string text;
+    for (size_t count = 0; count < 4 * TranslatorAssistantDoc::kSentencesAhead; ++count)
+        text += u"Good dog. ";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TranslatorAssistantDoc* document = NewDocument();
+        SetSource(document, text);
+        ASSERT_TRUE(ScanToTheEnd(document));
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+            database.GetSentence(index).SetNeedsTranslation(true);
+        document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
+        ASSERT_TRUE(
+            IdleUntil(document, [&] { return !database.GetSentence(0).GetTrgText().empty(); }));
+        ASSERT_TRUE(document->GetTranslator()) << "the request is still being translated";
+        const int32_t changed = test.pick(*document->GetTranslator());
+        ASSERT_LT(changed, database.GetSentenceCount());
+        test.change(database, changed);
+        // An edited sentence has its end found again first.
+        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+        ASSERT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
+        Texts expected(size_t(database.GetSentenceCount()), u"良い犬。");
+        expected[size_t(changed)] = test.expected;
+        EXPECT_EQ(TranslatedSentences(document), expected);
+        CloseAll();
+    }
+}
+
 TEST_F(DocumentScheduling, AFailedWorkerPutsTheDocumentIntoItsErrorState) {
     struct Case {
         const char* name;

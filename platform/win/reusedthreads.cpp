@@ -18,7 +18,10 @@ public:
         work_.push_back(std::move(work));
         queued_.store(work_.size(), std::memory_order_relaxed);
         if (waiting_ >= work_.size()) {
-            wake_.notify_one();
+            // A watching thread takes the first job without a wake-up;
+            // waking a sleeping one as well would only send it back to sleep.
+            if (!watching_ || work_.size() > 1)
+                wake_.notify_one();
             return true;
         }
         try {

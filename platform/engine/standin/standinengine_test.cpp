@@ -1,3 +1,5 @@
+#include "platform/com/agileobject.h"
+#include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
 #include "platform/com/hglobalstream.h"
@@ -23,8 +25,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -74,6 +79,21 @@ protected:
     ComPtr<IEngineOptions2> options;
 };
 
+// Callbacks that note whether they were marshalled: COM asks an object it
+// marshals whether it is agile.
+class MarshalWitness : public RecordingCallbacks {
+public:
+    using RecordingCallbacks::RecordingCallbacks;
+
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        if (riid == IidOf<IAgileObject>)
+            marshalled = true;
+        return RecordingCallbacks::QueryInterface(riid, object);
+    }
+
+    std::atomic<bool> marshalled{false};
+};
+
 std::u16string_view at(const std::u16string& text, const TokenRange& range) {
     return std::u16string_view(text).substr(range.start, range.length);
 }
@@ -94,6 +114,35 @@ TEST_F(StandInEngine, TranslatesSentenceBySentenceOnItsThread) {
     EXPECT_EQ(callbacks->sentences[1].text, u"あなた食べるご飯。\r\n");
     // Progress counts characters.
     EXPECT_EQ(callbacks->bytesProcessed, INT(source.size()));
+}
+
+TEST_F(StandInEngine, CallbacksOfTheCallersApartmentAreCalledDirectlyOnlyInTheMultithreadedOne) {
+    struct Case {
+        const char* name;
+        DWORD apartment;
+        bool marshalled;
+        bool onTheCallersThread;
+    };
+    for (const Case& test : {Case{"Multithreaded", COINIT_MULTITHREADED, false, false},
+                             Case{"SingleThreaded", COINIT_APARTMENTTHREADED, true, true}}) {
+        SCOPED_TRACE(test.name);
+        std::thread([&] {
+            CoInitializeEx(nullptr, test.apartment);
+            {
+                auto callbacks = MakeComObject<MarshalWitness>(u"Good morning.");
+                IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
+                ComPtr<IDispatch> job;
+                ASSERT_EQ(engine->StartTranslation(self, self, self, nullptr, job.put()), S_OK);
+                ASSERT_TRUE(callbacks->WaitForDone());
+                EXPECT_EQ(callbacks->sentences.at(0).text, u"良い朝。");
+                EXPECT_EQ(callbacks->marshalled.load(), test.marshalled);
+                const bool onTheCallersThread =
+                    callbacks->threads == std::set<DWORD>{GetCurrentThreadId()};
+                EXPECT_EQ(onTheCallersThread, test.onTheCallersThread);
+            }
+            CoUninitialize();
+        }).join();
+    }
 }
 
 TEST_F(StandInEngine, SynchronousModeCallsBackBeforeReturning) {

@@ -73,30 +73,33 @@ template <class Visit> void TranslationCallbacks::forEach(Visit visit) {
     visit(errorSink);
 }
 
-// The callbacks go to the engine's thread through streams, so that it calls
-// those of a single-threaded apartment through proxies, on their own thread.
+// The engine's thread joins the multithreaded apartment. Callbacks given
+// from there are called directly, as COM hands an object on within its
+// apartment; those of a single-threaded apartment go through streams, so
+// that the engine's thread calls them through proxies, on their own thread.
 // The thread is a reused one: making one costs more than most sentences.
 bool TranslationRun::Start(std::shared_ptr<TranslationRun> run) {
-    std::vector<ComPtr<IStream>> streams;
-    run->callbacks_.forEach([&](auto& callback) {
-        using Interface = std::remove_reference_t<decltype(*callback.get())>;
-        ComPtr<IStream> stream;
-        if (callback)
-            CoMarshalInterThreadInterfaceInStream(IidOf<Interface>, callback.get(), stream.put());
-        streams.push_back(std::move(stream));
-        callback = nullptr;
-    });
-    auto handed = std::make_shared<std::vector<ComPtr<IStream>>>(std::move(streams));
-    bool started = RunOnReusedThread([run, handed] {
-        std::vector<ComPtr<IStream>>& streams = *handed;
-        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        size_t next = 0;
+    auto handed = std::make_shared<std::vector<ComPtr<IStream>>>();
+    if (CurrentApartment()->isSingleThreaded())
         run->callbacks_.forEach([&](auto& callback) {
             using Interface = std::remove_reference_t<decltype(*callback.get())>;
-            if (ComPtr<IStream>& stream = streams[next++])
-                CoGetInterfaceAndReleaseStream(stream.detach(), IidOf<Interface>,
-                                               callback.putVoid());
+            ComPtr<IStream> stream;
+            if (callback)
+                CoMarshalInterThreadInterfaceInStream(IidOf<Interface>, callback.get(),
+                                                      stream.put());
+            handed->push_back(std::move(stream));
+            callback = nullptr;
         });
+    bool started = RunOnReusedThread([run, handed] {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        size_t next = 0;
+        if (!handed->empty())
+            run->callbacks_.forEach([&](auto& callback) {
+                using Interface = std::remove_reference_t<decltype(*callback.get())>;
+                if (ComPtr<IStream>& stream = (*handed)[next++])
+                    CoGetInterfaceAndReleaseStream(stream.detach(), IidOf<Interface>,
+                                                   callback.putVoid());
+            });
         run->Run();
         run->callbacks_ = {};
         CoUninitialize();
