@@ -135,6 +135,12 @@ bool BackgroundTranslator::NextSentence() {
     return true;
 }
 
+size_t BackgroundTranslator::SentencesWaiting() const {
+    if (!worker_)
+        return started_ ? 0 : sentences_.size();
+    return worker_->Waiting();
+}
+
 bool BackgroundTranslator::HoldsSentence(int32_t index) const {
     return std::find(indices_.begin(), indices_.end(), index) != indices_.end();
 }

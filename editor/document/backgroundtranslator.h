@@ -93,6 +93,9 @@ public:
 
     // The sentences handed over and not taken yet.
     size_t SentencesLeft() const { return started_ ? indices_.size() : sentences_.size(); }
+    // Of those, the ones the worker has not begun to translate: what keeps
+    // it going while results wait to be taken.
+    size_t SentencesWaiting() const;
     bool HoldsSentence(int32_t index) const;
     // The index of the last of them; -1 for none.
     int32_t LastSentenceIndex() const;
