@@ -213,18 +213,21 @@ void TranslatorAssistantDoc::TakeTranslations() {
     while (fTranslator) {
         // The results ready now, written together.
         fTaken.clear();
+        bool failed = false;
         while (fTaken.size() < kResultsPerEdit && fTranslator->SentencesLeft() > 0) {
             const BackgroundTranslator::State state = fTranslator->GetState();
-            if (state == BackgroundTranslator::kFailed)
-                throw "SOMETHING BAD";
+            failed = state == BackgroundTranslator::kFailed;
             if (state != BackgroundTranslator::kFinished &&
                 state != BackgroundTranslator::kFinishedAbnormally)
                 break;
             TakeTranslation(fTaken);
             took = true;
         }
+        // The results before a failure are kept.
         if (!fTaken.empty())
             fDatabase.PutTranslations(fTaken);
+        if (failed)
+            throw "SOMETHING BAD";
         // Fed while it works, the worker never waits for sentences.
         FeedTranslator();
         if (fTranslator && fTranslator->SentencesLeft() == 0) {

@@ -783,7 +783,7 @@ void MultiRowTextImager::Draw(QPainter& painter, const QRect& subsetToDraw, bool
     painter.save();
     painter.setPen(GetEffectiveDefaultTextColor(eDefaultTextColor));
 
-    size_t drawnEnd = 0;
+    std::optional<size_t> drawnEnd;
     for (; element != nullptr && y <= clip.bottom(); element = AsRows(element->GetNext())) {
         LayOut(element, {.height = clip.bottom() - y});
         drawnEnd = element->GetEnd();
@@ -846,10 +846,10 @@ void MultiRowTextImager::Draw(QPainter& painter, const QRect& subsetToDraw, bool
     if (!printing) {
         // A part of the window drawn may be a part scrolled in: nothing is
         // known of the rest until it is drawn whole again.
-        fDrawnEndKnown = clip == windowRect;
+        fDrawnEndKnown = clip == windowRect && drawnEnd.has_value();
         if (fDrawnEndKnown) {
-            drawnEnd = std::min(drawnEnd, GetLength());
-            GetTextStore().SetMarkerRange(&fDrawnEnd, drawnEnd, drawnEnd);
+            const size_t end = std::min(*drawnEnd, GetLength());
+            GetTextStore().SetMarkerRange(&fDrawnEnd, end, end);
         }
     }
 }
