@@ -87,6 +87,9 @@ public:
     // Once finished: ranges relative to the LF texts; none for a sentence
     // that uses its source as translation.
     std::vector<WordAlignmentRecord> GetWordRecords() const;
+    // Once finished: both of the above moved out, without copying; the
+    // sentence then holds no output and no records until NextSentence.
+    void TakeResults(std::u16string& output, std::vector<WordAlignmentRecord>& records);
     int32_t GetSentenceIndex() const;
     // Once finished: the next sentence comes first. False when none is left.
     bool NextSentence();
@@ -96,7 +99,8 @@ public:
     // Of those, the ones the worker has not begun to translate: what keeps
     // it going while results wait to be taken.
     size_t SentencesWaiting() const;
-    bool HoldsSentence(int32_t index) const;
+    // Whether any of the `count` sentences from `first` on is among them.
+    bool HoldsSentence(int32_t first, int32_t count = 1) const;
     // The index of the last of them; -1 for none.
     int32_t LastSentenceIndex() const;
 
