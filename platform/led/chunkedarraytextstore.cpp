@@ -233,6 +233,15 @@ void ChunkedArrayTextStore::CheckOutside(const Marker* marker) {
     }
 }
 
+void ChunkedArrayTextStore::CheckPlacement(const Marker* marker, size_t start, size_t end,
+                                           size_t lastStart) const {
+    CheckOutside(marker);
+    CheckRange(start, end);
+    if (start < lastStart) {
+        throw std::invalid_argument("ChunkedArrayTextStore::AddMarkers: out of order");
+    }
+}
+
 void ChunkedArrayTextStore::Adopt(Marker* marker, size_t start, size_t end, MarkerOwner* owner) {
     marker->fStart = start;
     marker->fEnd = end;
@@ -269,11 +278,7 @@ void ChunkedArrayTextStore::AddMarkers(const std::vector<MarkerPlacement>& place
     try {
         size_t lastStart = 0;
         for (const MarkerPlacement& placed : placements) {
-            CheckOutside(placed.marker);
-            CheckRange(placed.start, placed.end);
-            if (placed.start < lastStart) {
-                throw std::invalid_argument("ChunkedArrayTextStore::AddMarkers: out of order");
-            }
+            CheckPlacement(placed.marker, placed.start, placed.end, lastStart);
             lastStart = placed.start;
             Adopt(placed.marker, placed.start, placed.end, owner);
             markers.push_back(placed.marker);

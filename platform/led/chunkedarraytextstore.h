@@ -135,6 +135,7 @@ public:
 
 private:
     friend class Marker;
+    friend class MarkerIntake;
     class NotificationList;
 
     // Tells each owner in turn; an owner dropped meanwhile is passed over.
@@ -153,6 +154,8 @@ private:
     void CheckOwner(const MarkerOwner* owner) const;
     // Throws unless the marker is in no store.
     static void CheckOutside(const Marker* marker);
+    // The checks of a marker added after one starting at `lastStart`.
+    void CheckPlacement(const Marker* marker, size_t start, size_t end, size_t lastStart) const;
     // Takes a marker out of every list but the tree.
     void Forget(Marker* marker);
     void RemoveManyMarkers(Marker* const markers[], size_t count);
