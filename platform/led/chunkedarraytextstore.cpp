@@ -1,10 +1,10 @@
 #include "platform/led/chunkedarraytextstore.h"
 
+#include "platform/led/livemarkercount.h"
 #include "platform/led/marker.h"
 #include "platform/led/markerowner.h"
 
 #include <algorithm>
-#include <atomic>
 #include <stdexcept>
 
 // The touched markers of one running edit. A marker removed while the list
@@ -67,25 +67,19 @@ private:
     uint64_t fTextState = 0;
 };
 
-namespace {
-
-std::atomic<size_t> liveMarkers{0};
-
-} // namespace
-
 Marker::Marker() {
-    liveMarkers.fetch_add(1, std::memory_order_relaxed);
+    LiveMarkerCount::Add(1);
 }
 
 Marker::~Marker() {
-    liveMarkers.fetch_sub(1, std::memory_order_relaxed);
+    LiveMarkerCount::Add(-1);
     if (fStore != nullptr) {
         fStore->RemoveMarker(this);
     }
 }
 
 size_t Marker::LiveCount() {
-    return liveMarkers.load(std::memory_order_relaxed);
+    return LiveMarkerCount::Total();
 }
 
 size_t Marker::GetStart() const {
