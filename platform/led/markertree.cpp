@@ -409,14 +409,12 @@ void MarkerTree::InsertInOrder(Marker* const markers[], size_t count) {
 
 void MarkerTree::BeginInOrder() {
     ++fChanges;
-    fScratch.clear();
-    fScratch.reserve(fSize);
     // Gaps that EraseMany left are passed over.
     ForEachInOrder([&](Marker* marker, size_t start, size_t end) {
         if (marker != nullptr)
-            fScratch.push_back({start, end, marker});
+            fThere.push_back({start, end, marker});
     });
-    fScratchPlaced = 0;
+    fTherePlaced = 0;
     FreeNodes(fRoot);
     fRoot = nullptr;
     fRootOrigin = 0;
@@ -426,9 +424,8 @@ void MarkerTree::BeginInOrder() {
 
 void MarkerTree::AppendInOrder(Marker* marker) {
     const size_t start = marker->fStart;
-    for (; fScratchPlaced < fScratch.size() && fScratch[fScratchPlaced].start <= start;
-         ++fScratchPlaced)
-        Place(fScratch[fScratchPlaced]);
+    for (; fTherePlaced < fThere.size() && fThere[fTherePlaced].start <= start; ++fTherePlaced)
+        Place(fThere[fTherePlaced]);
     Place({start, marker->fEnd, marker});
 }
 
@@ -448,9 +445,10 @@ void MarkerTree::Place(const MarkerTreeEntry& entry) {
 // Fills each level of inner nodes about evenly, bottom up, each level in
 // the place of the one below.
 void MarkerTree::EndInOrder() {
-    for (; fScratchPlaced < fScratch.size(); ++fScratchPlaced)
-        Place(fScratch[fScratchPlaced]);
-    fScratch.clear();
+    for (; fTherePlaced < fThere.size(); ++fTherePlaced)
+        Place(fThere[fTherePlaced]);
+    // Not kept: a tree built again seldom is, and may have held many.
+    fThere = {};
     if (fBuilt.empty()) {
         fRoot = NewLeaf();
         return;
@@ -477,7 +475,7 @@ void MarkerTree::EndInOrder() {
     }
     fRoot = level.front().node;
     fRootOrigin = level.front().origin;
-    level.clear();
+    fBuilt = {};
 }
 
 void MarkerTree::RemoveChild(MarkerTreeNode* child) {

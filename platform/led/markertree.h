@@ -124,10 +124,11 @@ private:
     size_t fRootOrigin = 0;
     size_t fSize = 0;
     uint64_t fChanges = 0;
-    // Kept between insertions, which would otherwise allocate it each time;
-    // while the tree is built in order, the markers that were there.
+    // Kept between insertions, which would otherwise allocate it each time.
     std::vector<MarkerTreeEntry> fScratch;
-    size_t fScratchPlaced = 0;
-    // While the tree is built in order, the leaves filled so far.
+    // While the tree is built in order: the markers that were there, how
+    // many of them are placed, and the leaves filled so far.
+    std::vector<MarkerTreeEntry> fThere;
+    size_t fTherePlaced = 0;
     std::vector<MarkerTreeBuilt> fBuilt;
 };
