@@ -313,11 +313,12 @@ void ReadTextsAndBoundaries(SentenceDatabase& database, Stream& source, Stream& 
     const std::span<const uint32_t> trgSeparators(ends.translation.data(), splits);
     ReadTexts(database, true, source, progress, srcSeparators);
     ReadTexts(database, false, translation, progress, trgSeparators);
+    // A sentence just made has no manual end to keep its end check off:
+    // its stored flags, or none, are its flags.
     database.SplitAtSeparators(srcSeparators, trgSeparators, [&](SentenceInfo& sentence, size_t j) {
-        if (j > 0) {
-            sentence.SetNeedsEndCheck(false);
-            ApplyStoredState(sentence, states.flags, states.flags2, j);
-        }
+        if (j > 0)
+            sentence.SetFlags(j < states.flags.size() ? states.flags[j] : 0,
+                              j < states.flags2.size() ? states.flags2[j] : 0);
     });
     // Filling the stores is no edit of the user's.
     SentenceInfo& first = database.GetSentence(0);
