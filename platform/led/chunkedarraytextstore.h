@@ -154,12 +154,14 @@ private:
     void CheckOwner(const MarkerOwner* owner) const;
     // Throws unless the marker is in no store.
     static void CheckOutside(const Marker* marker);
-    // The checks of a marker added after one starting at `lastStart`.
-    void CheckPlacement(const Marker* marker, size_t start, size_t end, size_t lastStart) const;
     // Takes a marker out of every list but the tree.
     void Forget(Marker* marker);
     void RemoveManyMarkers(Marker* const markers[], size_t count);
     void Adopt(Marker* marker, size_t start, size_t end, MarkerOwner* owner);
+    // Adopts a marker added after one starting at `lastStart`, once checked
+    // as AddMarkers checks it; the tree is left to the caller.
+    void AdoptInOrder(Marker* marker, size_t start, size_t end, size_t lastStart,
+                      MarkerOwner* owner);
 
     ChunkedText fText;
     MarkerTree fMarkers;

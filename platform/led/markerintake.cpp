@@ -15,9 +15,8 @@ MarkerIntake::~MarkerIntake() {
 }
 
 void MarkerIntake::Add(Marker* marker, size_t start, size_t end) {
-    fStore.CheckPlacement(marker, start, end, fLastStart);
+    fStore.AdoptInOrder(marker, start, end, fLastStart, fOwner);
     fLastStart = start;
-    fStore.Adopt(marker, start, end, fOwner);
     fStore.fMarkers.AppendInOrder(marker);
     if (marker->ChangesLook() && end > start)
         fLooks.emplace_back(start, end);

@@ -422,15 +422,8 @@ void MarkerTree::BeginInOrder() {
     fBuilt.clear();
 }
 
-void MarkerTree::AppendInOrder(Marker* marker) {
-    const size_t start = marker->fStart;
-    for (; fTherePlaced < fThere.size() && fThere[fTherePlaced].start <= start; ++fTherePlaced)
-        Place(fThere[fTherePlaced]);
-    Place({start, marker->fEnd, marker});
-}
-
 // Leaves are filled whole, as markers added in order fill them otherwise.
-void MarkerTree::Place(const MarkerTreeEntry& entry) {
+inline void MarkerTree::Place(const MarkerTreeEntry& entry) {
     if (fBuilt.empty() || AsLeaf(fBuilt.back().node)->entries.size() == fLeafCapacity)
         fBuilt.push_back({NewLeaf(), entry.start, 0});
     MarkerTreeBuilt& built = fBuilt.back();
@@ -440,6 +433,13 @@ void MarkerTree::Place(const MarkerTreeEntry& entry) {
     leaf->entries.push_back({entry.start - built.origin, entry.end - built.origin, entry.marker});
     built.lastEnd = std::max(built.lastEnd, entry.end - built.origin);
     ++fSize;
+}
+
+void MarkerTree::AppendInOrder(Marker* marker) {
+    const size_t start = marker->fStart;
+    for (; fTherePlaced < fThere.size() && fThere[fTherePlaced].start <= start; ++fTherePlaced)
+        Place(fThere[fTherePlaced]);
+    Place({start, marker->fEnd, marker});
 }
 
 // Fills each level of inner nodes about evenly, bottom up, each level in
