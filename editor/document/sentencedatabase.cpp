@@ -4,6 +4,7 @@
 #include "editor/document/sentencedatabasewatcher.h"
 #include "editor/document/sentenceinfomarkers.h"
 #include "platform/led/listsnapshot.h"
+#include "platform/led/markerintake.h"
 #include "platform/led/replaceateach.h"
 
 #include <algorithm>
@@ -444,16 +445,17 @@ void SentenceDatabase::SplitSentenceAtEach(int32_t index, const std::vector<size
     Tell(&SentenceDatabaseWatcher::SentencesInserted, index + 1, int32_t(count));
 }
 
-void SentenceDatabase::SplitAtSeparators(const std::vector<size_t>& srcEnds,
-                                         const std::vector<size_t>& trgEnds,
+void SentenceDatabase::SplitAtSeparators(std::span<const uint32_t> srcSeparators,
+                                         std::span<const uint32_t> trgSeparators,
                                          const std::function<void(SentenceInfo&, size_t)>& mark) {
-    const size_t count = srcEnds.size();
-    if (count == 0 || trgEnds.size() != count || GetSentenceCount() != 1)
+    const size_t count = srcSeparators.size();
+    if (count == 0 || trgSeparators.size() != count || GetSentenceCount() != 1)
         return;
     for (bool source : {true, false}) {
-        const std::vector<size_t>& ends = source ? srcEnds : trgEnds;
-        if (!std::is_sorted(ends.begin(), ends.end()) ||
-            ends.back() > GetTextStore(source).GetLength())
+        const std::span<const uint32_t> separators = source ? srcSeparators : trgSeparators;
+        if (std::adjacent_find(separators.begin(), separators.end(), std::greater_equal<>()) !=
+                separators.end() ||
+            separators.back() >= GetTextStore(source).GetLength())
             throw std::out_of_range("SentenceDatabase::SplitAtSeparators");
     }
     CommitUndo();
@@ -461,36 +463,34 @@ void SentenceDatabase::SplitAtSeparators(const std::vector<size_t>& srcEnds,
     {
         ScopedFlag trackingOff(fTracking, false);
         SentenceInfo& first = GetSentence(0);
-        std::vector<MarkerPlacement> placements[2];
-        for (bool source : {true, false}) {
-            SentenceInfo::SentenceMarker& marker = first.GetMarker(source);
-            placements[source].reserve(count + 1);
-            placements[source].push_back(
-                {&marker, marker.GetStart(), (source ? srcEnds : trgEnds).front()});
-        }
+        const size_t srcStart = first.GetSrcMarker().GetStart();
+        const size_t trgStart = first.GetTrgMarker().GetStart();
         const size_t srcEnd = first.GetSrcMarker().GetEnd();
         const size_t trgEnd = first.GetTrgMarker().GetEnd();
-        // Each sentence is made, marked and counted while it is at hand: a
-        // long document's sentences are more than the caches hold.
-        std::vector<SentencePtr> added;
-        added.reserve(count);
+        fSrcStore.RemoveMarker(&first.GetSrcMarker());
+        fTrgStore.RemoveMarker(&first.GetTrgMarker());
+        MarkerIntake srcIntake(fSrcStore, &fSrcOwner);
+        MarkerIntake trgIntake(fTrgStore, &fTrgOwner);
+        srcIntake.Add(&first.GetSrcMarker(), srcStart, size_t(srcSeparators[0]) + 1);
+        trgIntake.Add(&first.GetTrgMarker(), trgStart, size_t(trgSeparators[0]) + 1);
+        fSentences.reserve(count + 1);
+        // Each sentence is made, marked, counted and its markers taken in
+        // while it is at hand: a long document's sentences are more than the
+        // caches hold.
         for (size_t j = 1; j <= count; ++j) {
             const bool last = j == count;
             SentencePtr sentence = NewSentence();
             mark(*sentence, j);
             CountIn(*sentence, int32_t(j));
-            placements[true].push_back(
-                {&sentence->GetSrcMarker(), srcEnds[j - 1], last ? srcEnd : srcEnds[j]});
-            placements[false].push_back(
-                {&sentence->GetTrgMarker(), trgEnds[j - 1], last ? trgEnd : trgEnds[j]});
-            added.push_back(std::move(sentence));
+            srcIntake.Add(&sentence->GetSrcMarker(), size_t(srcSeparators[j - 1]) + 1,
+                          last ? srcEnd : size_t(srcSeparators[j]) + 1);
+            trgIntake.Add(&sentence->GetTrgMarker(), size_t(trgSeparators[j - 1]) + 1,
+                          last ? trgEnd : size_t(trgSeparators[j]) + 1);
+            fSentences.push_back(std::move(sentence));
         }
-        for (bool source : {true, false}) {
-            GetTextStore(source).RemoveMarker(&first.GetMarker(source));
-            GetTextStore(source).AddMarkers(placements[source], &GetMarkerOwner(source));
-        }
+        srcIntake.Finish();
+        trgIntake.Finish();
         mark(first, 0);
-        InsertSentences(1, std::move(added));
     }
     Tell(&SentenceDatabaseWatcher::SentencesInserted, 1, int32_t(count));
 }

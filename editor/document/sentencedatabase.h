@@ -123,9 +123,12 @@ public:
                              const std::vector<size_t>& trgOffsets,
                              const std::function<void(SentenceInfo&, size_t)>& mark);
     // Splits the document's one sentence where the stores already hold the
-    // separators: after each pair of ends (rising, each just past its
-    // separator), with all markers added in one pass. `mark` is as above.
-    void SplitAtSeparators(const std::vector<size_t>& srcEnds, const std::vector<size_t>& trgEnds,
+    // separators: each sentence but the last ends just past the separator at
+    // the same index of `srcSeparators` and `trgSeparators` (rising, within
+    // the texts). Each sentence is made, marked and its markers taken in
+    // while it is at hand. `mark` is as above.
+    void SplitAtSeparators(std::span<const uint32_t> srcSeparators,
+                           std::span<const uint32_t> trgSeparators,
                            const std::function<void(SentenceInfo&, size_t)>& mark);
     // The new sentence gets an empty translation.
     int32_t SplitAtSource(size_t srcOffset);

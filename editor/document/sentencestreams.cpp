@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
 
 namespace {
 
@@ -122,39 +123,41 @@ void ReplaceNuls(char16_t* text, size_t count) {
 }
 
 // Reads a side's whole text, putting a separator at each of `separators`
-// (rising offsets in the text as stored) on the way.
+// (rising positions in the text with its separators, as the boundaries
+// stream keeps them) on the way.
 void ReadTexts(SentenceDatabase& database, bool source, Stream& stream,
-               const TextProgress& progress, const std::vector<size_t>& separators = {}) {
+               const TextProgress& progress, std::span<const uint32_t> separators = {}) {
     const uint64_t units = StreamBytesLeft(stream) / 2;
     ChunkedArrayTextStore& store = database.GetTextStore(source);
     store.Replace(0, store.GetLength(), u"");
-    std::u16string slice(size_t(std::min<uint64_t>(units, kSliceUnits)), u'\0');
-    std::u16string separated;
+    std::u16string slice;
     size_t next = 0;
     size_t stored = 0;
+    // Where separator k goes in the text as stored, without those before it.
+    auto storedAt = [&](size_t k) { return size_t(separators[k]) - k; };
     for (uint64_t done = 0; done < units;) {
         const size_t count = size_t(std::min<uint64_t>(units - done, kSliceUnits));
-        ReadStreamChecked(stream, slice.data(), ULONG(count * 2));
-        ReplaceNuls(slice.data(), count);
-        std::u16string_view text(slice.data(), count);
         const size_t first = next;
-        while (next < separators.size() && separators[next] <= done + count)
+        while (next < separators.size() && storedAt(next) <= done + count)
             ++next;
-        if (next > first) {
-            separated.resize(count + (next - first));
-            char16_t* out = separated.data();
-            size_t taken = 0;
-            for (size_t k = first; k < next; ++k) {
-                const size_t at = size_t(separators[k] - done);
-                out = std::copy(slice.data() + taken, slice.data() + at, out);
-                *out++ = u'\0';
-                taken = at;
-            }
-            std::copy(slice.data() + taken, slice.data() + count, out);
-            text = separated;
+        // The text is read behind room for its separators and moves up to
+        // meet them: no second copy of the slice.
+        const size_t added = next - first;
+        if (slice.size() < count + added)
+            slice.resize(count + added);
+        char16_t* const read = slice.data() + added;
+        ReadStreamChecked(stream, read, ULONG(count * 2));
+        ReplaceNuls(read, count);
+        char16_t* out = slice.data();
+        size_t taken = 0;
+        for (size_t k = first; k < next; ++k) {
+            const size_t at = size_t(storedAt(k) - done);
+            out = std::copy(read + taken, read + at, out);
+            *out++ = u'\0';
+            taken = at;
         }
-        store.Replace(stored, stored, text);
-        stored += text.size();
+        store.Replace(stored, stored, slice.data(), count + added);
+        stored += count + added;
         done += count;
         if (progress)
             progress(count);
@@ -233,36 +236,53 @@ template <class Take> void WriteStateBytes(SentenceDatabase& database, Stream& s
     WriteStreamChecked(stream, bytes.data(), ULONG(bytes.size()));
 }
 
-// A flags stream's bytes; an error ends the stream (logged) and keeps none.
-std::vector<BYTE> ReadStateBytes(Stream& stream, WorkspaceLine line) {
-    std::vector<BYTE> read;
-    ReadLoggingErrors(line, [&] {
+// A flags stream's bytes; an error ends the stream, keeps none and is
+// false.
+bool ReadStateBytes(Stream& stream, std::vector<BYTE>& read) {
+    try {
         const uint32_t count = ReadStreamLong(stream);
         CheckStreamHolds(stream, count, 1);
         std::vector<BYTE> bytes(count);
         ReadStreamChecked(stream, bytes.data(), count);
         read = std::move(bytes);
-    });
-    return read;
+        return true;
+    } catch (...) {
+        read.clear();
+        return false;
+    }
 }
 
-// The flags (all bits in one change; a manual end keeps the end check off)
-// and then the manual end of each sentence, in one walk over the sentences.
+// A sentence's stored flags (all bits in one change; a manual end keeps the
+// end check off) and then its manual end.
+void ApplyStoredState(SentenceInfo& sentence, const std::vector<BYTE>& flags,
+                      const std::vector<BYTE>& flags2, size_t index) {
+    if (index < flags.size()) {
+        BYTE bits = flags[index];
+        if (sentence.HasManualEnd())
+            bits &= BYTE(~SentenceInfo::kNeedsEndCheck);
+        sentence.SetFlags(bits, sentence.GetFlags2());
+    }
+    if (index < flags2.size())
+        sentence.SetManualEnd(flags2[index] & SentenceInfo::kManualEnd);
+}
+
 void ApplyStateBytes(SentenceDatabase& database, const std::vector<BYTE>& flags,
                      const std::vector<BYTE>& flags2) {
     const size_t count =
         std::min(std::max(flags.size(), flags2.size()), size_t(database.GetSentenceCount()));
-    for (size_t index = 0; index < count; ++index) {
-        SentenceInfo& sentence = database.GetSentence(int32_t(index));
-        if (index < flags.size()) {
-            BYTE bits = flags[index];
-            if (sentence.HasManualEnd())
-                bits &= BYTE(~SentenceInfo::kNeedsEndCheck);
-            sentence.SetFlags(bits, sentence.GetFlags2());
-        }
-        if (index < flags2.size())
-            sentence.SetManualEnd(flags2[index] & SentenceInfo::kManualEnd);
-    }
+    for (size_t index = 0; index < count; ++index)
+        ApplyStoredState(database.GetSentence(int32_t(index)), flags, flags2, index);
+}
+
+void ReadAndApplyStateBytes(SentenceDatabase& database, Stream& stream, bool second) {
+    std::vector<BYTE> bytes;
+    if (!ReadStateBytes(stream, bytes))
+        LogWorkspaceLine(second ? WorkspaceLine::SentenceInfoState2
+                                : WorkspaceLine::SentenceInfoState);
+    if (second)
+        ApplyStateBytes(database, {}, bytes);
+    else
+        ApplyStateBytes(database, bytes, {});
 }
 
 } // namespace
@@ -276,7 +296,8 @@ void StreamTextStore(SentenceDatabase& database, bool source, bool writing, Stre
 }
 
 void ReadTextsAndBoundaries(SentenceDatabase& database, Stream& source, Stream& translation,
-                            Stream& boundaries, const TextProgress& progress) {
+                            Stream& boundaries, const StoredSentenceStates& states,
+                            const TextProgress& progress) {
     // The ends come first, so that the separators go into the texts as they
     // are read.
     StoredEnds ends;
@@ -288,20 +309,24 @@ void ReadTextsAndBoundaries(SentenceDatabase& database, Stream& source, Stream& 
     }
     const size_t splits = CountSplits(ends, size_t(StreamBytesLeft(source) / 2),
                                       size_t(StreamBytesLeft(translation) / 2), &valid);
-    std::vector<size_t> srcOffsets(splits);
-    std::vector<size_t> trgOffsets(splits);
-    std::vector<size_t> srcEnds(splits);
-    std::vector<size_t> trgEnds(splits);
-    for (size_t i = 0; i < splits; ++i) {
-        srcOffsets[i] = ends.source[i] - i;
-        trgOffsets[i] = ends.translation[i] - i;
-        srcEnds[i] = size_t(ends.source[i]) + 1;
-        trgEnds[i] = size_t(ends.translation[i]) + 1;
-    }
-    ReadTexts(database, true, source, progress, srcOffsets);
-    ReadTexts(database, false, translation, progress, trgOffsets);
-    database.SplitAtSeparators(srcEnds, trgEnds, MarkEndsChecked);
-    database.GetSentence(0).SetNeedsEndCheck(false);
+    const std::span<const uint32_t> srcSeparators(ends.source.data(), splits);
+    const std::span<const uint32_t> trgSeparators(ends.translation.data(), splits);
+    ReadTexts(database, true, source, progress, srcSeparators);
+    ReadTexts(database, false, translation, progress, trgSeparators);
+    // A sentence just made has no manual end to keep its end check off:
+    // its stored flags, or none, are its flags.
+    database.SplitAtSeparators(srcSeparators, trgSeparators, [&](SentenceInfo& sentence, size_t j) {
+        if (j > 0)
+            sentence.SetFlags(j < states.flags.size() ? states.flags[j] : 0,
+                              j < states.flags2.size() ? states.flags2[j] : 0);
+    });
+    // Filling the stores is no edit of the user's.
+    SentenceInfo& first = database.GetSentence(0);
+    first.SetNeedsEndCheck(false);
+    first.SetPostEdited(false);
+    first.SetTranslatedByMachine(false);
+    first.SetUseSourceAsTranslation(false);
+    ApplyStoredState(first, states.flags, states.flags2, 0);
     if (!valid)
         LogWorkspaceLine(WorkspaceLine::SentenceBoundaries);
 }
@@ -319,7 +344,7 @@ void StreamSentenceState(SentenceDatabase& database, bool writing, Stream& strea
         WriteStateBytes(database, stream,
                         [](const SentenceInfo& sentence) { return sentence.GetFlags(); });
     } else {
-        ApplyStateBytes(database, ReadStateBytes(stream, WorkspaceLine::SentenceInfoState), {});
+        ReadAndApplyStateBytes(database, stream, false);
     }
 }
 
@@ -329,18 +354,24 @@ void StreamSentenceState2(SentenceDatabase& database, bool writing, Stream& stre
             return BYTE(sentence.GetFlags2() & SentenceInfo::kManualEnd);
         });
     } else {
-        ApplyStateBytes(database, {}, ReadStateBytes(stream, WorkspaceLine::SentenceInfoState2));
+        ReadAndApplyStateBytes(database, stream, true);
     }
 }
 
-void ReadSentenceStates(SentenceDatabase& database, Storage& root) {
-    std::vector<BYTE> flags;
-    std::vector<BYTE> flags2;
+StoredSentenceStates ReadStoredSentenceStates(Storage& root) {
+    StoredSentenceStates states;
     ReadOptionalStream(root, kSentenceInfoStateStream, [&](Stream& stream) {
-        flags = ReadStateBytes(stream, WorkspaceLine::SentenceInfoState);
+        states.flagsDamaged = !ReadStateBytes(stream, states.flags);
     });
     ReadOptionalStream(root, kSentenceInfoState2Stream, [&](Stream& stream) {
-        flags2 = ReadStateBytes(stream, WorkspaceLine::SentenceInfoState2);
+        states.flags2Damaged = !ReadStateBytes(stream, states.flags2);
     });
-    ApplyStateBytes(database, flags, flags2);
+    return states;
+}
+
+void LogDamagedSentenceStates(const StoredSentenceStates& states) {
+    if (states.flagsDamaged)
+        LogWorkspaceLine(WorkspaceLine::SentenceInfoState);
+    if (states.flags2Damaged)
+        LogWorkspaceLine(WorkspaceLine::SentenceInfoState2);
 }

@@ -27,14 +27,26 @@ void StreamTextStore(SentenceDatabase& database, bool source, bool writing, Stre
 // Ends must rise on both sides and lie within the text; the first that does
 // not ends the stream.
 void StreamSentenceBoundaries(SentenceDatabase& database, bool writing, Stream& stream);
-// Both reads above in one pass, as a workspace is opened: each side's text
-// is read with its separators put in place on the way and the sentences are
-// made at once. The same errors as apart.
+// The flags streams "SentenceInfoState" and "SentenceInfoState2" of a
+// workspace, read before its sentences are made so that each is made with
+// its flags. A missing stream keeps no flags; so does a damaged one, which
+// is logged only by LogDamagedSentenceStates, where the open logs it.
+struct StoredSentenceStates {
+    std::vector<BYTE> flags;
+    std::vector<BYTE> flags2;
+    bool flagsDamaged = false;
+    bool flags2Damaged = false;
+};
+StoredSentenceStates ReadStoredSentenceStates(Storage& root);
+void LogDamagedSentenceStates(const StoredSentenceStates& states);
+// The texts and the boundaries in one pass, as a workspace is opened: each
+// side's text is read with its separators put in place on the way, and the
+// sentences are made at once, each with its stored flags as the two reads
+// of the flags streams below, one after the other, would leave them. The
+// same errors as the texts and the boundaries apart.
 void ReadTextsAndBoundaries(SentenceDatabase& database, Stream& source, Stream& translation,
-                            Stream& boundaries, const TextProgress& progress = {});
+                            Stream& boundaries, const StoredSentenceStates& states = {},
+                            const TextProgress& progress = {});
 // Entries past the last sentence are ignored.
 void StreamSentenceState(SentenceDatabase& database, bool writing, Stream& stream);
 void StreamSentenceState2(SentenceDatabase& database, bool writing, Stream& stream);
-// Both flag streams of a workspace, where there are, read as the two above
-// would one after the other, with one walk over the sentences.
-void ReadSentenceStates(SentenceDatabase& database, Storage& root);

@@ -216,8 +216,9 @@ TEST_F(SentenceStreamsTest, FlagsTravelBitForBitAndAManualEndKeepsTheEndCheckOff
     EXPECT_TRUE(ErrorLines().empty());
 }
 
-// As a workspace opens, both flag streams are read and then applied in one
-// walk: the sentences end as the two read one after the other leave them.
+// As a workspace opens, both flag streams are read first and each sentence
+// is made with its flags: the sentences end as the two streams read one
+// after the other leave them, and damage is logged as it would be there.
 TEST_F(SentenceStreamsTest, BothFlagStreamsAtOnceEndAsOneAfterTheOther) {
     using Bytes = std::optional<std::vector<uint8_t>>;
     struct Case {
@@ -243,10 +244,11 @@ TEST_F(SentenceStreamsTest, BothFlagStreamsAtOnceEndAsOneAfterTheOther) {
     int made = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SentenceDatabase written;
+        Load(written, {{u"a", u"b"}, {u"c", u"d"}, {u"e", u"f"}});
+        const Written w = Write(written);
         SentenceDatabase apart;
-        SentenceDatabase atOnce;
-        for (SentenceDatabase* db : {&apart, &atOnce})
-            Load(*db, {{u"a", u"b"}, {u"c", u"d"}, {u"e", u"f"}});
+        ReadTextsAndBoundaries(apart, w.src, w.trg, w.boundaries);
         ClearErrorLines();
         if (c.state)
             StreamSentenceState(apart, false, *streams.Holding(*c.state));
@@ -267,7 +269,12 @@ TEST_F(SentenceStreamsTest, BothFlagStreamsAtOnceEndAsOneAfterTheOther) {
             }
         }
         ClearErrorLines();
-        ReadSentenceStates(atOnce, *workspace);
+        const StoredSentenceStates states = ReadStoredSentenceStates(*workspace);
+        EXPECT_TRUE(ErrorLines().empty());
+        SentenceDatabase atOnce;
+        ::ReadTextsAndBoundaries(atOnce, *streams.Holding(w.src), *streams.Holding(w.trg),
+                                 *streams.Holding(w.boundaries), states);
+        LogDamagedSentenceStates(states);
         EXPECT_EQ(ErrorLines(), loggedApart);
         for (int32_t i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);

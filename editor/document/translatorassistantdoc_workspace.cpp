@@ -140,12 +140,8 @@ void TranslatorAssistantDoc::ReadStreams() {
     const uint64_t sentences = kWorkPerSentence * (StreamBytesLeft(*boundaries) / 8);
     LongWork work((StreamBytesLeft(*source) + StreamBytesLeft(*translation)) / 2 + sentences);
     const TextProgress progress = [&](size_t units) { work.Advance(units); };
-    ReadTextsAndBoundaries(fDatabase, *source, *translation, *boundaries, progress);
-    // Filling the stores is no edit of the user's.
-    SentenceInfo& sentence = fDatabase.GetSentence(0);
-    sentence.SetPostEdited(false);
-    sentence.SetTranslatedByMachine(false);
-    sentence.SetUseSourceAsTranslation(false);
+    const StoredSentenceStates states = ReadStoredSentenceStates(root);
+    ReadTextsAndBoundaries(fDatabase, *source, *translation, *boundaries, states, progress);
     bool engineRead = false;
     ReadOptionalStream(root, kEngineInfo3Stream,
                        [&](Stream& stream) { engineRead = StreamEngineInfo(false, stream); });
@@ -157,7 +153,7 @@ void TranslatorAssistantDoc::ReadStreams() {
                        [&](Stream& stream) { StreamPOSSettings(fDatabase, false, stream); });
     ReadOptionalStream(root, kDictionarySourceInfoStream,
                        [&](Stream& stream) { StreamDictionarySources(fDatabase, false, stream); });
-    ReadSentenceStates(fDatabase, root);
+    LogDamagedSentenceStates(states);
     bool layoutRead = false;
     ReadOptionalStream(root, kLayoutInfoStream, [&](Stream& stream) {
         StreamLayout(false, stream);

@@ -7,10 +7,11 @@
 #include "platform/com/hresultexception.h"
 
 bool ReadWorkspaceContent(Storage& root, WorkspaceContent& w) {
+    const StoredSentenceStates states = ReadStoredSentenceStates(root);
     try {
         ReadTextsAndBoundaries(w.db, *OpenWorkspaceStream(root, kSrcTextStream),
                                *OpenWorkspaceStream(root, kTrgTextStream),
-                               *OpenWorkspaceStream(root, kSentenceBoundariesStream));
+                               *OpenWorkspaceStream(root, kSentenceBoundariesStream), states);
         for (const char16_t* engine : {kEngineInfo3Stream, kEngineInfoStream}) {
             ReadOptionalStream(root, engine, [](Stream& s) {
                 ReadWideStringFromStream(s);
@@ -24,7 +25,7 @@ bool ReadWorkspaceContent(Storage& root, WorkspaceContent& w) {
                        [&](Stream& s) { StreamPOSSettings(w.db, false, s); });
     ReadOptionalStream(root, kDictionarySourceInfoStream,
                        [&](Stream& s) { StreamDictionarySources(w.db, false, s); });
-    ReadSentenceStates(w.db, root);
+    LogDamagedSentenceStates(states);
     ReadOptionalStream(root, kLayoutInfoStream, [&](Stream& s) { w.layout = ReadLayoutStream(s); });
     ReadOptionalStream(root, kDictionaryNamesStream,
                        [&](Stream& s) { StreamDictionaryNames(w.names, false, s); });

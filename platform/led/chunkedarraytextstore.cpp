@@ -1,10 +1,10 @@
 #include "platform/led/chunkedarraytextstore.h"
 
+#include "platform/led/livemarkercount.h"
 #include "platform/led/marker.h"
 #include "platform/led/markerowner.h"
 
 #include <algorithm>
-#include <atomic>
 #include <stdexcept>
 
 // The touched markers of one running edit. A marker removed while the list
@@ -67,25 +67,19 @@ private:
     uint64_t fTextState = 0;
 };
 
-namespace {
-
-std::atomic<size_t> liveMarkers{0};
-
-} // namespace
-
 Marker::Marker() {
-    liveMarkers.fetch_add(1, std::memory_order_relaxed);
+    LiveMarkerCount::Add(1);
 }
 
 Marker::~Marker() {
-    liveMarkers.fetch_sub(1, std::memory_order_relaxed);
+    LiveMarkerCount::Add(-1);
     if (fStore != nullptr) {
         fStore->RemoveMarker(this);
     }
 }
 
 size_t Marker::LiveCount() {
-    return liveMarkers.load(std::memory_order_relaxed);
+    return LiveMarkerCount::Total();
 }
 
 size_t Marker::GetStart() const {
@@ -215,7 +209,7 @@ void ChunkedArrayTextStore::RemoveMarkerOwner(MarkerOwner* owner) {
     fOwners.erase(std::remove(fOwners.begin(), fOwners.end(), owner), fOwners.end());
 }
 
-void ChunkedArrayTextStore::CheckRange(size_t start, size_t end) const {
+inline void ChunkedArrayTextStore::CheckRange(size_t start, size_t end) const {
     if (start > end || end > GetLength() + 1) {
         throw std::out_of_range("marker range outside the text store");
     }
@@ -227,19 +221,30 @@ void ChunkedArrayTextStore::CheckOwner(const MarkerOwner* owner) const {
     }
 }
 
-void ChunkedArrayTextStore::CheckOutside(const Marker* marker) {
+inline void ChunkedArrayTextStore::CheckOutside(const Marker* marker) {
     if (marker == nullptr || marker->fStore != nullptr) {
         throw std::invalid_argument("ChunkedArrayTextStore::AddMarker: marker already in a store");
     }
 }
 
-void ChunkedArrayTextStore::Adopt(Marker* marker, size_t start, size_t end, MarkerOwner* owner) {
+inline void ChunkedArrayTextStore::Adopt(Marker* marker, size_t start, size_t end,
+                                         MarkerOwner* owner) {
     marker->fStart = start;
     marker->fEnd = end;
     marker->fOwner = owner;
     marker->fStore = this;
     marker->fAboutToBeRemoved = false;
     marker->fHandle = fHandles.Add(marker);
+}
+
+void ChunkedArrayTextStore::AdoptInOrder(Marker* marker, size_t start, size_t end, size_t lastStart,
+                                         MarkerOwner* owner) {
+    CheckOutside(marker);
+    CheckRange(start, end);
+    if (start < lastStart) {
+        throw std::invalid_argument("ChunkedArrayTextStore::AddMarkers: out of order");
+    }
+    Adopt(marker, start, end, owner);
 }
 
 void ChunkedArrayTextStore::AddMarker(Marker* marker, size_t start, size_t length,
@@ -269,13 +274,8 @@ void ChunkedArrayTextStore::AddMarkers(const std::vector<MarkerPlacement>& place
     try {
         size_t lastStart = 0;
         for (const MarkerPlacement& placed : placements) {
-            CheckOutside(placed.marker);
-            CheckRange(placed.start, placed.end);
-            if (placed.start < lastStart) {
-                throw std::invalid_argument("ChunkedArrayTextStore::AddMarkers: out of order");
-            }
+            AdoptInOrder(placed.marker, placed.start, placed.end, lastStart, owner);
             lastStart = placed.start;
-            Adopt(placed.marker, placed.start, placed.end, owner);
             markers.push_back(placed.marker);
             if (placed.marker->ChangesLook() && placed.end > placed.start) {
                 looks.push_back(&placed);

@@ -135,6 +135,7 @@ public:
 
 private:
     friend class Marker;
+    friend class MarkerIntake;
     class NotificationList;
 
     // Tells each owner in turn; an owner dropped meanwhile is passed over.
@@ -157,6 +158,10 @@ private:
     void Forget(Marker* marker);
     void RemoveManyMarkers(Marker* const markers[], size_t count);
     void Adopt(Marker* marker, size_t start, size_t end, MarkerOwner* owner);
+    // Adopts a marker added after one starting at `lastStart`, once checked
+    // as AddMarkers checks it; the tree is left to the caller.
+    void AdoptInOrder(Marker* marker, size_t start, size_t end, size_t lastStart,
+                      MarkerOwner* owner);
 
     ChunkedText fText;
     MarkerTree fMarkers;

@@ -1,6 +1,7 @@
 #include "platform/led/chunkedarraytextstore.h"
 
 #include "platform/led/marker.h"
+#include "platform/led/markerintake.h"
 #include "platform/led/markerowner.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,17 @@ public:
 private:
     ChunkedArrayTextStore& fStore;
     std::vector<std::string>* fLog;
+};
+
+// A marker that changes the look of its text, and an owner that hears where
+// the look changed.
+struct Look : Marker {
+    bool ChangesLook() const override { return true; }
+};
+struct StyleListener : Listener {
+    using Listener::Listener;
+    void DidUpdateStyle(size_t from, size_t to) override { heard.push_back({from, to}); }
+    std::vector<Range> heard;
 };
 
 class NamedMarker : public Marker {
@@ -306,28 +318,67 @@ TEST(TextStoreMarkerTree, RestoringSkipsMarkersRemovedSince) {
     EXPECT_EQ(removed.PeekAtTextStore(), nullptr);
 }
 
-// Many markers added at once go in start order after those already there
-// that start where they start, in a tree built again or leaf by leaf.
+// The store holds just the markers expected, in start order (of equal
+// starts, those first in `expected` first), and they move with edits.
+void ExpectInStartOrderMovingWithEdits(ChunkedArrayTextStore& store,
+                                       std::vector<std::pair<Range, const Marker*>> expected) {
+    store.CheckMarkerTree();
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first.start < b.first.start; });
+    std::vector<Marker*> found;
+    store.CollectAllMarkersInRange(0, store.GetLength(), found);
+    ASSERT_EQ(found.size(), expected.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i], expected[i].second) << i;
+        EXPECT_EQ(RangeOf(*found[i]), expected[i].first) << i;
+    }
+    store.Replace(1, 7, u"", 0);
+    store.Replace(50, 50, u"abc", 3);
+    store.CheckMarkerTree();
+    for (const auto& [range, marker] : expected) {
+        auto map = [](size_t p) {
+            p = p <= 1 ? p : p <= 7 ? 1 : p - 6;
+            return p <= 50 ? p : p + 3;
+        };
+        EXPECT_EQ(RangeOf(*marker), (Range{map(range.start), map(range.end)}));
+    }
+}
+
+// Many markers added at once, or taken in one at a time, go in start order
+// after those already there that start where they start, in a tree built
+// again or leaf by leaf; owners hear where markers changing the look came
+// in. Taken in one at a time, a bad marker throws and is not taken while
+// those before it stay, and the tree is whole even when the intake was not
+// finished (owners then hear nothing).
 TEST(TextStoreMarkerTree, MarkersAddedAtOnceJoinThoseThereInStartOrder) {
+    enum How { kAtOnce, kOneAtATime, kOneAtATimeUnfinished };
     struct Case {
         const char* what;
         size_t there; // markers already in the store, at first, first + 3, ...
-        size_t added; // markers added at once, at 0, 2, 4, ...
+        size_t added; // markers added, at 0, 2, 4, ...
+        How how = kAtOnce;
         size_t first = 0;
         bool thereAtOnce = false; // in a tree built at once, its nodes counted from their starts
+        size_t bad = SIZE_MAX;    // the one taken in out of order
     };
     const Case cases[] = {
         {"into an empty store", 0, 40},
         {"more than those there", 10, 40},
         {"a few among many", 60, 3},
         {"a run among many, more than a leaf holds", 200, 20},
-        {"a run before all those there", 200, 10, 100, true},
+        {"a run before all those there", 200, 10, kAtOnce, 100, true},
         {"none", 5, 0},
+        {"one at a time into an empty store", 0, 70, kOneAtATime},
+        {"one at a time among more there", 90, 20, kOneAtATime},
+        {"one at a time, mostly past those there", 5, 40, kOneAtATime},
+        {"one at a time, none", 8, 0, kOneAtATime},
+        {"one at a time, a bad one", 12, 30, kOneAtATime, 0, false, 17},
+        {"one at a time, not finished", 12, 30, kOneAtATimeUnfinished},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ChunkedArrayTextStore store(8, 4, 3);
-        Listener owner(store);
+        StyleListener owner(store);
         store.Replace(0, 0, std::u16string(800, u'x'));
         std::vector<std::unique_ptr<Marker>> markers;
         std::vector<std::pair<Range, const Marker*>> expected;
@@ -343,35 +394,33 @@ TEST(TextStoreMarkerTree, MarkersAddedAtOnceJoinThoseThereInStartOrder) {
         }
         store.AddMarkers(there, &owner);
         std::vector<MarkerPlacement> placements;
-        for (size_t i = 0; i < c.added; ++i) {
-            markers.push_back(std::make_unique<Marker>());
-            placements.push_back({markers.back().get(), 2 * i, 2 * i + 1 + i % 4});
-            expected.push_back({{2 * i, 2 * i + 1 + i % 4}, markers.back().get()});
+        std::vector<Range> looks;
+        for (size_t i = 0; i < c.added && i < c.bad; ++i) {
+            const bool look = i % 5 == 1;
+            markers.push_back(look ? std::make_unique<Look>() : std::make_unique<Marker>());
+            const Range range{2 * i, 2 * i + 1 + i % 4};
+            placements.push_back({markers.back().get(), range.start, range.end});
+            expected.push_back({range, markers.back().get()});
+            if (look)
+                looks.push_back(range);
         }
-        store.AddMarkers(placements, &owner);
-        store.CheckMarkerTree();
-        // Stable: of equal starts, those there first come first.
-        std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
-            return a.first.start < b.first.start;
-        });
-        std::vector<Marker*> found;
-        store.CollectAllMarkersInRange(0, store.GetLength(), found);
-        ASSERT_EQ(found.size(), expected.size());
-        for (size_t i = 0; i < found.size(); ++i) {
-            EXPECT_EQ(found[i], expected[i].second) << i;
-            EXPECT_EQ(RangeOf(*found[i]), expected[i].first) << i;
+        if (c.how == kAtOnce) {
+            store.AddMarkers(placements, &owner);
+        } else {
+            MarkerIntake intake(store, &owner);
+            for (const MarkerPlacement& placed : placements)
+                intake.Add(placed.marker, placed.start, placed.end);
+            if (c.bad < c.added) {
+                Marker bad;
+                EXPECT_THROW(intake.Add(&bad, 0, 1), std::invalid_argument);
+                EXPECT_EQ(bad.PeekAtTextStore(), nullptr);
+            }
+            if (c.how == kOneAtATime)
+                intake.Finish();
         }
-        // They move with edits and leave as the others do.
-        store.Replace(1, 7, u"", 0);
-        store.Replace(50, 50, u"abc", 3);
-        store.CheckMarkerTree();
-        for (const auto& [range, marker] : expected) {
-            auto map = [](size_t p) {
-                p = p <= 1 ? p : p <= 7 ? 1 : p - 6;
-                return p <= 50 ? p : p + 3;
-            };
-            EXPECT_EQ(RangeOf(*marker), (Range{map(range.start), map(range.end)}));
-        }
+        EXPECT_EQ(owner.heard, c.how == kOneAtATimeUnfinished ? std::vector<Range>{} : looks);
+        ExpectInStartOrderMovingWithEdits(store, expected);
+        // They leave as the others do.
         for (auto& marker : markers)
             store.RemoveMarker(marker.get());
         EXPECT_EQ(store.GetMarkerCount(), 0u);
@@ -417,14 +466,6 @@ TEST(TextStoreMarkerTree, ABadBatchOfMarkersAddsNone) {
 // Many markers leaving at once (a document closing) leave the others where
 // they were; a marker named twice, a null and another store's are passed over.
 TEST(TextStoreMarkerTree, MarkersTakenOutAtOnceLeaveTheOthersInPlace) {
-    struct Look : Marker {
-        bool ChangesLook() const override { return true; }
-    };
-    struct StyleListener : Listener {
-        using Listener::Listener;
-        void DidUpdateStyle(size_t from, size_t to) override { heard.push_back({from, to}); }
-        std::vector<Range> heard;
-    };
     struct Case {
         const char* what;
         std::function<bool(size_t)> leaves;

@@ -53,6 +53,13 @@ struct MarkerTreeEntry {
     Marker* marker;
 };
 
+// A node built in order, with its origin (its first start) and its last end counted from it.
+struct MarkerTreeBuilt {
+    MarkerTreeNode* node;
+    size_t origin;
+    size_t lastEnd;
+};
+
 struct MarkerTreeLeaf : MarkerTreeNode {
     explicit MarkerTreeLeaf(MarkerTreeEntry* data) : MarkerTreeNode(true), entries(data) {}
     NodeEntries<MarkerTreeEntry> entries;
@@ -394,61 +401,62 @@ void MarkerTree::InsertInOrder(Marker* const markers[], size_t count) {
         }
         return;
     }
-    std::vector<MarkerTreeEntry> entries;
-    entries.reserve(fSize + count);
-    size_t next = 0;
-    auto addUpTo = [&](size_t limit) {
-        for (; next < count && markers[next]->fStart < limit; ++next)
-            entries.push_back({markers[next]->fStart, markers[next]->fEnd, markers[next]});
-    };
-    // An added marker goes after those already starting where it starts.
-    ForEachInOrder([&](Marker* marker, size_t start, size_t end) {
-        addUpTo(start);
-        entries.push_back({start, end, marker});
-    });
-    addUpTo(SIZE_MAX);
-    Build(entries);
+    BeginInOrder();
+    for (size_t i = 0; i < count; ++i)
+        AppendInOrder(markers[i]);
+    EndInOrder();
 }
 
-// Fills leaves and then each level of inner nodes about evenly, bottom up.
-void MarkerTree::Build(const std::vector<MarkerTreeEntry>& entries) {
+void MarkerTree::BeginInOrder() {
     ++fChanges;
+    // Gaps that EraseMany left are passed over.
+    ForEachInOrder([&](Marker* marker, size_t start, size_t end) {
+        if (marker != nullptr)
+            fThere.push_back({start, end, marker});
+    });
+    fTherePlaced = 0;
     FreeNodes(fRoot);
+    fRoot = nullptr;
     fRootOrigin = 0;
-    fSize = entries.size();
-    if (entries.empty()) {
+    fSize = 0;
+    fBuilt.clear();
+}
+
+// Leaves are filled whole, as markers added in order fill them otherwise.
+inline void MarkerTree::Place(const MarkerTreeEntry& entry) {
+    if (fBuilt.empty() || AsLeaf(fBuilt.back().node)->entries.size() == fLeafCapacity)
+        fBuilt.push_back({NewLeaf(), entry.start, 0});
+    MarkerTreeBuilt& built = fBuilt.back();
+    MarkerTreeLeaf* leaf = AsLeaf(built.node);
+    entry.marker->fLeaf = leaf;
+    entry.marker->fSlot = leaf->entries.size();
+    leaf->entries.push_back({entry.start - built.origin, entry.end - built.origin, entry.marker});
+    built.lastEnd = std::max(built.lastEnd, entry.end - built.origin);
+    ++fSize;
+}
+
+void MarkerTree::AppendInOrder(Marker* marker) {
+    const size_t start = marker->fStart;
+    for (; fTherePlaced < fThere.size() && fThere[fTherePlaced].start <= start; ++fTherePlaced)
+        Place(fThere[fTherePlaced]);
+    Place({start, marker->fEnd, marker});
+}
+
+// Fills each level of inner nodes about evenly, bottom up, each level in
+// the place of the one below.
+void MarkerTree::EndInOrder() {
+    for (; fTherePlaced < fThere.size(); ++fTherePlaced)
+        Place(fThere[fTherePlaced]);
+    // Not kept: a tree built again seldom is, and may have held many.
+    fThere = {};
+    if (fBuilt.empty()) {
         fRoot = NewLeaf();
         return;
     }
-    // A node with its origin (its first start) and its last end counted from it.
-    struct Built {
-        MarkerTreeNode* node;
-        size_t origin;
-        size_t lastEnd;
-    };
-    auto groups = [](size_t items, size_t capacity) { return (items + capacity - 1) / capacity; };
-    std::vector<Built> level;
-    const size_t leaves = groups(entries.size(), fLeafCapacity);
-    level.reserve(leaves);
-    for (size_t k = 0; k < leaves; ++k) {
-        const size_t begin = k * entries.size() / leaves;
-        const size_t end = (k + 1) * entries.size() / leaves;
-        MarkerTreeLeaf* leaf = NewLeaf();
-        const size_t origin = entries[begin].start;
-        size_t lastEnd = 0;
-        for (size_t i = begin; i < end; ++i) {
-            const MarkerTreeEntry& entry = entries[i];
-            entry.marker->fLeaf = leaf;
-            entry.marker->fSlot = i - begin;
-            leaf->entries.push_back({entry.start - origin, entry.end - origin, entry.marker});
-            lastEnd = std::max(lastEnd, entry.end);
-        }
-        level.push_back({leaf, origin, lastEnd - origin});
-    }
+    std::vector<MarkerTreeBuilt>& level = fBuilt;
     while (level.size() > 1) {
-        const size_t parents = groups(level.size(), fInnerCapacity);
-        std::vector<Built> above;
-        above.reserve(parents);
+        const size_t parents = (level.size() + fInnerCapacity - 1) / fInnerCapacity;
+        // A parent's children lie at or after its own place.
         for (size_t k = 0; k < parents; ++k) {
             const size_t begin = k * level.size() / parents;
             const size_t end = (k + 1) * level.size() / parents;
@@ -456,17 +464,18 @@ void MarkerTree::Build(const std::vector<MarkerTreeEntry>& entries) {
             const size_t origin = level[begin].origin;
             size_t lastEnd = 0;
             for (size_t i = begin; i < end; ++i) {
-                const Built& child = level[i];
+                const MarkerTreeBuilt& child = level[i];
                 inner->children.push_back({child.node, child.origin - origin, 0, child.lastEnd});
                 lastEnd = std::max(lastEnd, child.origin + child.lastEnd);
             }
             SetParent(inner, 0);
-            above.push_back({inner, origin, lastEnd - origin});
+            level[k] = {inner, origin, lastEnd - origin};
         }
-        level = std::move(above);
+        level.resize(parents);
     }
     fRoot = level.front().node;
     fRootOrigin = level.front().origin;
+    fBuilt = {};
 }
 
 void MarkerTree::RemoveChild(MarkerTreeNode* child) {
@@ -565,13 +574,8 @@ void MarkerTree::EraseMany(Marker* const markers[], size_t count) {
         entry.marker = nullptr;
         marker->fLeaf = nullptr;
     }
-    std::vector<MarkerTreeEntry> kept;
-    kept.reserve(fSize - count);
-    ForEachInOrder([&](Marker* marker, size_t start, size_t end) {
-        if (marker != nullptr)
-            kept.push_back({start, end, marker});
-    });
-    Build(kept);
+    BeginInOrder();
+    EndInOrder();
 }
 
 void MarkerTree::Collect(const MarkerTreeNode* node, size_t origin, size_t lastStart, size_t minEnd,

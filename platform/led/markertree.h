@@ -23,6 +23,7 @@ struct MarkerTreeNode;
 struct MarkerTreeLeaf;
 struct MarkerTreeInner;
 struct MarkerTreeEntry;
+struct MarkerTreeBuilt;
 
 // A marker's range as it was, kept so that an undo can put it back.
 struct MarkerPosition {
@@ -46,6 +47,15 @@ public:
     // The same for markers in order of fStart: a tree that gains many at
     // once is built again in one pass, without splitting node by node.
     void InsertInOrder(Marker* const markers[], size_t count);
+    // The tree built again from markers handed over one at a time in order
+    // of fStart (each with its fStart and fEnd), so that a caller making
+    // many hands each over while it has it at hand: leaves are filled as the
+    // markers come and the levels above are made once, at the end. Markers
+    // already in the tree stay, each before the added ones that start where
+    // it starts. Nothing else may use the tree from the first call to the last.
+    void BeginInOrder();
+    void AppendInOrder(Marker* marker);
+    void EndInOrder();
     // Leaves the marker's range in its fStart and fEnd.
     void Erase(Marker* marker);
     // The same for many markers (each once): a tree that loses many at once
@@ -102,7 +112,8 @@ private:
     void FreeNodes(MarkerTreeNode* node);
     // Calls `visit(marker, start, end)` for every marker in start order.
     template <class Visit> void ForEachInOrder(Visit visit) const;
-    void Build(const std::vector<MarkerTreeEntry>& entries);
+    // Puts a marker (its range absolute) at the end of the leaf being filled.
+    void Place(const MarkerTreeEntry& entry);
 
     size_t fLeafCapacity;
     size_t fInnerCapacity;
@@ -115,4 +126,9 @@ private:
     uint64_t fChanges = 0;
     // Kept between insertions, which would otherwise allocate it each time.
     std::vector<MarkerTreeEntry> fScratch;
+    // While the tree is built in order: the markers that were there, how
+    // many of them are placed, and the leaves filled so far.
+    std::vector<MarkerTreeEntry> fThere;
+    size_t fTherePlaced = 0;
+    std::vector<MarkerTreeBuilt> fBuilt;
 };
