@@ -38,14 +38,16 @@ bool IsBlank(char16_t c) {
 
 void SCBParititionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
     MultiRowPartitionMarker::DidUpdateText(updateInfo);
-    fPane.InvalidateSentenceGap(fPane.SentenceAt(GetStart()));
+    // The pane is the partition's: elements do not keep it themselves.
+    TEView& pane = static_cast<SCBParitition*>(GetPartition())->GetPane();
+    pane.InvalidateSentenceGap(pane.SentenceAt(GetStart()));
 }
 
 SCBParitition::SCBParitition(ChunkedArrayTextStore& store, TEView& pane, SentenceDatabase& database)
     : LineBasedPartition(store), fPane(pane), fDatabase(database) {}
 
 PartitionMarker* SCBParitition::MakeElementMarker() {
-    return NewElement<SCBParititionMarker>(fPane);
+    return NewElement<SCBParititionMarker>();
 }
 
 void SCBParitition::RebuildAllElements() {

@@ -73,6 +73,9 @@ std::atomic<size_t> liveMarkers{0};
 
 } // namespace
 
+// Documents keep several markers a sentence; see the layout in marker.h.
+static_assert(sizeof(Marker) <= 64);
+
 Marker::Marker() {
     liveMarkers.fetch_add(1, std::memory_order_relaxed);
 }
