@@ -116,6 +116,18 @@ std::vector<WordAlignmentRecord> BackgroundTranslator::GetWordRecords() const {
     return worker_->FrontWordRecords();
 }
 
+void BackgroundTranslator::TakeResults(std::u16string& output,
+                                       std::vector<WordAlignmentRecord>& records) {
+    records.clear();
+    if (const Sentence* sentence = localFront()) {
+        output = sentence->text;
+        return;
+    }
+    output.clear();
+    if (worker_ && !indices_.empty())
+        worker_->TakeFront(output, records);
+}
+
 int32_t BackgroundTranslator::GetSentenceIndex() const {
     if (started_)
         return indices_.empty() ? -1 : indices_.front();
@@ -135,8 +147,9 @@ bool BackgroundTranslator::NextSentence() {
     return true;
 }
 
-bool BackgroundTranslator::HoldsSentence(int32_t index) const {
-    return std::find(indices_.begin(), indices_.end(), index) != indices_.end();
+bool BackgroundTranslator::HoldsSentence(int32_t first, int32_t count) const {
+    return std::any_of(indices_.begin(), indices_.end(),
+                       [&](int32_t index) { return index >= first && index - first < count; });
 }
 
 int32_t BackgroundTranslator::LastSentenceIndex() const {

@@ -87,13 +87,17 @@ public:
     // Once finished: ranges relative to the LF texts; none for a sentence
     // that uses its source as translation.
     std::vector<WordAlignmentRecord> GetWordRecords() const;
+    // Once finished: both of the above moved out, without copying; the
+    // sentence then holds no output and no records until NextSentence.
+    void TakeResults(std::u16string& output, std::vector<WordAlignmentRecord>& records);
     int32_t GetSentenceIndex() const;
     // Once finished: the next sentence comes first. False when none is left.
     bool NextSentence();
 
     // The sentences handed over and not taken yet.
     size_t SentencesLeft() const { return started_ ? indices_.size() : sentences_.size(); }
-    bool HoldsSentence(int32_t index) const;
+    // Whether any of the `count` sentences from `first` on is among them.
+    bool HoldsSentence(int32_t first, int32_t count = 1) const;
     // The index of the last of them; -1 for none.
     int32_t LastSentenceIndex() const;
 

@@ -13,6 +13,7 @@
 #include "editor/document/backgroundcontextbuilder.h"
 #include "editor/document/backgroundscanner.h"
 #include "editor/document/backgroundtranslator.h"
+#include "editor/document/dictionarynameidmappingwithprefsobj.h"
 #include "editor/document/enginesentenceendscanner.h"
 #include "editor/document/layoutstream.h"
 #include "editor/document/sentencedatabase.h"
@@ -29,6 +30,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +58,8 @@ public:
     static constexpr std::chrono::milliseconds kIdleSlice{10};
     // How far the translating worker is given sentences ahead of those taken.
     static constexpr size_t kSentencesAhead = 256;
+    // Results ready at once are written into the document this many at a time.
+    static constexpr size_t kResultsPerEdit = 64;
     static constexpr size_t kCharactersAhead = 256 * 1024;
 
     TranslatorAssistantDoc();
@@ -186,11 +190,11 @@ public:
     // any failure, which is logged.
     WordAlignmentRecord MapDictionarySource(const WordAlignmentRecord& record);
     // A translated sentence's records checked against the texts' lengths
-    // and brought into the document's numbering; bad ones are dropped or
-    // lose their dictionary, and logged.
-    std::vector<WordAlignmentRecord>
-    MapDictionarySources(const std::vector<WordAlignmentRecord>& records, size_t sourceLength,
-                         size_t translationLength);
+    // and brought into the document's numbering, in place; bad ones are
+    // dropped or lose their dictionary, and logged.
+    std::vector<WordAlignmentRecord> MapDictionarySources(std::vector<WordAlignmentRecord> records,
+                                                          size_t sourceLength,
+                                                          size_t translationLength);
     // The document's view in the main frame's active document window, or null.
     TranslatorAssistantViewInterface* FindViewInActiveFrame();
 
@@ -346,6 +350,8 @@ public:
     void AboutToInsertSentences(int32_t index, int32_t count) override;
     void AboutToEditSentence(int32_t index) override;
     void SentenceEdited(int32_t index) override;
+    void AboutToEditSentences(int32_t index, int32_t count) override;
+    void SentencesEdited(int32_t index, int32_t count) override;
 
     // The workers, for those who watch them.
     BackgroundScanner* GetScanner() const { return fScanner.get(); }
@@ -363,6 +369,9 @@ private:
     void AddWordCommands();
     // The record's part of speech and dictionary as the look-up shows them.
     void FillRecordNames(const WordAlignmentRecord& record, const WordInfo& out);
+    // The mapping of the engine's dictionaries for `options`, kept while
+    // they stay unchanged.
+    DictionaryNameIDMappingWithPrefsObj& EngineDictionaries(IDispatch* options);
     void EmptyAfterFailedOpen();
     // Sets or clears the bookmarked flag of the sentences first to end.
     void SetBookmarks(int32_t first, int32_t end, bool on);
@@ -379,7 +388,8 @@ private:
     bool ApplyScanResults();
     // Writes the translations that came, for a while.
     void TakeTranslations();
-    void TakeTranslation();
+    // Prepares the translator's next result for writing.
+    void TakeTranslation(std::vector<MachineTranslation>& taken);
     // Adds to `sentences` up to `count` sentences of the request that need
     // translating, from `from` on.
     void SentencesToTranslate(int32_t from, size_t count,
@@ -413,6 +423,8 @@ private:
     SentenceDatabase fDatabase;
     std::unique_ptr<EngineSentenceEndScanner> fEndScanner;
     DictionaryNameIDMapping fDictionaryNames;
+    // The engine's dictionary list, read again once its options changed.
+    std::optional<DictionaryNameIDMappingWithPrefsObj> fEngineDictionaries;
     bool fPropertiesRefresh = true;
     std::unique_ptr<BackgroundScanner> fScanner;
     // The finished scanner's lengths, applied a piece per idle turn so that
@@ -434,6 +446,7 @@ private:
     bool fScrollToTranslation = false;
     // The next sentences for the translator; its room is kept between feeds.
     std::vector<BackgroundTranslator::Sentence> fToTranslate;
+    std::vector<MachineTranslation> fTaken;
     std::unique_ptr<BackgroundContextBuilder> fContextBuilder;
     int32_t fContextSentence = -1;
     ComPtr<IDispatch> fContext;

@@ -40,7 +40,11 @@ void SCBParititionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
     MultiRowPartitionMarker::DidUpdateText(updateInfo);
     // The pane is the partition's: elements do not keep it themselves.
     TEView& pane = static_cast<SCBParitition*>(GetPartition())->GetPane();
-    pane.InvalidateSentenceGap(pane.SentenceAt(GetStart()));
+    // Sentences edited together are laid out again whole, gaps included,
+    // once the watchers hear of them.
+    if (!pane.GetSentenceDatabase().IsEditingTogether()) {
+        pane.InvalidateSentenceGap(pane.SentenceAt(GetStart()));
+    }
 }
 
 SCBParitition::SCBParitition(ChunkedArrayTextStore& store, TEView& pane, SentenceDatabase& database)
