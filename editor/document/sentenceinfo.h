@@ -33,10 +33,9 @@ public:
     // sentence.
     class SentenceMarker : public Marker {
     public:
-        SentenceMarker(SentenceInfo& sentence, bool source)
-            : fSentence(sentence), fSource(source) {}
+        explicit SentenceMarker(SentenceInfo& sentence) : fSentence(sentence) {}
         SentenceInfo& GetSentence() const { return fSentence; }
-        bool IsSource() const { return fSource; }
+        bool IsSource() const { return this == &fSentence.fSrcMarker; }
 
         // Guarded edits: failures other than the two sentence exceptions are
         // reported and become SilentErrorException.
@@ -47,10 +46,9 @@ public:
         bool IsIgnoredAfterwards(const UpdateInfo& updateInfo);
 
         SentenceInfo& fSentence;
-        bool fSource;
-        // The edit last announced at this marker's end, to be ignored afterwards too.
-        bool fIgnoring = false;
-        UpdateInfo fIgnored;
+        // The edit last announced at this marker's end, to be ignored
+        // afterwards too; kept apart, as only edits at a sentence's end have one.
+        std::unique_ptr<UpdateInfo> fIgnored;
     };
     class POSSettingInfoMarker;
     class DictSourceInfoMarker;
@@ -183,8 +181,8 @@ private:
     // Where the database last found the sentence; checked before it is used.
     mutable int32_t fIndexHint = -1;
     // The store moves them through edits, whoever holds the sentence.
-    mutable SentenceMarker fSrcMarker{*this, true};
-    mutable SentenceMarker fTrgMarker{*this, false};
+    mutable SentenceMarker fSrcMarker{*this};
+    mutable SentenceMarker fTrgMarker{*this};
     std::vector<std::unique_ptr<POSSettingInfoMarker>> fPOSMarkers;
     std::vector<StoredWordRecord> fWordRecords;
     // Those of dropped records are null until the records are replaced.

@@ -14,18 +14,19 @@ bool SameEdit(const UpdateInfo& a, const UpdateInfo& b) {
 } // namespace
 
 void SentenceInfo::SentenceMarker::AboutToUpdateText(const UpdateInfo& updateInfo) {
-    fIgnoring = updateInfo.from == GetEnd();
-    fIgnored = updateInfo;
-    if (fIgnoring) {
+    if (updateInfo.from == GetEnd()) {
+        fIgnored = std::make_unique<UpdateInfo>(updateInfo);
         return;
     }
+    fIgnored.reset();
     SentenceDatabase& database = fSentence.GetDatabase();
-    int32_t index = database.IndexOfSentenceMarker(this, fSource);
+    const bool source = IsSource();
+    int32_t index = database.IndexOfSentenceMarker(this, source);
     if (index < 0) {
         return;
     }
     try {
-        database.AboutToUpdateSentence(index, fSource, updateInfo);
+        database.AboutToUpdateSentence(index, source, updateInfo);
     } catch (const SentencesChangedException&) {
         throw;
     } catch (const InsertAtEndMovedToStartException&) {
@@ -41,8 +42,8 @@ void SentenceInfo::SentenceMarker::AboutToUpdateText(const UpdateInfo& updateInf
 bool SentenceInfo::SentenceMarker::IsIgnoredAfterwards(const UpdateInfo& updateInfo) {
     // Judged by the marker's end before the edit, which a deletion may have
     // moved onto `from`.
-    bool ignored = fIgnoring && SameEdit(fIgnored, updateInfo);
-    fIgnoring = false;
+    const bool ignored = fIgnored != nullptr && SameEdit(*fIgnored, updateInfo);
+    fIgnored.reset();
     return ignored;
 }
 
@@ -51,9 +52,10 @@ void SentenceInfo::SentenceMarker::DidUpdateText(const UpdateInfo& updateInfo) {
         return;
     }
     SentenceDatabase& database = fSentence.GetDatabase();
-    int32_t index = database.IndexOfSentenceMarker(this, fSource);
+    const bool source = IsSource();
+    int32_t index = database.IndexOfSentenceMarker(this, source);
     if (index >= 0) {
-        database.DidUpdateSentence(index, fSource);
+        database.DidUpdateSentence(index, source);
     }
 }
 

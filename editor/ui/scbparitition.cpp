@@ -38,10 +38,12 @@ bool IsBlank(char16_t c) {
 
 void SCBParititionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
     MultiRowPartitionMarker::DidUpdateText(updateInfo);
+    // The pane is the partition's: elements do not keep it themselves.
+    TEView& pane = static_cast<SCBParitition*>(GetPartition())->GetPane();
     // Sentences edited together are laid out again whole, gaps included,
     // once the watchers hear of them.
-    if (!fPane.GetSentenceDatabase().IsEditingTogether()) {
-        fPane.InvalidateSentenceGap(fPane.SentenceAt(GetStart()));
+    if (!pane.GetSentenceDatabase().IsEditingTogether()) {
+        pane.InvalidateSentenceGap(pane.SentenceAt(GetStart()));
     }
 }
 
@@ -49,7 +51,7 @@ SCBParitition::SCBParitition(ChunkedArrayTextStore& store, TEView& pane, Sentenc
     : LineBasedPartition(store), fPane(pane), fDatabase(database) {}
 
 PartitionMarker* SCBParitition::MakeElementMarker() {
-    return NewElement<SCBParititionMarker>(fPane);
+    return NewElement<SCBParititionMarker>();
 }
 
 void SCBParitition::RebuildAllElements() {

@@ -17,11 +17,7 @@ class TEView;
 // below its sentence are laid out again in both panes.
 class SCBParititionMarker : public MultiRowPartitionMarker {
 public:
-    explicit SCBParititionMarker(TEView& pane) : fPane(pane) {}
     void DidUpdateText(const UpdateInfo& updateInfo) override;
-
-private:
-    TEView& fPane;
 };
 
 class SCBParitition : public LineBasedPartition {
@@ -33,6 +29,7 @@ public:
     void RebuildAllElements() override;
     void UpdateElementAfterEdit(PartitionMarker* element, const UpdateInfo& edit) override;
     PartitionMarker* MakeElementMarker() override;
+    TEView& GetPane() const { return fPane; }
 
     // Brings an element (and the ones split off it) in line with its
     // sentence; `scan` also splits it at the line feeds inside.

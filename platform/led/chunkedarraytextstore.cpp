@@ -67,6 +67,9 @@ private:
     uint64_t fTextState = 0;
 };
 
+// Documents keep several markers a sentence; see the layout in marker.h.
+static_assert(sizeof(Marker) <= 64);
+
 Marker::Marker() {
     LiveMarkerCount::Add(1);
 }

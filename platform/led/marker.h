@@ -46,13 +46,15 @@ private:
     // Where the store's marker tree keeps it, and its range while it is in
     // no store (or as it was handed to the tree).
     MarkerTreeLeaf* fLeaf = nullptr;
-    mutable size_t fSlot = 0;
     size_t fStart = 0;
     size_t fEnd = 0;
 
     ChunkedArrayTextStore* fStore = nullptr;
     MarkerOwner* fOwner = nullptr;
     uint64_t fHandle = 0;
-    bool fAboutToBeRemoved = false;
-    uint32_t fNotifyLists = 0; // notification lists of running edits that hold it
+    // A long document has several markers a sentence: the slot in a leaf
+    // and the flags share the last eight bytes, so a marker takes 64.
+    mutable uint32_t fSlot = 0;
+    uint32_t fAboutToBeRemoved : 1 = false;
+    uint32_t fNotifyLists : 31 = 0; // notification lists of running edits that hold it
 };

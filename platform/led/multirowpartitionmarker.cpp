@@ -5,38 +5,65 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
 
 MultiRowPartitionMarker::MultiRowPartitionMarker() = default;
 
 MultiRowPartitionMarker::~MultiRowPartitionMarker() {
-    if (fKeeper != nullptr) {
-        fKeeper->Forget(this);
+    if (fKept != nullptr) {
+        fKept->keeper->Forget(this);
+    }
+}
+
+std::optional<MultiRowPartitionMarker::Edit> MultiRowPartitionMarker::TakeEdit() {
+    if (fChunks == nullptr) {
+        return std::nullopt;
+    }
+    return std::exchange(fChunks->edit, std::nullopt);
+}
+
+MultiRowPartitionMarker::Chunks& MultiRowPartitionMarker::GetChunks() {
+    if (fChunks == nullptr) {
+        fChunks = std::make_unique<Chunks>();
+    }
+    return *fChunks;
+}
+
+void MultiRowPartitionMarker::ClearPieces() {
+    if (fChunks != nullptr) {
+        fChunks->pieces.clear();
     }
 }
 
 void MultiRowPartitionMarker::InvalidateCache() {
-    fDroppedEdit = fEdit;
+    if (fChunks != nullptr) {
+        fChunks->droppedEdit = TakeEdit();
+        fChunks->pieces.clear();
+    }
     fLaidOut = false;
-    fEdit.reset();
-    fPieces.clear();
-    if (fKeeper != nullptr) {
-        fKeeper->Forget(this);
+    if (fKept != nullptr) {
+        fKept->keeper->Forget(this);
     }
 }
 
 void MultiRowPartitionMarker::KeepRowsBeforeEdit() {
-    if (fChunked && fDroppedEdit) {
+    if (fChunks == nullptr) {
+        return;
+    }
+    std::optional<Edit>& dropped = fChunks->droppedEdit;
+    if (fChunked && dropped) {
         // No row after the change is known to hold: the element may end
         // elsewhere now.
-        fEdit = fDroppedEdit;
-        fEdit->to = std::max(fEdit->to, size_t(int64_t(fDisplayLength) + fEdit->delta));
+        fChunks->edit = dropped;
+        fChunks->edit->to =
+            std::max(fChunks->edit->to, size_t(int64_t(fDisplayLength) + fChunks->edit->delta));
     }
-    fDroppedEdit.reset();
+    dropped.reset();
 }
 
 void MultiRowPartitionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
     const size_t start = GetStart();
-    const bool rowsKept = fLaidOut || fEdit.has_value();
+    const bool rowsKept = fLaidOut || HasEdit();
     if (!fChunked || !rowsKept || updateInfo.from < start ||
         updateInfo.from + updateInfo.length > GetEnd()) {
         InvalidateCache();
@@ -45,16 +72,17 @@ void MultiRowPartitionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
     const size_t from = updateInfo.from - start;
     const size_t removed = updateInfo.to - updateInfo.from;
     const int64_t delta = int64_t(updateInfo.length) - int64_t(removed);
-    if (!fEdit) {
-        fEdit = Edit{from, from + updateInfo.length, delta};
+    std::optional<Edit>& edit = GetChunks().edit;
+    if (!edit) {
+        edit = Edit{from, from + updateInfo.length, delta};
     } else {
         // One changed stretch that holds both edits.
-        fEdit->to = size_t(int64_t(std::max(fEdit->to, from + removed)) + delta);
-        fEdit->from = std::min(fEdit->from, from);
-        fEdit->delta += delta;
+        edit->to = size_t(int64_t(std::max(edit->to, from + removed)) + delta);
+        edit->from = std::min(edit->from, from);
+        edit->delta += delta;
     }
     fLaidOut = false;
-    fPieces.clear();
+    fChunks->pieces.clear();
 }
 
 LayoutKeeper::~LayoutKeeper() {
@@ -62,44 +90,58 @@ LayoutKeeper::~LayoutKeeper() {
 }
 
 void LayoutKeeper::Keep(MultiRowPartitionMarker* element, std::unique_ptr<QTextLayout> layout) {
-    Forget(element);
-    element->fLayout = std::move(layout);
-    element->fKeeper = this;
-    element->fOlder = fNewest;
-    element->fNewer = nullptr;
-    (fNewest == nullptr ? fOldest : fNewest->fNewer) = element;
-    fNewest = element;
-    ++fCount;
-    while (fCount > fCapacity && fOldest != nullptr) {
-        Forget(fOldest);
+    if (element->fKept == nullptr) {
+        element->fKept = std::make_unique<MultiRowPartitionMarker::KeptLayout>();
+    } else {
+        element->fKept->keeper->Unlink(element);
     }
+    element->fKept->layout = std::move(layout);
+    LinkNewest(element);
 }
 
 QTextLayout* LayoutKeeper::Use(MultiRowPartitionMarker* element) {
-    if (element->fKeeper != this) {
+    if (element->fKept == nullptr || element->fKept->keeper != this) {
         return nullptr;
     }
     if (fNewest != element) {
-        std::unique_ptr<QTextLayout> layout = std::move(element->fLayout);
-        Keep(element, std::move(layout));
+        Unlink(element);
+        LinkNewest(element);
     }
-    return element->fLayout.get();
+    return element->fKept->layout.get();
 }
 
 void LayoutKeeper::Forget(MultiRowPartitionMarker* element) {
-    if (element->fKeeper != this) {
+    if (element->fKept == nullptr || element->fKept->keeper != this) {
         return;
     }
-    (element->fNewer == nullptr ? fNewest : element->fNewer->fOlder) = element->fOlder;
-    (element->fOlder == nullptr ? fOldest : element->fOlder->fNewer) = element->fNewer;
-    element->fNewer = element->fOlder = nullptr;
-    element->fKeeper = nullptr;
-    element->fLayout.reset();
-    --fCount;
+    Unlink(element);
+    element->fKept.reset();
 }
 
 void LayoutKeeper::Clear() {
     while (fNewest != nullptr) {
         Forget(fNewest);
+    }
+}
+
+void LayoutKeeper::Unlink(MultiRowPartitionMarker* element) {
+    MultiRowPartitionMarker::KeptLayout& kept = *element->fKept;
+    (kept.newer == nullptr ? fNewest : kept.newer->fKept->older) = kept.older;
+    (kept.older == nullptr ? fOldest : kept.older->fKept->newer) = kept.newer;
+    kept.newer = kept.older = nullptr;
+    kept.keeper = nullptr;
+    --fCount;
+}
+
+void LayoutKeeper::LinkNewest(MultiRowPartitionMarker* element) {
+    MultiRowPartitionMarker::KeptLayout& kept = *element->fKept;
+    kept.keeper = this;
+    kept.older = fNewest;
+    kept.newer = nullptr;
+    (fNewest == nullptr ? fOldest : fNewest->fKept->newer) = element;
+    fNewest = element;
+    ++fCount;
+    while (fCount > fCapacity && fOldest != nullptr) {
+        Forget(fOldest);
     }
 }

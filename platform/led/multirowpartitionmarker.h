@@ -66,27 +66,44 @@ private:
         size_t firstRow = 0;
         std::unique_ptr<QTextLayout> layout;
     };
+    // What only chunked elements use, made when first needed: a document
+    // has an element or two for each sentence and few of them are long.
+    struct Chunks {
+        std::optional<Edit> edit;
+        // The edit the last forgetting of the rows dropped: after a split or
+        // a join the element keeps its start, and its rows before that edit
+        // hold.
+        std::optional<Edit> droppedEdit;
+        std::vector<Piece> pieces; // the most recently used last
+    };
+    // An element's place in a keeper's list of layouts, newest first; there
+    // only while the keeper keeps its layout.
+    struct KeptLayout {
+        std::unique_ptr<QTextLayout> layout;
+        MultiRowPartitionMarker* newer = nullptr;
+        MultiRowPartitionMarker* older = nullptr;
+        LayoutKeeper* keeper = nullptr;
+    };
 
+    bool HasEdit() const { return fChunks != nullptr && fChunks->edit.has_value(); }
+    std::optional<Edit> TakeEdit();
+    void DropEdit() { (void)TakeEdit(); }
+    Chunks& GetChunks();
+    void ClearPieces();
+
+    // First, where they fill the padding at the end of the base.
+    bool fChunked = false;
+    bool fInterLineSpaceStale = false;
+    bool fLaidOut = false;
+    int fInterLineSpace = 0;
     std::vector<Row> fRows;
     // The rows before this one are right, and so is where it starts; it and
     // the rows after it stand in for the rest (rows laid out before, or an
     // estimate).
     size_t fRowsRight = 0;
-    std::optional<Edit> fEdit;
-    // The edit the last forgetting of the rows dropped: after a split or a
-    // join the element keeps its start, and its rows before that edit hold.
-    std::optional<Edit> fDroppedEdit;
-    std::vector<Piece> fPieces; // the most recently used last
-    bool fChunked = false;
-    int fInterLineSpace = 0;
-    bool fInterLineSpaceStale = false;
     size_t fDisplayLength = 0;
-    bool fLaidOut = false;
-    std::unique_ptr<QTextLayout> fLayout;
-    // Place in the imager's list of kept layouts, newest first.
-    MultiRowPartitionMarker* fNewer = nullptr;
-    MultiRowPartitionMarker* fOlder = nullptr;
-    LayoutKeeper* fKeeper = nullptr;
+    std::unique_ptr<Chunks> fChunks;
+    std::unique_ptr<KeptLayout> fKept;
 };
 
 // The layouts kept for the elements drawn last; the oldest go first.
@@ -104,6 +121,11 @@ public:
     void Clear();
 
 private:
+    // Takes the element, which the keeper keeps, out of the list.
+    void Unlink(MultiRowPartitionMarker* element);
+    // Puts the element, whose layout is set, first in the list.
+    void LinkNewest(MultiRowPartitionMarker* element);
+
     size_t fCapacity;
     size_t fCount = 0;
     MultiRowPartitionMarker* fNewest = nullptr;

@@ -332,8 +332,7 @@ void MultiRowTextImager::WrapInChunks(MultiRowPartitionMarker* element, const Ro
     constexpr size_t kChunk = 4096;
     std::vector<Row>& rows = element->fRows;
     const size_t length = element->fDisplayLength;
-    const std::optional<MultiRowPartitionMarker::Edit> edit = element->fEdit;
-    element->fEdit.reset();
+    const std::optional<MultiRowPartitionMarker::Edit> edit = element->TakeEdit();
     const bool rowsLeft = element->fRowsRight < rows.size();
     // The rows had before, at today's positions, from the first that may
     // still hold below the change on (`oldIndex` was the index of the
@@ -454,21 +453,21 @@ void MultiRowTextImager::LayOut(MultiRowPartitionMarker* element, const RowsNeed
     constexpr size_t kLongElement = 16384;
     // Kept rows, mended after an edit or not, that stood in for some.
     const bool hadRowsLeft =
-        (element->fLaidOut || element->fEdit) && element->fRowsRight < element->fRows.size();
+        (element->fLaidOut || element->HasEdit()) && element->fRowsRight < element->fRows.size();
     if (!element->fLaidOut) {
         element->fDisplayLength = GetDisplayLength(element);
-        element->fPieces.clear();
+        element->ClearPieces();
     }
     if (element->fDisplayLength > kLongElement) {
         if (!element->fChunked) {
-            element->fEdit.reset();
+            element->DropEdit();
             fLayouts.Forget(element);
         }
         element->fChunked = true;
         WrapInChunks(element, needed);
     } else {
         element->fChunked = false;
-        element->fEdit.reset();
+        element->DropEdit();
         fLayouts.Keep(element, BuildLayout(element, &element->fRows));
         element->fRowsRight = element->fRows.size();
     }
@@ -543,7 +542,7 @@ QTextLayout& MultiRowTextImager::GetLayout(MultiRowPartitionMarker* element) {
 
 QTextLayout& MultiRowTextImager::GetPiece(MultiRowPartitionMarker* element, size_t firstRow) {
     constexpr size_t kPiecesKept = 8;
-    auto& pieces = element->fPieces;
+    auto& pieces = element->GetChunks().pieces;
     auto kept = std::find_if(pieces.begin(), pieces.end(),
                              [&](const auto& piece) { return piece.firstRow == firstRow; });
     if (kept != pieces.end()) {

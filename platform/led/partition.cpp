@@ -14,7 +14,7 @@ struct PartitionTree {
     static int64_t Extent(const Node* n) { return n == nullptr ? 0 : n->fSubtreeExtent; }
 
     static void Pull(Node* n) {
-        n->fSubtreeCount = 1 + Count(n->fTreeLeft) + Count(n->fTreeRight);
+        n->fSubtreeCount = static_cast<uint32_t>(1 + Count(n->fTreeLeft) + Count(n->fTreeRight));
         n->fSubtreeExtent = n->fExtent + Extent(n->fTreeLeft) + Extent(n->fTreeRight);
     }
     static void SetLeft(Node* n, Node* child) {
@@ -116,6 +116,10 @@ struct PartitionTree {
     }
 };
 
+Partition* PartitionMarker::GetPartition() const {
+    return static_cast<Partition*>(GetOwner());
+}
+
 Partition::Partition(ChunkedArrayTextStore& store) : fStore(store) {
     store.AddMarkerOwner(this);
 }
@@ -168,7 +172,6 @@ void Partition::DeleteElements(const std::vector<Marker*>& elements) {
 
 PartitionMarker* Partition::MakeElement(size_t start, size_t end) {
     PartitionMarker* element = MakeElementMarker();
-    element->fPartition = this;
     fRandom ^= fRandom << 13;
     fRandom ^= fRandom >> 17;
     fRandom ^= fRandom << 5;

@@ -13,7 +13,8 @@ class PartitionMarker : public Marker {
 public:
     PartitionMarker() = default;
 
-    Partition* GetPartition() const { return fPartition; }
+    // The partition puts its elements in the store as their owner.
+    Partition* GetPartition() const;
     PartitionMarker* GetNext() const { return fNext; }
     PartitionMarker* GetPrevious() const { return fPrevious; }
     int64_t GetExtent() const { return fExtent; }
@@ -26,18 +27,19 @@ private:
     friend class Partition;
     friend struct PartitionTree;
 
-    Partition* fPartition = nullptr;
     PartitionMarker* fNext = nullptr;
     PartitionMarker* fPrevious = nullptr;
-    bool fCoalesced = false;
 
     // Node of the partition's tree of elements in text order, which keeps
     // the sums of the extents.
     PartitionMarker* fTreeLeft = nullptr;
     PartitionMarker* fTreeRight = nullptr;
     PartitionMarker* fTreeParent = nullptr;
-    uint32_t fTreePriority = 0;
     int64_t fExtent = 0;
     int64_t fSubtreeExtent = 0;
-    size_t fSubtreeCount = 1;
+    // Elements are counted in 32 bits, as text positions are.
+    uint32_t fSubtreeCount = 1;
+    uint32_t fTreePriority = 0;
+    // Last, so that a subclass's small fields may fill the padding after it.
+    bool fCoalesced = false;
 };
