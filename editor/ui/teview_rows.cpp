@@ -344,6 +344,9 @@ void TEView::ProcessDirtySentences(std::chrono::steady_clock::duration slice) {
             InvalidateScrollBarParameters();
             Refresh();
         }
+        if (fDirtyFirst < 0) {
+            fRows->ForgetEdits();
+        }
     } catch (...) {
         SetDefaultUpdateMode(saved);
         throw;
