@@ -52,6 +52,12 @@ void EngineOptionsPtr::PutStringA(std::string_view name, std::string_view value)
     PutString(MultiByteToWide(name), MultiByteToWide(value));
 }
 
+int32_t EngineOptionsPtr::GetChangeCount() const {
+    LONG stamp = 0;
+    ThrowIfFailed(Options().GetChangeCount(&stamp));
+    return stamp;
+}
+
 void EngineOptionsPtr::SetErrorSink(IDispatch* alerter) const {
     ThrowIfFailed(Options().SetErrorSink(alerter));
 }

@@ -34,6 +34,8 @@ public:
     bool IsUserDictionaryName(std::u16string_view name) const;
     // The user dictionaries of the list, in list order.
     std::vector<std::u16string> GetUserDictionaryList() const;
+    // A stamp that changes whenever an option changes.
+    int32_t GetChangeCount() const;
     // The ITranslationError that hears of the options' errors.
     void SetErrorSink(IDispatch* alerter) const;
     IEngineOptions2* GetOptions2() const { return fOptions2.get(); }

@@ -1,11 +1,11 @@
 #include "windowparts/showenginepreferenceseditor.h"
 
+#include "engine/engineoptionsptr.h"
 #include "framework/alerts.h"
 #include "framework/localizedtext.h"
 #include "framework/messagepump.h"
 #include "platform/com/combstr.h"
 #include "platform/com/hresultexception.h"
-#include "platform/engine/engineoptions.h"
 #include "windowparts/mynotifier.h"
 
 namespace {
@@ -13,17 +13,6 @@ namespace {
 constexpr int kWarningAlert = 303;
 
 int editorsUp = 0;
-
-LONG changeCount(IDispatch* options) {
-    ComPtr<IEngineOptions> stamped = ComPtr<IDispatch>(options).query<IEngineOptions2>();
-    if (!stamped)
-        stamped = ComPtr<IDispatch>(options).query<IEngineOptions>();
-    if (!stamped)
-        throw HResultException(E_NOINTERFACE);
-    LONG stamp = 0;
-    ThrowIfFailed(stamped->GetChangeCount(&stamp));
-    return stamp;
-}
 
 // On every way out the window is enabled again, even while the editor
 // still holds the notifier.
@@ -77,7 +66,7 @@ bool ShowEnginePreferencesEditor(HWND parent, IDispatch* editor, IDispatch* curr
     if (!newest)
         throw HResultException(E_NOINTERFACE);
     ThrowIfFailed(newest->SetOptions(current));
-    const LONG before = changeCount(current);
+    const LONG before = EngineOptionsPtr(current).GetChangeCount();
     const ComBstr text(title);
     const auto notifierDispatch = static_cast<IPreferencesEditorNotifier*>(notifier.get());
     if (fourth)
@@ -87,5 +76,5 @@ bool ShowEnginePreferencesEditor(HWND parent, IDispatch* editor, IDispatch* curr
         ThrowIfFailed(newest->ShowPrefsDialog(HwndToLong(parent), text.get(), notifierDispatch));
     // A quit asked for meanwhile ends the wait and stays asked for.
     PumpMessagesUntil([&done] { return done; }, WaitBound());
-    return changeCount(current) != before;
+    return EngineOptionsPtr(current).GetChangeCount() != before;
 }

@@ -215,6 +215,16 @@ BackgroundTranslator::BackgroundTranslatingThread::FrontWordRecords() {
     return result ? result->records : std::vector<WordAlignmentRecord>();
 }
 
+void BackgroundTranslator::BackgroundTranslatingThread::TakeFront(
+    std::u16string& output, std::vector<WordAlignmentRecord>& records) {
+    if (!front())
+        return;
+    // The results taken over are this thread's alone.
+    Result& result = taken_.front();
+    output = std::move(result.output);
+    records = std::move(result.records);
+}
+
 bool BackgroundTranslator::BackgroundTranslatingThread::DropFront() {
     if (!front())
         return false;

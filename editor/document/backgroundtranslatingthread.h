@@ -44,6 +44,8 @@ public:
     State FrontState();
     std::u16string FrontOutputText();
     std::vector<WordAlignmentRecord> FrontWordRecords();
+    // Moves both out of the first result; nothing when none has come.
+    void TakeFront(std::u16string& output, std::vector<WordAlignmentRecord>& records);
     // Forgets the first result; false when none had come.
     bool DropFront();
 

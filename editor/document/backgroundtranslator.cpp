@@ -116,6 +116,18 @@ std::vector<WordAlignmentRecord> BackgroundTranslator::GetWordRecords() const {
     return worker_->FrontWordRecords();
 }
 
+void BackgroundTranslator::TakeResults(std::u16string& output,
+                                       std::vector<WordAlignmentRecord>& records) {
+    records.clear();
+    if (const Sentence* sentence = localFront()) {
+        output = sentence->text;
+        return;
+    }
+    output.clear();
+    if (worker_ && !indices_.empty())
+        worker_->TakeFront(output, records);
+}
+
 int32_t BackgroundTranslator::GetSentenceIndex() const {
     if (started_)
         return indices_.empty() ? -1 : indices_.front();

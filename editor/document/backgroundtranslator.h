@@ -87,6 +87,9 @@ public:
     // Once finished: ranges relative to the LF texts; none for a sentence
     // that uses its source as translation.
     std::vector<WordAlignmentRecord> GetWordRecords() const;
+    // Once finished: both of the above moved out, without copying; the
+    // sentence then holds no output and no records until NextSentence.
+    void TakeResults(std::u16string& output, std::vector<WordAlignmentRecord>& records);
     int32_t GetSentenceIndex() const;
     // Once finished: the next sentence comes first. False when none is left.
     bool NextSentence();

@@ -227,6 +227,57 @@ TEST_F(BackgroundTranslatorEdgeTest, AReadyResultIsAnnouncedWhileTheEngineWorks)
     EXPECT_EQ(translator.GetOutputText(), u"Kept as it is.");
 }
 
+// Results taken over without copies are what the engine gave, one
+// sentence after another, into the same (reused) text and list.
+TEST_F(BackgroundTranslatorEdgeTest, ResultsTakenOverAreThoseTheEngineGave) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        bool useSourceAsTranslation;
+        std::u16string output;
+        std::vector<WordRange> sourceRanges;
+    };
+    const Case cases[] = {
+        {"translated", u"Good\ndog.", false, u"良い\n犬。", {{0, 4}, {5, 3}}},
+        {"its source kept", u"Kept as it is.", true, u"Kept as it is.", {}},
+        {"translated again", u"Good dog.", false, u"良い犬。", {{0, 4}, {5, 3}}},
+    };
+    auto engine = MakeEngine(EngineHome::OwnApartment);
+    BackgroundTranslator withWorker(engine.get());
+    BackgroundTranslator withoutWorker(engine.get());
+    for (const Case& c : cases) {
+        withWorker.AddSentence(
+            {withWorker.LastSentenceIndex() + 1, c.text, {}, c.useSourceAsTranslation});
+        if (c.useSourceAsTranslation)
+            withoutWorker.AddSentence({0, c.text, {}, true});
+    }
+    std::u16string output;
+    std::vector<WordAlignmentRecord> records;
+    for (BackgroundTranslator* translator : {&withWorker, &withoutWorker}) {
+        translator->Start();
+        for (const Case& c : cases) {
+            if (translator == &withoutWorker && !c.useSourceAsTranslation)
+                continue;
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(
+                WaitFor([&] { return translator->GetState() != BackgroundTranslator::kRunning; }));
+            EXPECT_EQ(translator->GetState(), BackgroundTranslator::kFinished);
+            const std::vector<WordAlignmentRecord> given = translator->GetWordRecords();
+            translator->TakeResults(output, records);
+            EXPECT_EQ(output, c.output);
+            EXPECT_EQ(SourceRanges(records), c.sourceRanges);
+            ASSERT_EQ(records.size(), given.size());
+            for (size_t i = 0; i < records.size(); ++i) {
+                EXPECT_EQ(records[i].trgRanges, given[i].trgRanges);
+                EXPECT_EQ(records[i].GetEntryValues(), given[i].GetEntryValues());
+            }
+            EXPECT_TRUE(translator->NextSentence());
+        }
+        EXPECT_EQ(translator->SentencesLeft(), 0u);
+    }
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
 TEST_F(BackgroundTranslatorEdgeTest, StartReturnsWhenTheWorkerCannotTakeOver) {
     SetTakeOverFailureForTesting(E_OUTOFMEMORY);
     BackgroundTranslator translator(MakeEngine(EngineHome::OwnApartment).get());

@@ -2,33 +2,52 @@
 
 #include "engine/dictionarylist.h"
 
-#include <limits>
+namespace {
+
+std::optional<int32_t> ChangeCountOf(const EngineOptionsPtr& options) {
+    try {
+        return options.GetChangeCount();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 DictionaryNameIDMappingWithPrefsObj::DictionaryNameIDMappingWithPrefsObj(
     DictionaryNameIDMapping& document, IDispatch* options)
-    : fDocument(document) {
-    const std::vector<std::string> names = DictionaryListFromEngine(options);
-    for (size_t position = 0; position < names.size(); ++position) {
-        fRemote.Add(names[position], static_cast<int32_t>(position));
-    }
+    : fDocument(document), fOptions(options), fOptionsIdentity(options),
+      fChangeCount(options ? ChangeCountOf(fOptions) : std::nullopt),
+      fRemoteNames(DictionaryListFromEngine(options)) {}
+
+bool DictionaryNameIDMappingWithPrefsObj::IsCurrentFor(IDispatch* options) const {
+    if (options != fOptionsIdentity)
+        return false;
+    // Without options the list is always empty.
+    if (!options)
+        return true;
+    return fChangeCount && ChangeCountOf(fOptions) == fChangeCount;
 }
 
 WordAlignmentRecord
 DictionaryNameIDMappingWithPrefsObj::MapRecord(const WordAlignmentRecord& record) {
     WordAlignmentRecord mapped = record;
+    MapRecordInPlace(mapped);
+    return mapped;
+}
+
+void DictionaryNameIDMappingWithPrefsObj::MapRecordInPlace(WordAlignmentRecord& record) {
     const uint32_t remoteID = record.GetDictID();
     if (remoteID == kNoDictionaryID) {
-        return mapped;
+        return;
     }
-    std::string name;
-    if (remoteID > uint32_t{std::numeric_limits<int32_t>::max()} ||
-        !fRemote.FindByID(static_cast<int32_t>(remoteID), &name)) {
+    if (remoteID >= fRemoteNames.size()) {
         throw BadRemoteID();
     }
+    const std::string& name = fRemoteNames[remoteID];
     int32_t documentID = 0;
     if (!fDocument.FindByName(name, &documentID)) {
         documentID = fDocument.AddWithFreeId(name);
     }
-    mapped.SetDictID(static_cast<uint32_t>(documentID));
-    return mapped;
+    record.SetDictID(static_cast<uint32_t>(documentID));
 }

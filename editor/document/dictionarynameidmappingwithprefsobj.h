@@ -2,9 +2,14 @@
 // Brings the dictionary IDs of records from the engine's numbering (the
 // position of a dictionary in the engine's options) into a document's.
 
+#include "engine/engineoptionsptr.h"
 #include "framework/dictionarynameidmapping.h"
 #include "framework/wordalignmentrecord.h"
 #include "platform/com/dispatch.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 class DictionaryNameIDMappingWithPrefsObj {
 public:
@@ -14,11 +19,24 @@ public:
     // Reads the engine's dictionary list from its options object.
     DictionaryNameIDMappingWithPrefsObj(DictionaryNameIDMapping& document, IDispatch* options);
 
+    // Whether the list read is still that of `options`: the same object, and
+    // none of its options changed since. Never for options that cannot say
+    // when they change.
+    bool IsCurrentFor(IDispatch* options) const;
+
     // A copy of `record` in the document's numbering; a dictionary new to the
     // document is added to its table. No dictionary stays no dictionary.
     WordAlignmentRecord MapRecord(const WordAlignmentRecord& record);
+    // The same in place; a record that throws is left as it was.
+    void MapRecordInPlace(WordAlignmentRecord& record);
 
 private:
     DictionaryNameIDMapping& fDocument;
-    DictionaryNameIDMapping fRemote;
+    // Held, so that another object can never take its address.
+    EngineOptionsPtr fOptions;
+    IDispatch* fOptionsIdentity;
+    // Read before the names: a change while they are read makes them stale.
+    std::optional<int32_t> fChangeCount;
+    // The engine's names; a name's engine ID is its position.
+    std::vector<std::string> fRemoteNames;
 };

@@ -3,11 +3,27 @@
 #include "engine/dictionarylist.h"
 #include "engine/enginegenerations.h"
 #include "engine/enginelookup.h"
+#include "engine/engineoptionsptr.h"
+#include "platform/com/dispatchobject.h"
+#include "platform/com/hresultexception.h"
 #include "platform/engine/standin/standintesting.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+// Options that cannot say when they change.
+class UnstampedOptions : public DispatchObject<IEngineOptions> {
+public:
+    HRESULT GetOption(BSTR, BSTR*) override { return E_INVALIDARG; }
+    HRESULT SetOption(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT GetChangeCount(LONG*) override { return E_NOTIMPL; }
+    HRESULT CopyOptionsFrom(IDispatch*) override { return E_NOTIMPL; }
+    HRESULT SetErrorSink(IDispatch*) override { return E_NOTIMPL; }
+    HRESULT CheckUserDictionary(BSTR, LONG) override { return E_NOTIMPL; }
+};
 
 TEST(DictionaryNameIDMappingWithPrefsObj, EngineDictionariesGetTheDocumentsNumbers) {
     ScopedStandInServer server;
@@ -38,6 +54,50 @@ TEST(DictionaryNameIDMappingWithPrefsObj, EngineDictionariesGetTheDocumentsNumbe
     const WordAlignmentRecord mapped = mapping.MapRecord(original);
     EXPECT_EQ(original.GetDictID(), 0u) << "the record mapped keeps its own number";
     EXPECT_EQ(mapped.GetEntryValues(), (SharedWordEntry{1, 4, 2, 3}));
+}
+
+// A mapping may be kept while the list it read cannot have changed.
+TEST(DictionaryNameIDMappingWithPrefsObj, KnowsWhenTheEnginesListMayHaveChanged) {
+    ScopedStandInServer server;
+    ComPtr<IDispatch> engine = FindEngineInfoForPair("English to Japanese").CreateEngine();
+    ComPtr<IDispatch> options = EngineGenerations(engine.get()).GetPreferences();
+    ComPtr<IDispatch> other =
+        EngineGenerations(FindEngineInfoForPair("English to Japanese").CreateEngine().get())
+            .GetPreferences();
+    ComPtr<IDispatch> unstamped = MakeComObject<UnstampedOptions>();
+    const std::string system = DictionaryListFromEngine(options.get()).at(0);
+
+    struct Case {
+        const char* name;
+        IDispatch* readFrom;
+        std::function<void()> change;
+        IDispatch* askedFor;
+        bool current;
+    };
+    const Case cases[] = {
+        {"Unchanged", options.get(), [] {}, options.get(), true},
+        {"ADictionaryAdded", options.get(),
+         [&] {
+             DictionaryListToEngine(options.get(), {system, "User.UD"});
+         },
+         options.get(), false},
+        {"AnotherOptionChanged", options.get(),
+         [&] { EngineOptionsPtr(options.get()).SetOption(u"HTML", u"1"); }, options.get(), false},
+        {"OptionsCopiedIn", options.get(),
+         [&] { ThrowIfFailed(options.query<IEngineOptions>()->CopyOptionsFrom(other.get())); },
+         options.get(), false},
+        {"OtherOptions", options.get(), [] {}, other.get(), false},
+        {"NoOptions", nullptr, [] {}, nullptr, true},
+        {"OptionsWhereThereWereNone", nullptr, [] {}, options.get(), false},
+        {"OptionsThatCannotTell", unstamped.get(), [] {}, unstamped.get(), false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        DictionaryNameIDMapping document;
+        const DictionaryNameIDMappingWithPrefsObj mapping(document, test.readFrom);
+        test.change();
+        EXPECT_EQ(mapping.IsCurrentFor(test.askedFor), test.current);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "editor/document/backgroundcontextbuilder.h"
 #include "editor/document/backgroundscanner.h"
 #include "editor/document/backgroundtranslator.h"
+#include "editor/document/dictionarynameidmappingwithprefsobj.h"
 #include "editor/document/enginesentenceendscanner.h"
 #include "editor/document/layoutstream.h"
 #include "editor/document/sentencedatabase.h"
@@ -29,6 +30,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,11 +188,11 @@ public:
     // any failure, which is logged.
     WordAlignmentRecord MapDictionarySource(const WordAlignmentRecord& record);
     // A translated sentence's records checked against the texts' lengths
-    // and brought into the document's numbering; bad ones are dropped or
-    // lose their dictionary, and logged.
-    std::vector<WordAlignmentRecord>
-    MapDictionarySources(const std::vector<WordAlignmentRecord>& records, size_t sourceLength,
-                         size_t translationLength);
+    // and brought into the document's numbering, in place; bad ones are
+    // dropped or lose their dictionary, and logged.
+    std::vector<WordAlignmentRecord> MapDictionarySources(std::vector<WordAlignmentRecord> records,
+                                                          size_t sourceLength,
+                                                          size_t translationLength);
     // The document's view in the main frame's active document window, or null.
     TranslatorAssistantViewInterface* FindViewInActiveFrame();
 
@@ -363,6 +365,9 @@ private:
     void AddWordCommands();
     // The record's part of speech and dictionary as the look-up shows them.
     void FillRecordNames(const WordAlignmentRecord& record, const WordInfo& out);
+    // The mapping of the engine's dictionaries for `options`, kept while
+    // they stay unchanged.
+    DictionaryNameIDMappingWithPrefsObj& EngineDictionaries(IDispatch* options);
     void EmptyAfterFailedOpen();
     // Sets or clears the bookmarked flag of the sentences first to end.
     void SetBookmarks(int32_t first, int32_t end, bool on);
@@ -413,6 +418,8 @@ private:
     SentenceDatabase fDatabase;
     std::unique_ptr<EngineSentenceEndScanner> fEndScanner;
     DictionaryNameIDMapping fDictionaryNames;
+    // The engine's dictionary list, read again once its options changed.
+    std::optional<DictionaryNameIDMappingWithPrefsObj> fEngineDictionaries;
     bool fPropertiesRefresh = true;
     std::unique_ptr<BackgroundScanner> fScanner;
     // The finished scanner's lengths, applied a piece per idle turn so that

@@ -137,6 +137,8 @@ void TranslatorAssistantDoc::CurrentEngineChanged(const TranslationEngineInfoPtr
     TAEngineSuiteOwner::CurrentEngineChanged(description);
     StopBackgroundWork();
     AdoptSuiteFor(description);
+    // The old engine's options are let go with it.
+    fEngineDictionaries.reset();
     OnEngineChanged();
 }
 

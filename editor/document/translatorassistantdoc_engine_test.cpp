@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -203,6 +204,63 @@ TEST_F(DocumentEngine, UserDictionariesTheEngineCannotUseAreDropped) {
     DictionaryListToEngine(other.get(), {builtin, missing});
     document->AttachErrorAlerter(other.get());
     EXPECT_EQ(DictionaryListFromEngine(other.get()), (std::vector<std::string>{builtin, missing}));
+}
+
+// A translated record's dictionary is looked up in the engine's list as it
+// is when the record comes, however the list changed since the last one.
+TEST_F(DocumentEngine, TranslatedRecordsFollowTheEnginesDictionaryList) {
+    // Each change leaves the engine's list as {its system dictionary, "User.UD"}.
+    struct Case {
+        const char* name;
+        std::function<void(TranslatorAssistantDoc*, const std::vector<std::string>&)> change;
+    };
+    const Case cases[] = {
+        {"ADictionaryAdded",
+         [](TranslatorAssistantDoc* document, const std::vector<std::string>& list) {
+             DictionaryListToEngine(document->GetEnginePreferences().get(), list);
+         }},
+        {"TheConfigurationReloaded",
+         [](TranslatorAssistantDoc* document, const std::vector<std::string>& list) {
+             const TranslationEngineInfoPtr description = document->GetCurrentEngineInfoPtr();
+             ComPtr<IDispatch> stored =
+                 EngineGenerations(description.CreateEngine().get()).GetPreferences();
+             DictionaryListToEngine(stored.get(), list);
+             VrPrefsFile_TranslationEnginePrefs shared;
+             const KeyInUse key(shared);
+             PersistObjectToPrefValue(stored.get(), key.get(), description.GetIDA());
+             document->ReloadEngineConfiguration();
+         }},
+        {"AnotherEngine",
+         [](TranslatorAssistantDoc* document, const std::vector<std::string>& list) {
+             ComPtr<IDispatch> engine = document->GetCurrentEngineInfoPtr().CreateEngine();
+             ComPtr<IDispatch> options = EngineGenerations(engine.get()).GetPreferences();
+             DictionaryListToEngine(options.get(), list);
+             document->ReplaceSuiteObjects(engine.get(), options.get(),
+                                           document->GetEngineInfo().get());
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RegDeleteTreeA(HKEY_CURRENT_USER, kEnginesKey);
+        TranslatorAssistantDoc* document = DocumentOf("English to Japanese", false);
+        const std::string system =
+            DictionaryListFromEngine(document->GetEnginePreferences().get()).at(0);
+        auto nameOf = [&](uint32_t engineID) {
+            const std::vector<WordAlignmentRecord> mapped = document->MapDictionarySources(
+                {WordAlignmentRecord({{0, 1}}, {{0, 1}}, engineID, 1, 0, 0)}, 5, 4);
+            std::string name;
+            if (mapped.size() == 1)
+                document->GetDictionaryNames().FindByID(int32_t(mapped[0].GetDictID()), &name);
+            return name;
+        };
+        EXPECT_EQ(nameOf(0), system);
+        test.change(document, {system, "User.UD"});
+        ClearErrorLines();
+        EXPECT_EQ(nameOf(1), "User.UD");
+        EXPECT_EQ(nameOf(0), system);
+        EXPECT_TRUE(ErrorLines().empty());
+        CloseAll();
+    }
 }
 
 TEST_F(DocumentEngine, AttachingTheErrorSinkLeavesTheErrorState) {

@@ -243,8 +243,9 @@ void TranslatorAssistantDoc::TakeTranslations() {
 
 void TranslatorAssistantDoc::TakeTranslation() {
     const int32_t index = fTranslator->GetSentenceIndex();
-    const std::u16string translation = fTranslator->GetOutputText();
-    std::vector<WordAlignmentRecord> records = fTranslator->GetWordRecords();
+    std::u16string translation;
+    std::vector<WordAlignmentRecord> records;
+    fTranslator->TakeResults(translation, records);
     // The sentence leaves the translator before it is written, which would
     // stop a translator still holding it.
     fTranslator->NextSentence();
@@ -257,8 +258,9 @@ void TranslatorAssistantDoc::TakeTranslation() {
     std::erase_if(records, [&](const WordAlignmentRecord& record) {
         return !RecordLiesWithin(record, sourceLength, translation.size());
     });
-    fDatabase.PutTranslation(index, translation,
-                             MapDictionarySources(records, sourceLength, translation.size()));
+    fDatabase.PutTranslation(
+        index, translation,
+        MapDictionarySources(std::move(records), sourceLength, translation.size()));
 }
 
 void TranslatorAssistantDoc::SentencesToTranslate(

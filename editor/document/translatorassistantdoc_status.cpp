@@ -151,10 +151,16 @@ void TranslatorAssistantDoc::SetSelectedSentenceFlags(const SentenceFlagCounts& 
     fPropertiesRefresh = true;
 }
 
+DictionaryNameIDMappingWithPrefsObj&
+TranslatorAssistantDoc::EngineDictionaries(IDispatch* options) {
+    if (!fEngineDictionaries || !fEngineDictionaries->IsCurrentFor(options))
+        fEngineDictionaries.emplace(fDictionaryNames, options);
+    return *fEngineDictionaries;
+}
+
 WordAlignmentRecord TranslatorAssistantDoc::MapDictionarySource(const WordAlignmentRecord& record) {
     try {
-        DictionaryNameIDMappingWithPrefsObj mapping(fDictionaryNames, GetEnginePreferences().get());
-        return mapping.MapRecord(record);
+        return EngineDictionaries(GetEnginePreferences().get()).MapRecord(record);
     } catch (...) {
         ErrorLoggingWindow::AddLine(
             ByUILanguage("Ignoring Bad Dictionary ID in DictSourceInfo record.",
@@ -164,7 +170,7 @@ WordAlignmentRecord TranslatorAssistantDoc::MapDictionarySource(const WordAlignm
 }
 
 std::vector<WordAlignmentRecord>
-TranslatorAssistantDoc::MapDictionarySources(const std::vector<WordAlignmentRecord>& records,
+TranslatorAssistantDoc::MapDictionarySources(std::vector<WordAlignmentRecord> records,
                                              size_t sourceLength, size_t translationLength) {
     ComPtr<IDispatch> options;
     try {
@@ -172,29 +178,32 @@ TranslatorAssistantDoc::MapDictionarySources(const std::vector<WordAlignmentReco
     } catch (...) {
         // Without the engine's list every dictionary is unknown.
     }
-    DictionaryNameIDMappingWithPrefsObj mapping(fDictionaryNames, options.get());
-    std::vector<WordAlignmentRecord> mapped;
-    mapped.reserve(records.size());
-    for (const WordAlignmentRecord& record : records) {
+    DictionaryNameIDMappingWithPrefsObj& mapping = EngineDictionaries(options.get());
+    auto kept = records.begin();
+    for (auto record = records.begin(); record != records.end(); ++record) {
         bool bad = false;
-        if (!RangesLieWithin(record.srcRanges, sourceLength)) {
+        if (!RangesLieWithin(record->srcRanges, sourceLength)) {
             LogBadRecord();
             bad = true;
         }
-        if (!RangesLieWithin(record.trgRanges, translationLength)) {
+        if (!RangesLieWithin(record->trgRanges, translationLength)) {
             LogBadRecord();
             bad = true;
         }
         if (bad)
             continue;
         try {
-            mapped.push_back(mapping.MapRecord(record));
+            mapping.MapRecordInPlace(*record);
         } catch (...) {
             ErrorLoggingWindow::AddLine(
                 ByUILanguage("Ignoring Bad Dictionary ID in Dictionary Source record.",
                              "不正な辞書ＩＤを無視しました。"));
-            mapped.push_back(WithoutDictionary(record));
+            record->SetDictID(kNoDictionaryID);
         }
+        if (kept != record)
+            *kept = std::move(*record);
+        ++kept;
     }
-    return mapped;
+    records.erase(kept, records.end());
+    return records;
 }
