@@ -147,8 +147,9 @@ bool BackgroundTranslator::NextSentence() {
     return true;
 }
 
-bool BackgroundTranslator::HoldsSentence(int32_t index) const {
-    return std::find(indices_.begin(), indices_.end(), index) != indices_.end();
+bool BackgroundTranslator::HoldsSentence(int32_t first, int32_t count) const {
+    return std::any_of(indices_.begin(), indices_.end(),
+                       [&](int32_t index) { return index >= first && index - first < count; });
 }
 
 int32_t BackgroundTranslator::LastSentenceIndex() const {

@@ -96,7 +96,8 @@ public:
 
     // The sentences handed over and not taken yet.
     size_t SentencesLeft() const { return started_ ? indices_.size() : sentences_.size(); }
-    bool HoldsSentence(int32_t index) const;
+    // Whether any of the `count` sentences from `first` on is among them.
+    bool HoldsSentence(int32_t first, int32_t count = 1) const;
     // The index of the last of them; -1 for none.
     int32_t LastSentenceIndex() const;
 

@@ -3,8 +3,8 @@
 #include "editor/document/sentencedatabaseui.h"
 #include "editor/document/sentencedatabasewatcher.h"
 #include "editor/document/sentenceinfomarkers.h"
-#include "platform/led/insertateach.h"
 #include "platform/led/listsnapshot.h"
+#include "platform/led/replaceateach.h"
 
 #include <algorithm>
 #include <functional>
@@ -519,15 +519,63 @@ void SentenceDatabase::SetSentenceLength(int32_t index, uint32_t length) {
 
 void SentenceDatabase::PutTranslation(int32_t index, std::u16string_view text,
                                       const std::vector<WordAlignmentRecord>& records) {
-    SentenceInfo& sentence = GetSentence(index);
+    const MachineTranslation translation{index, std::u16string(text), records};
+    PutTranslations({&translation, 1});
+}
+
+void SentenceDatabase::PutTranslations(std::span<const MachineTranslation> translations) {
+    if (translations.empty()) {
+        return;
+    }
     ScopedFlag internal(fInternalChange, true);
-    RepairSeparators(index);
-    sentence.SetTrgTextAndWords(text, records);
-    sentence.SetTranslatedByMachine(true);
-    sentence.SetPostEdited(false);
-    sentence.SetNeedsTranslation(false);
-    sentence.SetSourceChangedAfterTranslation(false);
+    size_t first = 0;
+    while (first < translations.size()) {
+        size_t end = first + 1;
+        while (end < translations.size() &&
+               translations[end].index == translations[end - 1].index + 1) {
+            ++end;
+        }
+        PutConsecutiveTranslations(translations.subspan(first, end - first));
+        first = end;
+    }
     CommitUndo();
+}
+
+void SentenceDatabase::PutConsecutiveTranslations(std::span<const MachineTranslation> run) {
+    for (const MachineTranslation& translation : run) {
+        RepairSeparators(translation.index);
+    }
+    std::vector<RangeReplacement> edits;
+    edits.reserve(run.size());
+    int32_t firstEdited = -1;
+    int32_t lastEdited = -1;
+    for (const MachineTranslation& translation : run) {
+        const SentenceInfo& sentence = GetSentence(translation.index);
+        const SentenceInfo::SentenceMarker& marker = sentence.GetTrgMarker();
+        if (auto edit = sentence.TextReplacement(marker, 0, marker.GetLength(), translation.text)) {
+            edits.push_back(*edit);
+            firstEdited = firstEdited < 0 ? translation.index : firstEdited;
+            lastEdited = translation.index;
+        }
+    }
+    if (!edits.empty()) {
+        const int32_t count = lastEdited - firstEdited + 1;
+        Tell(&SentenceDatabaseWatcher::AboutToEditSentences, firstEdited, count);
+        {
+            ScopedFlag together(fEditingTogether, true);
+            ReplaceAtEach(fTrgStore, edits);
+        }
+        Tell(&SentenceDatabaseWatcher::SentencesEdited, firstEdited, count);
+    }
+    using S = SentenceInfo;
+    for (const MachineTranslation& translation : run) {
+        SentenceInfo& sentence = GetSentence(translation.index);
+        sentence.SetWordRecords(translation.records);
+        sentence.SetFlags(
+            (sentence.GetFlags() | S::kTranslatedByMachine) &
+                ~(S::kPostEdited | S::kNeedsTranslation | S::kSourceChangedAfterTranslation),
+            sentence.GetFlags2());
+    }
 }
 
 void SentenceDatabase::CommitUndo() {

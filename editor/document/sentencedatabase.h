@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,14 @@ class Marker;
 class SentenceDatabaseUI;
 class SentenceDatabaseWatcher;
 class SentenceEndScanner;
+
+// A machine translation of one sentence: its text and word records with
+// ranges relative to the sentence's texts.
+struct MachineTranslation {
+    int32_t index = -1;
+    std::u16string text;
+    std::vector<WordAlignmentRecord> records;
+};
 
 class SentenceDatabase {
 public:
@@ -81,6 +90,9 @@ public:
     // Off while the database restructures the stores itself: then nothing is
     // guarded, booked or told to watchers (but SentenceEdited).
     bool IsTracking() const { return fTracking; }
+    // While PutTranslations changes the texts of several sentences in one
+    // edit: the watchers hear of them together afterwards.
+    bool IsEditingTogether() const { return fEditingTogether; }
 
     // The sentence with start <= offset < end (the last one for the end of
     // the store).
@@ -131,6 +143,10 @@ public:
     void SetSentenceLengths(int32_t index, const std::vector<uint32_t>& lengths);
     void PutTranslation(int32_t index, std::u16string_view text,
                         const std::vector<WordAlignmentRecord>& records);
+    // Each as PutTranslation, in order; the texts of consecutive sentences
+    // go in with one edit of the target store, of which the watchers hear
+    // once (AboutToEditSentences, SentencesEdited).
+    void PutTranslations(std::span<const MachineTranslation> translations);
 
     // Give sentence `index` (both sides) one final separator and no other NUL.
     bool RepairSeparators(int32_t index);
@@ -188,6 +204,8 @@ private:
     bool RepairSide(bool source, int32_t index, bool edited);
     void InsertSeparatorAfter(bool source, int32_t index);
     void BookEdit(int32_t index, bool source);
+    // Translations of consecutive sentences.
+    void PutConsecutiveTranslations(std::span<const MachineTranslation> run);
     SentencePtr NewSentence() { return SentencePtr(fPool.New(*this)); }
     // Books a new sentence's flags in the tally: it is one of the database's,
     // to be put at `index` (in order of index when there are many).
@@ -205,6 +223,8 @@ private:
     bool fTracking = true;
     int32_t fMovedInsertionIndex = -1;
     bool fInternalChange = false;
+    // The watchers hear of the sentences an edit changes together, not one by one.
+    bool fEditingTogether = false;
     MultiLevelUndoCommandHandler fSrcUndo{kUndoLevels, kUndoCommands};
     ChunkedArrayTextStore fSrcStore;
     HelperMarkerOwner fSrcOwner;

@@ -342,6 +342,66 @@ TEST_F(SentenceDatabaseTest, PuttingATranslationBooksItAsTheMachines) {
     ExpectSeparatorInvariant(db);
 }
 
+// Translations written together land as written one by one: each
+// sentence's text, words and flags, the sentences between them untouched;
+// the watchers hear once of each run of consecutive sentences whose text
+// changed.
+TEST_F(SentenceDatabaseTest, TranslationsWrittenTogetherLandAsWrittenOneByOne) {
+    const std::vector<SentencePair> sentences{{u"aa bb.", u"old one"}, {u"cc.", u"two"},
+                                              {u"dd ee.", u"kept"},    {u"ff.", u"same"},
+                                              {u"gg.", u"x"},          {u"hh", u""}};
+    const std::vector<MachineTranslation> batch{
+        {0, u"BB AA", {Word(0, 2, 3, 2, 1), Word(3, 2, 0, 2, 2)}},
+        {1, u"", {}},
+        {3, u"same", {Word(0, 2, 0, 4, 3)}},
+        {4, u"line\nbreak", {Word(0, 2, 5, 5, 4)}},
+        {5, u"HH", {}},
+    };
+    SentenceDatabase oneByOne{5};
+    for (SentenceDatabase* database : {&db, &oneByOne}) {
+        Load(*database, sentences);
+        for (int32_t i = 0; i < database->GetSentenceCount(); ++i) {
+            database->GetSentence(i).SetFlags(
+                SentenceInfo::kNeedsTranslation | SentenceInfo::kPostEdited, 0);
+        }
+        database->GetSentence(0).SetWordRecords({Word(0, 2, 0, 3, 9)});
+        database->GetSentence(2).SetWordRecords({Word(3, 2, 0, 4, 8)});
+        UndoableReplace(&database->GetUndoHandler(false), database->GetTrgTextStore(), 0, 0, u"o",
+                        u"Typing");
+    }
+    watcher.calls.clear();
+    db.PutTranslations(batch);
+    for (const MachineTranslation& translation : batch) {
+        oneByOne.PutTranslation(translation.index, translation.text, translation.records);
+    }
+
+    EXPECT_EQ(StoreText(db, false), u"BB AA||kept|same|line\nbreak|HH");
+    EXPECT_EQ(Texts(db), Texts(oneByOne));
+    for (int32_t i = 0; i < db.GetSentenceCount(); ++i) {
+        SCOPED_TRACE(i);
+        const SentenceInfo& together = db.GetSentence(i);
+        const SentenceInfo& single = oneByOne.GetSentence(i);
+        EXPECT_EQ(together.GetTrgStart(), single.GetTrgStart());
+        EXPECT_EQ(together.GetFlags(), single.GetFlags());
+        const std::vector<WordAlignmentRecord> words = together.GetWordRecords();
+        const std::vector<WordAlignmentRecord> expected = single.GetWordRecords();
+        ASSERT_EQ(words.size(), expected.size());
+        for (size_t k = 0; k < words.size(); ++k) {
+            EXPECT_EQ(words[k].srcRanges, expected[k].srcRanges);
+            EXPECT_EQ(words[k].trgRanges, expected[k].trgRanges);
+            EXPECT_EQ(words[k].GetDictID(), expected[k].GetDictID());
+        }
+    }
+    EXPECT_EQ(db.GetSentence(2).GetFlags(),
+              SentenceInfo::kNeedsTranslation | SentenceInfo::kPostEdited);
+    EXPECT_EQ(db.GetSentence(4).GetFlags(), SentenceInfo::kTranslatedByMachine);
+    EXPECT_EQ(watcher.calls, (std::vector<std::string>{"about to edit 0+2", "edited 0+2",
+                                                       "about to edit 4+2", "edited 4+2"}));
+    EXPECT_FALSE(db.GetUndoHandler(false).CanUndo());
+    EXPECT_NO_THROW(db.GetTrgTextStore().CheckMarkerTree());
+    ExpectSeparatorInvariant(db);
+}
+
 // Translations coming in sentence after sentence, and again for some, each
 // keep their own words wherever the markers of the others lie, and an edit
 // of one word's text drops that word alone.

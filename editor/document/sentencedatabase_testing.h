@@ -158,6 +158,10 @@ public:
     void SentencesInserted(int32_t i, int32_t count) override { Note("inserted", i, count); }
     void AboutToEditSentence(int32_t i) override { Note("about to edit", i); }
     void SentenceEdited(int32_t i) override { Note("edited", i); }
+    void AboutToEditSentences(int32_t i, int32_t count) override {
+        Note("about to edit", i, count);
+    }
+    void SentencesEdited(int32_t i, int32_t count) override { Note("edited", i, count); }
     // "about to insert 2" for one sentence, "about to insert 2+3" for three.
     void Note(const std::string& what, int32_t i, int32_t count = 1) {
         calls.push_back(what + " " + std::to_string(i) +

@@ -49,7 +49,9 @@ void SentenceDatabase::AboutToUpdateSentence(int32_t index, bool source, const U
             throw SilentErrorException();
         }
     }
-    Tell(&SentenceDatabaseWatcher::AboutToEditSentence, index);
+    if (!fEditingTogether) {
+        Tell(&SentenceDatabaseWatcher::AboutToEditSentence, index);
+    }
 }
 
 void SentenceDatabase::SplitLockedAtStart(int32_t index) {
@@ -83,7 +85,9 @@ void SentenceDatabase::DidUpdateSentence(int32_t index, bool source) {
     if (!moved && fTracking && !fInternalChange) {
         BookEdit(index, source);
     }
-    Tell(&SentenceDatabaseWatcher::SentenceEdited, index);
+    if (!fEditingTogether) {
+        Tell(&SentenceDatabaseWatcher::SentenceEdited, index);
+    }
 }
 
 void SentenceDatabase::BookEdit(int32_t index, bool source) {

@@ -3,7 +3,7 @@
 #include "editor/document/sentencedatabase.h"
 
 #include "editor/document/sentencedatabasewatcher.h"
-#include "platform/led/insertateach.h"
+#include "platform/led/replaceateach.h"
 
 void SentenceDatabase::RemoveAllSentenceBoundaries() {
     const int32_t count = GetSentenceCount();
@@ -21,7 +21,7 @@ void SentenceDatabase::RemoveAllSentenceBoundaries() {
             // The markers go first, so that taking out the separators tells
             // only the last sentence.
             std::vector<Marker*> markers;
-            std::vector<size_t> separators;
+            std::vector<RangeReplacement> separators;
             markers.reserve(size_t(joined));
             separators.reserve(size_t(joined));
             for (int32_t i = 0; i < joined; ++i) {
@@ -30,7 +30,7 @@ void SentenceDatabase::RemoveAllSentenceBoundaries() {
                 size_t end = 0;
                 marker.GetRange(&start, &end);
                 if (end <= store.GetLength() && end > start && store.GetCharAt(end - 1) == u'\0') {
-                    separators.push_back(end - 1);
+                    separators.push_back({end - 1, end, {}});
                 }
                 markers.push_back(&marker);
             }
@@ -38,7 +38,7 @@ void SentenceDatabase::RemoveAllSentenceBoundaries() {
             store.RemoveMarkers(markers.data(), markers.size());
             SentenceInfo::SentenceMarker& marker = last.GetMarker(source);
             store.SetMarkerRange(&marker, start, marker.GetEnd());
-            RemoveAtEach(store, separators);
+            ReplaceAtEach(store, separators);
         }
         for (int32_t i = joined; i-- > 0;) {
             SentenceInfo& sentence = *fSentences[size_t(i)];

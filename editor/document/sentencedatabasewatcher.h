@@ -29,4 +29,14 @@ public:
     }
     virtual void AboutToEditSentence(int32_t index) { (void)index; }
     virtual void SentenceEdited(int32_t index) { (void)index; }
+    // The `count` sentences from `index` on, whose texts one edit changes
+    // (translations written together); each on its own unless overridden.
+    virtual void AboutToEditSentences(int32_t index, int32_t count) {
+        for (int32_t k = 0; k < count; ++k)
+            AboutToEditSentence(index + k);
+    }
+    virtual void SentencesEdited(int32_t index, int32_t count) {
+        for (int32_t k = 0; k < count; ++k)
+            SentenceEdited(index + k);
+    }
 };

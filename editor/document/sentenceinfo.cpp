@@ -84,10 +84,10 @@ std::u16string SentenceInfo::GetTextWithoutLeadingSpace(bool source) const {
     return GetText(source).substr(GetLeadingSpaceCount(source));
 }
 
-void SentenceInfo::ReplaceText(const SentenceMarker& marker, size_t from, size_t to,
-                               std::u16string_view text) {
-    const bool source = marker.IsSource();
-    ChunkedArrayTextStore& store = Store(source);
+std::optional<RangeReplacement> SentenceInfo::TextReplacement(const SentenceMarker& marker,
+                                                              size_t from, size_t to,
+                                                              std::u16string_view text) const {
+    const ChunkedArrayTextStore& store = Store(marker.IsSource());
     size_t start = 0;
     size_t end = 0;
     marker.GetRange(&start, &end);
@@ -97,8 +97,17 @@ void SentenceInfo::ReplaceText(const SentenceMarker& marker, size_t from, size_t
     }
     absoluteTo = std::min(absoluteTo, store.GetLength());
     size_t absoluteFrom = std::min(start + from, absoluteTo);
-    if (store.GetText(absoluteFrom, absoluteTo) != text) {
-        store.Replace(absoluteFrom, absoluteTo, text);
+    if (absoluteTo - absoluteFrom == text.size() &&
+        store.GetText(absoluteFrom, absoluteTo) == text) {
+        return std::nullopt;
+    }
+    return RangeReplacement{absoluteFrom, absoluteTo, text};
+}
+
+void SentenceInfo::ReplaceText(const SentenceMarker& marker, size_t from, size_t to,
+                               std::u16string_view text) {
+    if (const auto edit = TextReplacement(marker, from, to, text)) {
+        Store(marker.IsSource()).Replace(edit->from, edit->to, edit->text);
     }
 }
 

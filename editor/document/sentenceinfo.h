@@ -11,10 +11,12 @@
 #include "framework/possettingitem.h"
 #include "framework/wordalignmentrecord.h"
 #include "platform/led/marker.h"
+#include "platform/led/replaceateach.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +121,9 @@ public:
     // stops before it, so the separator is never replaced.
     void ReplaceText(const SentenceMarker& marker, size_t from, size_t to,
                      std::u16string_view text);
+    // The store's edit that ReplaceText makes; none when the text is there.
+    std::optional<RangeReplacement> TextReplacement(const SentenceMarker& marker, size_t from,
+                                                    size_t to, std::u16string_view text) const;
     void SetTrgTextAndWords(std::u16string_view text,
                             const std::vector<WordAlignmentRecord>& records);
 

@@ -164,8 +164,12 @@ void TranslatorAssistantDoc::MarkModified() {
 }
 
 void TranslatorAssistantDoc::AboutToEditSentence(int32_t index) {
+    AboutToEditSentences(index, 1);
+}
+
+void TranslatorAssistantDoc::AboutToEditSentences(int32_t index, int32_t count) {
     DiscardScanner();
-    if (fTranslator && fTranslator->HoldsSentence(index))
+    if (fTranslator && fTranslator->HoldsSentence(index, count))
         StopAllWorkers();
 }
 
@@ -188,6 +192,10 @@ void TranslatorAssistantDoc::AboutToRemoveSentenceBoundaries(int32_t index, int3
 
 void TranslatorAssistantDoc::AboutToInsertSentences(int32_t index, int32_t) {
     SentencesMoving(index);
+}
+
+void TranslatorAssistantDoc::SentencesEdited(int32_t index, int32_t) {
+    SentenceEdited(index);
 }
 
 void TranslatorAssistantDoc::SentenceEdited(int32_t) {

@@ -58,6 +58,8 @@ public:
     static constexpr std::chrono::milliseconds kIdleSlice{10};
     // How far the translating worker is given sentences ahead of those taken.
     static constexpr size_t kSentencesAhead = 256;
+    // Results ready at once are written into the document this many at a time.
+    static constexpr size_t kResultsPerEdit = 64;
     static constexpr size_t kCharactersAhead = 256 * 1024;
 
     TranslatorAssistantDoc();
@@ -348,6 +350,8 @@ public:
     void AboutToInsertSentences(int32_t index, int32_t count) override;
     void AboutToEditSentence(int32_t index) override;
     void SentenceEdited(int32_t index) override;
+    void AboutToEditSentences(int32_t index, int32_t count) override;
+    void SentencesEdited(int32_t index, int32_t count) override;
 
     // The workers, for those who watch them.
     BackgroundScanner* GetScanner() const { return fScanner.get(); }
@@ -384,7 +388,8 @@ private:
     bool ApplyScanResults();
     // Writes the translations that came, for a while.
     void TakeTranslations();
-    void TakeTranslation();
+    // Prepares the translator's next result for writing.
+    void TakeTranslation(std::vector<MachineTranslation>& taken);
     // Adds to `sentences` up to `count` sentences of the request that need
     // translating, from `from` on.
     void SentencesToTranslate(int32_t from, size_t count,
@@ -441,6 +446,7 @@ private:
     bool fScrollToTranslation = false;
     // The next sentences for the translator; its room is kept between feeds.
     std::vector<BackgroundTranslator::Sentence> fToTranslate;
+    std::vector<MachineTranslation> fTaken;
     std::unique_ptr<BackgroundContextBuilder> fContextBuilder;
     int32_t fContextSentence = -1;
     ComPtr<IDispatch> fContext;

@@ -211,20 +211,32 @@ void TranslatorAssistantDoc::TakeTranslations() {
     const auto deadline = std::chrono::steady_clock::now() + kIdleSlice;
     bool took = false;
     while (fTranslator) {
-        const BackgroundTranslator::State state = fTranslator->GetState();
-        if (state == BackgroundTranslator::kFailed)
+        // The results ready now, written together.
+        fTaken.clear();
+        bool failed = false;
+        while (fTaken.size() < kResultsPerEdit && fTranslator->SentencesLeft() > 0) {
+            const BackgroundTranslator::State state = fTranslator->GetState();
+            failed = state == BackgroundTranslator::kFailed;
+            if (state != BackgroundTranslator::kFinished &&
+                state != BackgroundTranslator::kFinishedAbnormally)
+                break;
+            TakeTranslation(fTaken);
+            took = true;
+        }
+        // The results before a failure are kept.
+        if (!fTaken.empty())
+            fDatabase.PutTranslations(fTaken);
+        if (failed)
             throw "SOMETHING BAD";
-        if (state != BackgroundTranslator::kFinished &&
-            state != BackgroundTranslator::kFinishedAbnormally)
-            break;
-        TakeTranslation();
-        took = true;
         // Fed while it works, the worker never waits for sentences.
         FeedTranslator();
         if (fTranslator && fTranslator->SentencesLeft() == 0) {
             fTranslator.reset();
             AppBase::PostKickIdle();
+            break;
         }
+        if (fTaken.size() < kResultsPerEdit)
+            break;
         if (std::chrono::steady_clock::now() >= deadline) {
             // The rest at the next turn, once the window had its own.
             AppBase::PostKickIdleForResults();
@@ -241,7 +253,7 @@ void TranslatorAssistantDoc::TakeTranslations() {
     }
 }
 
-void TranslatorAssistantDoc::TakeTranslation() {
+void TranslatorAssistantDoc::TakeTranslation(std::vector<MachineTranslation>& taken) {
     const int32_t index = fTranslator->GetSentenceIndex();
     std::u16string translation;
     std::vector<WordAlignmentRecord> records;
@@ -258,9 +270,8 @@ void TranslatorAssistantDoc::TakeTranslation() {
     std::erase_if(records, [&](const WordAlignmentRecord& record) {
         return !RecordLiesWithin(record, sourceLength, translation.size());
     });
-    fDatabase.PutTranslation(
-        index, translation,
-        MapDictionarySources(std::move(records), sourceLength, translation.size()));
+    records = MapDictionarySources(std::move(records), sourceLength, translation.size());
+    taken.push_back({index, std::move(translation), std::move(records)});
 }
 
 void TranslatorAssistantDoc::SentencesToTranslate(

@@ -38,7 +38,11 @@ bool IsBlank(char16_t c) {
 
 void SCBParititionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
     MultiRowPartitionMarker::DidUpdateText(updateInfo);
-    fPane.InvalidateSentenceGap(fPane.SentenceAt(GetStart()));
+    // Sentences edited together are laid out again whole, gaps included,
+    // once the watchers hear of them.
+    if (!fPane.GetSentenceDatabase().IsEditingTogether()) {
+        fPane.InvalidateSentenceGap(fPane.SentenceAt(GetStart()));
+    }
 }
 
 SCBParitition::SCBParitition(ChunkedArrayTextStore& store, TEView& pane, SentenceDatabase& database)

@@ -255,6 +255,11 @@ void TADocView_SideBySide::SentenceEdited(int32_t index) {
     WidenDirtyRanges(index);
 }
 
+void TADocView_SideBySide::SentencesEdited(int32_t index, int32_t count) {
+    WidenDirtyRanges(index);
+    WidenDirtyRanges(index + count - 1);
+}
+
 void TADocView_SideBySide::ProcessDirtySentences() {
     for (TEView* pane : {fSrcPane, fTrgPane}) {
         if (pane != nullptr) {

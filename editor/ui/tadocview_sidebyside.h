@@ -45,6 +45,7 @@ public:
     void SentenceBoundariesRemoved(int32_t index, int32_t count) override;
     void SentencesInserted(int32_t index, int32_t count) override;
     void SentenceEdited(int32_t index) override;
+    void SentencesEdited(int32_t index, int32_t count) override;
 
     TEView* GetSrcPane() const { return fSrcPane; }
     TEView* GetTrgPane() const { return fTrgPane; }

@@ -342,7 +342,10 @@ void TEView::ProcessDirtySentences(std::chrono::steady_clock::duration slice) {
                 }
             }
             InvalidateScrollBarParameters();
-            Refresh();
+            // Sentences below the window change only the scroll bar.
+            if (!IsBelowDrawnRows(SentenceStart(first))) {
+                Refresh();
+            }
         }
         if (fDirtyFirst < 0) {
             fRows->ForgetEdits();

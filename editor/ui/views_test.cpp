@@ -360,6 +360,18 @@ std::vector<std::vector<int64_t>> LaidOutRowsOf(TEView& pane) {
     return all;
 }
 
+// Both panes, rows and all, are as laid out afresh from the text.
+void ExpectRowsOfAFreshLayout(TEView& source, TEView& translation) {
+    const auto followedSource = LaidOutRowsOf(source);
+    const auto followedTranslation = LaidOutRowsOf(translation);
+    for (TEView* pane : {&source, &translation}) {
+        pane->GetRows()->RebuildAllElements();
+        pane->InvalidateLaidOutRows();
+    }
+    EXPECT_EQ(LaidOutRowsOf(source), followedSource);
+    EXPECT_EQ(LaidOutRowsOf(translation), followedTranslation);
+}
+
 TEST_F(SideBySideTest, EditsInOneLongLineLeaveTheRowsOfAFreshLayout) {
     // One sentence, one line long enough to be wrapped in chunks; the empty
     // translation's gap follows the source's height.
@@ -399,14 +411,7 @@ TEST_F(SideBySideTest, EditsInOneLongLineLeaveTheRowsOfAFreshLayout) {
         }
         Settle();
         ASSERT_EQ(document->GetSentenceDatabase().GetSentenceCount(), 1);
-        const auto followedSource = LaidOutRowsOf(source);
-        const auto followedTranslation = LaidOutRowsOf(translation);
-        for (TEView* pane : {&source, &translation}) {
-            pane->GetRows()->RebuildAllElements();
-            pane->InvalidateLaidOutRows();
-        }
-        EXPECT_EQ(LaidOutRowsOf(source), followedSource);
-        EXPECT_EQ(LaidOutRowsOf(translation), followedTranslation);
+        ExpectRowsOfAFreshLayout(source, translation);
     }
     SavePicture(&Layout(document), "views-one-long-line.png");
 }
@@ -464,6 +469,49 @@ TEST_F(SideBySideTest, LineFeedsAnEditFreesStartElementsAsInAFreshLayout) {
         source.GetRows()->RebuildAllElements();
         EXPECT_EQ(followed.elements, RowsOf(source).elements);
     }
+}
+
+TEST_F(SideBySideTest, TranslationsWrittenTogetherLeaveTheRowsOfAFreshLayout) {
+    std::u16string text;
+    for (int sentence = 0; sentence < 40; ++sentence) {
+        text += sentence % 5 == 2 ? u"Good dog.\n\n  " : u"Good dog. ";
+    }
+    TranslatorAssistantDoc* document = Open(text, false, "English to Japanese", QSize(400, 300));
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    ASSERT_EQ(database.GetSentenceCount(), 40);
+    database.PutTranslation(5, u"前の訳\n二行目", {});
+    database.GetSentence(9).SetLocked(true);
+    Settle();
+    // What a batch of results brings: short, several lines, none, a wrapped
+    // one, one replacing a translation; a locked sentence is not written.
+    const std::u16string results[] = {u"良い犬。", u"一行目\n二行目\n", u"",
+                                      std::u16string(300, u'長'), u"\n  先頭に空白"};
+    std::vector<MachineTranslation> batch;
+    Texts expected;
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
+        if (index == 9) {
+            expected.push_back(database.GetSentence(index).GetTrgText());
+            continue;
+        }
+        const std::u16string& result = results[size_t(index) % std::size(results)];
+        std::vector<WordAlignmentRecord> records;
+        if (!result.empty()) {
+            records.emplace_back(std::vector<WordRange>{{0, 4}}, std::vector<WordRange>{{0, 1}}, 1,
+                                 3, 1, 2);
+        }
+        batch.push_back({index, result, records});
+        expected.push_back(result);
+    }
+    database.PutTranslations(batch);
+    Settle();
+    EXPECT_EQ(TranslatedSentences(document), expected);
+    for (const MachineTranslation& written : batch) {
+        EXPECT_EQ(database.GetSentence(written.index).GetWordRecords().size(),
+                  written.records.size());
+    }
+    EXPECT_TRUE(database.GetSentence(9).GetWordRecords().empty());
+    ExpectRowsOfAFreshLayout(Pane(document, true), Pane(document, false));
+    SavePicture(&Layout(document), "views-translations-together.png");
 }
 
 TEST_F(SideBySideTest, EditingOneSideRepadsTheSentenceOnTheOther) {

@@ -44,6 +44,7 @@ MultiRowTextImager::~MultiRowTextImager() {
     DetachPartition();
     if (ChunkedArrayTextStore* store = PeekAtTextStore()) {
         store->RemoveMarker(&fTopRowAnchor);
+        store->RemoveMarker(&fDrawnEnd);
     }
 }
 
@@ -97,12 +98,16 @@ void MultiRowTextImager::SetPartition(std::shared_ptr<Partition> partition) {
 
 void MultiRowTextImager::HookGainedNewTextStore() {
     GetTextStore().AddMarker(&fTopRowAnchor, 0, 0, this);
+    GetTextStore().AddMarker(&fDrawnEnd, 0, 0, this);
+    fDrawnEndKnown = false;
     SetPartition(nullptr);
 }
 
 void MultiRowTextImager::HookLosingTextStore() {
     DetachPartition();
     GetTextStore().RemoveMarker(&fTopRowAnchor);
+    GetTextStore().RemoveMarker(&fDrawnEnd);
+    fDrawnEndKnown = false;
 }
 
 QFontMetricsF MultiRowTextImager::GetDefaultFontMetrics() const {
@@ -778,8 +783,10 @@ void MultiRowTextImager::Draw(QPainter& painter, const QRect& subsetToDraw, bool
     painter.save();
     painter.setPen(GetEffectiveDefaultTextColor(eDefaultTextColor));
 
+    std::optional<size_t> drawnEnd;
     for (; element != nullptr && y <= clip.bottom(); element = AsRows(element->GetNext())) {
         LayOut(element, {.height = clip.bottom() - y});
+        drawnEnd = element->GetEnd();
         const int rowsHeight = element->GetRowsHeight();
         const int64_t extent = rowsHeight + element->fInterLineSpace;
         if (y + extent > clip.top()) {
@@ -836,6 +843,15 @@ void MultiRowTextImager::Draw(QPainter& painter, const QRect& subsetToDraw, bool
         y += extent;
     }
     painter.restore();
+    if (!printing) {
+        // A part of the window drawn may be a part scrolled in: nothing is
+        // known of the rest until it is drawn whole again.
+        fDrawnEndKnown = clip == windowRect && drawnEnd.has_value();
+        if (fDrawnEndKnown) {
+            const size_t end = std::min(*drawnEnd, GetLength());
+            GetTextStore().SetMarkerRange(&fDrawnEnd, end, end);
+        }
+    }
 }
 
 QRect MultiRowTextImager::GetCharWindowLocation(size_t position) {
@@ -998,9 +1014,14 @@ void MultiRowTextImager::ElementRemoved(PartitionMarker* element) {
 }
 
 void MultiRowTextImager::PartitionUpdated(const UpdateInfo* edit) {
-    (void)edit;
     InvalidateScrollBarParameters();
-    Refresh();
+    if (edit == nullptr || !IsBelowDrawnRows(edit->from)) {
+        Refresh();
+    }
+}
+
+bool MultiRowTextImager::IsBelowDrawnRows(size_t position) const {
+    return fDrawnEndKnown && position > fDrawnEnd.GetStart();
 }
 
 void MultiRowTextImager::DidUpdateStyle(size_t from, size_t to) {

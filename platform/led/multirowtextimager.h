@@ -103,7 +103,12 @@ public:
     // Partition::Watcher
     void ElementChanged(PartitionMarker* element, bool made) override;
     void ElementRemoved(PartitionMarker* element) override;
+    // Refreshes the window unless the edit lies wholly below what it showed.
     void PartitionUpdated(const UpdateInfo* edit) override;
+
+    // Whether text from `position` on lies below the rows the window showed
+    // when it was last drawn whole (text edited there cannot change it).
+    bool IsBelowDrawnRows(size_t position) const;
 
 protected:
     // The left and right edges of a row's text, from the window's left;
@@ -195,6 +200,9 @@ private:
     std::shared_ptr<Partition> fPartition;
     LayoutKeeper fLayouts{512};
     Marker fTopRowAnchor;
+    // Where the rows of the last whole drawing of the window ended.
+    Marker fDrawnEnd;
+    bool fDrawnEndKnown = false;
     std::optional<QFontMetricsF> fMetrics;
     // Elements that may have rows left for later.
     std::vector<MultiRowPartitionMarker*> fRowsLeft;

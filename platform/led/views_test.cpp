@@ -492,6 +492,52 @@ TEST_F(ViewsTest, TheWheelAndTheScrollBarScrollByRows) {
     EXPECT_EQ(bar->value(), pane.GetVerticalScrollPosition());
 }
 
+// A pane that counts the times it is drawn.
+class CountingPane : public Pane {
+public:
+    using Pane::Pane;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        Pane::paintEvent(event);
+    }
+};
+
+TEST_F(ViewsTest, OnlyEditsThatReachTheShownRowsRepaintThePane) {
+    std::u16string text;
+    for (int i = 0; i < 200; ++i) {
+        text += u"row " + std::u16string(1, char16_t(u'A' + i % 26)) + u"\n";
+    }
+    struct Case {
+        const char* name;
+        int topRow;
+        int editedRow;
+        bool repaints;
+    };
+    const Case cases[] = {
+        {"a row shown", 0, 1, true},
+        {"far below the window", 0, 150, false},
+        {"a row shown after scrolling", 100, 101, true},
+        {"below the window after scrolling", 100, 190, false},
+        {"above the window", 100, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingPane pane(text, QSize(200, 100));
+        pane.clearFocus();
+        pane.SetTopRowInWindow(pane.GetRowReferenceContainingPosition(size_t(c.topRow) * 6));
+        QApplication::processEvents();
+        const int before = pane.paints;
+        const size_t at = size_t(c.editedRow) * 6 + 4;
+        pane.store.Replace(at, at + 1, u"*");
+        QApplication::processEvents();
+        EXPECT_EQ(pane.paints > before, c.repaints);
+        EXPECT_EQ(pane.GetMarkerPositionOfStartOfWindow(), size_t(c.topRow) * 6);
+    }
+}
+
 TEST_F(ViewsTest, DropsInsertTextAndADragInsideMovesItInOneStep) {
     Pane pane(u"alpha beta gamma", QSize(400, 100));
     pane.SetSmartCutAndPasteMode(false);
