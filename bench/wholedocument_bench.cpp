@@ -19,6 +19,7 @@
 #include "editor/ui/translatorassistantapp.h"
 #include "engine/enginegenerations.h"
 #include "engine/engineoptionsptr.h"
+#include "framework/appbase.h"
 #include "framework/memorytranslationsource.h"
 #include "platform/com/arrayvalues.h"
 #include "platform/engine/sentencescanner.h"
@@ -187,6 +188,8 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
         started = Clock::now();
         const double cpuBefore = ThreadCpuMs();
         document->OnTranslateAll();
+        // The user's command arrives as a message, which starts idle processing.
+        AppBase::PostKickIdle();
         run.translated = RunUntil([&] {
             return !document->IsTranslationPending() && !document->GetTranslator() &&
                    database.NextSentenceNeedingTranslation(0) == database.GetSentenceCount();

@@ -39,11 +39,6 @@ void idleTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     PostThreadMessage(UiApplication::MainThreadId(), bogus, 0, 0);
 }
 
-void postKickIdle(WPARAM kind) {
-    if (HWND main = UiApplication::MainWindowHandle())
-        PostMessage(main, WM_KICKIDLE, kind, 0);
-}
-
 class IdleLock {
 public:
     explicit IdleLock(CRITICAL_SECTION& section) : section_(section) {
@@ -227,11 +222,11 @@ void AppBase::SetIdleTimer(bool on, UINT period) {
 }
 
 void AppBase::PostKickIdle() {
-    postKickIdle(0);
+    UiApplication::PostKickIdle(0);
 }
 
 void AppBase::PostKickIdleForResults() {
-    postKickIdle(kKickIdleForResults);
+    UiApplication::PostKickIdle(kKickIdleForResults);
 }
 
 void AppBase::PostKickIdleAfter(UINT milliseconds) {

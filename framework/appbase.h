@@ -74,8 +74,9 @@ public:
     void ShowHelp(const std::string& base, DWORD data);
     // ShowHelp of the program file's path without its extension.
     void ShowHelpNamedLikeProgram(DWORD data);
-    // Makes idle processing run soon: posts WM_KICKIDLE to the main window.
-    // From any thread, while a main window exists.
+    // Makes idle processing run soon: posts WM_KICKIDLE to the main window
+    // unless one is still on its way. From any thread, while a main window
+    // exists.
     static void PostKickIdle();
     // The same for a background worker's results, which change no command
     // (kKickIdleForResults).

@@ -63,12 +63,17 @@ bool BackgroundTranslator::BackgroundTranslatingThread::Add(std::vector<Sentence
     return true;
 }
 
+size_t BackgroundTranslator::BackgroundTranslatingThread::Waiting() const {
+    std::lock_guard guard(mutex_);
+    return input_.size();
+}
+
 DWORD BackgroundTranslator::BackgroundTranslatingThread::pendingAnnounceWait() const {
     std::lock_guard guard(mutex_);
     return announceWait();
 }
 
-bool BackgroundTranslator::BackgroundTranslatingThread::takeNext(Sentence& sentence) {
+bool BackgroundTranslator::BackgroundTranslatingThread::takeNext(Sentence& sentence, bool wait) {
     for (;;) {
         {
             std::lock_guard guard(mutex_);
@@ -80,6 +85,8 @@ bool BackgroundTranslator::BackgroundTranslatingThread::takeNext(Sentence& sente
                 return true;
             }
         }
+        if (!wait)
+            return false;
         // The results so far were announced as the input ran out.
         HANDLE events[] = {added_.get(), stop_.get()};
         if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0)
@@ -131,11 +138,34 @@ void BackgroundTranslator::BackgroundTranslatingThread::Run() {
             else if (!generations.engine2 && !generations.engine1)
                 throw HResultException(E_NOINTERFACE);
             Sentence sentence;
-            while (takeNext(sentence)) {
+            if (!takeNext(sentence, true))
+                return;
+            EngineJob current = begin(generations, alerter, context, sentence);
+            for (;;) {
                 Result result;
-                if (!translate(generations, alerter, context, sentence, result))
+                if (!finish(current, result))
                     return;
+                // The engine begins the next sentence while this one's result
+                // is handed over.
+                EngineJob next;
+                const bool more = takeNext(sentence, false);
+                std::exception_ptr failure;
+                if (more) {
+                    try {
+                        next = begin(generations, alerter, context, sentence);
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
+                }
                 deliver(std::move(result));
+                if (failure)
+                    std::rethrow_exception(failure);
+                if (!more) {
+                    if (!takeNext(sentence, true))
+                        return;
+                    next = begin(generations, alerter, context, sentence);
+                }
+                current = std::move(next);
             }
         },
         // The sentence at hand failed; the document stops at it.
@@ -144,28 +174,36 @@ void BackgroundTranslator::BackgroundTranslatingThread::Run() {
         });
 }
 
-bool BackgroundTranslator::BackgroundTranslatingThread::translate(const EngineGenerations& engine,
-                                                                  IDispatch* alerter,
-                                                                  IDispatch* context,
-                                                                  const Sentence& sentence,
-                                                                  Result& result) {
+BackgroundTranslator::BackgroundTranslatingThread::EngineJob
+BackgroundTranslator::BackgroundTranslatingThread::begin(const EngineGenerations& engine,
+                                                         IDispatch* alerter, IDispatch* context,
+                                                         Sentence& sentence) {
+    EngineJob begun;
     if (sentence.useSourceAsTranslation) {
-        result = {kFinished, sentence.text, {}};
-        return true;
+        begun.kept = std::move(sentence.text);
+        return begun;
     }
     std::vector<POSSettingItem> settings = sentence.settings;
     TextOffsetAdjuster_PosSetting moveSettings(settings);
     std::u16string source = ConvertLfToCrLf(sentence.text, moveSettings);
-    auto callbacks =
+    begun.callbacks =
         MakeComObject<SentenceTranslationCallbacks>(std::move(source), std::move(settings));
-    IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
-    ComPtr<IDispatch> job;
+    IDispatch* self = static_cast<ITranslationSource*>(begun.callbacks.get());
     if (engine.engine3)
-        ThrowIfFailed(engine.engine3->StartTranslation(self, self, self, context, job.put()));
+        ThrowIfFailed(engine.engine3->StartTranslation(self, self, self, context, begun.job.put()));
     else if (engine.engine2)
-        ThrowIfFailed(engine.engine2->StartTranslation(self, self, self, alerter, job.put()));
+        ThrowIfFailed(engine.engine2->StartTranslation(self, self, self, alerter, begun.job.put()));
     else
-        ThrowIfFailed(engine.engine1->StartTranslation(self, self, self, alerter, job.put()));
+        ThrowIfFailed(engine.engine1->StartTranslation(self, self, self, alerter, begun.job.put()));
+    return begun;
+}
+
+bool BackgroundTranslator::BackgroundTranslatingThread::finish(EngineJob& begun, Result& result) {
+    if (!begun.callbacks) {
+        result = {kFinished, std::move(begun.kept), {}};
+        return true;
+    }
+    SentenceTranslationCallbacks* callbacks = begun.callbacks.get();
     HANDLE ends[] = {callbacks->DoneEvent(), stop_.get()};
     DWORD ended = WAIT_TIMEOUT;
     // Results that waited long enough are handed over while the engine works.
@@ -173,7 +211,7 @@ bool BackgroundTranslator::BackgroundTranslatingThread::translate(const EngineGe
         announce();
     if (ended != WAIT_OBJECT_0) {
         // No one waits for this sentence any more.
-        if (auto running = job.query<ITranslationJob>())
+        if (auto running = begun.job.query<ITranslationJob>())
             running->Stop();
         return false;
     }

@@ -3,7 +3,9 @@
 // apartment that translates the sentences it is handed one after another,
 // each as a translation of its own for the engine (with its own
 // SentenceTranslationCallbacks), and keeps what came of each until the
-// user-interface thread takes it. It hands results over in batches: it posts
+// user-interface thread takes it. Once the engine is done with a sentence,
+// it gives the engine the next one before it hands that result over, so the
+// engine does not wait for the hand-over. It hands results over in batches: it posts
 // WM_KICKIDLE (for results) once the user-interface thread has taken all it
 // was told of and a batch is full, the first result of it waited long
 // enough, or no sentence is left to translate. Then it waits for more: it
@@ -20,6 +22,7 @@
 #include <mutex>
 
 struct EngineGenerations;
+class SentenceTranslationCallbacks;
 
 class BackgroundTranslator::BackgroundTranslatingThread : public ComObject<IUnknown>,
                                                           public BackgroundWorkerThread {
@@ -34,6 +37,8 @@ public:
     // More sentences, moved out of `sentences`, which is emptied; false
     // (none taken) once the worker has ended.
     bool Add(std::vector<Sentence>& sentences);
+    // The sentences added that it has not begun to translate.
+    size_t Waiting() const;
 
     // Results handed over at once / once the first of them waited this long.
     static constexpr size_t kResultsPerKick = 64;
@@ -56,11 +61,23 @@ private:
         std::vector<WordAlignmentRecord> records;
     };
 
+    // A sentence begun: the engine's translation of it, or for a sentence
+    // that is its own translation, its text.
+    struct EngineJob {
+        ComPtr<SentenceTranslationCallbacks> callbacks;
+        ComPtr<IDispatch> job;
+        std::u16string kept;
+    };
+
     void Run();
-    bool takeNext(Sentence& sentence);
-    // Translates one sentence; false when stopped meanwhile.
-    bool translate(const EngineGenerations& engine, IDispatch* alerter, IDispatch* context,
-                   const Sentence& sentence, Result& result);
+    // The next sentence added; with `wait`, waits for one. False when stopped
+    // (or, without `wait`, when none is there).
+    bool takeNext(Sentence& sentence, bool wait);
+    // Hands `sentence` (its text taken) to the engine.
+    EngineJob begin(const EngineGenerations& engine, IDispatch* alerter, IDispatch* context,
+                    Sentence& sentence);
+    // Waits for what came of it; false when stopped meanwhile.
+    bool finish(EngineJob& begun, Result& result);
     void deliver(Result result);
     // Under the lock: how long unannounced results may still wait.
     DWORD announceWait() const;

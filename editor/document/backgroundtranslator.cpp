@@ -147,6 +147,12 @@ bool BackgroundTranslator::NextSentence() {
     return true;
 }
 
+size_t BackgroundTranslator::SentencesWaiting() const {
+    if (!worker_)
+        return started_ ? 0 : sentences_.size();
+    return worker_->Waiting();
+}
+
 bool BackgroundTranslator::HoldsSentence(int32_t first, int32_t count) const {
     return std::any_of(indices_.begin(), indices_.end(),
                        [&](int32_t index) { return index >= first && index - first < count; });

@@ -96,6 +96,9 @@ public:
 
     // The sentences handed over and not taken yet.
     size_t SentencesLeft() const { return started_ ? indices_.size() : sentences_.size(); }
+    // Of those, the ones the worker has not begun to translate: what keeps
+    // it going while results wait to be taken.
+    size_t SentencesWaiting() const;
     // Whether any of the `count` sentences from `first` on is among them.
     bool HoldsSentence(int32_t first, int32_t count = 1) const;
     // The index of the last of them; -1 for none.

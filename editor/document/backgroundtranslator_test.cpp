@@ -227,6 +227,29 @@ TEST_F(BackgroundTranslatorEdgeTest, AReadyResultIsAnnouncedWhileTheEngineWorks)
     EXPECT_EQ(translator.GetOutputText(), u"Kept as it is.");
 }
 
+// Results not taken yet do not hold the worker back: it goes on with the
+// sentences handed to it, and only those it has not begun wait.
+TEST_F(BackgroundTranslatorEdgeTest, SentencesWaitOnlyUntilTheWorkerBeginsThem) {
+    struct Case {
+        const char* name;
+        const char16_t* faults;
+        size_t waitingAtLast;
+    };
+    // The engine that never says it is done keeps the first sentence in hand.
+    for (const Case& c : {Case{"translated", u"", 0}, Case{"engine at work", u"noDone", 2}}) {
+        BackgroundTranslator translator(
+            MakeEngine(EngineHome::OwnApartment, "", {{u"StandInFaults", c.faults}}).get());
+        for (int32_t index = 0; index < 3; ++index)
+            translator.AddSentence({index, u"Good dog.", {}, false});
+        EXPECT_EQ(translator.SentencesWaiting(), 3u) << c.name << ": not started";
+        translator.Start();
+        EXPECT_TRUE(WaitFor([&] { return translator.SentencesWaiting() == c.waitingAtLast; }))
+            << c.name;
+        EXPECT_EQ(translator.SentencesLeft(), 3u) << c.name << ": none taken";
+    }
+    EXPECT_TRUE(WaitForNoWorkers());
+}
+
 // Results taken over without copies are what the engine gave, one
 // sentence after another, into the same (reused) text and list.
 TEST_F(BackgroundTranslatorEdgeTest, ResultsTakenOverAreThoseTheEngineGave) {

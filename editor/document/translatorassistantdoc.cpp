@@ -102,11 +102,17 @@ void TranslatorAssistantDoc::StopBackgroundWork() {
 }
 
 void TranslatorAssistantDoc::DiscardScanner() {
+    const bool discarded = fScanner || fScanLengthsTaken;
     fScanner.reset();
     fScanLengths.clear();
     fScanLengthsApplied = 0;
     fScanLengthsTaken = false;
-    AppBase::PostKickIdle();
+    // With no scan to stop, as for every result written into a sentence,
+    // the commands follow the edit at their own pace.
+    if (discarded)
+        AppBase::PostKickIdle();
+    else
+        AppBase::PostKickIdleForResults();
 }
 
 void TranslatorAssistantDoc::OnEngineChanged() {

@@ -293,14 +293,17 @@ void TranslatorAssistantDoc::SentencesToTranslate(
 }
 
 // While everything requested is translated, the worker always has the
-// next sentences at hand, so the engine does not wait for this thread.
+// next sentences at hand, so the engine does not wait for this thread, also
+// while results wait here to be taken.
 void TranslatorAssistantDoc::FeedTranslator() {
-    if (!fTranslator || !fTranslateAllPending || fContext ||
-        fTranslator->SentencesLeft() >= kSentencesAhead / 2)
+    if (!fTranslator || !fTranslateAllPending || fContext)
+        return;
+    const size_t waiting = fTranslator->SentencesWaiting();
+    if (waiting >= kSentencesAhead / 2)
         return;
     fToTranslate.clear();
-    SentencesToTranslate(fTranslator->LastSentenceIndex() + 1,
-                         kSentencesAhead - fTranslator->SentencesLeft(), fToTranslate);
+    SentencesToTranslate(fTranslator->LastSentenceIndex() + 1, kSentencesAhead - waiting,
+                         fToTranslate);
     if (!fToTranslate.empty())
         fTranslator->AddSentences(fToTranslate);
 }

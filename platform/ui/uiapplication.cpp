@@ -11,21 +11,28 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
 
 std::atomic<HWND> mainWindowHandle{nullptr};
 
+// Whether a WM_KICKIDLE of each kind (0, kKickIdleForResults) is on its way.
+std::atomic<bool> kickQueued[2];
+
+// The kind of an idle kick, or -1 for any other event.
+int kickKind(const QEvent* event) {
+    if (event->type() != WindowMessageEvent::Type())
+        return -1;
+    const auto& message = static_cast<const WindowMessageEvent&>(*event);
+    if (message.message() != WM_KICKIDLE || message.wParam() > kKickIdleForResults)
+        return -1;
+    return int(message.wParam());
+}
+
 // Results taken in between command updates show in the commands no later.
 constexpr qint64 kCommandUpdateMs = 250;
-
-bool isResultsKick(const QEvent* event) {
-    if (event->type() != WindowMessageEvent::Type())
-        return false;
-    const auto& message = static_cast<const WindowMessageEvent&>(*event);
-    return message.message() == WM_KICKIDLE && message.wParam() == kKickIdleForResults;
-}
 
 // Painting is the result of messages, not one of them.
 bool isPainting(QEvent::Type type) {
@@ -50,6 +57,8 @@ UiApplication::UiApplication(int& argc, char** argv) : QApplication(argc, argv) 
     idlePass_.setSingleShot(true);
     idlePass_.setInterval(0);
     QObject::connect(&idlePass_, &QTimer::timeout, this, [this] { runIdlePass(); });
+    commandsCatchUp_.setSingleShot(true);
+    QObject::connect(&commandsCatchUp_, &QTimer::timeout, this, [this] { restartIdle(true); });
 }
 
 UiApplication::~UiApplication() {
@@ -142,6 +151,9 @@ void UiApplication::SetMainWindow(QWidget* window) {
     QObject::disconnect(mainWindowGone_);
     mainWindow_ = window;
     mainWindowHandle = HwndOf(window);
+    // Kicks on their way to another window never arrive.
+    for (std::atomic<bool>& queued : kickQueued)
+        queued = false;
     if (window) {
         mainWindowGone_ = QObject::connect(window, &QObject::destroyed, this, [] {
             mainWindowHandle = nullptr;
@@ -154,9 +166,21 @@ HWND UiApplication::MainWindowHandle() {
     return mainWindowHandle;
 }
 
+void UiApplication::PostKickIdle(WPARAM kind) {
+    HWND main = mainWindowHandle;
+    if (!main || kind > kKickIdleForResults || kickQueued[kind].exchange(true))
+        return;
+    if (!PostMessage(main, WM_KICKIDLE, kind, 0))
+        kickQueued[kind] = false;
+}
+
 bool UiApplication::notify(QObject* receiver, QEvent* event) {
+    const int kind = kickKind(event);
+    // Cleared first: a kick posted while this one is handled comes too.
+    if (kind >= 0)
+        kickQueued[kind] = false;
     if (isMessage(event))
-        restartIdle(!isResultsKick(event));
+        restartIdle(kind != int(kKickIdleForResults));
     return PumpMessage(receiver, event);
 }
 
@@ -182,6 +206,11 @@ void UiApplication::restartIdle(bool commandsMayChange) {
                              (idlePending_ && idleCount_ == 0);
     idlePending_ = true;
     idleCount_ = commandsDue ? 0 : 1;
+    if (commandsDue)
+        commandsCatchUp_.stop();
+    else if (!commandsCatchUp_.isActive())
+        commandsCatchUp_.start(
+            int(std::max<qint64>(0, kCommandUpdateMs - sinceCommandUpdate_.elapsed())));
     if (!idlePass_.isActive())
         idlePass_.start();
 }

@@ -10,7 +10,8 @@
 // (the dialog's own loop keeps no idle tasks), and what happens inside OnIdle
 // does not start it again. A WM_KICKIDLE for results (kKickIdleForResults)
 // starts it at count 1, leaving the commands as count 0 last set them, unless
-// that was long enough ago for the user to see the difference.
+// that was long enough ago for the user to see the difference; then a pass
+// at count 0 follows once it is, so the commands catch up without a message.
 
 #include "platform/ui/commands.h"
 #include "platform/ui/hwnd.h"
@@ -73,6 +74,10 @@ public:
     void SetMainWindow(QWidget* window);
     // The main window's handle, readable from any thread; null without one.
     static HWND MainWindowHandle();
+    // Posts WM_KICKIDLE with `kind` (0 or kKickIdleForResults) to the main
+    // window unless one of that kind is still on its way: one brings idle
+    // processing back as well as many. Any thread; nothing without a main window.
+    static void PostKickIdle(WPARAM kind);
 
     // The profile lives under Software\<key>\<profile name>; the profile
     // name starts as the application's name.
@@ -95,6 +100,8 @@ private:
     QPointer<QWidget> mainWindow_;
     QMetaObject::Connection mainWindowGone_;
     QTimer idlePass_;
+    // Brings the commands up to date once a results kick left them behind.
+    QTimer commandsCatchUp_;
     bool idlePending_ = false;
     bool inIdle_ = false;
     LONG idleCount_ = 0;

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -116,6 +117,56 @@ TEST_F(IdleTest, ResultsKickSkipsARecentCommandUpdate) {
         ASSERT_TRUE(RunEventsUntil([&] { return passEnded(); }));
         EXPECT_EQ(counts_.front(), c.firstCount) << c.kind << " after " << c.sinceUpdateMs;
     }
+}
+
+// The commands left behind by a results kick catch up without a message.
+TEST_F(IdleTest, CommandsCatchUpAfterAResultsKick) {
+    passLength_ = 1;
+    App().onIdle = [this](LONG count) {
+        counts_.push_back(count);
+        App().UiApplication::OnIdle(count);
+        return false;
+    };
+    kick();
+    ASSERT_TRUE(RunEventsUntil([&] { return !counts_.empty(); }));
+    counts_.clear();
+    PostMessage(HwndOf(window_.get()), WM_KICKIDLE, kKickIdleForResults, 0);
+    ASSERT_TRUE(RunEventsUntil([&] { return !counts_.empty(); }));
+    EXPECT_EQ(counts_.front(), 1);
+    EXPECT_TRUE(RunEventsUntil([&] { return counts_.back() == 0; }));
+}
+
+// Kicks of one kind posted before the first arrives bring one message; one
+// posted after it arrived is not lost.
+TEST_F(IdleTest, AKickOnItsWayIsNotPostedAgain) {
+    struct Counter : QObject {
+        std::map<WPARAM, int> kicks;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == WindowMessageEvent::Type()) {
+                const auto& message = static_cast<const WindowMessageEvent&>(*event);
+                if (message.message() == WM_KICKIDLE)
+                    ++kicks[message.wParam()];
+            }
+            return false;
+        }
+    } counter;
+    window_->installEventFilter(&counter);
+    App().SetMainWindow(window_.get());
+    for (WPARAM kind : {WPARAM(0), kKickIdleForResults}) {
+        std::thread poster([kind] {
+            for (int i = 0; i < 100; ++i)
+                UiApplication::PostKickIdle(kind);
+        });
+        poster.join();
+        UiApplication::PostKickIdle(kind);
+        ASSERT_TRUE(RunEventsUntil([&] { return counter.kicks[kind] > 0; }));
+        RunEventsFor(20);
+        EXPECT_EQ(counter.kicks[kind], 1) << kind;
+        UiApplication::PostKickIdle(kind);
+        EXPECT_TRUE(RunEventsUntil([&] { return counter.kicks[kind] == 2; })) << kind;
+    }
+    App().SetMainWindow(nullptr);
+    window_->removeEventFilter(&counter);
 }
 
 TEST_F(IdleTest, ThreadMessageFromAnotherThreadStartsIdle) {
