@@ -142,8 +142,8 @@ BENCHMARK(BM_WorkspaceSave)->MinTime(2)->PAIRED_BENCHMARK_OPTIONS;
 // The workspace's open (the texts read, the sentences made from their stored
 // ends, their flags and the other streams read) beside the two plain files
 // read whole into texts. What each side made is freed outside the clocks;
-// "close_ms" is how long freeing the opened workspace takes (a document
-// closing).
+// "close_ms" is how long closing the opened workspace takes: its sentences
+// joined into one, as a document empties itself when it closes, and freed.
 void BM_WorkspaceOpen(benchmark::State& state) {
     const Sides sides;
     SaveWorkspace(sides);
@@ -151,7 +151,10 @@ void BM_WorkspaceOpen(benchmark::State& state) {
     std::unique_ptr<WorkspaceContent> opened;
     std::u16string source, translation;
     double closeSeconds = 0;
-    auto close = [&] { opened.reset(); };
+    auto close = [&] {
+        opened->db.RemoveAllSentenceBoundaries();
+        opened.reset();
+    };
     RunPaired(
         state, "plain_files",
         [&] {

@@ -38,7 +38,8 @@ void SentenceDatabase::SentenceDeleter::operator()(SentenceInfo* sentence) const
     database.fPool.Delete(sentence);
 }
 
-void SentenceDatabase::HelperMarkerOwner::DidUpdateText(const UpdateInfo&) {
+void SentenceDatabase::HelperMarkerOwner::DidUpdateText(const UpdateInfo& updateInfo) {
+    fEdited.Note(updateInfo);
     fDatabase.RemoveScheduledMarkers();
 }
 
@@ -314,10 +315,10 @@ void SentenceDatabase::RemoveSentenceBoundary(int32_t index) {
         return;
     }
     CommitUndo();
-    Tell(&SentenceDatabaseWatcher::AboutToRemoveSentenceBoundary, index);
+    Tell(&SentenceDatabaseWatcher::AboutToRemoveSentenceBoundaries, index, 1);
     Join(index);
     GetSentence(std::min(index, GetSentenceCount() - 1)).SetNeedsEndCheck(true);
-    Tell(&SentenceDatabaseWatcher::SentenceBoundaryRemoved, index);
+    Tell(&SentenceDatabaseWatcher::SentenceBoundariesRemoved, index, 1);
 }
 
 void SentenceDatabase::MergeWithNext(int32_t index) {

@@ -11,6 +11,7 @@
 #include "editor/document/sentencepool.h"
 #include "framework/wordalignmentrecord.h"
 #include "platform/led/chunkedarraytextstore.h"
+#include "platform/led/editedspan.h"
 #include "platform/led/markerowner.h"
 #include "platform/led/multilevelundocommandhandler.h"
 #include "platform/led/slotpool.h"
@@ -48,11 +49,14 @@ public:
         void DidUpdateText(const UpdateInfo& updateInfo) override;
         ChunkedArrayTextStore* PeekAtTextStore() const override { return &fStore; }
         bool IsSource() const { return fSource; }
+        // What the edits since the dirty sentences were last repaired touched.
+        EditedSpan& GetEditedSpan() { return fEdited; }
 
     private:
         bool fSource;
         ChunkedArrayTextStore& fStore;
         SentenceDatabase& fDatabase;
+        EditedSpan fEdited;
     };
 
     static constexpr size_t kUndoLevels = 3;
@@ -135,6 +139,9 @@ public:
     // Callers pass no last index; one is ignored.
     void MergeWithNext(int32_t index);
     void RemoveSentenceBoundary(int32_t index);
+    // What RemoveSentenceBoundary does from the end until one sentence is
+    // left, in one step: a long document empties at once.
+    void RemoveAllSentenceBoundaries();
     // Applies the sentence lengths the scanner found, from `index` on.
     void SetSentenceLengths(int32_t index, const std::vector<uint32_t>& lengths);
     void PutTranslation(int32_t index, std::u16string_view text,
@@ -194,7 +201,10 @@ private:
     void Join(int32_t index);
     void SetSentenceLength(int32_t index, uint32_t length);
     void SplitLockedAtStart(int32_t index);
-    bool RepairSide(bool source, int32_t index);
+    // `edited`: only where the edits since the last RepairDirtySentences
+    // put text (and the sentence's last character) can hold a stray NUL.
+    bool RepairSentence(int32_t index, bool edited);
+    bool RepairSide(bool source, int32_t index, bool edited);
     void InsertSeparatorAfter(bool source, int32_t index);
     void BookEdit(int32_t index, bool source);
     // Translations of consecutive sentences.

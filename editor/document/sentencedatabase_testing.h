@@ -18,6 +18,15 @@
 
 using SentencePair = std::pair<std::u16string, std::u16string>;
 
+// Names a table's test after its case's `name`, '_' for each blank.
+struct CaseName {
+    template <class Info> std::string operator()(const Info& info) const {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    }
+};
+
 // Loads the sentences with every flag cleared and no undo history.
 inline void Load(SentenceDatabase& db, const std::vector<SentencePair>& sentences) {
     std::u16string src;
@@ -139,8 +148,10 @@ inline std::vector<std::string> EachSentence(const std::vector<std::string>& cal
 
 class RecordingWatcher : public SentenceDatabaseWatcher {
 public:
-    void AboutToRemoveSentenceBoundary(int32_t i) override { Note("about to remove", i); }
-    void SentenceBoundaryRemoved(int32_t i) override { Note("removed", i); }
+    void AboutToRemoveSentenceBoundaries(int32_t i, int32_t count) override {
+        Note("about to remove", i, count);
+    }
+    void SentenceBoundariesRemoved(int32_t i, int32_t count) override { Note("removed", i, count); }
     void AboutToInsertSentences(int32_t i, int32_t count) override {
         Note("about to insert", i, count);
     }

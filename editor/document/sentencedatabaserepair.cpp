@@ -3,11 +3,44 @@
 
 #include "editor/document/sentencedatabase.h"
 
+#include "editor/document/findnul.h"
 #include "editor/document/sentenceinfomarkers.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The NULs in [from, to) of the store, the last first; read a block at a
+// time, so a long sentence is not copied whole.
+std::vector<size_t> NulsFromEnd(const ChunkedArrayTextStore& store, size_t from, size_t to) {
+    constexpr size_t kBlock = size_t(1) << 16;
+    std::vector<size_t> found;
+    std::u16string block;
+    while (to > from) {
+        const size_t count = std::min(to - from, kBlock);
+        const size_t at = to - count;
+        block.resize(count);
+        store.CopyOut(at, count, block.data());
+        const size_t before = found.size();
+        for (size_t k = FindNul(block.data(), count); k < count;
+             k += 1 + FindNul(block.data() + k + 1, count - k - 1)) {
+            found.push_back(at + k);
+        }
+        std::reverse(found.begin() + std::ptrdiff_t(before), found.end());
+        to = at;
+    }
+    return found;
+}
+
+} // namespace
 
 bool SentenceDatabase::RepairSeparators(int32_t index) {
+    return RepairSentence(index, false);
+}
+
+bool SentenceDatabase::RepairSentence(int32_t index, bool edited) {
     if (index < 0 || index >= GetSentenceCount()) {
         return false;
     }
@@ -15,8 +48,8 @@ bool SentenceDatabase::RepairSeparators(int32_t index) {
     {
         ScopedFlag trackingOff(fTracking, false);
         // Both sides: a sentence can have lost its separator on each.
-        changed = RepairSide(true, index);
-        changed = RepairSide(false, index) || changed;
+        changed = RepairSide(true, index, edited);
+        changed = RepairSide(false, index, edited) || changed;
     }
     if (changed) {
         CommitUndo();
@@ -24,7 +57,7 @@ bool SentenceDatabase::RepairSeparators(int32_t index) {
     return changed;
 }
 
-bool SentenceDatabase::RepairSide(bool source, int32_t index) {
+bool SentenceDatabase::RepairSide(bool source, int32_t index, bool edited) {
     ChunkedArrayTextStore& store = GetTextStore(source);
     const SentenceInfo::SentenceMarker& marker = GetSentence(index).GetMarker(source);
     const bool hasNext = index + 1 < GetSentenceCount();
@@ -37,9 +70,19 @@ bool SentenceDatabase::RepairSide(bool source, int32_t index) {
     bool changed = false;
     bool missing = hasNext;
     if (start < end) {
-        std::u16string text = store.GetText(start, end);
-        for (size_t p = end; p-- > start;) {
-            if (text[p - start] == u'\0' && (last || p + 1 != end)) {
+        // Sentences are kept with no NUL but their separator: one can only
+        // have come in with an edit.
+        std::vector<size_t> nuls;
+        if (!edited) {
+            nuls = NulsFromEnd(store, start, end);
+        } else {
+            const EditedSpan& span = GetMarkerOwner(source).GetEditedSpan();
+            if (!span.IsEmpty()) {
+                nuls = NulsFromEnd(store, std::max(span.From(), start), std::min(span.To(), end));
+            }
+        }
+        for (size_t p : nuls) {
+            if (last || p + 1 != end) {
                 store.Replace(p, p + 1, u"", 0);
                 changed = true;
             }
@@ -89,8 +132,11 @@ bool SentenceDatabase::RepairDirtySentences() {
     const int32_t last = std::min(fDirtyLast, GetSentenceCount() - 1);
     bool changed = false;
     for (int32_t i = first; i <= last; ++i) {
-        changed = RepairSeparators(i) || changed;
+        changed = RepairSentence(i, true) || changed;
     }
     fDirtyFirst = fDirtyLast = -1;
+    // Every edit marked the sentences it touched dirty: all are sound again.
+    fSrcOwner.GetEditedSpan().Clear();
+    fTrgOwner.GetEditedSpan().Clear();
     return changed;
 }

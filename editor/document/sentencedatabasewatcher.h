@@ -7,8 +7,16 @@
 class SentenceDatabaseWatcher {
 public:
     virtual ~SentenceDatabaseWatcher() = default;
-    virtual void AboutToRemoveSentenceBoundary(int32_t index) { (void)index; }
-    virtual void SentenceBoundaryRemoved(int32_t index) { (void)index; }
+    // The `count` boundaries from `index` on, removed in one step: a
+    // document closing joins every sentence into its last.
+    virtual void AboutToRemoveSentenceBoundaries(int32_t index, int32_t count) {
+        (void)index;
+        (void)count;
+    }
+    virtual void SentenceBoundariesRemoved(int32_t index, int32_t count) {
+        (void)index;
+        (void)count;
+    }
     // The `count` sentences from `index` on, made by one split: a document
     // opens with every sentence in one.
     virtual void AboutToInsertSentences(int32_t index, int32_t count) {

@@ -192,7 +192,7 @@ void TranslatorAssistantDoc::SentencesMoving(int32_t index) {
         DiscardScanner();
 }
 
-void TranslatorAssistantDoc::AboutToRemoveSentenceBoundary(int32_t index) {
+void TranslatorAssistantDoc::AboutToRemoveSentenceBoundaries(int32_t index, int32_t) {
     SentencesMoving(index);
 }
 

@@ -346,7 +346,7 @@ public:
     void OnUpdateHTMLSourceMode(CmdUI& ui);
 
     // From the sentence database.
-    void AboutToRemoveSentenceBoundary(int32_t index) override;
+    void AboutToRemoveSentenceBoundaries(int32_t index, int32_t count) override;
     void AboutToInsertSentences(int32_t index, int32_t count) override;
     void AboutToEditSentence(int32_t index) override;
     void SentenceEdited(int32_t index) override;

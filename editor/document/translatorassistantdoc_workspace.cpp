@@ -65,8 +65,7 @@ bool HasWorkspaceExtension(const std::string& path) {
 
 void TranslatorAssistantDoc::DeleteContents() {
     StopAllWorkers();
-    while (fDatabase.GetSentenceCount() > 1)
-        fDatabase.RemoveSentenceBoundary(fDatabase.GetSentenceCount() - 2);
+    fDatabase.RemoveAllSentenceBoundaries();
     SentenceInfo& sentence = fDatabase.GetSentence(0);
     // Unlocked first, so that the texts may go; the edit marks the emptying
     // leaves are cleared after it.

@@ -50,6 +50,11 @@ void SCBParititionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
 SCBParitition::SCBParitition(ChunkedArrayTextStore& store, TEView& pane, SentenceDatabase& database)
     : LineBasedPartition(store), fPane(pane), fDatabase(database) {}
 
+void SCBParitition::DidUpdateText(const UpdateInfo& edit) {
+    fEdited.Note(edit);
+    LineBasedPartition::DidUpdateText(edit);
+}
+
 PartitionMarker* SCBParitition::MakeElementMarker() {
     return NewElement<SCBParititionMarker>();
 }
@@ -85,6 +90,7 @@ void SCBParitition::RebuildAllElements() {
         }
     }
     ResetElements(starts);
+    fEdited.Clear();
 }
 
 void SCBParitition::UpdateElementAfterEdit(PartitionMarker* element, const UpdateInfo& edit) {
@@ -178,8 +184,20 @@ void SCBParitition::SplitAtInnerLineFeeds(PartitionMarker* element, int32_t sent
     if (a + 1 >= m) {
         return;
     }
-    // The first position a and the last one m - 1 stay as they are.
-    const std::vector<size_t> starts = LineStartsIn(a + 1, m - 1);
+    // The first position a and the last one m - 1 stay as they are. A line
+    // feed to split at came in with an edit, or was among the blanks the
+    // sentence started with until text came before it or the sentence
+    // joined the one before: it lies in the blanks that follow the edits.
+    if (fEdited.IsEmpty()) {
+        return;
+    }
+    ChunkedArrayTextStore& store = GetTextStore();
+    const size_t from = std::max(a + 1, fEdited.From());
+    size_t to = fEdited.To();
+    while (to < m - 1 && IsBlank(store.GetCharAt(to))) {
+        ++to;
+    }
+    const std::vector<size_t> starts = LineStartsIn(from, std::min(to, m - 1));
     if (starts.empty()) {
         return;
     }

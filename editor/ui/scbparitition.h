@@ -5,6 +5,7 @@
 // the text after them, so that each sentence starts a row of its own and
 // ends with the element that carries the gap below it.
 
+#include "platform/led/editedspan.h"
 #include "platform/led/linebasedpartition.h"
 #include "platform/led/multirowpartitionmarker.h"
 
@@ -41,6 +42,11 @@ public:
     void RefineSentenceStart(int32_t sentence);
     // Refreshes the pane where [from, to) may show.
     void RefreshIfVisible(size_t from, size_t to);
+    // Every sentence an edit touched has been refined since.
+    void ForgetEdits() { fEdited.Clear(); }
+
+protected:
+    void DidUpdateText(const UpdateInfo& edit) override;
 
 private:
     void SplitAtInnerLineFeeds(PartitionMarker* element, int32_t sentence);
@@ -49,4 +55,7 @@ private:
     TEView& fPane;
     SentenceDatabase& fDatabase;
     bool fRefreshing = false;
+    // Line feeds start elements as they come in; one outside this span is
+    // either a boundary already or among the blanks a sentence starts with.
+    EditedSpan fEdited;
 };

@@ -239,7 +239,8 @@ void TADocView_SideBySide::WidenDirtyRanges(int32_t index, bool onlyBounds) {
     }
 }
 
-void TADocView_SideBySide::SentenceBoundaryRemoved(int32_t index) {
+void TADocView_SideBySide::SentenceBoundariesRemoved(int32_t index, int32_t) {
+    // The joined sentences are one at `index` now.
     WidenDirtyRanges(index);
 }
 

@@ -42,7 +42,7 @@ public:
     void RefreshPaneFonts(TextImager::UpdateMode mode) override;
 
     // SentenceDatabaseWatcher
-    void SentenceBoundaryRemoved(int32_t index) override;
+    void SentenceBoundariesRemoved(int32_t index, int32_t count) override;
     void SentencesInserted(int32_t index, int32_t count) override;
     void SentenceEdited(int32_t index) override;
     void SentencesEdited(int32_t index, int32_t count) override;

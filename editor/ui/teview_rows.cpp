@@ -347,6 +347,9 @@ void TEView::ProcessDirtySentences(std::chrono::steady_clock::duration slice) {
                 Refresh();
             }
         }
+        if (fDirtyFirst < 0) {
+            fRows->ForgetEdits();
+        }
     } catch (...) {
         SetDefaultUpdateMode(saved);
         throw;

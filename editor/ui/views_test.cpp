@@ -20,6 +20,7 @@
 #include <QScrollBar>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -413,6 +414,61 @@ TEST_F(SideBySideTest, EditsInOneLongLineLeaveTheRowsOfAFreshLayout) {
         ExpectRowsOfAFreshLayout(source, translation);
     }
     SavePicture(&Layout(document), "views-one-long-line.png");
+}
+
+// Line feeds start rows where an edit lets them: among a long sentence's
+// leading blanks once text comes before them, in the sentence after a
+// boundary once the boundary goes.
+TEST_F(SideBySideTest, LineFeedsAnEditFreesStartElementsAsInAFreshLayout) {
+    std::u16string body = u"Long sentence starts";
+    while (body.size() < 20'000) {
+        body += u" with words\nand lines,";
+    }
+    const std::u16string head = u"Head. ";
+    const std::u16string tail = u"\n\n Tail\nlast";
+    const std::u16string sentences[] = {head, u"\n\n  \n" + body + u". ", tail};
+    TranslatorAssistantDoc* document = Open(u"", false);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    SetSource(document, sentences[0] + sentences[1] + sentences[2]);
+    Settle();
+    database.SetSentenceLengths(
+        0, {uint32_t(head.size()), uint32_t(sentences[1].size()), uint32_t(tail.size())});
+    Settle();
+    ASSERT_EQ(database.GetSentenceCount(), 3);
+    TEView& source = Pane(document, true);
+    auto longStart = [&] { return database.GetSentence(1).GetSrcStart(); };
+    auto longMiddle = [&] { return longStart() + 10'000; };
+    auto longEnd = [&] { return database.GetSentence(1).GetSrcEnd() - 1; };
+    auto replace = [&](size_t from, size_t to, std::u16string text) {
+        database.GetSrcTextStore().Replace(from, to, text);
+    };
+    struct Edit {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        {"a letter among the leading blanks",
+         [&] { replace(longStart() + 1, longStart() + 1, u"x"); }},
+        {"the letter taken out", [&] { replace(longStart() + 1, longStart() + 2, u""); }},
+        {"a line feed in the middle", [&] { replace(longMiddle(), longMiddle(), u"\n"); }},
+        {"a line feed taken out", [&] { replace(longMiddle(), longMiddle() + 1, u""); }},
+        {"lines and a separator pasted at the end",
+         [&] { replace(longEnd(), longEnd(), u"a\nb\0c\n\n"s); }},
+        {"the boundary before the tail removed",
+         [&] { database.RemoveSentenceBoundary(database.GetSentenceCount() - 2); }},
+        {"a line feed at the start", [&] { replace(longStart(), longStart(), u"\n"); }},
+        {"the head's end joined with the leading blanks",
+         [&] { replace(longStart() - 2, longStart(), u"x"); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.make();
+        Settle();
+        // Rows below the window are laid out at idle: only the elements count.
+        const PaneRows followed = RowsOf(source);
+        source.GetRows()->RebuildAllElements();
+        EXPECT_EQ(followed.elements, RowsOf(source).elements);
+    }
 }
 
 TEST_F(SideBySideTest, TranslationsWrittenTogetherLeaveTheRowsOfAFreshLayout) {

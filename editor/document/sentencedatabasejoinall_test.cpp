@@ -1,0 +1,110 @@
+#include "editor/document/sentencedatabase.h"
+
+#include "editor/document/sentencedatabase_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct JoinCase {
+    const char* name;
+    std::vector<SentencePair> sentences;
+    // Done after loading: flags, words, a separator lost.
+    void (*prepare)(SentenceDatabase&) = nullptr;
+};
+
+void PrintTo(const JoinCase& joinCase, std::ostream* out) {
+    *out << joinCase.name;
+}
+
+WordAlignmentRecord Word(uint32_t srcStart, uint32_t srcLength, uint32_t trgStart,
+                         uint32_t trgLength) {
+    return WordAlignmentRecord({{srcStart, srcLength}}, {{trgStart, trgLength}}, 7, 3, 1, 2);
+}
+
+const std::vector<JoinCase>& JoinCases() {
+    static const std::vector<JoinCase> cases = {
+        {"one sentence", {{u"Only", u"唯一"}}},
+        {"three sentences", {{u"A. ", u"あ。"}, {u"B. ", u"い。"}, {u"C", u"う"}}},
+        {"empty sentences between and at the end",
+         {{u"A.", u""}, {u"", u""}, {u"", u"い"}, {u"B", u""}, {u"", u""}}},
+        {"words and flags on every sentence",
+         {{u"Red car. ", u"赤い車。"}, {u"Blue sky. ", u"青い空。"}, {u"Green", u"緑"}},
+         [](SentenceDatabase& db) {
+             for (int32_t i = 0; i < db.GetSentenceCount(); ++i) {
+                 db.GetSentence(i).SetWordRecords({Word(0, 3, 0, 2), Word(4, 3, 2, 1)});
+                 db.GetSentence(i).SetFlags(uint8_t(SentenceInfo::kBookmarked << (i % 2)),
+                                            uint8_t(i));
+             }
+         }},
+        {"a separator lost on one side",
+         {{u"A. ", u"あ。"}, {u"B. ", u"い。"}, {u"C", u"う"}},
+         [](SentenceDatabase& db) { db.GetTrgTextStore().Replace(2, 3, u"", 0); }},
+    };
+    return cases;
+}
+
+class JoiningAllSentences : public ::testing::TestWithParam<JoinCase> {};
+
+// In one step, as joining them one after another from the end.
+TEST_P(JoiningAllSentences, EndsAsRemovingEachBoundaryFromTheEnd) {
+    SentenceDatabase atOnce{5};
+    SentenceDatabase oneByOne{5};
+    RecordingWatcher atOnceWatcher;
+    RecordingWatcher oneByOneWatcher;
+    for (SentenceDatabase* db : {&atOnce, &oneByOne}) {
+        Load(*db, GetParam().sentences);
+        if (GetParam().prepare != nullptr) {
+            GetParam().prepare(*db);
+        }
+    }
+    atOnce.AddWatcher(&atOnceWatcher);
+    oneByOne.AddWatcher(&oneByOneWatcher);
+    atOnce.RemoveAllSentenceBoundaries();
+    while (oneByOne.GetSentenceCount() > 1) {
+        oneByOne.RemoveSentenceBoundary(oneByOne.GetSentenceCount() - 2);
+    }
+
+    ASSERT_EQ(atOnce.GetSentenceCount(), 1);
+    for (bool source : {true, false}) {
+        EXPECT_EQ(StoreText(atOnce, source), StoreText(oneByOne, source)) << source;
+        EXPECT_EQ(atOnce.GetSentence(0).GetMarker(source).GetEnd(),
+                  oneByOne.GetSentence(0).GetMarker(source).GetEnd());
+    }
+    const SentenceInfo& joined = atOnce.GetSentence(0);
+    EXPECT_EQ(joined.GetFlags(), oneByOne.GetSentence(0).GetFlags());
+    EXPECT_EQ(joined.GetFlags2(), oneByOne.GetSentence(0).GetFlags2());
+    const auto words = joined.GetWordRecords();
+    const auto expectedWords = oneByOne.GetSentence(0).GetWordRecords();
+    ASSERT_EQ(words.size(), expectedWords.size());
+    for (size_t k = 0; k < words.size(); ++k) {
+        EXPECT_EQ(words[k].srcRanges, expectedWords[k].srcRanges) << k;
+        EXPECT_EQ(words[k].trgRanges, expectedWords[k].trgRanges) << k;
+    }
+    EXPECT_EQ(atOnce.CountBookmarkedSentences(), oneByOne.CountBookmarkedSentences());
+    EXPECT_EQ(atOnce.FirstSentenceNeedingEndCheck(), oneByOne.FirstSentenceNeedingEndCheck());
+    // Watchers hear of every boundary, in one call.
+    auto removals = [](const RecordingWatcher& watcher) {
+        std::vector<std::string> calls;
+        for (const std::string& call : watcher.calls) {
+            if (call.find("remove") != std::string::npos) {
+                calls.push_back(call);
+            }
+        }
+        return calls;
+    };
+    const auto heard = removals(atOnceWatcher);
+    EXPECT_EQ(EachSentence(heard), EachSentence(removals(oneByOneWatcher)));
+    EXPECT_LE(heard.size(), 2u);
+    atOnce.RemoveWatcher(&atOnceWatcher);
+    oneByOne.RemoveWatcher(&oneByOneWatcher);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, JoiningAllSentences, ::testing::ValuesIn(JoinCases()),
+                         CaseName());
+
+} // namespace
