@@ -267,5 +267,12 @@ bool BackgroundTranslator::BackgroundTranslatingThread::DropFront() {
     if (!front())
         return false;
     taken_.pop_front();
+    if (taken_.empty()) {
+        // All taken: the next result needs a kick of its own, even when the
+        // window does not ask for the state again before it comes.
+        std::lock_guard guard(mutex_);
+        if (results_.empty())
+            kicked_ = false;
+    }
     return true;
 }

@@ -250,6 +250,32 @@ TEST_F(BackgroundTranslatorEdgeTest, SentencesWaitOnlyUntilTheWorkerBeginsThem) 
     EXPECT_TRUE(WaitForNoWorkers());
 }
 
+// A window that took every result and then hands over more sentences
+// hears of their results too.
+TEST_F(BackgroundTranslatorEdgeTest, ResultsAfterAllWereTakenAreAnnouncedAgain) {
+    struct Taker : IdleOwner::Idler {
+        BackgroundTranslator* translator = nullptr;
+        size_t taken = 0;
+        bool DoIdleWork() override {
+            // With nothing left the state is no longer asked of the worker.
+            while (translator->GetState() == BackgroundTranslator::kFinished &&
+                   translator->NextSentence())
+                ++taken;
+            return false;
+        }
+    } taker;
+    BackgroundTranslator translator(MakeEngine(EngineHome::OwnApartment, "", {}).get());
+    taker.translator = &translator;
+    translator.AddSentence({0, u"Good dog.", {}, false});
+    App().AddIdleTask(&taker);
+    translator.Start();
+    EXPECT_TRUE(WaitFor([&] { return taker.taken == 1; }));
+    std::vector<BackgroundTranslator::Sentence> more{{1, u"Bad cat.", {}, false}};
+    EXPECT_TRUE(translator.AddSentences(more));
+    EXPECT_TRUE(WaitFor([&] { return taker.taken == 2; }));
+    App().RemoveIdleTask(&taker);
+}
+
 // Results taken over without copies are what the engine gave, one
 // sentence after another, into the same (reused) text and list.
 TEST_F(BackgroundTranslatorEdgeTest, ResultsTakenOverAreThoseTheEngineGave) {
