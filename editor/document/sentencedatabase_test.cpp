@@ -514,6 +514,11 @@ TEST_F(SentenceDatabaseTest, RepairRemovesStrayNulsAndRestoresRunsOfEmptySentenc
     ExpectSeparatorInvariant(db);
     EXPECT_EQ(StoreText(db, true), u"a|||xcd");
     EXPECT_FALSE(db.RepairDirtySentences());
+    // The last sentence keeps no separator: a NUL typed at its end goes too.
+    db.GetSrcTextStore().Replace(7, 7, u"e\0", 2);
+    EXPECT_TRUE(db.RepairDirtySentences());
+    ExpectSeparatorInvariant(db);
+    EXPECT_EQ(StoreText(db, true), u"a|||xcde");
 }
 
 } // namespace

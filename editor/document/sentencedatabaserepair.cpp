@@ -72,7 +72,8 @@ bool SentenceDatabase::RepairSide(bool source, int32_t index, bool edited) {
     if (start < end) {
         // Sentences are kept with no NUL but their separator: one can only
         // have come in with an edit. The separator in its place stays.
-        const size_t strays = !last && store.GetCharAt(end - 1) == u'\0' ? end - 1 : end;
+        const bool separated = store.GetCharAt(end - 1) == u'\0';
+        const size_t strays = !last && separated ? end - 1 : end;
         std::vector<size_t> nuls;
         if (!edited) {
             nuls = NulsFromEnd(store, start, strays);
@@ -87,8 +88,12 @@ bool SentenceDatabase::RepairSide(bool source, int32_t index, bool edited) {
             store.Replace(p, p + 1, u"", 0);
             changed = true;
         }
-        size_t newEnd = std::min(marker.GetEnd(), store.GetLength());
-        missing = !last && store.GetCharAt(newEnd - 1) != u'\0';
+        if (changed) {
+            const size_t newEnd = std::min(marker.GetEnd(), store.GetLength());
+            missing = !last && store.GetCharAt(newEnd - 1) != u'\0';
+        } else {
+            missing = !last && !separated;
+        }
     }
     if (!missing) {
         return changed;
