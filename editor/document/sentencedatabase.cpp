@@ -127,8 +127,8 @@ void SentenceDatabase::RemoveScheduledMarkers() {
         }
         std::vector<std::unique_ptr<Marker>> removing;
         removing.swap(list);
-        // Taken from the member: removing may end an edit whose owners
-        // remove markers again.
+        // The room kept from the last time; a removal that this one sets off
+        // (the stores tell the panes, which may edit) makes its own.
         std::vector<Marker*> markers = std::move(fRemoving);
         markers.clear();
         for (auto& marker : removing) {
