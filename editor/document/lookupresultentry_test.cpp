@@ -9,7 +9,6 @@
 #include "platform/com/classobjects.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
-#include "platform/com/dbustransport.h"
 #include "platform/com/liveobjects.h"
 #include "platform/com/safearray.h"
 #include "platform/testing/childprocess.h"
@@ -17,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QEventLoop>
 #include <QTimer>
@@ -102,11 +103,14 @@ float learningValue(IDispatch* learning, const char16_t* name) {
     return call.result.fltVal;
 }
 
-// Waits for the program that owns `name` on the bus to leave it. A signal
-// can tell of an earlier owner that left: the owner is asked again.
+// Waits for the program that owns `name` on the bus to leave it. The owner
+// is asked on the connection that hears the signal, after the watch: the bus
+// keeps no order between connections, so an answer on another could come
+// before the watch is in place and the signal go unheard. A signal can tell
+// of an earlier owner that left: the owner is asked again.
 bool waitUntilGone(const QString& name) {
-    QDBusServiceWatcher watcher(name, QDBusConnection::sessionBus(),
-                                QDBusServiceWatcher::WatchForUnregistration);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusServiceWatcher watcher(name, bus, QDBusServiceWatcher::WatchForUnregistration);
     QEventLoop loop;
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, &QEventLoop::quit);
     bool timedOut = false;
@@ -114,7 +118,12 @@ bool waitUntilGone(const QString& name) {
         timedOut = true;
         loop.quit();
     });
-    while (!DBusTransport::NameOwner(name).isEmpty() && !timedOut)
+    // An unanswered question counts as owned.
+    auto owned = [&] {
+        const QDBusReply<bool> reply = bus.interface()->isServiceRegistered(name);
+        return !reply.isValid() || reply.value();
+    };
+    while (owned() && !timedOut)
         loop.exec();
     return !timedOut;
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/uiapplication.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <filesystem>
@@ -81,6 +82,9 @@ TEST_F(WorkspaceProgress, LargeWorkspacesSaveAndOpenShowingProgressWhileTheProgr
     document->GetSentenceDatabase().GetSentence(7).SetBookmarked(true);
     QWidget* main = UiApplication::Instance()->MainWindow();
     main->setWindowTitle(QStringLiteral("Editor"));
+    // The share shows in the title of a window that shows.
+    main->show();
+    const auto hide = qScopeGuard([main] { main->hide(); });
     const std::string workspace = (folder / "large.twk").string();
 
     bool saved = false;

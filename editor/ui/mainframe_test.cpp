@@ -95,12 +95,15 @@ protected:
         CoUninitialize();
     }
 
-    void OpenFrame() {
+    // Unshown, as the program leaves it while it opens the files named on
+    // its command line.
+    void OpenFrame(bool shown = true) {
         frame = new TestFrame;
         ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
         App().SetMainWindow(frame);
         SetEditorWindows(frame);
-        frame->show();
+        if (shown)
+            frame->show();
     }
 
     // Closes every document, then the window, keeping its placement as
@@ -864,12 +867,16 @@ TEST_F(MainFrameDocumentTest, AcceleratorsNeverFallThroughToThePane) {
 
 } // namespace
 
-// Opening a large workspace beside a maximised document shows the share done
-// in the main window's title, and the title is the program's own again after.
+// Opening a large workspace shows the share done in the main window's title
+// while the window shows. Once the workspace has opened, and once it has been
+// saved under another name, the title is the program's own and the maximised
+// document's name, once: whether the window showed during the open or only
+// after it (a workspace named on the command line), beside another document
+// or not, and however many windows the workspace opens.
 TEST_F(MainFrameDocumentTest, TheTitleLosesTheShareOnceAWorkspaceHasOpened) {
-    frame->resize(900, 600);
     TempDir folder;
-    const std::string workspace = (folder / "large.twk").string();
+    const std::string oneWindow = (folder / "large.twk").string();
+    const std::string twoWindows = (folder / "windows.twk").string();
     {
         TranslatorAssistantDoc* document = NewDocument();
         std::vector<SentencePair> sentences;
@@ -877,26 +884,60 @@ TEST_F(MainFrameDocumentTest, TheTitleLosesTheShareOnceAWorkspaceHasOpened) {
             sentences.emplace_back(u"Sentence " + std::u16string(150, u'a') + u". ",
                                    u"文 " + std::u16string(100, u'訳'));
         Load(document->GetSentenceDatabase(), sentences);
-        ASSERT_TRUE(document->DoSave(workspace));
+        ASSERT_TRUE(document->DoSave(oneWindow));
+        TranslatorAssistantView::OpenAnotherWindow(document);
+        ASSERT_TRUE(document->DoSave(twoWindows));
         manager->CloseAllDocuments();
     }
-    NewDocument();
-    QCoreApplication::processEvents();
-    const QString before = frame->windowTitle();
-    QStringList titles;
-    const QObject listening;
-    QObject::connect(frame, &QWidget::windowTitleChanged, &listening,
-                     [&](const QString& title) { titles << title; });
-    ASSERT_NE(manager->OpenDocumentFile(workspace), nullptr);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(titles.filter(QRegularExpression(QStringLiteral("^\\[\\d+%\\] "))).size() > 0)
-        << titles.join(" | ").toStdString();
-    // The program's own title and the maximised document's name, once.
-    MDIChildWnd* opened = frame->MDIGetActive();
-    ASSERT_NE(opened, nullptr);
-    EXPECT_TRUE(opened->windowTitle().startsWith(QStringLiteral("large.twk")));
-    EXPECT_EQ(
-        frame->windowTitle().toStdString(),
-        QStringLiteral("%1 - [%2]").arg(frame->GetTitle(), opened->windowTitle()).toStdString())
-        << before.toStdString();
+    struct Case {
+        const char* name;
+        bool shown;
+        bool besideAnother;
+        const std::string& workspace;
+    };
+    const Case cases[] = {
+        {"from the menu", true, false, oneWindow},
+        {"from the menu beside a document", true, true, oneWindow},
+        {"from the menu, two windows", true, false, twoWindows},
+        {"from the menu beside a document, two windows", true, true, twoWindows},
+        {"from the command line", false, false, oneWindow},
+        {"from the command line, two windows", false, false, twoWindows},
+    };
+    const QRegularExpression share(QStringLiteral("^\\[\\d+%\\] "));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CloseFrame();
+        OpenFrame(test.shown);
+        frame->resize(900, 600);
+        if (test.besideAnother)
+            NewDocument();
+        QCoreApplication::processEvents();
+        QStringList titles;
+        const QObject listening;
+        QObject::connect(frame, &QWidget::windowTitleChanged, &listening,
+                         [&](const QString& title) { titles << title; });
+        TranslatorAssistantDoc* opened =
+            dynamic_cast<TranslatorAssistantDoc*>(manager->OpenDocumentFile(test.workspace));
+        ASSERT_NE(opened, nullptr);
+        frame->show();
+        QCoreApplication::processEvents();
+        // A window that does not show has no title to show the share in.
+        EXPECT_EQ(!titles.filter(share).isEmpty(), test.shown) << titles.join(" | ").toStdString();
+        auto expectPlainTitle = [&](const char* after) {
+            MDIChildWnd* active = frame->MDIGetActive();
+            ASSERT_NE(active, nullptr);
+            EXPECT_EQ(active->GetActiveDocument(), opened);
+            EXPECT_EQ(frame->windowTitle().toStdString(),
+                      QStringLiteral("%1 - [%2]")
+                          .arg(frame->GetTitle(), active->windowTitle())
+                          .toStdString())
+                << after << ": " << titles.join(" | ").toStdString();
+        };
+        expectPlainTitle("opened");
+        titles.clear();
+        ASSERT_TRUE(opened->DoSave((folder / "again.twk").string()));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(titles.filter(share).isEmpty()) << titles.join(" | ").toStdString();
+        expectPlainTitle("saved");
+    }
 }

@@ -91,7 +91,11 @@ void LongWork::Advance(uint64_t units) {
 
 void LongWork::ShowShare() {
     const int percent = int(done_ * 100 / whole_);
-    if (percent == shownPercent_ || !window_)
+    // A window not shown yet (a workspace opened from the command line) has
+    // no title to show; and a document window maximised in it meanwhile
+    // would keep the share as the program's title for good, since Qt follows
+    // the title for it only while the window shows.
+    if (percent == shownPercent_ || !window_ || !window_->isVisible())
         return;
     shownPercent_ = percent;
     window_->setWindowTitle(TitleWithShare(percent, title_));

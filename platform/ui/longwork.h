@@ -1,12 +1,13 @@
 #pragma once
 // Work the user waits for on the user-interface thread (saving or opening a
 // large document). Meanwhile the mouse shows the busy cursor, the main
-// window's title the share done ("[40%] title"), and the program stays
-// alive: between steps of the work, at most every kPumpInterval, the events
-// that are not the user's input are handled (painting, timers, the window
-// manager's). What could change a document under the work waits until it
-// ends: posted messages and calls from other apartments are held, windows
-// refuse to close, idle work pauses and documents refuse another save.
+// window's title (once it shows) the share done ("[40%] title"), and the
+// program stays alive: between steps of the work, at most every
+// kPumpInterval, the events that are not the user's input are handled
+// (painting, timers, the window manager's). What could change a document
+// under the work waits until it ends: posted messages and calls from other
+// apartments are held, windows refuse to close, idle work pauses and
+// documents refuse another save.
 
 #include "platform/ui/waitcursor.h"
 
