@@ -613,10 +613,13 @@ void MarkerTree::CollectOverlapping(size_t from, size_t to, std::vector<Marker*>
 // Where the parts of an edit take each position, as made one by one.
 class MarkerTree::PartsMap {
 public:
-    explicit PartsMap(const std::vector<EditPart>& parts) : fParts(parts) {
-        fShiftBefore.reserve(parts.size());
+    explicit PartsMap(std::span<const EditPart> parts) : fParts(parts) {
+        // A single edit (typing) needs no list of shifts.
+        if (parts.size() > 1)
+            fShiftBefore.reserve(parts.size());
         for (const EditPart& part : parts) {
-            fShiftBefore.push_back(fShift);
+            if (parts.size() > 1)
+                fShiftBefore.push_back(fShift);
             fShift += part.length - (part.to - part.from);
         }
     }
@@ -633,11 +636,12 @@ public:
             return position + fShift;
         }
         *collapses = position > at->from;
-        return std::min(position, at->from) + fShiftBefore[size_t(at - fParts.begin())];
+        const size_t index = size_t(at - fParts.begin());
+        return std::min(position, at->from) + (index == 0 ? 0 : fShiftBefore[index]);
     }
 
 private:
-    const std::vector<EditPart>& fParts;
+    std::span<const EditPart> fParts;
     std::vector<size_t> fShiftBefore;
     size_t fShift = 0; // modulo 2^N, as positions are counted
 };
@@ -682,10 +686,11 @@ void MarkerTree::Apply(MarkerTreeNode* node, size_t origin, const PartsMap& map,
 }
 
 void MarkerTree::ApplyEdit(size_t from, size_t to, size_t inserted, MarkerPositions* collapsed) {
-    ApplyEdits({{from, to, inserted}}, collapsed);
+    const EditPart part{from, to, inserted};
+    ApplyEdits({&part, 1}, collapsed);
 }
 
-void MarkerTree::ApplyEdits(const std::vector<EditPart>& parts, MarkerPositions* collapsed) {
+void MarkerTree::ApplyEdits(std::span<const EditPart> parts, MarkerPositions* collapsed) {
     if (!parts.empty())
         Apply(fRoot, fRootOrigin, PartsMap(parts), collapsed);
 }

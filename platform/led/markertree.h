@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class Marker;
@@ -89,7 +90,7 @@ public:
     // The same for the replacement of each of `parts` (rising, not
     // overlapping, one may start where the one before ends) in turn, each
     // where the ones before it moved it, in one pass over the nodes they reach.
-    void ApplyEdits(const std::vector<EditPart>& parts, MarkerPositions* collapsed);
+    void ApplyEdits(std::span<const EditPart> parts, MarkerPositions* collapsed);
 
     // Unlinks every marker, leaving each its range, and tells each that it
     // is no longer in a store.
