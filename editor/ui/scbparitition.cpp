@@ -95,8 +95,12 @@ void SCBParitition::RebuildAllElements() {
 
 void SCBParitition::UpdateElementAfterEdit(PartitionMarker* element, const UpdateInfo& edit) {
     ChunkedArrayTextStore& store = GetTextStore();
+    // Sentences edited together are refined once the watchers hear of
+    // them, line feeds and all; only elements left empty go now, which the
+    // refining would take for ends.
+    const bool together = fDatabase.IsEditingTogether();
     // Line feeds that came in start new elements.
-    {
+    if (!together) {
         const size_t a = std::max(element->GetStart(), edit.from);
         const size_t b = std::min(element->GetEnd(), edit.from + edit.length);
         for (size_t p = b; p > a; --p) {
@@ -113,6 +117,9 @@ void SCBParitition::UpdateElementAfterEdit(PartitionMarker* element, const Updat
         do {
             Coalesce(element);
         } while (element->GetStart() == element->GetEnd() && element->GetNext() != nullptr);
+        return;
+    }
+    if (together) {
         return;
     }
     const bool endsWithLineFeed = end <= store.GetLength() && store.GetCharAt(end - 1) == u'\n';

@@ -44,6 +44,8 @@ public:
     void RefreshIfVisible(size_t from, size_t to);
     // Every sentence an edit touched has been refined since.
     void ForgetEdits() { fEdited.Clear(); }
+    // The text was edited since then.
+    bool HasEdits() const { return !fEdited.IsEmpty(); }
 
 protected:
     void DidUpdateText(const UpdateInfo& edit) override;

@@ -239,14 +239,24 @@ void TADocView_SideBySide::WidenDirtyRanges(int32_t index, bool onlyBounds) {
     }
 }
 
+void TADocView_SideBySide::NoteBoundsMoved() {
+    for (TEView* pane : {fSrcPane, fTrgPane}) {
+        if (pane != nullptr) {
+            pane->NoteBoundsMoved();
+        }
+    }
+}
+
 void TADocView_SideBySide::SentenceBoundariesRemoved(int32_t index, int32_t) {
     // The joined sentences are one at `index` now.
+    NoteBoundsMoved();
     WidenDirtyRanges(index);
 }
 
 void TADocView_SideBySide::SentencesInserted(int32_t index, int32_t count) {
     // A split: the text on either side of the new boundaries is as it was.
     // Each range covers the neighbours of the sentences it is widened by.
+    NoteBoundsMoved();
     WidenDirtyRanges(index, true);
     WidenDirtyRanges(index + count - 1, true);
 }

@@ -93,6 +93,7 @@ private:
     QRect PaneRing(const TEView& pane) const;
     void SelectRange(TEView* pane, int32_t index, int32_t from, int32_t to, bool scroll);
     void WidenDirtyRanges(int32_t index, bool onlyBounds = false);
+    void NoteBoundsMoved();
     void DestroyPanes();
     TEView* MakePane(bool source);
 

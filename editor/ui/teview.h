@@ -85,6 +85,9 @@ public:
     // `onlyBounds` when only where they start and end moved (a split), so
     // that a long sentence's inner rows stay as they are.
     void WidenDirtyRange(int32_t index, bool onlyBounds = false);
+    // Sentences were split or joined: the next processing re-partitions the
+    // dirty sentences also where the pane's own text did not change.
+    void NoteBoundsMoved() { fBoundsMoved = true; }
     bool HasDirtySentences() const { return fDirtyFirst >= 0; }
     // Whether any pane of the process has sentences still to re-partition.
     static bool AnyPaneHasDirtySentences();
@@ -157,6 +160,8 @@ private:
     // [insideFirst, insideLast].
     void InvalidateOwnRowsOf(int32_t first, int32_t through, int32_t insideFirst,
                              int32_t insideLast);
+    // Only the gaps below the sentences [first, through].
+    void InvalidateOwnGapsOf(int32_t first, int32_t through);
 
     TADocView_SideBySide& fLayout;
     SentenceDatabase& fDatabase;
@@ -167,6 +172,7 @@ private:
     // The sentences edited inside, not only split or joined at their bounds.
     int32_t fInsideFirst = -1;
     int32_t fInsideLast = -1;
+    bool fBoundsMoved = false;
     SCBParitition* fRows = nullptr;
     int fDrawingOffset = 0;
     int fWheelRemainder = 0;

@@ -277,6 +277,23 @@ void TEView::InvalidateOwnRowsOf(int32_t first, int32_t through, int32_t insideF
     InvalidateScrollBarParameters();
 }
 
+void TEView::InvalidateOwnGapsOf(int32_t first, int32_t through) {
+    if (fRows == nullptr) {
+        return;
+    }
+    fRows->RefreshIfVisible(SentenceStart(first), SentenceEnd(through));
+    PartitionMarker* element = fRows->GetPartitionElementContainingPosition(SentenceStart(first));
+    for (int32_t index = first; index <= through; ++index) {
+        // The element that holds the sentence's last position carries the gap.
+        const size_t last = std::max(SentenceStart(index), SentenceEnd(index) - 1);
+        while (element->GetEnd() <= last && element->GetNext() != nullptr) {
+            element = element->GetNext();
+        }
+        InvalidateInterLineSpace(element);
+    }
+    InvalidateScrollBarParameters();
+}
+
 void TEView::ProcessDirtySentences(std::chrono::steady_clock::duration slice) {
     if (fRows == nullptr) {
         return;
@@ -288,14 +305,24 @@ void TEView::ProcessDirtySentences(std::chrono::steady_clock::duration slice) {
         if (fDatabase.RepairDirtySentences()) {
             UpdateScrollBars();
         }
+        // Elements follow the pane's text and where its sentences start and
+        // end: where neither changed (the other side's text was edited)
+        // they and their rows stand, and the pane beside sees to the gaps
+        // below them.
+        if (fDirtyFirst >= 0 && !fBoundsMoved && !fRows->HasEdits()) {
+            fDirtyFirst = fDirtyLast = -1;
+            fInsideFirst = fInsideLast = -1;
+        }
         if (fDirtyFirst >= 0) {
             const int32_t last = fDatabase.GetSentenceCount() - 1;
             const int32_t first = std::clamp(fDirtyFirst, 0, last);
             const int32_t through = std::clamp(fDirtyLast, first, last);
             const int32_t insideFirst = fInsideFirst;
             const int32_t insideLast = fInsideLast;
+            const bool boundsMoved = fBoundsMoved;
             fDirtyFirst = fDirtyLast = -1;
             fInsideFirst = fInsideLast = -1;
+            fBoundsMoved = false;
             // A short sentence is laid out again whole. A long one keeps its
             // rows: the elements whose text changed, or that are split or
             // joined below, know it themselves; only its gap is measured
@@ -324,14 +351,14 @@ void TEView::ProcessDirtySentences(std::chrono::steady_clock::duration slice) {
                 }
                 // Elements split or joined above are laid out afresh, and
                 // the gaps beside follow.
-                for (TEView* pane : {this, fLayout.GetOtherPane(*this)}) {
-                    if (pane != nullptr) {
-                        pane->InvalidateOwnRowsOf(batchFirst, batchLast, insideFirst, insideLast);
-                    }
+                InvalidateOwnRowsOf(batchFirst, batchLast, insideFirst, insideLast);
+                if (TEView* other = fLayout.GetOtherPane(*this)) {
+                    other->InvalidateOwnGapsOf(batchFirst, batchLast);
                 }
                 if (index <= through && slice.count() > 0 &&
                     std::chrono::steady_clock::now() >= deadline) {
                     // The rest at the next turn, once the window had its own.
+                    fBoundsMoved = fBoundsMoved || boundsMoved;
                     WidenDirtyRange(index, true);
                     WidenDirtyRange(through, true);
                     if (insideLast >= index) {

@@ -472,46 +472,66 @@ TEST_F(SideBySideTest, LineFeedsAnEditFreesStartElementsAsInAFreshLayout) {
 }
 
 TEST_F(SideBySideTest, TranslationsWrittenTogetherLeaveTheRowsOfAFreshLayout) {
-    std::u16string text;
-    for (int sentence = 0; sentence < 40; ++sentence) {
-        text += sentence % 5 == 2 ? u"Good dog.\n\n  " : u"Good dog. ";
-    }
-    TranslatorAssistantDoc* document = Open(text, false, "English to Japanese", QSize(400, 300));
-    SentenceDatabase& database = document->GetSentenceDatabase();
-    ASSERT_EQ(database.GetSentenceCount(), 40);
-    database.PutTranslation(5, u"前の訳\n二行目", {});
-    database.GetSentence(9).SetLocked(true);
-    Settle();
-    // What a batch of results brings: short, several lines, none, a wrapped
-    // one, one replacing a translation; a locked sentence is not written.
-    const std::u16string results[] = {u"良い犬。", u"一行目\n二行目\n", u"",
-                                      std::u16string(300, u'長'), u"\n  先頭に空白"};
-    std::vector<MachineTranslation> batch;
-    Texts expected;
-    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
-        if (index == 9) {
-            expected.push_back(database.GetSentence(index).GetTrgText());
-            continue;
+    // The batch comes alone, or after an edit of the source that the panes
+    // have not taken in yet.
+    struct Case {
+        const char* name;
+        bool sourceEdited;
+    };
+    for (const Case& test :
+         {Case{"only the translations", false}, Case{"after an edit of the source", true}}) {
+        SCOPED_TRACE(test.name);
+        std::u16string text;
+        for (int sentence = 0; sentence < 40; ++sentence) {
+            text += sentence % 5 == 2 ? u"Good dog.\n\n  " : u"Good dog. ";
         }
-        const std::u16string& result = results[size_t(index) % std::size(results)];
-        std::vector<WordAlignmentRecord> records;
-        if (!result.empty()) {
-            records.emplace_back(std::vector<WordRange>{{0, 4}}, std::vector<WordRange>{{0, 1}}, 1,
-                                 3, 1, 2);
+        TranslatorAssistantDoc* document =
+            Open(text, false, "English to Japanese", QSize(400, 300));
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        ASSERT_EQ(database.GetSentenceCount(), 40);
+        database.PutTranslation(5, u"前の訳\n二行目", {});
+        database.GetSentence(9).SetLocked(true);
+        Settle();
+        if (test.sourceEdited) {
+            // Blank lines before a sentence's text, which share its element.
+            const size_t at = database.GetSentence(4).GetSrcStart();
+            database.GetSrcTextStore().Replace(at, at, u"\n\n  ");
         }
-        batch.push_back({index, result, records});
-        expected.push_back(result);
+        // What a batch of results brings: short, several lines, none, a
+        // wrapped one, one replacing a translation; a locked sentence is
+        // not written.
+        const std::u16string results[] = {u"良い犬。", u"一行目\n二行目\n", u"",
+                                          std::u16string(300, u'長'), u"\n  先頭に空白"};
+        std::vector<MachineTranslation> batch;
+        Texts expected;
+        for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
+            if (index == 9) {
+                expected.push_back(database.GetSentence(index).GetTrgText());
+                continue;
+            }
+            const std::u16string& result = results[size_t(index) % std::size(results)];
+            std::vector<WordAlignmentRecord> records;
+            if (!result.empty()) {
+                records.emplace_back(std::vector<WordRange>{{0, 4}}, std::vector<WordRange>{{0, 1}},
+                                     1, 3, 1, 2);
+            }
+            batch.push_back({index, result, records});
+            expected.push_back(result);
+        }
+        database.PutTranslations(batch);
+        Settle();
+        EXPECT_EQ(TranslatedSentences(document), expected);
+        for (const MachineTranslation& written : batch) {
+            EXPECT_EQ(database.GetSentence(written.index).GetWordRecords().size(),
+                      written.records.size());
+        }
+        EXPECT_TRUE(database.GetSentence(9).GetWordRecords().empty());
+        ExpectRowsOfAFreshLayout(Pane(document, true), Pane(document, false));
+        if (!test.sourceEdited) {
+            SavePicture(&Layout(document), "views-translations-together.png");
+        }
+        CloseAll();
     }
-    database.PutTranslations(batch);
-    Settle();
-    EXPECT_EQ(TranslatedSentences(document), expected);
-    for (const MachineTranslation& written : batch) {
-        EXPECT_EQ(database.GetSentence(written.index).GetWordRecords().size(),
-                  written.records.size());
-    }
-    EXPECT_TRUE(database.GetSentence(9).GetWordRecords().empty());
-    ExpectRowsOfAFreshLayout(Pane(document, true), Pane(document, false));
-    SavePicture(&Layout(document), "views-translations-together.png");
 }
 
 TEST_F(SideBySideTest, EditingOneSideRepadsTheSentenceOnTheOther) {

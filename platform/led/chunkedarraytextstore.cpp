@@ -140,6 +140,34 @@ void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text
     Replace(from, to, text, length, nullptr, nullptr, nullptr);
 }
 
+template <typename MoveMarkers>
+void ChunkedArrayTextStore::MakeEdit(const UpdateInfo& info, uint64_t* state,
+                                     MoveMarkers moveMarkers) {
+    TellOwners([&](MarkerOwner* owner) { owner->AboutToUpdateText(info); });
+    NotificationList touched(*this, info.from, info.to);
+    touched.ForEach([&](Marker* marker) { marker->AboutToUpdateText(info); });
+    // A listener that edited the text itself may have left the range behind.
+    if (info.to > GetLength()) {
+        throw std::out_of_range("ChunkedArrayTextStore::Replace");
+    }
+
+    const uint64_t stateBefore = fTextState;
+    fText.Replace(info.from, info.to, info.text, info.length);
+    if (state != nullptr && *state != 0) {
+        fTextState = *state;
+    } else {
+        fTextState = fNextTextState++;
+        if (state != nullptr) {
+            *state = fTextState;
+        }
+    }
+    moveMarkers();
+
+    touched.Renew(info.from, info.length, stateBefore);
+    touched.ForEach([&](Marker* marker) { marker->DidUpdateText(info); });
+    TellOwners([&](MarkerOwner* owner) { owner->DidUpdateText(info); });
+}
+
 void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text, size_t length,
                                     const MarkerPositions* restore, MarkerPositions* collapsed,
                                     uint64_t* state) {
@@ -152,34 +180,23 @@ void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text
     if (from == to && length == 0 && (restore == nullptr || restore->empty())) {
         return;
     }
-    const UpdateInfo info{from, to, text, length};
-
-    TellOwners([&](MarkerOwner* owner) { owner->AboutToUpdateText(info); });
-    NotificationList touched(*this, from, to);
-    touched.ForEach([&](Marker* marker) { marker->AboutToUpdateText(info); });
-    // A listener that edited the text itself may have left the range behind.
-    if (to > GetLength()) {
-        throw std::out_of_range("ChunkedArrayTextStore::Replace");
-    }
-
-    const uint64_t stateBefore = fTextState;
-    fText.Replace(from, to, text, length);
-    if (state != nullptr && *state != 0) {
-        fTextState = *state;
-    } else {
-        fTextState = fNextTextState++;
-        if (state != nullptr) {
-            *state = fTextState;
+    MakeEdit({from, to, text, length}, state, [&] {
+        fMarkers.ApplyEdit(from, to, length, collapsed);
+        if (restore != nullptr) {
+            RestorePositions(*restore);
         }
-    }
-    fMarkers.ApplyEdit(from, to, length, collapsed);
-    if (restore != nullptr) {
-        RestorePositions(*restore);
-    }
+    });
+}
 
-    touched.Renew(from, length, stateBefore);
-    touched.ForEach([&](Marker* marker) { marker->DidUpdateText(info); });
-    TellOwners([&](MarkerOwner* owner) { owner->DidUpdateText(info); });
+void ChunkedArrayTextStore::ReplaceInParts(size_t from, size_t to, const char16_t* text,
+                                           size_t length, const std::vector<EditPart>& parts) {
+    if (from > to || to > GetLength()) {
+        throw std::out_of_range("ChunkedArrayTextStore::ReplaceInParts");
+    }
+    if (from == to && length == 0) {
+        return;
+    }
+    MakeEdit({from, to, text, length}, nullptr, [&] { fMarkers.ApplyEdits(parts, nullptr); });
 }
 
 void ChunkedArrayTextStore::NotifyStyleChanged(size_t from, size_t to) {

@@ -29,6 +29,7 @@
 #include "platform/led/markerhandles.h"
 #include "platform/led/markertree.h"
 #include "platform/led/searchparameters.h"
+#include "platform/led/updateinfo.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -81,6 +82,14 @@ public:
     // redo returning the text to a state it had).
     void Replace(size_t from, size_t to, const char16_t* text, size_t length,
                  const MarkerPositions* restore, MarkerPositions* collapsed, uint64_t* state);
+
+    // Replaces [from, to) by `length` units of `text` in one edit, with the
+    // markers moved as if each of `parts` had been made on its own, one
+    // after the other. The parts rise, do not overlap (one may start where
+    // the one before ends), lie in [from, to), and their new texts, with
+    // the text between them, make up `text`.
+    void ReplaceInParts(size_t from, size_t to, const char16_t* text, size_t length,
+                        const std::vector<EditPart>& parts);
 
     // Every change of the text makes a new state, set before the markers and
     // owners hear of the change; undo uses it to see that nothing changed the
@@ -147,6 +156,10 @@ private:
         }
     }
 
+    // Tells of the edit, makes it in the text and lets `moveMarkers` move
+    // the markers; `state` as for Replace.
+    template <typename MoveMarkers>
+    void MakeEdit(const UpdateInfo& info, uint64_t* state, MoveMarkers moveMarkers);
     bool IsWordBoundary(size_t position) const;
     bool MatchesAt(const std::u16string& pattern, size_t position, bool caseSensitive) const;
     void RestorePositions(const MarkerPositions& positions);

@@ -610,25 +610,60 @@ void MarkerTree::CollectOverlapping(size_t from, size_t to, std::vector<Marker*>
     Collect(fRoot, fRootOrigin, lastStart, from + 1, true, out);
 }
 
-void MarkerTree::Apply(MarkerTreeNode* node, size_t origin, size_t from, size_t to, size_t inserted,
+// Where the parts of an edit take each position, as made one by one.
+class MarkerTree::PartsMap {
+public:
+    explicit PartsMap(std::span<const EditPart> parts) : fParts(parts) {
+        // A single edit (typing) needs no list of shifts.
+        if (parts.size() > 1)
+            fShiftBefore.reserve(parts.size());
+        for (const EditPart& part : parts) {
+            if (parts.size() > 1)
+                fShiftBefore.push_back(fShift);
+            fShift += part.length - (part.to - part.from);
+        }
+    }
+    // Positions up to From() stay; those past To() move by Shift().
+    size_t From() const { return fParts.front().from; }
+    size_t To() const { return fParts.back().to; }
+    size_t Shift() const { return fShift; }
+    // A position inside a part goes to where its new text starts.
+    size_t Map(size_t position, bool* collapses) const {
+        const auto at = std::lower_bound(fParts.begin(), fParts.end(), position,
+                                         [](const EditPart& p, size_t q) { return p.to < q; });
+        if (at == fParts.end()) {
+            *collapses = false;
+            return position + fShift;
+        }
+        *collapses = position > at->from;
+        const size_t index = size_t(at - fParts.begin());
+        return std::min(position, at->from) + (index == 0 ? 0 : fShiftBefore[index]);
+    }
+
+private:
+    std::span<const EditPart> fParts;
+    std::vector<size_t> fShiftBefore;
+    size_t fShift = 0; // modulo 2^N, as positions are counted
+};
+
+void MarkerTree::Apply(MarkerTreeNode* node, size_t origin, const PartsMap& map,
                        MarkerPositions* collapsed) {
-    const size_t delta = inserted - (to - from);
+    const size_t from = map.From();
+    const size_t to = map.To();
     if (node->leaf) {
-        auto map = [&](size_t position) {
-            return position <= from ? position : position <= to ? from : position + delta;
-        };
-        auto collapses = [&](size_t position) { return position > from && position <= to; };
         for (MarkerTreeEntry& entry : AsLeaf(node)->entries) {
             const size_t start = origin + entry.start;
             const size_t end = origin + entry.end;
             if (start > to) {
-                entry.start += delta;
-                entry.end += delta;
+                entry.start += map.Shift();
+                entry.end += map.Shift();
             } else if (end > from) {
-                if (collapsed != nullptr && (collapses(start) || collapses(end)))
+                bool startCollapses = false;
+                bool endCollapses = false;
+                entry.start = map.Map(start, &startCollapses) - origin;
+                entry.end = map.Map(end, &endCollapses) - origin;
+                if (collapsed != nullptr && (startCollapses || endCollapses))
                     collapsed->push_back({entry.marker->fHandle, start, end});
-                entry.start = map(start) - origin;
-                entry.end = map(end) - origin;
             }
         }
         return;
@@ -640,18 +675,24 @@ void MarkerTree::Apply(MarkerTreeNode* node, size_t origin, size_t from, size_t 
         if (childOrigin + child.firstStart > to) {
             // This child and all after it start past the edit: they move whole.
             for (size_t k = i; k < children.size(); ++k)
-                children[k].offset += delta;
+                children[k].offset += map.Shift();
             return;
         }
         if (childOrigin + child.lastEnd <= from)
             continue;
-        Apply(child.node, childOrigin, from, to, inserted, collapsed);
+        Apply(child.node, childOrigin, map, collapsed);
         Summarize(child.node, childOrigin, &child.firstStart, &child.lastEnd);
     }
 }
 
 void MarkerTree::ApplyEdit(size_t from, size_t to, size_t inserted, MarkerPositions* collapsed) {
-    Apply(fRoot, fRootOrigin, from, to, inserted, collapsed);
+    const EditPart part{from, to, inserted};
+    ApplyEdits({&part, 1}, collapsed);
+}
+
+void MarkerTree::ApplyEdits(std::span<const EditPart> parts, MarkerPositions* collapsed) {
+    if (!parts.empty())
+        Apply(fRoot, fRootOrigin, PartsMap(parts), collapsed);
 }
 
 void MarkerTree::DetachAll() {

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class Marker;
@@ -32,6 +33,14 @@ struct MarkerPosition {
     size_t end = 0;
 };
 using MarkerPositions = std::vector<MarkerPosition>;
+
+// One of several replacements an edit stands for: [from, to) of the text
+// before the edit, replaced by `length` units.
+struct EditPart {
+    size_t from;
+    size_t to;
+    size_t length;
+};
 
 class MarkerTree {
 public:
@@ -78,6 +87,10 @@ public:
     // units. When `collapsed` is given it receives the old ranges of the
     // markers whose start or end lay in (from, to].
     void ApplyEdit(size_t from, size_t to, size_t inserted, MarkerPositions* collapsed);
+    // The same for the replacement of each of `parts` (rising, not
+    // overlapping, one may start where the one before ends) in turn, each
+    // where the ones before it moved it, in one pass over the nodes they reach.
+    void ApplyEdits(std::span<const EditPart> parts, MarkerPositions* collapsed);
 
     // Unlinks every marker, leaving each its range, and tells each that it
     // is no longer in a store.
@@ -97,7 +110,8 @@ private:
     void InsertIntoLeaf(MarkerTreeLeaf* leaf, size_t origin, Marker* const markers[], size_t count);
     void Collect(const MarkerTreeNode* node, size_t origin, size_t lastStart, size_t minEnd,
                  bool nonEmpty, std::vector<Marker*>& out) const;
-    void Apply(MarkerTreeNode* node, size_t origin, size_t from, size_t to, size_t inserted,
+    class PartsMap;
+    void Apply(MarkerTreeNode* node, size_t origin, const PartsMap& map,
                MarkerPositions* collapsed);
     // Sets the entries above `node` to its summary, up to the root.
     void FixUp(MarkerTreeNode* node);

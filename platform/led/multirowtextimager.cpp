@@ -112,8 +112,11 @@ void MultiRowTextImager::HookLosingTextStore() {
 
 QFontMetricsF MultiRowTextImager::GetDefaultFontMetrics() const {
     if (!fMetrics) {
-        const_cast<MultiRowTextImager*>(this)->fMetrics.emplace(MakeQFont(GetDefaultFont()),
-                                                                GetMetricsDevice());
+        auto* self = const_cast<MultiRowTextImager*>(this);
+        self->fMetrics.emplace(MakeQFont(GetDefaultFont()), GetMetricsDevice());
+        // Estimates ask for these by the thousand; the font asks its engines each time.
+        self->fLineHeight = std::ceil(fMetrics->height());
+        self->fAverageCharWidth = fMetrics->averageCharWidth();
     }
     return *fMetrics;
 }
@@ -155,8 +158,8 @@ void MultiRowTextImager::InvalidateInterLineSpace(PartitionMarker* element) {
 }
 
 int64_t MultiRowTextImager::EstimateElementHeight(PartitionMarker* element) {
-    QFontMetricsF metrics = GetDefaultFontMetrics();
-    const double lineHeight = std::ceil(metrics.height());
+    GetDefaultFontMetrics();
+    const double lineHeight = fLineHeight;
     if (!WrapsRows()) {
         return int64_t(lineHeight);
     }
@@ -166,7 +169,7 @@ int64_t MultiRowTextImager::EstimateElementHeight(PartitionMarker* element) {
     const double width = std::max(1, rhs - lhs);
     // Wide (East Asian) characters take about twice an average character.
     const double chars = double(element->GetLength()) * 1.5;
-    const double rows = std::max(1.0, std::ceil(chars * metrics.averageCharWidth() / width));
+    const double rows = std::max(1.0, std::ceil(chars * fAverageCharWidth / width));
     return int64_t(rows * lineHeight);
 }
 

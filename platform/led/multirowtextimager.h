@@ -204,6 +204,9 @@ private:
     Marker fDrawnEnd;
     bool fDrawnEndKnown = false;
     std::optional<QFontMetricsF> fMetrics;
+    // Of fMetrics, taken when it is made.
+    double fLineHeight = 0;
+    double fAverageCharWidth = 0;
     // Elements that may have rows left for later.
     std::vector<MultiRowPartitionMarker*> fRowsLeft;
 };

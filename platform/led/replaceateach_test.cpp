@@ -54,7 +54,8 @@ struct MarkedStore {
         }
         return ranges;
     }
-    ChunkedArrayTextStore store{4};
+    // Small nodes of the marker tree: the replacements reach across several.
+    ChunkedArrayTextStore store{4, 3, 2};
     Owner owner{store};
     std::vector<std::unique_ptr<Marker>> markers;
 };
