@@ -6,16 +6,26 @@
 // in the user-interface thread's apartment, which serves the calls while the
 // worker waits. One megabyte of English, in characters per second.
 //
+// What a translation job costs beyond its sentence: one megabyte of English
+// translated sentence by sentence, each sentence a job of its own as the
+// editor's workers make them, beside the whole text as one job; both on one
+// thread with the engine calling back before StartTranslation returns, so
+// that only the jobs differ. "job_us" is the difference per sentence.
+//
 // Japanese segmentation of texts without punctuation, by the longest
 // dictionary match and by MeCab, at three sizes: the time per character
 // stays the same as the text grows.
 
 #include "bench/englishmegabyte.h"
+#include "bench/pairedbenchmark.h"
+#include "platform/com/combstr.h"
 #include "platform/com/interthreadmarshal.h"
+#include "platform/engine/engineoptions.h"
 #include "platform/engine/standin/catalog.h"
 #include "platform/engine/standin/engineinfoobject.h"
 #include "platform/engine/standin/japanesemorphology.h"
 #include "platform/engine/standin/recordingcallbacks.h"
+#include "platform/engine/standin/sentenceends.h"
 #include "platform/engine/standin/tokenizer.h"
 #include "platform/engine/translationengine.h"
 
@@ -123,6 +133,45 @@ void WorkerWithCallbacksOnTheUserInterfaceThread(benchmark::State& state) {
     countCharacters(state);
 }
 
+// Translates `text` as one job of an engine that calls back at once.
+bool translateAtOnce(ITranslationEngine3* engine, std::u16string_view text) {
+    auto callbacks = MakeComObject<RecordingCallbacks>(std::u16string(text), 32000, true);
+    callbacks->frequency = -1;
+    IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
+    ComPtr<IDispatch> job;
+    return SUCCEEDED(engine->StartTranslation(self, self, self, nullptr, job.put())) &&
+           callbacks->done;
+}
+
+void JobPerSentence(benchmark::State& state) {
+    auto engine = makeEngine();
+    ComPtr<IDispatch> options;
+    engine->GetPreferences(options.put());
+    options.query<IEngineOptions>()->SetOption(
+        ComBstr(std::u16string_view(u"StandInSynchronous")).get(),
+        ComBstr(std::u16string_view(u"1")).get());
+    std::vector<std::u16string_view> sentences;
+    size_t begin = 0;
+    for (size_t end : SentenceEnds(englishText(), false)) {
+        sentences.push_back(std::u16string_view(englishText()).substr(begin, end - begin));
+        begin = end;
+    }
+    // The machine's dictionaries are loaded at the first translation.
+    bool failed = !translateAtOnce(engine.get(), sentences.front());
+    RunPaired(
+        state, "one_job",
+        [&] {
+            for (std::u16string_view sentence : sentences)
+                failed = !translateAtOnce(engine.get(), sentence) || failed;
+        },
+        [&] { failed = !translateAtOnce(engine.get(), englishText()) || failed; });
+    if (failed)
+        state.SkipWithError("no Done");
+    state.counters["sentences"] = double(sentences.size());
+    state.counters["job_us"] = (state.counters["ours_ms"] - state.counters["one_job_ms"]) * 1000 /
+                               double(sentences.size());
+}
+
 void segmentJapanese(benchmark::State& state, const JapaneseMorphology* morphology) {
     std::u16string text;
     while (text.size() < size_t(state.range(0)))
@@ -154,6 +203,7 @@ BENCHMARK(WorkerWithItsOwnCallbacks)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(WorkerWithCallbacksOnTheUserInterfaceThread)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(JobPerSentence)->PAIRED_BENCHMARK_OPTIONS;
 BENCHMARK(SegmentJapaneseByLongestMatch)
     ->Arg(100000)
     ->Arg(200000)

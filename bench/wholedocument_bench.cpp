@@ -211,6 +211,12 @@ struct Fixture {
         const std::string bytes = EnglishFile(megabytes);
         std::ofstream(file, std::ios::binary) << bytes;
         text = Widened(bytes);
+        // Each side's engine loads the machine's dictionaries at its first
+        // translation: outside both clocks.
+        const std::filesystem::path line = folder / "line.txt";
+        std::ofstream(line, std::ios::binary) << "The teacher gives the student a new book.\n";
+        EditorRoad(line);
+        EngineTranslate(engine.get(), u"The teacher gives the student a new book.\n");
     }
     TempDir folder{"wholedocument-bench"};
     std::filesystem::path file = folder / "english.txt";

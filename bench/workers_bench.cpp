@@ -202,6 +202,8 @@ bool translateEachWith(IDispatch* engine) {
     auto engine3 = ComPtr<IDispatch>(engine).query<ITranslationEngine3>();
     for (const std::u16string& sentence : sentences()) {
         auto callbacks = MakeComObject<RecordingCallbacks>(sentence, 32000, true);
+        // As the editor's workers, no progress notes.
+        callbacks->frequency = -1;
         IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
         ComPtr<IDispatch> job;
         engine3->StartTranslation(self, self, self, nullptr, job.put());

@@ -16,7 +16,13 @@ void BackgroundTranslator::dropWorker() {
     worker_ = nullptr;
     started_ = false;
     indices_.clear();
+    ascending_ = true;
     localTaken_ = 0;
+}
+
+void BackgroundTranslator::handedOver(int32_t index) {
+    ascending_ = ascending_ && (indices_.empty() || indices_.back() < index);
+    indices_.push_back(index);
 }
 
 BackgroundTranslator::Sentence& BackgroundTranslator::first() {
@@ -74,12 +80,12 @@ void BackgroundTranslator::Start() {
     }
     started_ = true;
     for (const Sentence& sentence : sentences_)
-        indices_.push_back(sentence.index);
+        handedOver(sentence.index);
 }
 
 bool BackgroundTranslator::AddSentences(std::vector<Sentence>& sentences) {
     for (const Sentence& sentence : sentences)
-        indices_.push_back(sentence.index);
+        handedOver(sentence.index);
     if (worker_ && worker_->Add(sentences))
         return true;
     indices_.resize(indices_.size() - sentences.size());
@@ -154,8 +160,11 @@ size_t BackgroundTranslator::SentencesWaiting() const {
 }
 
 bool BackgroundTranslator::HoldsSentence(int32_t first, int32_t count) const {
-    return std::any_of(indices_.begin(), indices_.end(),
-                       [&](int32_t index) { return index >= first && index - first < count; });
+    auto within = [&](int32_t index) { return index >= first && index - first < count; };
+    if (!ascending_)
+        return std::any_of(indices_.begin(), indices_.end(), within);
+    auto from = std::lower_bound(indices_.begin(), indices_.end(), first);
+    return from != indices_.end() && within(*from);
 }
 
 int32_t BackgroundTranslator::LastSentenceIndex() const {

@@ -115,8 +115,14 @@ private:
     std::vector<Sentence> sentences_;
     ComPtr<IDispatch> context_;
     bool started_ = false;
+    // Notes `index` as handed over.
+    void handedOver(int32_t index);
+
     // Of the sentences handed to the worker (or answered here), those not taken.
     std::deque<int32_t> indices_;
+    // The document hands sentences over in document order: then each edit
+    // finds its sentences among thousands of results by halving.
+    bool ascending_ = true;
     size_t localTaken_ = 0;
     ComPtr<BackgroundTranslatingThread> worker_;
     ComPtr<IDispatch> engine_;

@@ -227,6 +227,31 @@ TEST_F(BackgroundTranslatorEdgeTest, AReadyResultIsAnnouncedWhileTheEngineWorks)
     EXPECT_EQ(translator.GetOutputText(), u"Kept as it is.");
 }
 
+// An edit stops the translator when it touches a sentence handed over and
+// not taken, whatever order the sentences came in.
+TEST_F(BackgroundTranslatorEdgeTest, AnEditFindsTheSentencesNotTakenYet) {
+    struct Query {
+        int32_t first;
+        int32_t count;
+        bool held;
+    };
+    const Query queries[] = {{0, 3, false}, {0, 4, true}, {4, 1, false},  {5, 1, true},
+                             {6, 3, false}, {6, 4, true}, {10, 5, false}, {-5, 100, true}};
+    for (const std::vector<int32_t>& order : {std::vector<int32_t>{3, 5, 9}, {9, 3, 5}}) {
+        // Sentences that are their own translations need no engine.
+        BackgroundTranslator translator(nullptr);
+        for (int32_t index : order)
+            translator.AddSentence({index, u"Kept.", {}, true});
+        translator.Start();
+        for (const Query& query : queries)
+            EXPECT_EQ(translator.HoldsSentence(query.first, query.count), query.held)
+                << order.front() << ": " << query.first << "+" << query.count;
+        ASSERT_TRUE(translator.NextSentence());
+        EXPECT_FALSE(translator.HoldsSentence(order.front())) << "taken";
+        EXPECT_TRUE(translator.HoldsSentence(order.back())) << "not taken";
+    }
+}
+
 // Results not taken yet do not hold the worker back: it goes on with the
 // sentences handed to it, and only those it has not begun wait.
 TEST_F(BackgroundTranslatorEdgeTest, SentencesWaitOnlyUntilTheWorkerBeginsThem) {

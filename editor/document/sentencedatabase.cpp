@@ -127,12 +127,31 @@ void SentenceDatabase::RemoveScheduledMarkers() {
         }
         std::vector<std::unique_ptr<Marker>> removing;
         removing.swap(list);
-        std::vector<Marker*> markers;
+        // The room kept from the last time; a removal that this one sets off
+        // (the stores tell the panes, which may edit) makes its own.
+        std::vector<Marker*> markers = std::move(fRemoving);
+        markers.clear();
         for (auto& marker : removing) {
             markers.push_back(marker.get());
         }
         GetTextStore(source).RemoveMarkers(markers.data(), markers.size());
+        fRemoving = std::move(markers);
     }
+}
+
+void SentenceDatabase::AddWordMarkers(std::vector<MarkerPlacement> (&placements)[2]) {
+    for (bool source : {true, false}) {
+        std::vector<MarkerPlacement>& list = placements[source];
+        // A record may reach into the sentences after its own.
+        const auto byStart = [](const MarkerPlacement& a, const MarkerPlacement& b) {
+            return a.start < b.start;
+        };
+        if (!std::is_sorted(list.begin(), list.end(), byStart)) {
+            std::stable_sort(list.begin(), list.end(), byStart);
+        }
+        GetTextStore(source).AddMarkers(list, &GetMarkerOwner(source));
+    }
+    RemoveScheduledMarkers();
 }
 
 int32_t SentenceDatabase::FindSentenceAtOffset(bool source, size_t offset) const {
@@ -567,15 +586,23 @@ void SentenceDatabase::PutConsecutiveTranslations(std::span<const MachineTransla
         }
         Tell(&SentenceDatabaseWatcher::SentencesEdited, firstEdited, count);
     }
+    // The words of the whole run go into each store together.
+    std::vector<MarkerPlacement> placements[2];
+    std::swap(placements, fWordPlacements);
     using S = SentenceInfo;
     for (const MachineTranslation& translation : run) {
         SentenceInfo& sentence = GetSentence(translation.index);
-        sentence.SetWordRecords(translation.records);
+        sentence.TakeWordRecords(translation.records, placements);
         sentence.SetFlags(
             (sentence.GetFlags() | S::kTranslatedByMachine) &
                 ~(S::kPostEdited | S::kNeedsTranslation | S::kSourceChangedAfterTranslation),
             sentence.GetFlags2());
     }
+    AddWordMarkers(placements);
+    for (std::vector<MarkerPlacement>& list : placements) {
+        list.clear();
+    }
+    std::swap(placements, fWordPlacements);
 }
 
 void SentenceDatabase::CommitUndo() {

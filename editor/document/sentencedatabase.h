@@ -172,6 +172,10 @@ public:
 
     // Where the sentences' word-record markers are made.
     SlotPool& GetWordMarkerPlaces() { return fWordMarkerPlaces; }
+    // Takes the word markers of sentences into the stores (translation,
+    // source; as SentenceInfo::TakeWordRecords placed them), then removes
+    // the markers they replace.
+    void AddWordMarkers(std::vector<MarkerPlacement> (&placements)[2]);
     // Markers leave the stores after the current edit, or at RemoveScheduledMarkers.
     void ScheduleMarkerRemoval(std::unique_ptr<Marker> marker, bool source);
     void RemoveScheduledMarkers();
@@ -249,6 +253,10 @@ private:
     mutable int32_t fFoundHint[2] = {0, 0};
     std::vector<std::unique_ptr<Marker>> fSrcRemovals;
     std::vector<std::unique_ptr<Marker>> fTrgRemovals;
+    // Kept between batches of translations, which would otherwise allocate
+    // them each time.
+    std::vector<MarkerPlacement> fWordPlacements[2];
+    std::vector<Marker*> fRemoving;
     SentenceEndScanner* fEngine = nullptr;
     SentenceDatabaseUI* fUI;
 };

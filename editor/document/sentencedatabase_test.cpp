@@ -366,6 +366,7 @@ TEST_F(SentenceDatabaseTest, TranslationsWrittenTogetherLandAsWrittenOneByOne) {
         }
         database->GetSentence(0).SetWordRecords({Word(0, 2, 0, 3, 9)});
         database->GetSentence(2).SetWordRecords({Word(3, 2, 0, 4, 8)});
+        database->GetSentence(3).SetWordRecords({Word(0, 2, 0, 2, 6)});
         UndoableReplace(&database->GetUndoHandler(false), database->GetTrgTextStore(), 0, 0, u"o",
                         u"Typing");
     }
@@ -400,6 +401,31 @@ TEST_F(SentenceDatabaseTest, TranslationsWrittenTogetherLandAsWrittenOneByOne) {
     EXPECT_FALSE(db.GetUndoHandler(false).CanUndo());
     EXPECT_NO_THROW(db.GetTrgTextStore().CheckMarkerTree());
     ExpectSeparatorInvariant(db);
+}
+
+// A word that reaches past its sentence's end is kept as given, also where
+// it lies beyond the words of the sentences written with it.
+TEST_F(SentenceDatabaseTest, AWordReachingIntoTheNextSentenceIsKeptWhenWrittenTogether) {
+    Load(db, {{u"aa bb.", u""}, {u"cc dd.", u""}, {u"ee", u""}});
+    const WordAlignmentRecord reaching({{7, 2}}, {{7, 2}}, 5, 3, 1, 2);
+    const std::vector<MachineTranslation> batch{
+        {0, u"XX YY", {Word(0, 2, 3, 2, 1), reaching}},
+        {1, u"ZZ WW", {Word(3, 2, 0, 2, 2)}},
+    };
+    db.PutTranslations(batch);
+    for (const MachineTranslation& translation : batch) {
+        SCOPED_TRACE(translation.index);
+        const std::vector<WordAlignmentRecord> words =
+            db.GetSentence(translation.index).GetWordRecords();
+        ASSERT_EQ(words.size(), translation.records.size());
+        for (size_t k = 0; k < words.size(); ++k) {
+            EXPECT_EQ(words[k].srcRanges, translation.records[k].srcRanges);
+            EXPECT_EQ(words[k].trgRanges, translation.records[k].trgRanges);
+            EXPECT_EQ(words[k].GetDictID(), translation.records[k].GetDictID());
+        }
+    }
+    for (bool source : {true, false})
+        EXPECT_NO_THROW(db.GetTextStore(source).CheckMarkerTree());
 }
 
 // Translations coming in sentence after sentence, and again for some, each
@@ -488,6 +514,11 @@ TEST_F(SentenceDatabaseTest, RepairRemovesStrayNulsAndRestoresRunsOfEmptySentenc
     ExpectSeparatorInvariant(db);
     EXPECT_EQ(StoreText(db, true), u"a|||xcd");
     EXPECT_FALSE(db.RepairDirtySentences());
+    // The last sentence keeps no separator: a NUL typed at its end goes too.
+    db.GetSrcTextStore().Replace(7, 7, u"e\0", 2);
+    EXPECT_TRUE(db.RepairDirtySentences());
+    ExpectSeparatorInvariant(db);
+    EXPECT_EQ(StoreText(db, true), u"a|||xcde");
 }
 
 } // namespace

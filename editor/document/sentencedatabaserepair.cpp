@@ -13,19 +13,19 @@
 namespace {
 
 // The NULs in [from, to) of the store, the last first; read a block at a
-// time, so a long sentence is not copied whole.
+// time, so a long sentence is not copied whole, and a sentence without any
+// (as sentences are, but for their separators) costs no allocation.
 std::vector<size_t> NulsFromEnd(const ChunkedArrayTextStore& store, size_t from, size_t to) {
-    constexpr size_t kBlock = size_t(1) << 16;
+    constexpr size_t kBlock = 4096;
     std::vector<size_t> found;
-    std::u16string block;
+    char16_t block[kBlock];
     while (to > from) {
         const size_t count = std::min(to - from, kBlock);
         const size_t at = to - count;
-        block.resize(count);
-        store.CopyOut(at, count, block.data());
+        store.CopyOut(at, count, block);
         const size_t before = found.size();
-        for (size_t k = FindNul(block.data(), count); k < count;
-             k += 1 + FindNul(block.data() + k + 1, count - k - 1)) {
+        for (size_t k = FindNul(block, count); k < count;
+             k += 1 + FindNul(block + k + 1, count - k - 1)) {
             found.push_back(at + k);
         }
         std::reverse(found.begin() + std::ptrdiff_t(before), found.end());
@@ -71,24 +71,29 @@ bool SentenceDatabase::RepairSide(bool source, int32_t index, bool edited) {
     bool missing = hasNext;
     if (start < end) {
         // Sentences are kept with no NUL but their separator: one can only
-        // have come in with an edit.
+        // have come in with an edit. The separator in its place stays.
+        const bool separated = store.GetCharAt(end - 1) == u'\0';
+        const size_t strays = !last && separated ? end - 1 : end;
         std::vector<size_t> nuls;
         if (!edited) {
-            nuls = NulsFromEnd(store, start, end);
+            nuls = NulsFromEnd(store, start, strays);
         } else {
             const EditedSpan& span = GetMarkerOwner(source).GetEditedSpan();
             if (!span.IsEmpty()) {
-                nuls = NulsFromEnd(store, std::max(span.From(), start), std::min(span.To(), end));
+                nuls =
+                    NulsFromEnd(store, std::max(span.From(), start), std::min(span.To(), strays));
             }
         }
         for (size_t p : nuls) {
-            if (last || p + 1 != end) {
-                store.Replace(p, p + 1, u"", 0);
-                changed = true;
-            }
+            store.Replace(p, p + 1, u"", 0);
+            changed = true;
         }
-        size_t newEnd = std::min(marker.GetEnd(), store.GetLength());
-        missing = !last && store.GetCharAt(newEnd - 1) != u'\0';
+        if (changed) {
+            const size_t newEnd = std::min(marker.GetEnd(), store.GetLength());
+            missing = !last && store.GetCharAt(newEnd - 1) != u'\0';
+        } else {
+            missing = !last && !separated;
+        }
     }
     if (!missing) {
         return changed;

@@ -1,5 +1,6 @@
 #include "editor/document/sentenceinfo.h"
 
+#include "editor/document/findnul.h"
 #include "editor/document/sentencedatabase.h"
 #include "editor/document/sentenceinfomarkers.h"
 #include "platform/led/chunkedarraytextstore.h"
@@ -56,6 +57,23 @@ std::u16string SentenceInfo::GetText(bool source) const {
     GetMarker(source).GetRange(&start, &end);
     end = std::min(end, Store(source).GetLength());
     return start < end ? CutAtNul(Store(source).GetText(start, end)) : std::u16string();
+}
+
+size_t SentenceInfo::GetTextLength(bool source) const {
+    size_t start = 0;
+    size_t end = 0;
+    GetMarker(source).GetRange(&start, &end);
+    end = std::min(end, Store(source).GetLength());
+    constexpr size_t kBlock = 1024;
+    char16_t block[kBlock];
+    for (size_t at = start; at < end; at += kBlock) {
+        const size_t count = std::min(end - at, kBlock);
+        Store(source).CopyOut(at, count, block);
+        if (const size_t nul = FindNul(block, count); nul < count) {
+            return at + nul - start;
+        }
+    }
+    return end > start ? end - start : 0;
 }
 
 std::u16string SentenceInfo::GetSubText(bool source, size_t offset, size_t length) const {
@@ -138,13 +156,22 @@ std::vector<WordAlignmentRecord> SentenceInfo::GetWordRecords() const {
 }
 
 void SentenceInfo::SetWordRecords(const std::vector<WordAlignmentRecord>& records) {
+    std::vector<MarkerPlacement> placements[2];
+    TakeWordRecords(records, placements);
+    fOwner.AddWordMarkers(placements);
+}
+
+void SentenceInfo::TakeWordRecords(const std::vector<WordAlignmentRecord>& records,
+                                   std::vector<MarkerPlacement> (&placements)[2]) {
     ScheduleWordMarkersRemoval();
     // Ranges that do not fit in the store are left out rather than refused.
-    // Each side's markers go into its store together, in start order.
-    std::vector<MarkerPlacement> placements[2];
+    // Each side's markers are kept in start order as they come (a few a
+    // sentence), after those of the sentences placed before.
     const size_t starts[2] = {GetStart(false), GetStart(true)};
     const size_t lengths[2] = {Store(false).GetLength(), Store(true).GetLength()};
+    const size_t firsts[2] = {placements[0].size(), placements[1].size()};
     auto place = [&](const std::vector<WordRange>& ranges, bool source) {
+        std::vector<MarkerPlacement>& list = placements[source];
         uint32_t count = 0;
         for (const WordRange& range : ranges) {
             const size_t start = starts[source] + range.Start;
@@ -152,7 +179,11 @@ void SentenceInfo::SetWordRecords(const std::vector<WordAlignmentRecord>& record
                 continue;
             }
             auto& marker = fWordMarkers.emplace_back(DictSourceInfoMarker::Make(*this));
-            placements[source].push_back({marker.get(), start, start + range.Length});
+            list.push_back({marker.get(), start, start + range.Length});
+            const auto after = std::upper_bound(
+                list.begin() + std::ptrdiff_t(firsts[source]), list.end() - 1, start,
+                [](size_t at, const MarkerPlacement& placed) { return at < placed.start; });
+            std::rotate(after, list.end() - 1, list.end());
             ++count;
         }
         return count;
@@ -170,13 +201,6 @@ void SentenceInfo::SetWordRecords(const std::vector<WordAlignmentRecord>& record
         record.srcCount = place(given.srcRanges, true);
         record.trgCount = place(given.trgRanges, false);
     }
-    for (bool source : {true, false}) {
-        std::stable_sort(
-            placements[source].begin(), placements[source].end(),
-            [](const MarkerPlacement& a, const MarkerPlacement& b) { return a.start < b.start; });
-        Store(source).AddMarkers(placements[source], &fOwner.GetMarkerOwner(source));
-    }
-    fOwner.RemoveScheduledMarkers();
 }
 
 std::vector<POSSettingItem> SentenceInfo::GetPOSSettings() const {

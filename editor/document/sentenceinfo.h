@@ -23,6 +23,7 @@
 
 class ChunkedArrayTextStore;
 class SentenceDatabase;
+struct MarkerPlacement;
 struct StoredWordRecord;
 
 class SentenceInfo {
@@ -86,6 +87,8 @@ public:
     std::u16string GetText(bool source) const;
     // The same for [start + offset, start + offset + length).
     std::u16string GetSubText(bool source, size_t offset, size_t length) const;
+    // The length of GetText, without making it.
+    size_t GetTextLength(bool source) const;
     bool IsEmpty(bool source) const;
     // TAB, LF, CR and space at the start of the text.
     size_t GetLeadingSpaceCount(bool source) const;
@@ -129,6 +132,11 @@ public:
     // Ranges relative to the sentence start on each side.
     std::vector<WordAlignmentRecord> GetWordRecords() const;
     void SetWordRecords(const std::vector<WordAlignmentRecord>& records);
+    // SetWordRecords but for the stores: the new markers' places are added
+    // to `placements` (translation, source), each side's in order of start
+    // after those there, for the database to take in with other sentences'.
+    void TakeWordRecords(const std::vector<WordAlignmentRecord>& records,
+                         std::vector<MarkerPlacement> (&placements)[2]);
     std::vector<POSSettingItem> GetPOSSettings() const;
     void SetPOSSettings(const std::vector<POSSettingItem>& items);
     const StoredWordRecord* FindWordRecordByMarker(const Marker* marker) const;

@@ -148,10 +148,30 @@ void TranslatorAssistantDoc::RestoreForegroundWindow(bool restore) {
 }
 
 void TranslatorAssistantDoc::ResetSelection() {
+    fHighlightedFor.reset();
     fStoredSelection = ViewSelection{};
     fPropertiesRefresh = true;
     for (TranslatorAssistantViewInterface* view : DocumentViews())
         view->HighlightCorrespondingWords();
+}
+
+bool TranslatorAssistantDoc::HighlightMayChange(int32_t first, int32_t last) const {
+    if (!fHighlightedFor)
+        return true;
+    const auto [from, end] = SelectedSentenceRange(*fHighlightedFor, fDatabase.GetSentenceCount());
+    return from <= last && first < end;
+}
+
+void TranslatorAssistantDoc::ResetSelectionAfterWriting(int32_t first, int32_t last) {
+    const ViewSelection selection = GetSelection();
+    if (selection != fHighlightedFor || HighlightMayChange(first, last)) {
+        ResetSelection();
+        fHighlightedFor = selection;
+        return;
+    }
+    // The words highlighted are where they were, in sentences not written.
+    fStoredSelection = ViewSelection{};
+    fPropertiesRefresh = true;
 }
 
 void TranslatorAssistantDoc::OnActivateView(bool activate) {
@@ -187,6 +207,7 @@ void TranslatorAssistantDoc::StopTranslatorFrom(int32_t index) {
 }
 
 void TranslatorAssistantDoc::SentencesMoving(int32_t index) {
+    fHighlightedFor.reset();
     StopTranslatorFrom(index - 1);
     if (fScanLengthsTaken && !fSettlingSentenceEnds)
         DiscardScanner();
@@ -200,11 +221,19 @@ void TranslatorAssistantDoc::AboutToInsertSentences(int32_t index, int32_t) {
     SentencesMoving(index);
 }
 
-void TranslatorAssistantDoc::SentencesEdited(int32_t index, int32_t) {
-    SentenceEdited(index);
+void TranslatorAssistantDoc::SentencesEdited(int32_t index, int32_t count) {
+    if (HighlightMayChange(index, index + count - 1))
+        fHighlightedFor.reset();
+    BookEdit();
 }
 
 void TranslatorAssistantDoc::SentenceEdited(int32_t) {
+    // The user's edit may have dropped highlighted words.
+    fHighlightedFor.reset();
+    BookEdit();
+}
+
+void TranslatorAssistantDoc::BookEdit() {
     // Where sentences end is the engine's finding, not the user's change: a
     // document saved before it came stays saved, and its workspace keeps
     // the sentences marked for the scan that runs again when it opens.

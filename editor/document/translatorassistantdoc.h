@@ -388,6 +388,14 @@ private:
     bool ApplyScanResults();
     // Writes the translations that came, for a while.
     void TakeTranslations();
+    // ResetSelection after translations of sentences [first, last] were
+    // written, without highlighting the same words again.
+    void ResetSelectionAfterWriting(int32_t first, int32_t last);
+    // Whether writing sentences [first, last] may change the words
+    // highlighted for fHighlightedFor.
+    bool HighlightMayChange(int32_t first, int32_t last) const;
+    // A sentence's text changed: the document is modified.
+    void BookEdit();
     // Prepares the translator's next result for writing.
     void TakeTranslation(std::vector<MachineTranslation>& taken);
     // Adds to `sentences` up to `count` sentences of the request that need
@@ -439,6 +447,10 @@ private:
     SharedEngineOptionsRegistryKeyWatcher fEngineOptionsWatcher;
     bool fSaveEnginePrefsInFile = false;
     ViewSelection fStoredSelection;
+    // The selection the views' corresponding words were last highlighted
+    // for by ResetSelectionAfterWriting; none once anything else may have
+    // changed them.
+    std::optional<ViewSelection> fHighlightedFor;
     std::unique_ptr<BackgroundTranslator> fTranslator;
     bool fTranslateAllPending = false;
     int32_t fNextSentence = -1;

@@ -210,6 +210,8 @@ void TranslatorAssistantDoc::HarvestTranslator() {
 void TranslatorAssistantDoc::TakeTranslations() {
     const auto deadline = std::chrono::steady_clock::now() + kIdleSlice;
     bool took = false;
+    int32_t firstWritten = fDatabase.GetSentenceCount();
+    int32_t lastWritten = -1;
     while (fTranslator) {
         // The results ready now, written together.
         fTaken.clear();
@@ -224,6 +226,10 @@ void TranslatorAssistantDoc::TakeTranslations() {
             took = true;
         }
         // The results before a failure are kept.
+        for (const MachineTranslation& translation : fTaken) {
+            firstWritten = std::min(firstWritten, translation.index);
+            lastWritten = std::max(lastWritten, translation.index);
+        }
         if (!fTaken.empty())
             fDatabase.PutTranslations(fTaken);
         if (failed)
@@ -245,8 +251,7 @@ void TranslatorAssistantDoc::TakeTranslations() {
     }
     if (!took)
         return;
-    fPropertiesRefresh = true;
-    ResetSelection();
+    ResetSelectionAfterWriting(firstWritten, lastWritten);
     if (fTranslator && fScrollToTranslation) {
         if (TranslatorAssistantViewInterface* view = FindViewInActiveFrame())
             view->SelectSentence(fTranslator->GetSentenceIndex());
@@ -266,7 +271,7 @@ void TranslatorAssistantDoc::TakeTranslation(std::vector<MachineTranslation>& ta
     // A sentence locked meanwhile keeps its text.
     if (fDatabase.GetSentence(index).IsLocked())
         return;
-    const size_t sourceLength = fDatabase.GetSentence(index).GetSrcText().size();
+    const size_t sourceLength = fDatabase.GetSentence(index).GetTextLength(true);
     std::erase_if(records, [&](const WordAlignmentRecord& record) {
         return !RecordLiesWithin(record, sourceLength, translation.size());
     });

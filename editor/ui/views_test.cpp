@@ -586,6 +586,62 @@ TEST_F(SideBySideTest, TheCaretOnAWordHighlightsItsCounterpartsInBothPanes) {
     SavePicture(&Layout(document), "views-word-highlight.png");
 }
 
+// The words highlighted for the caret follow the translations however
+// their results fall into passes: the caret's sentence written by a later
+// request, and sentences before it translated again to another length.
+TEST_F(SideBySideTest, HighlightedWordsFollowTheTranslationsAsTheyCome) {
+    struct Request {
+        int32_t first;
+        int32_t last;
+        // Its translation before the request, when it has one.
+        std::u16string before;
+    };
+    struct Case {
+        const char* name;
+        int32_t caret;
+        std::vector<Request> requests;
+    };
+    const Case cases[] = {
+        {"in the first sentence", 0, {{0, 11, u""}}},
+        {"written by a later request", 9, {{0, 4, u""}, {5, 11, u""}}},
+        {"after sentences translated again", 9, {{0, 11, u""}, {2, 3, u"ずっと長い前の訳"}}},
+    };
+    std::u16string text;
+    for (int sentence = 0; sentence < 12; ++sentence) {
+        text += u"Bad cat. ";
+    }
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TranslatorAssistantDoc* document = Open(text, false);
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        ASSERT_EQ(database.GetSentenceCount(), 12);
+        TEView& source = Pane(document, true);
+        ClickAt(source, database.GetSentence(test.caret).GetSrcStart() + 5); // in "cat"
+        Settle();
+        for (const Request& request : test.requests) {
+            for (int32_t index = request.first; index <= request.last; ++index) {
+                if (!request.before.empty()) {
+                    database.PutTranslation(index, request.before, {});
+                }
+                database.GetSentence(index).SetNeedsTranslation(true);
+            }
+            document->RequestTranslation(request.first, request.last);
+            EXPECT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
+            Settle();
+        }
+        for (bool side : {true, false}) {
+            SCOPED_TRACE(side ? "source" : "translation");
+            TEView& pane = Pane(document, side);
+            const WordHilightStyleMarker& marker = pane.GetWordMarker();
+            EXPECT_EQ(Text(pane).substr(marker.GetStart(), marker.GetEnd() - marker.GetStart()),
+                      side ? u"cat" : u"猫");
+            EXPECT_EQ(std::make_pair(int32_t(marker.GetStart()), int32_t(marker.GetLength())),
+                      document->GetCorrespondingWord(side));
+        }
+        document->OnCloseDocument();
+    }
+}
+
 TEST_F(SideBySideTest, PicturesOfBothDirections) {
     struct Case {
         const char* pair;

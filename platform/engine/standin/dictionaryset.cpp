@@ -3,6 +3,7 @@
 #include "platform/engine/standin/utf8.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -69,21 +70,24 @@ bool InstalledDictionariesByDefault() {
     return !wanted || std::string_view(wanted) != "0";
 }
 
-std::shared_ptr<const Dictionary> LoadNamedDictionary(std::u16string_view name,
-                                                      DictionaryFileError* failure) {
-    DictionaryFileError ignored;
-    DictionaryFileError& reason = failure ? *failure : ignored;
-    reason = DictionaryFileError::Missing;
-    auto path = DictionaryPath(name);
-    if (path.empty())
-        return nullptr;
-    std::error_code error;
-    auto stamp = std::filesystem::last_write_time(path, error);
-    if (error)
-        return nullptr;
+namespace {
+
+// Nothing when the file cannot be looked at.
+std::optional<DictionaryFileStamp> stampOf(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return DictionaryFileStamp{int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+                               int64_t(status.st_size)};
+}
+
+// The dictionary of `path` as it was at `stamp`, loaded once and shared.
+std::shared_ptr<const Dictionary> loadDictionary(const std::filesystem::path& path,
+                                                 DictionaryFileStamp stamp,
+                                                 DictionaryFileError& reason) {
     static std::mutex lock;
     static std::map<std::filesystem::path,
-                    std::pair<std::filesystem::file_time_type, std::shared_ptr<const Dictionary>>>
+                    std::pair<DictionaryFileStamp, std::shared_ptr<const Dictionary>>>
         cache;
     std::lock_guard guard(lock);
     auto& slot = cache[path];
@@ -93,15 +97,41 @@ std::shared_ptr<const Dictionary> LoadNamedDictionary(std::u16string_view name,
     return slot.second;
 }
 
+std::optional<std::string> folderVariable() {
+    const char* dir = std::getenv("QN_STANDIN_DICTIONARIES");
+    return dir ? std::optional<std::string>(dir) : std::nullopt;
+}
+
+} // namespace
+
+std::shared_ptr<const Dictionary> LoadNamedDictionary(std::u16string_view name,
+                                                      DictionaryFileError* failure) {
+    DictionaryFileError ignored;
+    DictionaryFileError& reason = failure ? *failure : ignored;
+    reason = DictionaryFileError::Missing;
+    auto path = DictionaryPath(name);
+    if (path.empty())
+        return nullptr;
+    auto stamp = stampOf(path);
+    if (!stamp)
+        return nullptr;
+    return loadDictionary(path, *stamp, reason);
+}
+
 bool HasDictionaryExtension(std::u16string_view name, std::u16string_view extension) {
     return name.size() >= extension.size() &&
            FoldCase(name.substr(name.size() - extension.size())) == FoldCase(extension);
 }
 
-DictionarySet::DictionarySet(const std::vector<std::u16string>& names, bool installed) {
+DictionarySet::DictionarySet(const std::vector<std::u16string>& names, bool installed)
+    : folderVariable_(folderVariable()) {
     std::vector<Member> system;
     for (size_t i = 0; i < names.size(); ++i) {
-        auto dictionary = LoadNamedDictionary(names[i]);
+        File& file = files_.emplace_back(File{DictionaryPath(names[i]), std::nullopt});
+        if (!file.path.empty())
+            file.stamp = stampOf(file.path);
+        DictionaryFileError reason;
+        auto dictionary = file.stamp ? loadDictionary(file.path, *file.stamp, reason) : nullptr;
         if (!dictionary)
             continue;
         for (size_t length : dictionary->SourceLengths())
@@ -120,6 +150,15 @@ DictionarySet::DictionarySet(const std::vector<std::u16string>& names, bool inst
     }
     searchOrder_.insert(searchOrder_.end(), system.begin(), system.end());
     std::sort(lengths_.begin(), lengths_.end(), std::greater<>());
+}
+
+bool DictionarySet::FilesUnchanged() const {
+    if (folderVariable() != folderVariable_)
+        return false;
+    for (const File& file : files_)
+        if (!file.path.empty() && stampOf(file.path) != file.stamp)
+            return false;
+    return true;
 }
 
 DictionaryHit DictionarySet::Find(std::u16string_view word, bool glosses) const {

@@ -9,8 +9,10 @@
 #include "platform/engine/standin/dictionary.h"
 #include "platform/engine/standin/edictglossary.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,14 @@ struct DictionaryHit {
     // All alternatives in the dictionary that gave `entry`.
     const std::vector<DictionaryEntry>* alternatives = nullptr;
     ULONG dictId = kNoDictionary;
+};
+
+// What tells a dictionary file's versions apart: a rewrite within the
+// clock's tick keeps the time but seldom the size.
+struct DictionaryFileStamp {
+    int64_t modified = 0;
+    int64_t size = 0;
+    bool operator==(const DictionaryFileStamp&) const = default;
 };
 
 class DictionarySet {
@@ -42,8 +52,16 @@ public:
     // dictionary list order.
     void LookUp(std::u16string_view word, bool prefix,
                 const std::function<void(const DictionaryEntry&, ULONG dictId)>& visit) const;
+    // Whether a set made now would load the same files as they were: none
+    // written, made, removed or found elsewhere since.
+    bool FilesUnchanged() const;
 
 private:
+    // A named file as it was when the set was made; no stamp when missing.
+    struct File {
+        std::filesystem::path path;
+        std::optional<DictionaryFileStamp> stamp;
+    };
     struct Member {
         std::shared_ptr<const Dictionary> dictionary;
         ULONG dictId;
@@ -52,6 +70,9 @@ private:
     };
     std::vector<Member> searchOrder_;
     std::vector<size_t> lengths_;
+    std::vector<File> files_;
+    // Where the shipped dictionaries were looked for.
+    std::optional<std::string> folderVariable_;
 };
 
 // Whether translations use the machine's dictionaries (MeCab, EDICT) unless

@@ -46,7 +46,7 @@ HRESULT readAll(IDispatch* source, std::u16string& text) {
 } // namespace
 
 EngineObject::EngineObject(EngineVersion version)
-    : version_(std::move(version)), profile_(StandInProfile::Current()) {}
+    : version_(std::move(version)), profile_(StandInProfile::Current()), settings_(version_) {}
 
 bool EngineObject::offers(REFIID riid) const {
     const int generation = profile_.engineGeneration;
@@ -92,8 +92,8 @@ ComPtr<IDispatch> EngineObject::currentOptions() {
     return options_;
 }
 
-EngineSettings EngineObject::settings() {
-    return EngineSettings(version_, currentOptions().get());
+std::shared_ptr<const EngineSettings> EngineObject::settings() {
+    return settings_.Get(currentOptions().get());
 }
 
 HRESULT EngineObject::GetEngineInfo(IDispatch** info) {
@@ -139,10 +139,10 @@ HRESULT EngineObject::SetErrorSink(IDispatch* alerter) {
 }
 
 HRESULT EngineObject::TranslateString(BSTR source, BSTR* translation) {
-    EngineSettings current = settings();
-    if (current.hasFault(u"translateStringFails"))
+    auto current = settings();
+    if (current->hasFault(u"translateStringFails"))
         return E_FAIL;
-    return PutText(TranslateText(current.MakeTranslator(), TextOf(source)), translation);
+    return PutText(TranslateText(*translators_->Get(current), TextOf(source)), translation);
 }
 
 HRESULT EngineObject::TranslateStringForWordProcessor(BSTR source, BSTR* translation) {
@@ -154,8 +154,8 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
     if (!job)
         return E_POINTER;
     *job = nullptr;
-    EngineSettings current = settings();
-    if (current.hasFault(u"startFails"))
+    auto current = settings();
+    if (current->hasFault(u"startFails"))
         return E_FAIL;
     TranslationCallbacks callbacks;
     callbacks.source = ComPtr<IDispatch>(source).query<ITranslationSource>();
@@ -178,9 +178,9 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
     HRESULT hr = PutObject(jobObject, job);
     if (FAILED(hr))
         return hr;
-    bool synchronous = current.synchronous;
-    auto run = std::make_shared<TranslationRun>(std::move(current), std::move(callbacks),
-                                                std::move(jobObject));
+    bool synchronous = current->synchronous;
+    auto run = std::make_shared<TranslationRun>(std::move(current), translators_,
+                                                std::move(callbacks), std::move(jobObject));
     if (synchronous) {
         run->Run();
     } else if (!TranslationRun::Start(std::move(run))) {
@@ -202,7 +202,7 @@ HRESULT EngineObject::GetAlternateWords(BSTR sourceWord, LONG, BSTR, LONG, LONG,
                                         VARIANT* translations, VARIANT* sourcePoses,
                                         VARIANT* targetPoses, VARIANT* dictIds,
                                         VARIANT* dictWordLens, VARIANT* flags) {
-    auto words = FindAlternateWords(settings().MakeDictionaries(), TextOf(sourceWord));
+    auto words = FindAlternateWords(settings()->MakeDictionaries(), TextOf(sourceWord));
     std::vector<std::u16string> texts;
     std::vector<ULONG> sources, targets, ids, lengths, flagValues;
     for (const AlternateWord& word : words) {
@@ -232,7 +232,7 @@ HRESULT EngineObject::ChooseAlternateWord(BSTR sourceWord, LONG sourcePos, BSTR 
                                           BSTR* text, LONG* unused, LONG* chosenTargetPos,
                                           LONG* chosenDictWordLen, LONG* chosenDictId) {
     auto list = MakeComObject<AlternateWordListObject>(
-        FindAlternateWords(settings().MakeDictionaries(), TextOf(sourceWord)));
+        FindAlternateWords(settings()->MakeDictionaries(), TextOf(sourceWord)));
     LONG chosenSourcePos = 0;
     HRESULT hr =
         list->Choose(sourceWord, sourcePos, translation, targetPos, dictWordLen, index, text,
@@ -247,7 +247,7 @@ HRESULT EngineObject::ChooseAlternateWord(BSTR sourceWord, LONG sourcePos, BSTR 
 HRESULT EngineObject::GetAlternateWordList(BSTR sourceWord, LONG, BSTR, LONG, LONG,
                                            IDispatch** list) {
     return PutObject(MakeComObject<AlternateWordListObject>(
-                         FindAlternateWords(settings().MakeDictionaries(), TextOf(sourceWord))),
+                         FindAlternateWords(settings()->MakeDictionaries(), TextOf(sourceWord))),
                      list);
 }
 
@@ -286,7 +286,7 @@ HRESULT EngineObject::FindSentenceEnd(IDispatch* source, LONG, IDispatch*, LONG*
     auto reader = ComPtr<IDispatch>(source).query<ITranslationSource>();
     if (!reader)
         return E_INVALIDARG;
-    bool markup = settings().markup;
+    bool markup = settings()->markup;
     std::u16string text;
     for (;;) {
         ComBstr piece;
@@ -307,11 +307,11 @@ HRESULT EngineObject::FindAllSentenceEnds(IDispatch* source, LONG, IDispatch*, L
     HRESULT hr = readAll(source, text);
     if (FAILED(hr))
         return hr;
-    EngineSettings current = settings();
+    auto current = settings();
     std::vector<ULONG> offsets;
-    for (size_t end : SentenceEnds(text, current.markup))
+    for (size_t end : SentenceEnds(text, current->markup))
         offsets.push_back(ULONG(end));
-    if (current.hasFault(u"scanEndZero") && !offsets.empty())
+    if (current->hasFault(u"scanEndZero") && !offsets.empty())
         offsets.front() = 0;
     return PutUI4Array(offsets, ends);
 }
@@ -321,8 +321,8 @@ HRESULT EngineObject::GetPartOfSpeechName(LONG pos, BSTR* name) {
 }
 
 HRESULT EngineObject::CreateDictionaryLookup(IDispatch* options, IDispatch** lookup) {
-    EngineSettings current = settings();
-    auto names = options ? ReadDictionaryList(options) : current.dictionaries;
-    return PutObject(MakeComObject<DictionaryLookupObject>(names, current.installedDictionaries),
+    auto current = settings();
+    auto names = options ? ReadDictionaryList(options) : current->dictionaries;
+    return PutObject(MakeComObject<DictionaryLookupObject>(names, current->installedDictionaries),
                      lookup);
 }

@@ -9,11 +9,13 @@
 #include "platform/engine/partofspeechnames.h"
 #include "platform/engine/sentencescanner.h"
 #include "platform/engine/standin/catalog.h"
-#include "platform/engine/standin/enginesettings.h"
+#include "platform/engine/standin/enginesettingscache.h"
 #include "platform/engine/standin/profile.h"
 #include "platform/engine/standin/standinobject.h"
+#include "platform/engine/standin/translatorcache.h"
 #include "platform/engine/translationengine.h"
 
+#include <memory>
 #include <mutex>
 
 class EngineObject
@@ -73,11 +75,14 @@ public:
 private:
     bool offers(REFIID riid) const;
     ComPtr<IDispatch> currentOptions();
-    EngineSettings settings();
+    std::shared_ptr<const EngineSettings> settings();
 
     EngineVersion version_;
     StandInProfile profile_;
     std::mutex lock_;
     ComPtr<IDispatch> options_;
     ComPtr<IDispatch> errorSink_;
+    EngineSettingsCache settings_;
+    // Shared with the translations, which may outlive the engine.
+    std::shared_ptr<TranslatorCache> translators_ = std::make_shared<TranslatorCache>();
 };

@@ -51,7 +51,8 @@ EngineSettings::EngineSettings(const EngineVersion& engineVersion, IDispatch* op
     std::u16string installed = ReadOption(options, u"StandInInstalledDictionaries");
     installedDictionaries =
         installed.empty() ? InstalledDictionariesByDefault() : installed == u"1";
-    faults = ReadOption(options, u"StandInFaults");
+    // Asked about for every sentence: split once.
+    faults = SplitList(ReadOption(options, u"StandInFaults"), u',');
     for (const auto& item : SplitList(ReadOption(options, u"StandInErrors"), u';')) {
         auto parts = SplitList(item, u':');
         if (parts.size() != 3)
@@ -64,8 +65,7 @@ EngineSettings::EngineSettings(const EngineVersion& engineVersion, IDispatch* op
 }
 
 bool EngineSettings::hasFault(std::u16string_view fault) const {
-    auto list = SplitList(faults, u',');
-    return std::find(list.begin(), list.end(), fault) != list.end();
+    return std::find(faults.begin(), faults.end(), fault) != faults.end();
 }
 
 DictionarySet EngineSettings::MakeDictionaries() const {

@@ -39,7 +39,8 @@ struct EngineSettings {
     bool markup = false;
     bool synchronous = false;
     bool installedDictionaries = true;
-    std::u16string faults;
+    // "StandInFaults" split into its items.
+    std::vector<std::u16string> faults;
     std::vector<ScriptedError> errors;
 };
 

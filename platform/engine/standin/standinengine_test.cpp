@@ -26,8 +26,10 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -150,6 +152,65 @@ TEST_F(StandInEngine, SynchronousModeCallsBackBeforeReturning) {
     auto callbacks = translate(u"Good morning.");
     EXPECT_TRUE(callbacks->done);
     EXPECT_EQ(callbacks->sentences.at(0).text, u"良い朝。");
+}
+
+// The engine keeps what it read of its options and dictionaries from one
+// translation to the next; a change made between two reaches the second.
+TEST_F(StandInEngine, EachTranslationFollowsTheOptionsAndDictionaryFilesAsTheyAre) {
+    TempDir folder("standin-changes");
+    const auto mine = folder.path() / "Mine.UD";
+    const auto other = folder.path() / "Other.UD";
+    auto write = [](const std::filesystem::path& file, std::string_view lines) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << lines;
+    };
+    auto url = [](const std::filesystem::path& file) {
+        return u"file://" + Utf8ToUtf16(file.string());
+    };
+    setOption(u"Dictionary_1", url(mine));
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        const char16_t* translation;
+        bool synchronous;
+    } steps[] = {
+        {"no user dictionary yet", [] {}, u"良い犬。", false},
+        {"an option", [&] { setOption(u"StandInSynchronous", u"1"); }, u"良い犬。", true},
+        {"the user dictionary made", [&] { write(mine, "dog\tワンちゃん\tNoun\n"); },
+         u"良いワンちゃん。", true},
+        // Written within the tick of the clock that stamps files.
+        {"a word added",
+         [&] {
+             const auto written = std::filesystem::last_write_time(mine);
+             write(mine, "dog\tワンちゃん\tNoun\ngood\tいい\tAdj\n");
+             std::filesystem::last_write_time(mine, written);
+         },
+         u"いいワンちゃん。", true},
+        {"rewritten at the same size",
+         [&] {
+             const auto written = std::filesystem::last_write_time(mine);
+             write(mine, "dog\tわんこ\tNoun\ngood\tええ\tAdj\n");
+             std::filesystem::last_write_time(mine, written + std::chrono::seconds(1));
+         },
+         u"ええわんこ。", true},
+        {"the user dictionary removed", [&] { std::filesystem::remove(mine); }, u"良い犬。", true},
+        {"another dictionary in the list",
+         [&] {
+             write(other, "dog\tイヌ\tNoun\n");
+             setOption(u"Dictionary_1", url(other));
+         },
+         u"良いイヌ。", true},
+        {"an option off again", [&] { setOption(u"StandInSynchronous", u"0"); }, u"良いイヌ。",
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        auto callbacks = translate(u"Good dog.");
+        ASSERT_TRUE(callbacks->WaitForDone());
+        // Synchronous, it calls back on the caller's thread only.
+        EXPECT_EQ(callbacks->threads == std::set<DWORD>{GetCurrentThreadId()}, step.synchronous);
+        EXPECT_EQ(callbacks->sentences.at(0).text, step.translation);
+    }
 }
 
 TEST_F(StandInEngine, HtmlModeKeepsMarkup) {

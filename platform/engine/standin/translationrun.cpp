@@ -60,9 +60,11 @@ HRESULT TranslationJobObject::Stop() {
     return S_OK;
 }
 
-TranslationRun::TranslationRun(EngineSettings settings, TranslationCallbacks callbacks,
-                               ComPtr<TranslationJobObject> job)
-    : settings_(std::move(settings)), callbacks_(std::move(callbacks)), job_(std::move(job)) {}
+TranslationRun::TranslationRun(std::shared_ptr<const EngineSettings> settings,
+                               std::shared_ptr<TranslatorCache> translators,
+                               TranslationCallbacks callbacks, ComPtr<TranslationJobObject> job)
+    : settings_(std::move(settings)), translators_(std::move(translators)),
+      callbacks_(std::move(callbacks)), job_(std::move(job)) {}
 
 template <class Visit> void TranslationCallbacks::forEach(Visit visit) {
     visit(source);
@@ -112,7 +114,7 @@ bool TranslationRun::Start(std::shared_ptr<TranslationRun> run) {
 }
 
 void TranslationRun::reportScriptedErrors() {
-    for (const ScriptedError& error : settings_.errors)
+    for (const ScriptedError& error : settings_->errors)
         LogEngineError(callbacks_.errorSink.get(), error.severity, error.code,
                        scriptedArgument(error), u"Scripted stand-in error");
 }
@@ -133,17 +135,17 @@ HRESULT TranslationRun::readPiece(std::u16string& text) {
 }
 
 void TranslationRun::addFaultRecords(SentenceTranslation& sentence, size_t sourceLength) const {
-    if (settings_.hasFault(u"recordWithoutRanges"))
+    if (settings_->hasFault(u"recordWithoutRanges"))
         sentence.words.push_back(AlignedWord{});
-    if (settings_.hasFault(u"rangesOutOfRange")) {
+    if (settings_->hasFault(u"rangesOutOfRange")) {
         AlignedWord beyond;
         beyond.source.push_back({ULONG(sourceLength) + kBeyond, 3});
         beyond.target.push_back({ULONG(sentence.text.size()) + kBeyond, 2});
         beyond.dictId = 0;
         sentence.words.push_back(beyond);
     }
-    if (settings_.hasFault(u"unknownDictID") && !sentence.words.empty())
-        sentence.words.front().dictId = ULONG(settings_.dictionaries.size() + 7);
+    if (settings_->hasFault(u"unknownDictID") && !sentence.words.empty())
+        sentence.words.front().dictId = ULONG(settings_->dictionaries.size() + 7);
 }
 
 HRESULT TranslationRun::writeSentence(const SentenceTranslation& sentence, size_t consumed) {
@@ -155,12 +157,12 @@ HRESULT TranslationRun::writeSentence(const SentenceTranslation& sentence, size_
     for (size_t i = 0; i < arrays.size(); ++i)
         out[i] = &arrays[i];
     HRESULT hr = PutWordArrays(sentence.words, out);
-    int times = settings_.hasFault(u"twoSentences") ? 2 : 1;
+    int times = settings_->hasFault(u"twoSentences") ? 2 : 1;
     for (int i = 0; i < times && SUCCEEDED(hr); ++i)
         hr = callbacks_.fancySink->WriteSentence(arrays[0], arrays[1], arrays[2], arrays[3],
                                                  arrays[4], arrays[5], arrays[6], arrays[7],
                                                  arrays[8], arrays[9], INT(consumed), text.get());
-    if (SUCCEEDED(hr) && callbacks_.sink && settings_.hasFault(u"charactersAfterSentence"))
+    if (SUCCEEDED(hr) && callbacks_.sink && settings_->hasFault(u"charactersAfterSentence"))
         hr = callbacks_.sink->WriteCharacters(ComBstr(std::u16string_view(u"*")).get());
     return hr;
 }
@@ -175,8 +177,10 @@ void TranslationRun::Run() {
     if (callbacks_.progress)
         callbacks_.progress->NotificationFrequency(&frequency);
     ProgressNotes notes(frequency);
-    Translator translator = settings_.MakeTranslator();
-    const bool markup = settings_.markup;
+    // Made here, on the engine's thread, when a dictionary must be loaded.
+    const std::shared_ptr<const Translator> kept = translators_->Get(settings_);
+    const Translator& translator = *kept;
+    const bool markup = settings_->markup;
     HRESULT hr = S_OK;
     bool cancelled = false;
     std::u16string pending;
@@ -214,20 +218,16 @@ void TranslationRun::Run() {
             translateUpTo(begin + end, true);
         }
     }
-    if (going()) {
-        const size_t from = begin;
-        for (size_t end : SentenceEnds(std::u16string_view(pending).substr(from), markup)) {
-            if (!going())
-                break;
-            translateUpTo(from + end, from + end < pending.size());
-        }
-    }
+    // What is left was looked through as it came and holds no complete
+    // sentence: it is the last one, whatever its end.
+    if (going() && begin < pending.size())
+        translateUpTo(pending.size(), false);
     if (FAILED(hr))
         LogEngineError(callbacks_.errorSink.get(), 3, kErrorUnknownHResult, ComVariant(LONG(hr)),
                        u"A callback failed.");
     bool normal =
-        SUCCEEDED(hr) && !cancelled && !job_->stopped() && !settings_.hasFault(u"doneAbnormal");
-    if (callbacks_.progress && !settings_.hasFault(u"noDone"))
+        SUCCEEDED(hr) && !cancelled && !job_->stopped() && !settings_->hasFault(u"doneAbnormal");
+    if (callbacks_.progress && !settings_->hasFault(u"noDone"))
         callbacks_.progress->Done(normal ? 1 : 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/engine/standin/enginesettings.h"
 #include "platform/engine/standin/standinobject.h"
+#include "platform/engine/standin/translatorcache.h"
 #include "platform/engine/translationerror.h"
 #include "platform/engine/translationjob.h"
 #include "platform/engine/translationprogress.h"
@@ -42,7 +43,8 @@ public:
     // A text without a sentence end for this long is cut where it is safe.
     static constexpr size_t kLongestWait = 32768;
 
-    TranslationRun(EngineSettings settings, TranslationCallbacks callbacks,
+    TranslationRun(std::shared_ptr<const EngineSettings> settings,
+                   std::shared_ptr<TranslatorCache> translators, TranslationCallbacks callbacks,
                    ComPtr<TranslationJobObject> job);
 
     // Runs to the end, on the caller's thread.
@@ -57,7 +59,8 @@ private:
     void reportScriptedErrors();
     void addFaultRecords(SentenceTranslation& sentence, size_t sourceLength) const;
 
-    EngineSettings settings_;
+    std::shared_ptr<const EngineSettings> settings_;
+    std::shared_ptr<TranslatorCache> translators_;
     TranslationCallbacks callbacks_;
     ComPtr<TranslationJobObject> job_;
 };
