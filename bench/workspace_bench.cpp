@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,6 +109,23 @@ std::u16string ReadPlain(const std::filesystem::path& path) {
     return text;
 }
 
+// Page faults of this process so far: memory met for the first time costs
+// one each, which instructions alone do not show.
+double PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
+}
+
+// Runs `work`, adding its page faults to `faults`.
+template <class Work> auto CountingFaults(double& faults, Work work) {
+    return [&faults, work] {
+        const double before = PageFaults();
+        work();
+        faults += PageFaults() - before;
+    };
+}
+
 // Each side saves into its own folder and reads back what it saved there.
 struct Sides {
     // The texts and sentences are made before anything is timed.
@@ -144,6 +162,8 @@ BENCHMARK(BM_WorkspaceSave)->MinTime(2)->PAIRED_BENCHMARK_OPTIONS;
 // read whole into texts. What each side made is freed outside the clocks;
 // "close_ms" is how long closing the opened workspace takes: its sentences
 // joined into one, as a document empties itself when it closes, and freed.
+// The "_faults" counters are each side's and the close's page faults an
+// iteration.
 void BM_WorkspaceOpen(benchmark::State& state) {
     const Sides sides;
     SaveWorkspace(sides);
@@ -151,30 +171,37 @@ void BM_WorkspaceOpen(benchmark::State& state) {
     std::unique_ptr<WorkspaceContent> opened;
     std::u16string source, translation;
     double closeSeconds = 0;
-    auto close = [&] {
+    double oursFaults = 0, plainFaults = 0, closeFaults = 0;
+    auto close = CountingFaults(closeFaults, [&] {
         opened->db.RemoveAllSentenceBoundaries();
         opened.reset();
-    };
+    });
     RunPaired(
         state, "plain_files",
-        [&] {
-            std::shared_ptr<Storage> root;
-            Check(SUCCEEDED(StgOpenStorage(sides.workspace, kReadRootMode, &root)));
-            opened = std::make_unique<WorkspaceContent>();
-            Check(ReadWorkspaceContent(*root, *opened));
-            Check(opened->db.GetSentenceCount() == kSentences);
-        },
-        [&] {
-            source = ReadPlain(sides.source);
-            translation = ReadPlain(sides.translation);
-            Check(source.size() == Made().source.size());
-            Check(translation.size() == Made().translation.size());
-        },
+        CountingFaults(oursFaults,
+                       [&] {
+                           std::shared_ptr<Storage> root;
+                           Check(SUCCEEDED(StgOpenStorage(sides.workspace, kReadRootMode, &root)));
+                           opened = std::make_unique<WorkspaceContent>();
+                           Check(ReadWorkspaceContent(*root, *opened));
+                           Check(opened->db.GetSentenceCount() == kSentences);
+                       }),
+        CountingFaults(plainFaults,
+                       [&] {
+                           source = ReadPlain(sides.source);
+                           translation = ReadPlain(sides.translation);
+                           Check(source.size() == Made().source.size());
+                           Check(translation.size() == Made().translation.size());
+                       }),
         [&] {
             closeSeconds += SecondsOf(close);
             source = translation = {};
         });
-    state.counters["close_ms"] = 1000 * closeSeconds / double(state.iterations());
+    const double iterations = double(state.iterations());
+    state.counters["close_ms"] = 1000 * closeSeconds / iterations;
+    state.counters["ours_faults"] = oursFaults / iterations;
+    state.counters["plain_files_faults"] = plainFaults / iterations;
+    state.counters["close_faults"] = closeFaults / iterations;
 }
 BENCHMARK(BM_WorkspaceOpen)->MinTime(2)->PAIRED_BENCHMARK_OPTIONS;
 

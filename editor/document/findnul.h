@@ -7,3 +7,8 @@
 
 // The offset of the first NUL in text[0, count), or `count` when there is none.
 size_t FindNul(const char16_t* text, size_t count);
+
+// Copies from[0, count) to `to`, each NUL becoming U+FFFD, and returns the
+// end of the copy. `to` may lie at or before `from` in the same text (a
+// text moving down to make room for separators), or apart.
+char16_t* CopyReplacingNuls(const char16_t* from, size_t count, char16_t* to);

@@ -467,7 +467,8 @@ void SentenceDatabase::SplitSentenceAtEach(int32_t index, const std::vector<size
 
 void SentenceDatabase::SplitAtSeparators(std::span<const uint32_t> srcSeparators,
                                          std::span<const uint32_t> trgSeparators,
-                                         const std::function<void(SentenceInfo&, size_t)>& mark) {
+                                         std::span<const uint8_t> flags,
+                                         std::span<const uint8_t> flags2) {
     const size_t count = srcSeparators.size();
     if (count == 0 || trgSeparators.size() != count || GetSentenceCount() != 1)
         return;
@@ -494,13 +495,13 @@ void SentenceDatabase::SplitAtSeparators(std::span<const uint32_t> srcSeparators
         srcIntake.Add(&first.GetSrcMarker(), srcStart, size_t(srcSeparators[0]) + 1);
         trgIntake.Add(&first.GetTrgMarker(), trgStart, size_t(trgSeparators[0]) + 1);
         fSentences.reserve(count + 1);
-        // Each sentence is made, marked, counted and its markers taken in
-        // while it is at hand: a long document's sentences are more than the
-        // caches hold.
+        // Each sentence is made, counted and its markers taken in while it
+        // is at hand: a long document's sentences are more than the caches
+        // hold.
         for (size_t j = 1; j <= count; ++j) {
             const bool last = j == count;
-            SentencePtr sentence = NewSentence();
-            mark(*sentence, j);
+            SentencePtr sentence =
+                NewSentence(j < flags.size() ? flags[j] : 0, j < flags2.size() ? flags2[j] : 0);
             CountIn(*sentence, int32_t(j));
             srcIntake.Add(&sentence->GetSrcMarker(), size_t(srcSeparators[j - 1]) + 1,
                           last ? srcEnd : size_t(srcSeparators[j]) + 1);
@@ -510,7 +511,6 @@ void SentenceDatabase::SplitAtSeparators(std::span<const uint32_t> srcSeparators
         }
         srcIntake.Finish();
         trgIntake.Finish();
-        mark(first, 0);
     }
     Tell(&SentenceDatabaseWatcher::SentencesInserted, 1, int32_t(count));
 }

@@ -129,11 +129,13 @@ public:
     // Splits the document's one sentence where the stores already hold the
     // separators: each sentence but the last ends just past the separator at
     // the same index of `srcSeparators` and `trgSeparators` (rising, within
-    // the texts). Each sentence is made, marked and its markers taken in
-    // while it is at hand. `mark` is as above.
+    // the texts). Each sentence is made with its flags, counted and its
+    // markers taken in while it is at hand: sentence j (from 1) gets
+    // `flags[j]` and the manual end of `flags2[j]`, none past their ends.
+    // Sentence 0 keeps its flags.
     void SplitAtSeparators(std::span<const uint32_t> srcSeparators,
-                           std::span<const uint32_t> trgSeparators,
-                           const std::function<void(SentenceInfo&, size_t)>& mark);
+                           std::span<const uint32_t> trgSeparators, std::span<const uint8_t> flags,
+                           std::span<const uint8_t> flags2);
     // The new sentence gets an empty translation.
     int32_t SplitAtSource(size_t srcOffset);
     // Callers pass no last index; one is ignored.
@@ -213,7 +215,9 @@ private:
     void BookEdit(int32_t index, bool source);
     // Translations of consecutive sentences.
     void PutConsecutiveTranslations(std::span<const MachineTranslation> run);
-    SentencePtr NewSentence() { return SentencePtr(fPool.New(*this)); }
+    SentencePtr NewSentence(uint8_t flags = SentenceInfo::kNeedsEndCheck, uint8_t flags2 = 0) {
+        return SentencePtr(fPool.New(*this, flags, flags2));
+    }
     // Books a new sentence's flags in the tally: it is one of the database's,
     // to be put at `index` (in order of index when there are many).
     void CountIn(SentenceInfo& sentence, int32_t index);

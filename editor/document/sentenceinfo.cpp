@@ -20,7 +20,8 @@ std::u16string CutAtNul(std::u16string text) {
 
 } // namespace
 
-SentenceInfo::SentenceInfo(SentenceDatabase& owner) : fOwner(owner) {}
+SentenceInfo::SentenceInfo(SentenceDatabase& owner, uint8_t flags, uint8_t flags2)
+    : fOwner(owner), fFlags(flags), fFlags2(flags2 & kManualEnd) {}
 
 SentenceInfo::~SentenceInfo() {
     for (auto& marker : fPOSMarkers) {
@@ -29,10 +30,6 @@ SentenceInfo::~SentenceInfo() {
     fPOSMarkers.clear();
     ScheduleWordMarkersRemoval();
     fOwner.RemoveScheduledMarkers();
-}
-
-SentenceInfo::SentenceMarker& SentenceInfo::GetMarker(bool source) const {
-    return source ? fSrcMarker : fTrgMarker;
 }
 
 ChunkedArrayTextStore& SentenceInfo::Store(bool source) const {

@@ -66,8 +66,9 @@ public:
     // Bit of the second flags.
     static constexpr uint8_t kManualEnd = 0x01;
 
-    // Needs an end check; markers not yet in the stores.
-    explicit SentenceInfo(SentenceDatabase& owner);
+    // Markers not yet in the stores; of `flags2` only the manual end counts.
+    explicit SentenceInfo(SentenceDatabase& owner, uint8_t flags = kNeedsEndCheck,
+                          uint8_t flags2 = 0);
     // Removes its part-of-speech and word markers; the database removes the
     // two sentence markers before it deletes the record.
     ~SentenceInfo();
@@ -75,7 +76,7 @@ public:
     SentenceInfo& operator=(const SentenceInfo&) = delete;
 
     SentenceDatabase& GetDatabase() const { return fOwner; }
-    SentenceMarker& GetMarker(bool source) const;
+    SentenceMarker& GetMarker(bool source) const { return source ? fSrcMarker : fTrgMarker; }
     SentenceMarker& GetSrcMarker() const { return GetMarker(true); }
     SentenceMarker& GetTrgMarker() const { return GetMarker(false); }
 
@@ -183,8 +184,8 @@ private:
     void DropPOSMarker(const POSSettingInfoMarker* marker);
 
     SentenceDatabase& fOwner;
-    uint8_t fFlags = kNeedsEndCheck;
-    uint8_t fFlags2 = 0;
+    uint8_t fFlags;
+    uint8_t fFlags2;
     bool fCounted = false;
     // Where the database last found the sentence; checked before it is used.
     mutable int32_t fIndexHint = -1;

@@ -7,6 +7,8 @@
 
 #include "platform/led/slotpool.h"
 
+#include <cstdint>
+
 class SentenceDatabase;
 class SentenceInfo;
 
@@ -17,7 +19,8 @@ public:
     SentencePool(const SentencePool&) = delete;
     SentencePool& operator=(const SentencePool&) = delete;
 
-    SentenceInfo* New(SentenceDatabase& owner);
+    // As the sentence's constructor takes them.
+    SentenceInfo* New(SentenceDatabase& owner, uint8_t flags, uint8_t flags2);
     void Delete(SentenceInfo* sentence);
 
 private:

@@ -17,7 +17,7 @@ TEST(SentencePoolTest, DeletedSentencesGoOneByOneAndLeaveTheirPlaces) {
     SentencePool pool;
     std::vector<SentenceInfo*> made;
     for (int i = 0; i < 700; ++i)
-        made.push_back(pool.New(owner));
+        made.push_back(pool.New(owner, SentenceInfo::kNeedsEndCheck, 0));
     EXPECT_EQ(Marker::LiveCount(), markersBefore + 2 * made.size());
     std::set<SentenceInfo*> freed;
     for (size_t i = 0; i < made.size(); i += 3) {
@@ -28,7 +28,7 @@ TEST(SentencePoolTest, DeletedSentencesGoOneByOneAndLeaveTheirPlaces) {
     EXPECT_EQ(Marker::LiveCount(), markersBefore + 2 * (made.size() - freed.size()));
     std::set<SentenceInfo*> remade;
     for (size_t i = 0; i < freed.size(); ++i) {
-        SentenceInfo* sentence = pool.New(owner);
+        SentenceInfo* sentence = pool.New(owner, SentenceInfo::kNeedsEndCheck, 0);
         // A new sentence, whatever was in its place.
         EXPECT_EQ(sentence->GetFlags(), SentenceInfo::kNeedsEndCheck);
         EXPECT_EQ(&sentence->GetSrcMarker().GetSentence(), sentence);

@@ -16,7 +16,6 @@ static_assert(std::endian::native == std::endian::little,
               "text and numbers are stored little-endian as they lie in memory");
 
 constexpr ULONG kMaxStreamBytes = 0xFFFFFFFF;
-constexpr char16_t kReplacementCharacter = u'\uFFFD';
 
 void ThrowIfTooLarge(uint64_t bytes) {
     if (bytes > kMaxStreamBytes)
@@ -114,14 +113,6 @@ void WriteTexts(SentenceDatabase& database, bool source, Stream& stream,
     WalkSentences(database, source, ends, write);
 }
 
-// A NUL would pass for a separator between sentences: the text keeps its
-// length and loses the character.
-void ReplaceNuls(char16_t* text, size_t count) {
-    for (size_t at = FindNul(text, count); at < count;
-         at += 1 + FindNul(text + at + 1, count - at - 1))
-        text[at] = kReplacementCharacter;
-}
-
 // Reads a side's whole text, putting a separator at each of `separators`
 // (rising positions in the text with its separators, as the boundaries
 // stream keeps them) on the way.
@@ -141,21 +132,23 @@ void ReadTexts(SentenceDatabase& database, bool source, Stream& stream,
         while (next < separators.size() && storedAt(next) <= done + count)
             ++next;
         // The text is read behind room for its separators and moves up to
-        // meet them: no second copy of the slice.
+        // meet them: no second copy of the slice. A NUL would pass for a
+        // separator: on the way the text keeps its length and loses the
+        // character.
         const size_t added = next - first;
         if (slice.size() < count + added)
             slice.resize(count + added);
         char16_t* const read = slice.data() + added;
         ReadStreamChecked(stream, read, ULONG(count * 2));
-        ReplaceNuls(read, count);
         char16_t* out = slice.data();
         size_t taken = 0;
         for (size_t k = first; k < next; ++k) {
             const size_t at = size_t(storedAt(k) - done);
-            out = std::copy(read + taken, read + at, out);
+            out = CopyReplacingNuls(read + taken, at - taken, out);
             *out++ = u'\0';
             taken = at;
         }
+        CopyReplacingNuls(read + taken, count - taken, out);
         store.Replace(stored, stored, slice.data(), count + added);
         stored += count + added;
         done += count;
@@ -315,11 +308,7 @@ void ReadTextsAndBoundaries(SentenceDatabase& database, Stream& source, Stream& 
     ReadTexts(database, false, translation, progress, trgSeparators);
     // A sentence just made has no manual end to keep its end check off:
     // its stored flags, or none, are its flags.
-    database.SplitAtSeparators(srcSeparators, trgSeparators, [&](SentenceInfo& sentence, size_t j) {
-        if (j > 0)
-            sentence.SetFlags(j < states.flags.size() ? states.flags[j] : 0,
-                              j < states.flags2.size() ? states.flags2[j] : 0);
-    });
+    database.SplitAtSeparators(srcSeparators, trgSeparators, states.flags, states.flags2);
     // Filling the stores is no edit of the user's.
     SentenceInfo& first = database.GetSentence(0);
     first.SetNeedsEndCheck(false);

@@ -70,10 +70,6 @@ private:
 // Documents keep several markers a sentence; see the layout in marker.h.
 static_assert(sizeof(Marker) <= 64);
 
-Marker::Marker() {
-    LiveMarkerCount::Add(1);
-}
-
 Marker::~Marker() {
     LiveMarkerCount::Add(-1);
     if (fStore != nullptr) {
@@ -83,6 +79,12 @@ Marker::~Marker() {
 
 size_t Marker::LiveCount() {
     return LiveMarkerCount::Total();
+}
+
+uint64_t Marker::GetHandle() const {
+    if (fHandle == 0 && fStore != nullptr)
+        fHandle = fStore->fHandles.Add(const_cast<Marker*>(this));
+    return fHandle;
 }
 
 size_t Marker::GetStart() const {
@@ -247,16 +249,6 @@ inline void ChunkedArrayTextStore::CheckOutside(const Marker* marker) {
     }
 }
 
-inline void ChunkedArrayTextStore::Adopt(Marker* marker, size_t start, size_t end,
-                                         MarkerOwner* owner) {
-    marker->fStart = start;
-    marker->fEnd = end;
-    marker->fOwner = owner;
-    marker->fStore = this;
-    marker->fAboutToBeRemoved = false;
-    marker->fHandle = fHandles.Add(marker);
-}
-
 void ChunkedArrayTextStore::AdoptInOrder(Marker* marker, size_t start, size_t end, size_t lastStart,
                                          MarkerOwner* owner) {
     CheckOutside(marker);
@@ -264,7 +256,7 @@ void ChunkedArrayTextStore::AdoptInOrder(Marker* marker, size_t start, size_t en
     if (start < lastStart) {
         throw std::invalid_argument("ChunkedArrayTextStore::AddMarkers: out of order");
     }
-    Adopt(marker, start, end, owner);
+    marker->Enter(*this, owner, start, end);
 }
 
 void ChunkedArrayTextStore::AddMarker(Marker* marker, size_t start, size_t length,
@@ -275,7 +267,7 @@ void ChunkedArrayTextStore::AddMarker(Marker* marker, size_t start, size_t lengt
         throw std::out_of_range("marker range outside the text store");
     }
     CheckRange(start, start + length);
-    Adopt(marker, start, start + length, owner);
+    marker->Enter(*this, owner, start, start + length);
     fMarkers.Insert(marker);
     if (marker->ChangesLook() && length > 0) {
         NotifyStyleChanged(start, start + length);
@@ -303,7 +295,6 @@ void ChunkedArrayTextStore::AddMarkers(const std::vector<MarkerPlacement>& place
         }
     } catch (...) {
         for (Marker* added : markers) {
-            fHandles.Remove(added->fHandle);
             added->fStore = nullptr;
         }
         throw;
@@ -315,7 +306,10 @@ void ChunkedArrayTextStore::AddMarkers(const std::vector<MarkerPlacement>& place
 }
 
 void ChunkedArrayTextStore::Forget(Marker* marker) {
-    fHandles.Remove(marker->fHandle);
+    if (marker->fHandle != 0) {
+        fHandles.Remove(marker->fHandle);
+        marker->fHandle = 0;
+    }
     marker->fStore = nullptr;
     if (marker->fNotifyLists > 0) {
         for (std::vector<Marker*>* list : fActiveLists) {

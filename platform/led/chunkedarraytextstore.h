@@ -170,7 +170,6 @@ private:
     // Takes a marker out of every list but the tree.
     void Forget(Marker* marker);
     void RemoveManyMarkers(Marker* const markers[], size_t count);
-    void Adopt(Marker* marker, size_t start, size_t end, MarkerOwner* owner);
     // Adopts a marker added after one starting at `lastStart`, once checked
     // as AddMarkers checks it; the tree is left to the caller.
     void AdoptInOrder(Marker* marker, size_t start, size_t end, size_t lastStart,

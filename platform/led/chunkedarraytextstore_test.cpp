@@ -318,6 +318,28 @@ TEST(TextStoreMarkerTree, RestoringSkipsMarkersRemovedSince) {
     EXPECT_EQ(removed.PeekAtTextStore(), nullptr);
 }
 
+// A marker taken out and added again is named afresh: undo puts it back by
+// what was recorded after, never by what was recorded before.
+TEST(TextStoreMarkerTree, AMarkerAddedAgainIsRestoredOnlyByLaterRecords) {
+    ChunkedArrayTextStore store;
+    Listener owner(store);
+    store.Replace(0, 0, u"0123456789");
+    Marker marker;
+    store.AddMarker(&marker, 4, 4, &owner); // [4, 8)
+    MarkerPositions before;
+    store.Replace(1, 9, u"", 0, nullptr, &before, nullptr);
+    store.RemoveMarker(&marker);
+    store.Replace(1, 1, u"12345678");
+    store.AddMarker(&marker, 2, 4, &owner); // [2, 6)
+    MarkerPositions after;
+    store.Replace(1, 9, u"", 0, nullptr, &after, nullptr);
+    store.Replace(1, 1, u"12345678", 8, &before, nullptr, nullptr);
+    EXPECT_EQ(RangeOf(marker), (Range{1, 1}));
+    store.Replace(1, 9, u"", 0);
+    store.Replace(1, 1, u"12345678", 8, &after, nullptr, nullptr);
+    EXPECT_EQ(RangeOf(marker), (Range{2, 6}));
+}
+
 // The store holds just the markers expected, in start order (of equal
 // starts, those first in `expected` first), and they move with edits.
 void ExpectInStartOrderMovingWithEdits(ChunkedArrayTextStore& store,
@@ -373,6 +395,7 @@ TEST(TextStoreMarkerTree, MarkersAddedAtOnceJoinThoseThereInStartOrder) {
         {"one at a time, mostly past those there", 5, 40, kOneAtATime},
         {"one at a time, none", 8, 0, kOneAtATime},
         {"one at a time, a bad one", 12, 30, kOneAtATime, 0, false, 17},
+        {"one at a time, a bad one after many", 12, 200, kOneAtATime, 0, false, 150},
         {"one at a time, not finished", 12, 30, kOneAtATimeUnfinished},
     };
     for (const Case& c : cases) {

@@ -19,11 +19,11 @@ Parts& AllParts() {
     return *parts;
 }
 
-// This thread's part, once it has one; only this thread writes it.
-thread_local std::atomic<int64_t>* tCount = nullptr;
 thread_local bool tPartEnded = false;
 
-struct ThreadPart {
+} // namespace
+
+struct LiveMarkerCount::ThreadPart {
     ThreadPart() {
         Parts& parts = AllParts();
         std::lock_guard lock(parts.mutex);
@@ -42,7 +42,7 @@ struct ThreadPart {
 };
 
 // Apart, so that the common way keeps no registers.
-[[gnu::noinline]] void AddWithoutPart(int64_t step) {
+[[gnu::noinline]] void LiveMarkerCount::AddWithoutPart(int64_t step) {
     // Markers still going after the thread's part ended count with the
     // threads that ended.
     if (tPartEnded) {
@@ -53,16 +53,6 @@ struct ThreadPart {
     }
     thread_local ThreadPart part;
     part.count.store(part.count.load(std::memory_order_relaxed) + step, std::memory_order_relaxed);
-}
-
-} // namespace
-
-void LiveMarkerCount::Add(int64_t step) {
-    if (tCount == nullptr) {
-        AddWithoutPart(step);
-        return;
-    }
-    tCount->store(tCount->load(std::memory_order_relaxed) + step, std::memory_order_relaxed);
 }
 
 size_t LiveMarkerCount::Total() {

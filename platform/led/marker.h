@@ -2,6 +2,7 @@
 // A range [start, end) of a text store that the store moves through every edit
 // (the rule is written down in chunkedarraytextstore.h).
 
+#include "platform/led/livemarkercount.h"
 #include "platform/led/updateinfo.h"
 
 #include <cstddef>
@@ -13,7 +14,7 @@ struct MarkerTreeLeaf;
 
 class Marker {
 public:
-    Marker();
+    Marker() { LiveMarkerCount::Add(1); }
     // A marker still in a store takes itself out of it.
     virtual ~Marker();
     // Markers of the process that exist now, in a store or not.
@@ -26,8 +27,9 @@ public:
     size_t GetLength() const;
     void GetRange(size_t* start, size_t* end) const;
     MarkerOwner* GetOwner() const { return fOwner; }
-    // How an edit's `restore` positions name the marker in its store.
-    uint64_t GetHandle() const { return fHandle; }
+    // How an edit's `restore` positions name the marker in its store; 0 in
+    // none. Made when first asked: most markers are never named.
+    uint64_t GetHandle() const;
     // The store the marker is in; null once it has been removed.
     ChunkedArrayTextStore* PeekAtTextStore() const { return fStore; }
 
@@ -42,6 +44,17 @@ public:
 private:
     friend class MarkerTree;
     friend class ChunkedArrayTextStore;
+    friend class MarkerIntake;
+
+    // Joins `store` at [start, end), before the store's tree takes it.
+    void Enter(ChunkedArrayTextStore& store, MarkerOwner* owner, size_t start, size_t end) {
+        fStart = start;
+        fEnd = end;
+        fOwner = owner;
+        fStore = &store;
+        fAboutToBeRemoved = false;
+        fHandle = 0;
+    }
 
     // Where the store's marker tree keeps it, and its range while it is in
     // no store (or as it was handed to the tree).
@@ -51,7 +64,7 @@ private:
 
     ChunkedArrayTextStore* fStore = nullptr;
     MarkerOwner* fOwner = nullptr;
-    uint64_t fHandle = 0;
+    mutable uint64_t fHandle = 0;
     // A long document has several markers a sentence: the slot in a leaf
     // and the flags share the last eight bytes, so a marker takes 64.
     mutable uint32_t fSlot = 0;

@@ -1,31 +1,39 @@
 #include "platform/led/markerintake.h"
 
 #include "platform/led/chunkedarraytextstore.h"
-#include "platform/led/marker.h"
 
 MarkerIntake::MarkerIntake(ChunkedArrayTextStore& store, MarkerOwner* owner)
-    : fStore(store), fOwner(owner) {
+    : fStore(store), fOwner(owner), fLimit(store.GetLength() + 1) {
     store.CheckOwner(owner);
     store.fMarkers.BeginInOrder();
 }
 
 MarkerIntake::~MarkerIntake() {
-    if (fOpen)
+    if (fOpen) {
+        Flush();
         fStore.fMarkers.EndInOrder();
+    }
 }
 
-void MarkerIntake::Add(Marker* marker, size_t start, size_t end) {
+void MarkerIntake::Refuse(Marker* marker, size_t start, size_t end) {
     fStore.AdoptInOrder(marker, start, end, fLastStart, fOwner);
-    fLastStart = start;
-    fStore.fMarkers.AppendInOrder(marker);
-    if (marker->ChangesLook() && end > start)
-        fLooks.emplace_back(start, end);
+}
+
+void MarkerIntake::Flush() {
+    fStore.fMarkers.AppendInOrder(fBatch, fBatched);
+    for (size_t i = 0; i < fBatched; ++i) {
+        const Marker* marker = fBatch[i];
+        if (marker->ChangesLook() && marker->fEnd > marker->fStart)
+            fLooks.emplace_back(marker->fStart, marker->fEnd);
+    }
+    fBatched = 0;
 }
 
 void MarkerIntake::Finish() {
     if (!fOpen)
         return;
     fOpen = false;
+    Flush();
     fStore.fMarkers.EndInOrder();
     for (auto [start, end] : fLooks)
         fStore.NotifyStyleChanged(start, end);

@@ -7,12 +7,13 @@
 // the store meanwhile. A bad marker throws and is not taken; those taken
 // before it stay.
 
+#include "platform/led/marker.h"
+
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 class ChunkedArrayTextStore;
-class Marker;
 class MarkerOwner;
 
 class MarkerIntake {
@@ -24,15 +25,36 @@ public:
     MarkerIntake(const MarkerIntake&) = delete;
     MarkerIntake& operator=(const MarkerIntake&) = delete;
 
-    void Add(Marker* marker, size_t start, size_t end);
+    // Inline, and the tree fed a batch at a time: this runs once a marker.
+    void Add(Marker* marker, size_t start, size_t end) {
+        if (marker != nullptr && marker->fStore == nullptr && start <= end && end <= fLimit &&
+            start >= fLastStart) [[likely]]
+            marker->Enter(fStore, fOwner, start, end);
+        else
+            Refuse(marker, start, end);
+        fLastStart = start;
+        fBatch[fBatched++] = marker;
+        if (fBatched == kBatch)
+            Flush();
+    }
     // Builds the tree, then tells the owners where markers that change the
     // look of the text came in.
     void Finish();
 
 private:
+    static constexpr size_t kBatch = 64;
+
+    // Throws as AddMarkers would.
+    void Refuse(Marker* marker, size_t start, size_t end);
+    void Flush();
+
     ChunkedArrayTextStore& fStore;
     MarkerOwner* fOwner;
+    // The store's length does not change meanwhile.
+    size_t fLimit;
     size_t fLastStart = 0;
     bool fOpen = true;
+    size_t fBatched = 0;
+    Marker* fBatch[kBatch];
     std::vector<std::pair<size_t, size_t>> fLooks;
 };

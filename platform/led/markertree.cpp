@@ -402,8 +402,7 @@ void MarkerTree::InsertInOrder(Marker* const markers[], size_t count) {
         return;
     }
     BeginInOrder();
-    for (size_t i = 0; i < count; ++i)
-        AppendInOrder(markers[i]);
+    AppendInOrder(markers, count);
     EndInOrder();
 }
 
@@ -435,11 +434,43 @@ inline void MarkerTree::Place(const MarkerTreeEntry& entry) {
     ++fSize;
 }
 
-void MarkerTree::AppendInOrder(Marker* marker) {
-    const size_t start = marker->fStart;
-    for (; fTherePlaced < fThere.size() && fThere[fTherePlaced].start <= start; ++fTherePlaced)
-        Place(fThere[fTherePlaced]);
-    Place({start, marker->fEnd, marker});
+void MarkerTree::AppendInOrder(Marker* const markers[], size_t count) {
+    for (size_t i = 0; i < count;) {
+        const size_t start = markers[i]->fStart;
+        for (; fTherePlaced < fThere.size() && fThere[fTherePlaced].start <= start; ++fTherePlaced)
+            Place(fThere[fTherePlaced]);
+        const size_t limit = fTherePlaced < fThere.size() ? fThere[fTherePlaced].start : SIZE_MAX;
+        i += FillLeaf(markers + i, count - i, limit);
+    }
+}
+
+// The markers that start before `limit`, the first of them at least, as
+// many as the leaf being filled (or a new one) takes; returns how many.
+// A tight loop: it runs once a marker while a long document opens.
+size_t MarkerTree::FillLeaf(Marker* const markers[], size_t count, size_t limit) {
+    if (fBuilt.empty() || AsLeaf(fBuilt.back().node)->entries.size() == fLeafCapacity)
+        fBuilt.push_back({NewLeaf(), markers[0]->fStart, 0});
+    MarkerTreeBuilt& built = fBuilt.back();
+    MarkerTreeLeaf* const leaf = AsLeaf(built.node);
+    auto& entries = leaf->entries;
+    const size_t most = std::min(count, fLeafCapacity - entries.size());
+    const size_t origin = built.origin;
+    size_t lastEnd = built.lastEnd;
+    size_t taken = 0;
+    for (; taken < most; ++taken) {
+        Marker* const marker = markers[taken];
+        const size_t start = marker->fStart - origin;
+        const size_t end = marker->fEnd - origin;
+        if (marker->fStart >= limit)
+            break;
+        marker->fLeaf = leaf;
+        marker->fSlot = entries.size();
+        entries.push_back({start, end, marker});
+        lastEnd = std::max(lastEnd, end);
+    }
+    built.lastEnd = lastEnd;
+    fSize += taken;
+    return taken;
 }
 
 // Fills each level of inner nodes about evenly, bottom up, each level in
@@ -663,7 +694,7 @@ void MarkerTree::Apply(MarkerTreeNode* node, size_t origin, const PartsMap& map,
                 entry.start = map.Map(start, &startCollapses) - origin;
                 entry.end = map.Map(end, &endCollapses) - origin;
                 if (collapsed != nullptr && (startCollapses || endCollapses))
-                    collapsed->push_back({entry.marker->fHandle, start, end});
+                    collapsed->push_back({entry.marker->GetHandle(), start, end});
             }
         }
         return;

@@ -56,14 +56,14 @@ public:
     // The same for markers in order of fStart: a tree that gains many at
     // once is built again in one pass, without splitting node by node.
     void InsertInOrder(Marker* const markers[], size_t count);
-    // The tree built again from markers handed over one at a time in order
+    // The tree built again from markers handed over a few at a time in order
     // of fStart (each with its fStart and fEnd), so that a caller making
-    // many hands each over while it has it at hand: leaves are filled as the
+    // many hands them over while it has them at hand: leaves are filled as the
     // markers come and the levels above are made once, at the end. Markers
     // already in the tree stay, each before the added ones that start where
     // it starts. Nothing else may use the tree from the first call to the last.
     void BeginInOrder();
-    void AppendInOrder(Marker* marker);
+    void AppendInOrder(Marker* const markers[], size_t count);
     void EndInOrder();
     // Leaves the marker's range in its fStart and fEnd.
     void Erase(Marker* marker);
@@ -128,6 +128,7 @@ private:
     template <class Visit> void ForEachInOrder(Visit visit) const;
     // Puts a marker (its range absolute) at the end of the leaf being filled.
     void Place(const MarkerTreeEntry& entry);
+    size_t FillLeaf(Marker* const markers[], size_t count, size_t limit);
 
     size_t fLeafCapacity;
     size_t fInnerCapacity;

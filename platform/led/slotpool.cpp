@@ -13,19 +13,11 @@ SlotPool::SlotPool(size_t slotSize)
     : fSlotSize((std::max(slotSize, sizeof(FreePlace)) + kAlignment - 1) / kAlignment *
                 kAlignment) {}
 
-void* SlotPool::Take() {
-    if (fFree != nullptr) {
-        FreePlace* place = fFree;
-        fFree = place->next;
-        return place;
-    }
-    if (fUnused == 0) {
-        fBlockSlots = std::clamp(2 * fBlockSlots, kFirstBlockSlots, kMostBlockSlots);
-        // Left uninitialised: each place is written when it is used.
-        fBlocks.emplace_back(new std::byte[fBlockSlots * fSlotSize]);
-        fUnused = fBlockSlots;
-    }
-    return fBlocks.back().get() + (fBlockSlots - fUnused--) * fSlotSize;
+void SlotPool::AddBlock() {
+    fBlockSlots = std::clamp(2 * fBlockSlots, kFirstBlockSlots, kMostBlockSlots);
+    // Left uninitialised: each place is written when it is used.
+    fBlocks.emplace_back(new std::byte[fBlockSlots * fSlotSize]);
+    fUnused = fBlockSlots;
 }
 
 void SlotPool::Give(void* place) {

@@ -16,8 +16,19 @@ public:
     SlotPool(const SlotPool&) = delete;
     SlotPool& operator=(const SlotPool&) = delete;
 
-    // Uninitialised, aligned for any type.
-    void* Take();
+    // Uninitialised, aligned for any type. Inline: sentences and markers
+    // are made by the hundred thousand.
+    void* Take() {
+        if (fFree != nullptr) {
+            FreePlace* place = fFree;
+            fFree = place->next;
+            return place;
+        }
+        if (fUnused == 0)
+            AddBlock();
+        std::byte* const place = fBlocks.back().get() + (fBlockSlots - fUnused--) * fSlotSize;
+        return place;
+    }
     void Give(void* place);
 
 private:
@@ -26,6 +37,7 @@ private:
     struct FreePlace {
         FreePlace* next;
     };
+    void AddBlock();
 
     size_t fSlotSize;
     std::vector<std::unique_ptr<std::byte[]>> fBlocks;
