@@ -31,12 +31,6 @@ void LogBadRecord() {
                                              "無効な辞書ソースデータを無視しました。"));
 }
 
-WordAlignmentRecord WithoutDictionary(const WordAlignmentRecord& record) {
-    WordAlignmentRecord copy = record;
-    copy.SetDictID(kNoDictionaryID);
-    return copy;
-}
-
 } // namespace
 
 std::string TranslatorAssistantDoc::GetBackgroundStatusText() {
@@ -159,14 +153,16 @@ TranslatorAssistantDoc::EngineDictionaries(IDispatch* options) {
 }
 
 WordAlignmentRecord TranslatorAssistantDoc::MapDictionarySource(const WordAlignmentRecord& record) {
+    WordAlignmentRecord mapped = record;
     try {
-        return EngineDictionaries(GetEnginePreferences().get()).MapRecord(record);
+        EngineDictionaries(GetEnginePreferences().get()).MapRecordInPlace(mapped);
     } catch (...) {
         ErrorLoggingWindow::AddLine(
             ByUILanguage("Ignoring Bad Dictionary ID in DictSourceInfo record.",
                          "不正な辞書ＩＤを無視しました。"));
-        return WithoutDictionary(record);
+        mapped.SetDictID(kNoDictionaryID);
     }
+    return mapped;
 }
 
 std::vector<WordAlignmentRecord>

@@ -422,10 +422,14 @@ void MarkerTree::BeginInOrder() {
 }
 
 // Leaves are filled whole, as markers added in order fill them otherwise.
-inline void MarkerTree::Place(const MarkerTreeEntry& entry) {
+inline MarkerTreeBuilt& MarkerTree::LeafBeingFilled(size_t origin) {
     if (fBuilt.empty() || AsLeaf(fBuilt.back().node)->entries.size() == fLeafCapacity)
-        fBuilt.push_back({NewLeaf(), entry.start, 0});
-    MarkerTreeBuilt& built = fBuilt.back();
+        fBuilt.push_back({NewLeaf(), origin, 0});
+    return fBuilt.back();
+}
+
+inline void MarkerTree::Place(const MarkerTreeEntry& entry) {
+    MarkerTreeBuilt& built = LeafBeingFilled(entry.start);
     MarkerTreeLeaf* leaf = AsLeaf(built.node);
     entry.marker->fLeaf = leaf;
     entry.marker->fSlot = leaf->entries.size();
@@ -448,9 +452,7 @@ void MarkerTree::AppendInOrder(Marker* const markers[], size_t count) {
 // many as the leaf being filled (or a new one) takes; returns how many.
 // A tight loop: it runs once a marker while a long document opens.
 size_t MarkerTree::FillLeaf(Marker* const markers[], size_t count, size_t limit) {
-    if (fBuilt.empty() || AsLeaf(fBuilt.back().node)->entries.size() == fLeafCapacity)
-        fBuilt.push_back({NewLeaf(), markers[0]->fStart, 0});
-    MarkerTreeBuilt& built = fBuilt.back();
+    MarkerTreeBuilt& built = LeafBeingFilled(markers[0]->fStart);
     MarkerTreeLeaf* const leaf = AsLeaf(built.node);
     auto& entries = leaf->entries;
     const size_t most = std::min(count, fLeafCapacity - entries.size());

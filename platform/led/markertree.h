@@ -126,6 +126,9 @@ private:
     void FreeNodes(MarkerTreeNode* node);
     // Calls `visit(marker, start, end)` for every marker in start order.
     template <class Visit> void ForEachInOrder(Visit visit) const;
+    // The last leaf built in order, or a new one starting at `origin` when
+    // that one is full.
+    MarkerTreeBuilt& LeafBeingFilled(size_t origin);
     // Puts a marker (its range absolute) at the end of the leaf being filled.
     void Place(const MarkerTreeEntry& entry);
     size_t FillLeaf(Marker* const markers[], size_t count, size_t limit);
