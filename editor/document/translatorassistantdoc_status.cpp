@@ -10,6 +10,7 @@
 #include "editor/document/translatorassistantviewinterface.h"
 #include "framework/errorloggingwindow.h"
 #include "framework/localizedtext.h"
+#include "framework/wordrecordbounds.h"
 
 #include <algorithm>
 
@@ -29,6 +30,52 @@ bool RangesLieWithin(const std::vector<WordRange>& ranges, size_t length) {
 void LogBadRecord() {
     ErrorLoggingWindow::AddLine(ByUILanguage("Ignoring Bad Dictionary Source record.",
                                              "無効な辞書ソースデータを無視しました。"));
+}
+
+// Runs `map` on `record`; a failure is logged with `english` (or its Japanese)
+// and leaves the record without dictionary.
+template <class Map>
+void MapLoggingBadID(WordAlignmentRecord& record, const char* english, Map map) {
+    try {
+        map();
+    } catch (...) {
+        ErrorLoggingWindow::AddLine(ByUILanguage(english, "不正な辞書ＩＤを無視しました。"));
+        record.SetDictID(kNoDictionaryID);
+    }
+}
+
+// Whether a record lies within the texts (a line for each side where it does
+// not); one kept is brought into the document's numbering.
+bool KeepMapped(WordAlignmentRecord& record, size_t sourceLength, size_t translationLength,
+                DictionaryNameIDMappingWithPrefsObj& mapping) {
+    bool bad = false;
+    if (!RangesLieWithin(record.srcRanges, sourceLength)) {
+        LogBadRecord();
+        bad = true;
+    }
+    if (!RangesLieWithin(record.trgRanges, translationLength)) {
+        LogBadRecord();
+        bad = true;
+    }
+    if (bad)
+        return false;
+    MapLoggingBadID(record, "Ignoring Bad Dictionary ID in Dictionary Source record.",
+                    [&] { mapping.MapRecordInPlace(record); });
+    return true;
+}
+
+// Drops, in place and in order, the records `keep` refuses; `keep` may
+// change those it keeps.
+template <class Keep> void KeepRecords(std::vector<WordAlignmentRecord>& records, Keep keep) {
+    auto kept = records.begin();
+    for (auto record = records.begin(); record != records.end(); ++record) {
+        if (!keep(*record))
+            continue;
+        if (kept != record)
+            *kept = std::move(*record);
+        ++kept;
+    }
+    records.erase(kept, records.end());
 }
 
 } // namespace
@@ -154,52 +201,37 @@ TranslatorAssistantDoc::EngineDictionaries(IDispatch* options) {
 
 WordAlignmentRecord TranslatorAssistantDoc::MapDictionarySource(const WordAlignmentRecord& record) {
     WordAlignmentRecord mapped = record;
-    try {
+    MapLoggingBadID(mapped, "Ignoring Bad Dictionary ID in DictSourceInfo record.", [&] {
         EngineDictionaries(GetEnginePreferences().get()).MapRecordInPlace(mapped);
-    } catch (...) {
-        ErrorLoggingWindow::AddLine(
-            ByUILanguage("Ignoring Bad Dictionary ID in DictSourceInfo record.",
-                         "不正な辞書ＩＤを無視しました。"));
-        mapped.SetDictID(kNoDictionaryID);
-    }
+    });
     return mapped;
 }
 
-std::vector<WordAlignmentRecord>
-TranslatorAssistantDoc::MapDictionarySources(std::vector<WordAlignmentRecord> records,
-                                             size_t sourceLength, size_t translationLength) {
+DictionaryNameIDMappingWithPrefsObj& TranslatorAssistantDoc::CurrentEngineDictionaries() {
     ComPtr<IDispatch> options;
     try {
         options = GetEnginePreferences();
     } catch (...) {
         // Without the engine's list every dictionary is unknown.
     }
-    DictionaryNameIDMappingWithPrefsObj& mapping = EngineDictionaries(options.get());
-    auto kept = records.begin();
-    for (auto record = records.begin(); record != records.end(); ++record) {
-        bool bad = false;
-        if (!RangesLieWithin(record->srcRanges, sourceLength)) {
-            LogBadRecord();
-            bad = true;
-        }
-        if (!RangesLieWithin(record->trgRanges, translationLength)) {
-            LogBadRecord();
-            bad = true;
-        }
-        if (bad)
-            continue;
-        try {
-            mapping.MapRecordInPlace(*record);
-        } catch (...) {
-            ErrorLoggingWindow::AddLine(
-                ByUILanguage("Ignoring Bad Dictionary ID in Dictionary Source record.",
-                             "不正な辞書ＩＤを無視しました。"));
-            record->SetDictID(kNoDictionaryID);
-        }
-        if (kept != record)
-            *kept = std::move(*record);
-        ++kept;
-    }
-    records.erase(kept, records.end());
+    return EngineDictionaries(options.get());
+}
+
+std::vector<WordAlignmentRecord>
+TranslatorAssistantDoc::MapDictionarySources(std::vector<WordAlignmentRecord> records,
+                                             size_t sourceLength, size_t translationLength) {
+    DictionaryNameIDMappingWithPrefsObj& mapping = CurrentEngineDictionaries();
+    KeepRecords(records, [&](WordAlignmentRecord& record) {
+        return KeepMapped(record, sourceLength, translationLength, mapping);
+    });
     return records;
+}
+
+void TranslatorAssistantDoc::MapTakenRecords(std::vector<WordAlignmentRecord>& records,
+                                             size_t sourceLength, size_t translationLength,
+                                             DictionaryNameIDMappingWithPrefsObj& mapping) {
+    KeepRecords(records, [&](WordAlignmentRecord& record) {
+        return RecordLiesWithin(record, sourceLength, translationLength) &&
+               KeepMapped(record, sourceLength, translationLength, mapping);
+    });
 }

@@ -13,6 +13,7 @@
 #include "framework/localizedtext.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -198,6 +199,62 @@ TEST_F(DocumentStatus, TheFlagsOfTheSelectedSentencesAreCountedAndSet) {
     SentenceFlagCounts all{5, 5, 5, 5, 5, 5, 5, 5, 5};
     document->SetSelectedSentenceFlags(all);
     EXPECT_FALSE(database.GetSentence(3).IsLocked());
+}
+
+// Translations coming in have the properties window told again when they
+// wrote a selected sentence or the selection moved, not when they landed
+// elsewhere; what it is told is the selection's flags after the writing.
+TEST_F(DocumentStatus, ThePropertiesFollowTranslationsOfTheSelectedSentences) {
+    struct Case {
+        const char* name;
+        int32_t selected;
+        // The first request's sentences; the properties are followed from the
+        // second's on, the selection then moved to `selectedLater`.
+        std::pair<int32_t, int32_t> before;
+        int32_t selectedLater;
+        std::pair<int32_t, int32_t> request;
+        bool told;
+    };
+    const Case cases[] = {
+        {"the selection written", 2, {0, 0}, 2, {1, 3}, true},
+        {"sentences after the selection", 0, {1, 1}, 0, {2, 4}, false},
+        {"sentences before it", 4, {3, 3}, 4, {0, 2}, false},
+        {"the selection moved meanwhile", 4, {0, 0}, 3, {1, 2}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        // Each translation ("訳0" ...) differs from the engine's.
+        TranslatorAssistantDoc* document = FiveSentences();
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        ViewSelection selection;
+        selection.kind = ViewSelection::kSource;
+        auto translate = [&](int32_t selected, std::pair<int32_t, int32_t> sentences) {
+            selection.sentence = selected;
+            ViewOf(document)->selection = selection;
+            for (int32_t index = sentences.first; index <= sentences.second; ++index)
+                database.GetSentence(index).SetNeedsTranslation(true);
+            document->DoIdleWork();
+            windows.properties.clear();
+            document->RequestTranslation(sentences.first, sentences.second);
+            EXPECT_TRUE(IdleUntil(document, [&] {
+                return !document->IsTranslationPending() && !document->GetTranslator();
+            }));
+            document->DoIdleWork();
+        };
+        translate(test.selected, test.before);
+        translate(test.selectedLater, test.request);
+        EXPECT_NE(database.GetSentence(test.request.first).GetTrgText(),
+                  u"訳" + std::u16string(1, char16_t(u'0' + test.request.first)))
+            << "written";
+        if (test.told) {
+            ASSERT_FALSE(windows.properties.empty());
+            EXPECT_EQ(windows.properties.back().first, document->CountSelectedSentenceFlags());
+            EXPECT_EQ(windows.properties.back().first.needsMachineTranslation, 0);
+        } else {
+            EXPECT_TRUE(windows.properties.empty());
+        }
+        CloseAll();
+    }
 }
 
 TEST_F(DocumentStatus, TranslatedRecordsAreCheckedAndTakeTheDocumentsDictionaryNumbers) {
