@@ -195,6 +195,13 @@ public:
     std::vector<WordAlignmentRecord> MapDictionarySources(std::vector<WordAlignmentRecord> records,
                                                           size_t sourceLength,
                                                           size_t translationLength);
+    // A worker's result's records as MapDictionarySources leaves them, with
+    // `mapping`, after records that end past the texts left out unlogged.
+    void MapTakenRecords(std::vector<WordAlignmentRecord>& records, size_t sourceLength,
+                         size_t translationLength, DictionaryNameIDMappingWithPrefsObj& mapping);
+    // The mapping of the engine's dictionaries for its options now; none
+    // known without them.
+    DictionaryNameIDMappingWithPrefsObj& CurrentEngineDictionaries();
     // The document's view in the main frame's active document window, or null.
     TranslatorAssistantViewInterface* FindViewInActiveFrame();
 
@@ -372,12 +379,7 @@ private:
     // The mapping of the engine's dictionaries for `options`, kept while
     // they stay unchanged.
     DictionaryNameIDMappingWithPrefsObj& EngineDictionaries(IDispatch* options);
-    // The same for the engine's options now; none known without them.
-    DictionaryNameIDMappingWithPrefsObj& CurrentEngineDictionaries();
-    // A result's records as MapDictionarySources leaves them, with
-    // `mapping`, after records that reach past the texts left out unlogged.
-    void MapTakenRecords(std::vector<WordAlignmentRecord>& records, size_t sourceLength,
-                         size_t translationLength, DictionaryNameIDMappingWithPrefsObj& mapping);
+
     void EmptyAfterFailedOpen();
     // Sets or clears the bookmarked flag of the sentences first to end.
     void SetBookmarks(int32_t first, int32_t end, bool on);

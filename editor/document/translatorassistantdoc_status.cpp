@@ -10,21 +10,26 @@
 #include "editor/document/translatorassistantviewinterface.h"
 #include "framework/errorloggingwindow.h"
 #include "framework/localizedtext.h"
-#include "framework/wordrecordbounds.h"
 
 #include <algorithm>
 
 namespace {
 
-// A range lies within a text of `length` units: it starts inside the text
-// and ends at its end at the latest. Computed without overflow.
-bool RangeLiesWithin(const WordRange& range, size_t length) {
-    return range.Start < length && range.Length <= length - range.Start;
-}
+// How the ranges of one side of a record meet a text of `length` units.
+struct Fit {
+    // One ends past the text.
+    bool past = false;
+    // One starts at its end (or past it).
+    bool atEnd = false;
+};
 
-bool RangesLieWithin(const std::vector<WordRange>& ranges, size_t length) {
-    return std::all_of(ranges.begin(), ranges.end(),
-                       [length](const WordRange& range) { return RangeLiesWithin(range, length); });
+Fit FitOf(const std::vector<WordRange>& ranges, size_t length) {
+    Fit fit;
+    for (const WordRange& range : ranges) {
+        fit.past = fit.past || uint64_t{range.Start} + range.Length > length;
+        fit.atEnd = fit.atEnd || range.Start >= length;
+    }
+    return fit;
 }
 
 void LogBadRecord() {
@@ -44,18 +49,17 @@ void MapLoggingBadID(WordAlignmentRecord& record, const char* english, Map map) 
     }
 }
 
-// Whether a record lies within the texts (a line for each side where it does
-// not); one kept is brought into the document's numbering.
-bool KeepMapped(WordAlignmentRecord& record, size_t sourceLength, size_t translationLength,
+// Whether each range of a record starts inside its text and ends at its end
+// at the latest (a line for each side where one does not); one kept is
+// brought into the document's numbering.
+bool KeepMapped(WordAlignmentRecord& record, const Fit (&fits)[2],
                 DictionaryNameIDMappingWithPrefsObj& mapping) {
     bool bad = false;
-    if (!RangesLieWithin(record.srcRanges, sourceLength)) {
-        LogBadRecord();
-        bad = true;
-    }
-    if (!RangesLieWithin(record.trgRanges, translationLength)) {
-        LogBadRecord();
-        bad = true;
+    for (const Fit& fit : fits) {
+        if (fit.past || fit.atEnd) {
+            LogBadRecord();
+            bad = true;
+        }
     }
     if (bad)
         return false;
@@ -222,7 +226,9 @@ TranslatorAssistantDoc::MapDictionarySources(std::vector<WordAlignmentRecord> re
                                              size_t sourceLength, size_t translationLength) {
     DictionaryNameIDMappingWithPrefsObj& mapping = CurrentEngineDictionaries();
     KeepRecords(records, [&](WordAlignmentRecord& record) {
-        return KeepMapped(record, sourceLength, translationLength, mapping);
+        const Fit fits[2] = {FitOf(record.srcRanges, sourceLength),
+                             FitOf(record.trgRanges, translationLength)};
+        return KeepMapped(record, fits, mapping);
     });
     return records;
 }
@@ -231,7 +237,8 @@ void TranslatorAssistantDoc::MapTakenRecords(std::vector<WordAlignmentRecord>& r
                                              size_t sourceLength, size_t translationLength,
                                              DictionaryNameIDMappingWithPrefsObj& mapping) {
     KeepRecords(records, [&](WordAlignmentRecord& record) {
-        return RecordLiesWithin(record, sourceLength, translationLength) &&
-               KeepMapped(record, sourceLength, translationLength, mapping);
+        const Fit fits[2] = {FitOf(record.srcRanges, sourceLength),
+                             FitOf(record.trgRanges, translationLength)};
+        return !fits[0].past && !fits[1].past && KeepMapped(record, fits, mapping);
     });
 }

@@ -274,40 +274,49 @@ TEST_F(DocumentStatus, TranslatedRecordsAreCheckedAndTakeTheDocumentsDictionaryN
         bool kept;
         std::string dictionaryName; // empty: none
         Lines lines;
+        // Ends past a text: a worker's result loses it without a line.
+        bool pastTheEnd;
     };
     // Source text of 5 units, translation of 4.
     const Case cases[] = {
-        {"System", {0, 5}, {0, 4}, 0, true, system, {}},
-        {"User", {1, 2}, {3, 1}, 1, true, user, {}},
-        {"NoDictionary", {0, 1}, {0, 1}, kNoDictionaryID, true, "", {}},
-        {"UnknownDictionary", {0, 1}, {0, 1}, 7, true, "", {badId}},
-        {"StartsAtTheEnd", {5, 0}, {0, 1}, 0, false, "", {badSource}},
-        {"LengthWrapsAround", {1, 0xFFFFFFFF}, {0, 1}, 0, false, "", {badSource}},
-        {"StartWrapsAround", {0xFFFFFFFE, 3}, {0, 1}, 0, false, "", {badSource}},
-        {"TranslationPastItsEnd", {0, 1}, {3, 2}, 0, false, "", {badSource}},
-        {"BothBad", {9, 1}, {9, 1}, 0, false, "", {badSource, badSource}},
+        {"System", {0, 5}, {0, 4}, 0, true, system, {}, false},
+        {"User", {1, 2}, {3, 1}, 1, true, user, {}, false},
+        {"NoDictionary", {0, 1}, {0, 1}, kNoDictionaryID, true, "", {}, false},
+        {"UnknownDictionary", {0, 1}, {0, 1}, 7, true, "", {badId}, false},
+        {"StartsAtTheEnd", {5, 0}, {0, 1}, 0, false, "", {badSource}, false},
+        {"TranslationStartsAtItsEnd", {0, 1}, {4, 0}, 0, false, "", {badSource}, false},
+        {"LengthWrapsAround", {1, 0xFFFFFFFF}, {0, 1}, 0, false, "", {badSource}, true},
+        {"StartWrapsAround", {0xFFFFFFFE, 3}, {0, 1}, 0, false, "", {badSource}, true},
+        {"TranslationPastItsEnd", {0, 1}, {3, 2}, 0, false, "", {badSource}, true},
+        {"OnePastTheOtherAtTheEnd", {5, 0}, {3, 2}, 0, false, "", {badSource, badSource}, true},
+        {"BothBad", {9, 1}, {9, 1}, 0, false, "", {badSource, badSource}, true},
     };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        ClearErrorLines();
-        const WordAlignmentRecord record({test.source}, {test.translation}, test.dictionary, 2, 0,
-                                         0);
-        const std::vector<WordAlignmentRecord> mapped =
-            document->MapDictionarySources({record}, 5, 4);
-        EXPECT_EQ(ErrorLines(), test.lines);
-        ASSERT_EQ(mapped.size(), test.kept ? 1u : 0u);
-        if (!test.kept)
-            continue;
-        EXPECT_EQ(mapped[0].srcRanges, record.srcRanges);
-        std::string name;
-        if (test.dictionaryName.empty()) {
-            EXPECT_EQ(mapped[0].GetDictID(), kNoDictionaryID);
-        } else {
-            EXPECT_TRUE(
-                document->GetDictionaryNames().FindByID(int32_t(mapped[0].GetDictID()), &name));
-            EXPECT_EQ(name, test.dictionaryName);
+    for (const auto& [taken, way] : {std::pair{false, "as given"}, {true, "from a worker"}})
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.name);
+            SCOPED_TRACE(way);
+            ClearErrorLines();
+            const WordAlignmentRecord record({test.source}, {test.translation}, test.dictionary, 2,
+                                             0, 0);
+            std::vector<WordAlignmentRecord> mapped{record};
+            if (taken)
+                document->MapTakenRecords(mapped, 5, 4, document->CurrentEngineDictionaries());
+            else
+                mapped = document->MapDictionarySources(mapped, 5, 4);
+            EXPECT_EQ(ErrorLines(), taken && test.pastTheEnd ? Lines{} : test.lines);
+            ASSERT_EQ(mapped.size(), test.kept ? 1u : 0u);
+            if (!test.kept)
+                continue;
+            EXPECT_EQ(mapped[0].srcRanges, record.srcRanges);
+            std::string name;
+            if (test.dictionaryName.empty()) {
+                EXPECT_EQ(mapped[0].GetDictID(), kNoDictionaryID);
+            } else {
+                EXPECT_TRUE(
+                    document->GetDictionaryNames().FindByID(int32_t(mapped[0].GetDictID()), &name));
+                EXPECT_EQ(name, test.dictionaryName);
+            }
         }
-    }
 
     // One record, as a word replacement maps it: no range checks.
     ClearErrorLines();
