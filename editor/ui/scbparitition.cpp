@@ -155,9 +155,9 @@ void SCBParitition::RebuildAllElements() {
 
 void SCBParitition::UpdateElementAfterEdit(PartitionMarker* element, const UpdateInfo& edit) {
     ChunkedArrayTextStore& store = GetTextStore();
-    // Sentences edited together are refined once the watchers hear of
-    // them, line feeds and all; only elements left empty go now, which the
-    // refining would take for ends.
+    // Sentences edited together get their line feeds once the whole edit
+    // is in (see DidUpdateText); only elements left empty go now, which
+    // would be taken for ends.
     const bool together = fDatabase.IsEditingTogether();
     // Line feeds that came in start new elements.
     if (!together) {
