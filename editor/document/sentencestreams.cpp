@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <span>
 
 namespace {
@@ -121,9 +122,10 @@ void ReadTexts(SentenceDatabase& database, bool source, Stream& stream,
     const uint64_t units = StreamBytesLeft(stream) / 2;
     ChunkedArrayTextStore& store = database.GetTextStore(source);
     store.Replace(0, store.GetLength(), u"");
-    std::u16string slice;
+    // Each unit is read before it is used.
+    const auto read =
+        std::make_unique_for_overwrite<char16_t[]>(size_t(std::min<uint64_t>(units, kSliceUnits)));
     size_t next = 0;
-    size_t stored = 0;
     // Where separator k goes in the text as stored, without those before it.
     auto storedAt = [&](size_t k) { return size_t(separators[k]) - k; };
     for (uint64_t done = 0; done < units;) {
@@ -131,33 +133,28 @@ void ReadTexts(SentenceDatabase& database, bool source, Stream& stream,
         const size_t first = next;
         while (next < separators.size() && storedAt(next) <= done + count)
             ++next;
-        // The text is read behind room for its separators and moves up to
-        // meet them: no second copy of the slice. A NUL would pass for a
-        // separator: on the way the text keeps its length and loses the
-        // character.
-        const size_t added = next - first;
-        if (slice.size() < count + added)
-            slice.resize(count + added);
-        char16_t* const read = slice.data() + added;
-        ReadStreamChecked(stream, read, ULONG(count * 2));
-        char16_t* out = slice.data();
-        size_t taken = 0;
-        for (size_t k = first; k < next; ++k) {
-            const size_t at = size_t(storedAt(k) - done);
-            out = CopyReplacingNuls(read + taken, at - taken, out);
-            *out++ = u'\0';
-            taken = at;
-        }
-        CopyReplacingNuls(read + taken, count - taken, out);
-        store.Replace(stored, stored, slice.data(), count + added);
-        stored += count + added;
+        ReadStreamChecked(stream, read.get(), ULONG(count * 2));
+        // The text goes into the store with its separators in one copy. A
+        // NUL would pass for a separator: on the way the text keeps its
+        // length and loses the character.
+        store.Append(count + next - first, [&](char16_t* out) {
+            size_t taken = 0;
+            for (size_t k = first; k < next; ++k) {
+                const size_t at = size_t(storedAt(k) - done);
+                out = CopyReplacingNuls(read.get() + taken, at - taken, out);
+                *out++ = u'\0';
+                taken = at;
+            }
+            CopyReplacingNuls(read.get() + taken, count - taken, out);
+        });
         done += count;
         if (progress)
             progress(count);
     }
     // Empty sentences at the end of an empty text.
     if (next < separators.size())
-        store.Replace(stored, stored, std::u16string(separators.size() - next, u'\0'));
+        store.Append(separators.size() - next,
+                     [&](char16_t* out) { std::fill_n(out, separators.size() - next, u'\0'); });
 }
 
 void WriteBoundaries(SentenceDatabase& database, Stream& stream) {

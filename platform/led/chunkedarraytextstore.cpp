@@ -145,6 +145,14 @@ void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text
 template <typename MoveMarkers>
 void ChunkedArrayTextStore::MakeEdit(const UpdateInfo& info, uint64_t* state,
                                      MoveMarkers moveMarkers) {
+    MakeEdit(
+        info, state, [&] { fText.Replace(info.from, info.to, info.text, info.length); },
+        moveMarkers);
+}
+
+template <typename ChangeText, typename MoveMarkers>
+void ChunkedArrayTextStore::MakeEdit(const UpdateInfo& info, uint64_t* state, ChangeText changeText,
+                                     MoveMarkers moveMarkers) {
     TellOwners([&](MarkerOwner* owner) { owner->AboutToUpdateText(info); });
     NotificationList touched(*this, info.from, info.to);
     touched.ForEach([&](Marker* marker) { marker->AboutToUpdateText(info); });
@@ -154,7 +162,7 @@ void ChunkedArrayTextStore::MakeEdit(const UpdateInfo& info, uint64_t* state,
     }
 
     const uint64_t stateBefore = fTextState;
-    fText.Replace(info.from, info.to, info.text, info.length);
+    changeText();
     if (state != nullptr && *state != 0) {
         fTextState = *state;
     } else {
@@ -188,6 +196,20 @@ void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text
             RestorePositions(*restore);
         }
     });
+}
+
+void ChunkedArrayTextStore::AppendRun(std::vector<TextChunk> run, size_t length) {
+    const size_t end = GetLength();
+    MakeEdit(
+        {end, end, run.front().data(), length}, nullptr,
+        [&] {
+            // A listener that edited the text has moved its end.
+            if (GetLength() != end) {
+                throw std::out_of_range("ChunkedArrayTextStore::Append");
+            }
+            fText.Append(std::move(run));
+        },
+        [&] { fMarkers.ApplyEdit(end, end, length, nullptr); });
 }
 
 void ChunkedArrayTextStore::ReplaceInParts(size_t from, size_t to, const char16_t* text,

@@ -83,6 +83,18 @@ public:
     void Replace(size_t from, size_t to, const char16_t* text, size_t length,
                  const MarkerPositions* restore, MarkerPositions* collapsed, uint64_t* state);
 
+    // Puts `length` units at the end of the text in one edit, told as
+    // Replace tells it; `write(units)` writes them where they will stay, so
+    // a long text read from a file is copied once.
+    template <typename Write> void Append(size_t length, Write write) {
+        if (length == 0) {
+            return;
+        }
+        std::vector<TextChunk> run = fText.NewRun(length);
+        write(run.front().data());
+        AppendRun(std::move(run), length);
+    }
+
     // Replaces [from, to) by `length` units of `text` in one edit, with the
     // markers moved as if each of `parts` had been made on its own, one
     // after the other. The parts rise, do not overlap (one may start where
@@ -160,6 +172,12 @@ private:
     // the markers; `state` as for Replace.
     template <typename MoveMarkers>
     void MakeEdit(const UpdateInfo& info, uint64_t* state, MoveMarkers moveMarkers);
+    // The same with `changeText` making the edit in the text.
+    template <typename ChangeText, typename MoveMarkers>
+    void MakeEdit(const UpdateInfo& info, uint64_t* state, ChangeText changeText,
+                  MoveMarkers moveMarkers);
+    // Appends a run from NewRun, written.
+    void AppendRun(std::vector<TextChunk> run, size_t length);
     bool IsWordBoundary(size_t position) const;
     bool MatchesAt(const std::u16string& pattern, size_t position, bool caseSensitive) const;
     void RestorePositions(const MarkerPositions& positions);

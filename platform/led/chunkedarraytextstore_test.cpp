@@ -644,3 +644,132 @@ TEST(TextStoreChunks, TypingKeepsChunksFewAndFull) {
 }
 
 } // namespace
+
+// Appending tells owners and markers what putting the same text at the end
+// by Replace tells them, moves the markers as it does, and a veto leaves
+// everything as it was.
+TEST(TextStoreAppend, ActsAsAReplacementAtTheEnd) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::u16string added;
+        bool veto;
+    };
+    const std::vector<Case> cases = {
+        {"onto a text", u"abcdef", u"0123456789", false},
+        {"onto an empty text", u"", u"0123456789", false},
+        {"shorter than a chunk", u"abcdef", u"xy", false},
+        {"onto a full chunk", u"abcd", u"xy", false},
+        {"vetoed", u"abcdef", u"0123456789", true},
+    };
+    // What the owner and the markers heard, where the markers went, and
+    // the text.
+    auto heard = [](const Case& c, bool append) {
+        ChunkedArrayTextStore store(4);
+        store.Replace(0, 0, c.text);
+        std::vector<std::string> log;
+        Listener owner(store, &log);
+        auto tell = [&log, &store](const std::string& who, const UpdateInfo& info) {
+            log.push_back(who + " " + std::to_string(info.from) + "-" + std::to_string(info.to) +
+                          " " + std::string(info.text, info.text + info.length) + " in " +
+                          std::to_string(store.GetLength()));
+        };
+        const size_t end = c.text.size();
+        std::vector<std::unique_ptr<NamedMarker>> markers;
+        for (Range range : {Range{0, end}, Range{end, end}, Range{end, end + 1},
+                            Range{end > 0 ? end - 1 : 0, end + 1}}) {
+            auto marker = std::make_unique<NamedMarker>("marker", &log);
+            marker->onBefore = [&, name = markers.size()](const UpdateInfo& info) {
+                tell("before " + std::to_string(name), info);
+                if (c.veto && name == 2) {
+                    throw std::runtime_error("vetoed");
+                }
+            };
+            marker->onAfter = [&, name = markers.size()](const UpdateInfo& info) {
+                tell("after " + std::to_string(name), info);
+            };
+            store.AddMarker(marker.get(), range.start, range.end - range.start, &owner);
+            markers.push_back(std::move(marker));
+        }
+        try {
+            if (append) {
+                store.Append(c.added.size(), [&](char16_t* units) {
+                    std::copy(c.added.begin(), c.added.end(), units);
+                });
+            } else {
+                store.Replace(end, end, c.added);
+            }
+        } catch (const std::runtime_error&) {
+            log.push_back("vetoed");
+        }
+        for (const auto& marker : markers) {
+            log.push_back("at " + std::to_string(marker->GetStart()) + "-" +
+                          std::to_string(marker->GetEnd()));
+        }
+        log.push_back(std::string(c.text.size() + c.added.size(), ' '));
+        const std::u16string text = store.GetText(0, store.GetLength());
+        std::transform(text.begin(), text.end(), log.back().begin(),
+                       [](char16_t unit) { return char(unit); });
+        store.CheckMarkerTree();
+        return log;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(heard(c, true), heard(c, false));
+    }
+}
+
+// Text appended or put in at once lies in chunks that share one block of
+// memory. Edits inside such chunks, in pieces split from them, across them
+// and where they join leave the text each edit asks for.
+TEST(TextStoreChunks, EditsInChunksMadeTogetherLeaveTheRightText) {
+    struct Edit {
+        size_t from;
+        size_t to;
+        std::u16string text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Edit> edits;
+    };
+    // 46 units in chunks of 8 and 7 units: [0, 8) [8, 16) [16, 24) [24, 32)
+    // [32, 39) [39, 46).
+    const std::u16string text = u"abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";
+    const std::vector<Case> cases = {
+        {"typing into a chunk with room", {{34, 34, u"+"}, {35, 35, u"+"}}},
+        {"typing into a full chunk splits it", {{10, 10, u"+"}, {11, 11, u"++"}}},
+        {"editing both pieces of a split chunk",
+         {{10, 10, u"+"}, {9, 10, u""}, {14, 14, u"**"}, {13, 15, u"="}}},
+        {"erasing in a chunk then typing into the room",
+         {{17, 20, u""}, {17, 17, u"12"}, {18, 18, u"3"}}},
+        {"neighbours left small join", {{2, 8, u""}, {3, 10, u""}, {3, 3, u"xyz"}}},
+        {"erasing across chunks", {{5, 37, u""}, {5, 5, u"xyz"}}},
+        {"erasing whole chunks", {{8, 24, u""}, {0, 8, u""}}},
+        {"erasing everything and typing", {{0, 46, u""}, {0, 0, u"new"}}},
+        {"replacing everything", {{0, 46, u"0123456789012345678901234"}}},
+        {"appending again", {{46, 46, u"1"}, {47, 47, u"23456789"}}},
+    };
+    for (const bool appended : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (appended ? ", appended" : ", put in"));
+            ChunkedArrayTextStore store(8);
+            if (appended) {
+                store.Append(text.size(),
+                             [&](char16_t* units) { std::copy(text.begin(), text.end(), units); });
+            } else {
+                store.Replace(0, 0, text);
+            }
+            ASSERT_EQ(store.GetChunkCount(), 6u);
+            std::u16string expected = text;
+            for (const Edit& edit : c.edits) {
+                store.Replace(edit.from, edit.to, edit.text);
+                expected.replace(edit.from, edit.to - edit.from, edit.text);
+                ASSERT_EQ(store.GetText(0, store.GetLength()), expected);
+                for (size_t i = 0; i < expected.size(); ++i) {
+                    ASSERT_EQ(store.GetCharAt(i), expected[i]) << i;
+                }
+            }
+            EXPECT_LE(store.GetTextCapacity(), 3 * expected.size() + 16);
+        }
+    }
+}

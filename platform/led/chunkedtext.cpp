@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 ChunkedText::ChunkedText(size_t chunkSize) : fChunkSize(std::max<size_t>(chunkSize, 2)) {}
 
@@ -13,8 +14,11 @@ size_t ChunkedText::ChunkAt(size_t position) const {
 
 size_t ChunkedText::GetCapacity() const {
     size_t capacity = 0;
-    for (const std::u16string& chunk : fChunks) {
-        capacity += chunk.capacity();
+    std::unordered_set<const void*> counted;
+    for (const TextChunk& chunk : fChunks) {
+        if (counted.insert(chunk.Block()).second) {
+            capacity += chunk.BlockUnits();
+        }
     }
     return capacity;
 }
@@ -58,22 +62,28 @@ void ChunkedText::Erase(size_t from, size_t to) {
         return;
     }
     size_t first = ChunkAt(from);
-    size_t i = first;
-    size_t offset = from - fStarts[i];
-    size_t remaining = to - from;
+    const size_t last = ChunkAt(to - 1);
+    const size_t offset = from - fStarts[first];
     const size_t chunksBefore = fChunks.size();
-    const bool withinOneChunk = offset + remaining < fChunks[first].size();
-    while (remaining > 0) {
-        size_t take = std::min(remaining, fChunks[i].size() - offset);
-        fChunks[i].erase(offset, take);
-        remaining -= take;
-        if (fChunks[i].empty()) {
-            fChunks.erase(fChunks.begin() + static_cast<std::ptrdiff_t>(i));
-            fStarts.erase(fStarts.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-        offset = 0;
+    const bool withinOneChunk = offset + (to - from) < fChunks[first].size();
+    // The first and last chunks lose their parts; the chunks left empty,
+    // those between them included, go in one step.
+    size_t emptied = first + 1;
+    if (first == last) {
+        fChunks[first].Erase(offset, to - from);
+    } else {
+        fChunks[first].Erase(offset, fChunks[first].size() - offset);
+        fChunks[last].Erase(0, to - fStarts[last]);
+    }
+    if (fChunks[first].empty()) {
+        emptied = first;
+    }
+    const size_t kept = fChunks[last].empty() ? last + 1 : last;
+    if (emptied < kept) {
+        fChunks.erase(fChunks.begin() + static_cast<std::ptrdiff_t>(emptied),
+                      fChunks.begin() + static_cast<std::ptrdiff_t>(kept));
+        fStarts.erase(fStarts.begin() + static_cast<std::ptrdiff_t>(emptied),
+                      fStarts.begin() + static_cast<std::ptrdiff_t>(kept));
     }
     fLength -= to - from;
     const size_t edited = first;
@@ -107,10 +117,10 @@ void ChunkedText::Insert(size_t position, const char16_t* text, size_t count) {
         ++i;
         offset = 0;
     }
-    std::u16string& chunk = fChunks[i];
+    TextChunk& chunk = fChunks[i];
     fLength += count;
     if (chunk.size() + count <= fChunkSize) {
-        chunk.insert(offset, text, count);
+        chunk.Insert(offset, text, count);
         ShiftStartsAfter(i, count);
     } else {
         SpreadOver(i, offset, text, count);
@@ -118,39 +128,39 @@ void ChunkedText::Insert(size_t position, const char16_t* text, size_t count) {
     }
 }
 
+std::vector<TextChunk> ChunkedText::NewRun(size_t count) const {
+    return TextChunk::CutEvenly(count, (count + fChunkSize - 1) / fChunkSize);
+}
+
 void ChunkedText::SpreadOver(size_t index, size_t offset, const char16_t* text, size_t count) {
     // The chunk's head, the new text and the chunk's tail are cut into
     // pieces of equal size, each at least half a chunk, so that no chunk is
     // left nearly empty and none keeps more room than it holds.
-    const std::u16string old = std::move(fChunks[index]);
-    const size_t total = old.size() + count;
-    const size_t pieces = (total + fChunkSize - 1) / fChunkSize;
-    std::vector<std::u16string> made(pieces);
-    size_t done = 0;
-    for (size_t p = 0; p < pieces; ++p) {
-        size_t size = total / pieces + (p < total % pieces ? 1 : 0);
-        std::u16string& piece = made[p];
-        piece.reserve(size);
-        // Whole runs of the three parts are copied at once.
-        while (piece.size() < size) {
-            size_t k = done + piece.size();
-            size_t want = size - piece.size();
-            if (k < offset) {
-                size_t take = std::min(want, offset - k);
-                piece.append(old, k, take);
-            } else if (k < offset + count) {
-                size_t take = std::min(want, offset + count - k);
-                piece.append(text + (k - offset), take);
-            } else {
-                piece.append(old, k - count, want);
-            }
-        }
-        done += size;
-    }
+    const TextChunk old = std::move(fChunks[index]);
+    std::vector<TextChunk> made = NewRun(old.size() + count);
+    char16_t* out = made.front().data();
+    out = std::copy(old.data(), old.data() + offset, out);
+    out = std::copy(text, text + count, out);
+    std::copy(old.data() + offset, old.data() + old.size(), out);
     fChunks[index] = std::move(made[0]);
     fChunks.insert(fChunks.begin() + static_cast<std::ptrdiff_t>(index) + 1,
                    std::make_move_iterator(made.begin() + 1), std::make_move_iterator(made.end()));
-    fStarts.insert(fStarts.begin() + static_cast<std::ptrdiff_t>(index) + 1, pieces - 1, 0);
+    fStarts.insert(fStarts.begin() + static_cast<std::ptrdiff_t>(index) + 1, made.size() - 1, 0);
+}
+
+void ChunkedText::Append(std::vector<TextChunk> run) {
+    const size_t last = fChunks.size();
+    fChunks.reserve(last + run.size());
+    fStarts.reserve(last + run.size());
+    for (TextChunk& chunk : run) {
+        fStarts.push_back(fLength);
+        fLength += chunk.size();
+        fChunks.push_back(std::move(chunk));
+    }
+    if (last > 0) {
+        MergeSmallNeighbours(last - 1);
+        RecomputeStartsFrom(last - 1);
+    }
 }
 
 void ChunkedText::MergeSmallNeighbours(size_t index) {
@@ -160,7 +170,7 @@ void ChunkedText::MergeSmallNeighbours(size_t index) {
     for (size_t i = index; i < fChunks.size() && i <= index + 1;) {
         if (i + 1 < fChunks.size() &&
             fChunks[i].size() + fChunks[i + 1].size() <= fChunkSize * 3 / 4) {
-            fChunks[i] += fChunks[i + 1];
+            fChunks[i].Append(fChunks[i + 1]);
             fChunks.erase(fChunks.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             fStarts.erase(fStarts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         } else {

@@ -2,8 +2,9 @@
 // UTF-16 text held in chunks of bounded size, so that an edit moves at most
 // one chunk's worth of text however large the whole is.
 
+#include "platform/led/textchunk.h"
+
 #include <cstddef>
-#include <string>
 #include <vector>
 
 class ChunkedText {
@@ -12,11 +13,18 @@ public:
 
     size_t GetLength() const { return fLength; }
     size_t GetChunkCount() const { return fChunks.size(); }
-    // UTF-16 units the chunks have room for, held or not.
+    // UTF-16 units the chunks' memory holds, in use or not.
     size_t GetCapacity() const;
     char16_t CharAt(size_t position) const;
     void CopyOut(size_t from, size_t count, char16_t* buffer) const;
     void Replace(size_t from, size_t to, const char16_t* text, size_t count);
+
+    // Chunks for `count` units in one allocation, to be written as one run
+    // at the first one's data(): none is longer than a chunk and, when there
+    // are several, none shorter than half one. Append puts a run at the end,
+    // so that a long text goes straight into the memory it stays in.
+    std::vector<TextChunk> NewRun(size_t count) const;
+    void Append(std::vector<TextChunk> run);
 
     // Calls visit(chunkStart, data, size) for each chunk from the one holding
     // `from` on, until visit returns false.
@@ -40,6 +48,6 @@ private:
 
     size_t fChunkSize;
     size_t fLength = 0;
-    std::vector<std::u16string> fChunks; // never empty ones
+    std::vector<TextChunk> fChunks; // never empty ones
     std::vector<size_t> fStarts;
 };
