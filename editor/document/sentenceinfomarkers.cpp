@@ -5,6 +5,8 @@
 #include "editor/document/sentenceexceptions.h"
 #include "framework/silenterrorexception.h"
 
+#include <utility>
+
 namespace {
 
 bool SameEdit(const UpdateInfo& a, const UpdateInfo& b) {
@@ -15,10 +17,10 @@ bool SameEdit(const UpdateInfo& a, const UpdateInfo& b) {
 
 void SentenceInfo::SentenceMarker::AboutToUpdateText(const UpdateInfo& updateInfo) {
     if (updateInfo.from == GetEnd()) {
-        fIgnored = std::make_unique<UpdateInfo>(updateInfo);
+        fSentence.GetExtras().fIgnored[IsSource()] = updateInfo;
         return;
     }
-    fIgnored.reset();
+    TakeAnnouncedEdit(); // one announced at the end before is past
     SentenceDatabase& database = fSentence.GetDatabase();
     const bool source = IsSource();
     int32_t index = database.IndexOfSentenceMarker(this, source);
@@ -42,9 +44,15 @@ void SentenceInfo::SentenceMarker::AboutToUpdateText(const UpdateInfo& updateInf
 bool SentenceInfo::SentenceMarker::IsIgnoredAfterwards(const UpdateInfo& updateInfo) {
     // Judged by the marker's end before the edit, which a deletion may have
     // moved onto `from`.
-    const bool ignored = fIgnored != nullptr && SameEdit(*fIgnored, updateInfo);
-    fIgnored.reset();
-    return ignored;
+    const std::optional<UpdateInfo> announced = TakeAnnouncedEdit();
+    return announced.has_value() && SameEdit(*announced, updateInfo);
+}
+
+std::optional<UpdateInfo> SentenceInfo::SentenceMarker::TakeAnnouncedEdit() {
+    if (fSentence.fExtras == nullptr) {
+        return std::nullopt;
+    }
+    return std::exchange(fSentence.fExtras->fIgnored[IsSource()], std::nullopt);
 }
 
 void SentenceInfo::SentenceMarker::DidUpdateText(const UpdateInfo& updateInfo) {
