@@ -46,7 +46,7 @@ public:
     private:
         bool IsIgnoredAfterwards(const UpdateInfo& updateInfo);
         // The edit last announced at this marker's end, forgotten.
-        std::optional<UpdateInfo> TakeAnnouncedEdit();
+        std::unique_ptr<UpdateInfo> TakeAnnouncedEdit();
 
         SentenceInfo& fSentence;
     };

@@ -5,6 +5,7 @@
 #include "editor/document/sentenceexceptions.h"
 #include "framework/silenterrorexception.h"
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -17,7 +18,7 @@ bool SameEdit(const UpdateInfo& a, const UpdateInfo& b) {
 
 void SentenceInfo::SentenceMarker::AboutToUpdateText(const UpdateInfo& updateInfo) {
     if (updateInfo.from == GetEnd()) {
-        fSentence.GetExtras().fIgnored[IsSource()] = updateInfo;
+        fSentence.GetExtras().fIgnored[IsSource()] = std::make_unique<UpdateInfo>(updateInfo);
         return;
     }
     TakeAnnouncedEdit(); // one announced at the end before is past
@@ -44,15 +45,15 @@ void SentenceInfo::SentenceMarker::AboutToUpdateText(const UpdateInfo& updateInf
 bool SentenceInfo::SentenceMarker::IsIgnoredAfterwards(const UpdateInfo& updateInfo) {
     // Judged by the marker's end before the edit, which a deletion may have
     // moved onto `from`.
-    const std::optional<UpdateInfo> announced = TakeAnnouncedEdit();
-    return announced.has_value() && SameEdit(*announced, updateInfo);
+    const std::unique_ptr<UpdateInfo> announced = TakeAnnouncedEdit();
+    return announced != nullptr && SameEdit(*announced, updateInfo);
 }
 
-std::optional<UpdateInfo> SentenceInfo::SentenceMarker::TakeAnnouncedEdit() {
+std::unique_ptr<UpdateInfo> SentenceInfo::SentenceMarker::TakeAnnouncedEdit() {
     if (fSentence.fExtras == nullptr) {
-        return std::nullopt;
+        return nullptr;
     }
-    return std::exchange(fSentence.fExtras->fIgnored[IsSource()], std::nullopt);
+    return std::move(fSentence.fExtras->fIgnored[IsSource()]);
 }
 
 void SentenceInfo::SentenceMarker::DidUpdateText(const UpdateInfo& updateInfo) {

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,5 +63,5 @@ struct SentenceInfo::Extras {
     std::vector<std::unique_ptr<DictSourceInfoMarker>> fWordMarkers;
     // The edit last announced at the end of each marker (translation,
     // source), to be ignored afterwards too.
-    std::optional<UpdateInfo> fIgnored[2];
+    std::unique_ptr<UpdateInfo> fIgnored[2];
 };
