@@ -161,7 +161,8 @@ BENCHMARK(BM_WorkspaceSave)->MinTime(2)->PAIRED_BENCHMARK_OPTIONS;
 // ends, their flags and the other streams read) beside the two plain files
 // read whole into texts. What each side made is freed outside the clocks;
 // "close_ms" is how long closing the opened workspace takes: its sentences
-// joined into one, as a document empties itself when it closes, and freed.
+// joined into one and its texts emptied, as a document empties itself when
+// it closes, and freed.
 // The "_faults" counters are each side's and the close's page faults an
 // iteration.
 void BM_WorkspaceOpen(benchmark::State& state) {
@@ -173,7 +174,11 @@ void BM_WorkspaceOpen(benchmark::State& state) {
     double closeSeconds = 0;
     double oursFaults = 0, plainFaults = 0, closeFaults = 0;
     auto close = CountingFaults(closeFaults, [&] {
-        opened->db.RemoveAllSentenceBoundaries();
+        opened->db.DropAllSentenceBoundaries();
+        for (bool source : {true, false}) {
+            ChunkedArrayTextStore& store = opened->db.GetTextStore(source);
+            store.Replace(0, store.GetLength(), u"");
+        }
         opened.reset();
     });
     RunPaired(

@@ -142,8 +142,11 @@ public:
     void MergeWithNext(int32_t index);
     void RemoveSentenceBoundary(int32_t index);
     // What RemoveSentenceBoundary does from the end until one sentence is
-    // left, in one step: a long document empties at once.
-    void RemoveAllSentenceBoundaries();
+    // left, in one step, for a document that empties both texts next (before
+    // anything reads them): the separators are left in the texts, inside the
+    // one sentence left, for the emptying to take, so that a long document
+    // empties without moving its text first.
+    void DropAllSentenceBoundaries();
     // Applies the sentence lengths the scanner found, from `index` on.
     void SetSentenceLengths(int32_t index, const std::vector<uint32_t>& lengths);
     void PutTranslation(int32_t index, std::u16string_view text,

@@ -44,13 +44,35 @@ const std::vector<JoinCase>& JoinCases() {
         {"a separator lost on one side",
          {{u"A. ", u"あ。"}, {u"B. ", u"い。"}, {u"C", u"う"}},
          [](SentenceDatabase& db) { db.GetTrgTextStore().Replace(2, 3, u"", 0); }},
+        {"settings words and locks on every sentence",
+         {{u"Time flies. ", u"時は飛ぶ。"}, {u"Fruit flies", u"果物"}},
+         [](SentenceDatabase& db) {
+             for (int32_t i = 0; i < db.GetSentenceCount(); ++i) {
+                 SentenceInfo& sentence = db.GetSentence(i);
+                 sentence.SetPOSSettings({{0, 4, u"noun"}, {5, 5, u"verb"}});
+                 sentence.SetWordRecords({Word(0, 4, 0, 1)});
+                 sentence.SetFlags(SentenceInfo::kLocked | SentenceInfo::kPostEdited, 0);
+             }
+         }},
     };
     return cases;
 }
 
+// What a document does once one sentence is left: both texts emptied, the
+// sentence unlocked first.
+void EmptyTexts(SentenceDatabase& db) {
+    db.GetSentence(0).SetLocked(false);
+    db.GetSentence(0).SetPostEdited(false);
+    for (bool source : {true, false}) {
+        ChunkedArrayTextStore& store = db.GetTextStore(source);
+        store.Replace(0, store.GetLength(), u"");
+    }
+}
+
 class JoiningAllSentences : public ::testing::TestWithParam<JoinCase> {};
 
-// In one step, as joining them one after another from the end.
+// In one step, as joining them one after another from the end, and the texts
+// emptied after.
 TEST_P(JoiningAllSentences, EndsAsRemovingEachBoundaryFromTheEnd) {
     SentenceDatabase atOnce{5};
     SentenceDatabase oneByOne{5};
@@ -64,16 +86,38 @@ TEST_P(JoiningAllSentences, EndsAsRemovingEachBoundaryFromTheEnd) {
     }
     atOnce.AddWatcher(&atOnceWatcher);
     oneByOne.AddWatcher(&oneByOneWatcher);
-    atOnce.RemoveAllSentenceBoundaries();
+    atOnce.DropAllSentenceBoundaries();
     while (oneByOne.GetSentenceCount() > 1) {
         oneByOne.RemoveSentenceBoundary(oneByOne.GetSentenceCount() - 2);
     }
+    // The boundaries' removal, in one call; the edits that empty the texts
+    // are heard as they come.
+    auto removals = [](RecordingWatcher& watcher) {
+        std::vector<std::string> calls;
+        for (const std::string& call : watcher.calls) {
+            if (call.find("remove") != std::string::npos) {
+                calls.push_back(call);
+            }
+        }
+        watcher.calls.clear();
+        return calls;
+    };
+    const auto heard = removals(atOnceWatcher);
+    EXPECT_EQ(EachSentence(heard), EachSentence(removals(oneByOneWatcher)));
+    EXPECT_LE(heard.size(), 2u);
+    for (SentenceDatabase* db : {&atOnce, &oneByOne}) {
+        EmptyTexts(*db);
+    }
+    EXPECT_EQ(atOnceWatcher.calls, oneByOneWatcher.calls);
 
     ASSERT_EQ(atOnce.GetSentenceCount(), 1);
     for (bool source : {true, false}) {
         EXPECT_EQ(StoreText(atOnce, source), StoreText(oneByOne, source)) << source;
+        EXPECT_EQ(atOnce.GetSentence(0).GetMarker(source).GetStart(), 0u);
         EXPECT_EQ(atOnce.GetSentence(0).GetMarker(source).GetEnd(),
                   oneByOne.GetSentence(0).GetMarker(source).GetEnd());
+        EXPECT_EQ(atOnce.GetTextStore(source).GetMarkerCount(),
+                  oneByOne.GetTextStore(source).GetMarkerCount());
     }
     const SentenceInfo& joined = atOnce.GetSentence(0);
     EXPECT_EQ(joined.GetFlags(), oneByOne.GetSentence(0).GetFlags());
@@ -85,21 +129,12 @@ TEST_P(JoiningAllSentences, EndsAsRemovingEachBoundaryFromTheEnd) {
         EXPECT_EQ(words[k].srcRanges, expectedWords[k].srcRanges) << k;
         EXPECT_EQ(words[k].trgRanges, expectedWords[k].trgRanges) << k;
     }
+    EXPECT_EQ(joined.GetPOSSettings(), oneByOne.GetSentence(0).GetPOSSettings());
     EXPECT_EQ(atOnce.CountBookmarkedSentences(), oneByOne.CountBookmarkedSentences());
+    EXPECT_EQ(atOnce.CountSentencesNeedingTranslation(),
+              oneByOne.CountSentencesNeedingTranslation());
     EXPECT_EQ(atOnce.FirstSentenceNeedingEndCheck(), oneByOne.FirstSentenceNeedingEndCheck());
-    // Watchers hear of every boundary, in one call.
-    auto removals = [](const RecordingWatcher& watcher) {
-        std::vector<std::string> calls;
-        for (const std::string& call : watcher.calls) {
-            if (call.find("remove") != std::string::npos) {
-                calls.push_back(call);
-            }
-        }
-        return calls;
-    };
-    const auto heard = removals(atOnceWatcher);
-    EXPECT_EQ(EachSentence(heard), EachSentence(removals(oneByOneWatcher)));
-    EXPECT_LE(heard.size(), 2u);
+
     atOnce.RemoveWatcher(&atOnceWatcher);
     oneByOne.RemoveWatcher(&oneByOneWatcher);
 }

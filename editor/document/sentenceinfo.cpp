@@ -21,16 +21,29 @@ std::u16string CutAtNul(std::u16string text) {
 
 } // namespace
 
+// A long document has a hundred thousand sentences or more, made as it opens.
+static_assert(sizeof(SentenceInfo) <= 3 * 64, "a sentence takes no more than three cache lines");
+
 SentenceInfo::SentenceInfo(SentenceDatabase& owner, uint8_t flags, uint8_t flags2)
     : fOwner(owner), fFlags(flags), fFlags2(flags2 & kManualEnd) {}
 
 SentenceInfo::~SentenceInfo() {
-    for (auto& marker : fPOSMarkers) {
+    if (fExtras == nullptr) {
+        return;
+    }
+    for (auto& marker : fExtras->fPOSMarkers) {
         fOwner.ScheduleMarkerRemoval(std::move(marker), true);
     }
-    fPOSMarkers.clear();
+    fExtras->fPOSMarkers.clear();
     ScheduleWordMarkersRemoval();
     fOwner.RemoveScheduledMarkers();
+}
+
+SentenceInfo::Extras& SentenceInfo::GetExtras() {
+    if (fExtras == nullptr) {
+        fExtras = std::make_unique<Extras>();
+    }
+    return *fExtras;
 }
 
 ChunkedArrayTextStore& SentenceInfo::Store(bool source) const {
@@ -135,20 +148,24 @@ void SentenceInfo::SetTrgTextAndWords(std::u16string_view text,
 
 std::vector<WordAlignmentRecord> SentenceInfo::GetWordRecords() const {
     std::vector<WordAlignmentRecord> records;
-    records.reserve(fWordRecords.size());
-    auto rangesOf = [this](uint32_t first, uint32_t count, size_t sentenceStart) {
+    if (fExtras == nullptr) {
+        return records;
+    }
+    const std::vector<std::unique_ptr<DictSourceInfoMarker>>& markers = fExtras->fWordMarkers;
+    records.reserve(fExtras->fWordRecords.size());
+    auto rangesOf = [&markers](uint32_t first, uint32_t count, size_t sentenceStart) {
         std::vector<WordRange> ranges;
         ranges.reserve(count);
         for (uint32_t i = first; i < first + count; ++i) {
             size_t start = 0;
             size_t end = 0;
-            fWordMarkers[i]->GetRange(&start, &end);
+            markers[i]->GetRange(&start, &end);
             ranges.push_back(
                 {static_cast<uint32_t>(start - sentenceStart), static_cast<uint32_t>(end - start)});
         }
         return ranges;
     };
-    for (const StoredWordRecord& record : fWordRecords) {
+    for (const StoredWordRecord& record : fExtras->fWordRecords) {
         records.emplace_back(
             rangesOf(record.first, record.srcCount, GetSrcStart()),
             rangesOf(record.first + record.srcCount, record.trgCount, GetTrgStart()), record.entry);
@@ -160,6 +177,11 @@ template <class Records>
 void SentenceInfo::PlaceWordRecords(Records& records,
                                     std::vector<MarkerPlacement> (&placements)[2]) {
     ScheduleWordMarkersRemoval();
+    if (records.empty()) {
+        return;
+    }
+    std::vector<StoredWordRecord>& stored = GetExtras().fWordRecords;
+    std::vector<std::unique_ptr<DictSourceInfoMarker>>& markers = fExtras->fWordMarkers;
     // Ranges that do not fit in the store are left out rather than refused.
     // Each side's markers are kept in start order as they come (a few a
     // sentence), after those of the sentences placed before.
@@ -174,7 +196,7 @@ void SentenceInfo::PlaceWordRecords(Records& records,
             if (start + range.Length > lengths[source]) {
                 continue;
             }
-            auto& marker = fWordMarkers.emplace_back(DictSourceInfoMarker::Make(*this));
+            auto& marker = markers.emplace_back(DictSourceInfoMarker::Make(*this));
             // Most words come in the order of their text.
             const bool inOrder = list.size() == firsts[source] || list.back().start <= start;
             list.push_back({marker.get(), start, start + range.Length});
@@ -192,11 +214,11 @@ void SentenceInfo::PlaceWordRecords(Records& records,
     for (const WordAlignmentRecord& given : records) {
         ranges += given.srcRanges.size() + given.trgRanges.size();
     }
-    fWordMarkers.reserve(ranges);
-    fWordRecords.reserve(records.size());
+    markers.reserve(ranges);
+    stored.reserve(records.size());
     for (auto& given : records) {
-        StoredWordRecord& record = fWordRecords.emplace_back();
-        record.first = static_cast<uint32_t>(fWordMarkers.size());
+        StoredWordRecord& record = stored.emplace_back();
+        record.first = static_cast<uint32_t>(markers.size());
         if constexpr (std::is_const_v<Records>) {
             record.entry = given.GetSharedEntry();
         } else {
@@ -221,11 +243,11 @@ void SentenceInfo::TakeWordRecords(std::vector<WordAlignmentRecord>& records,
 std::vector<POSSettingItem> SentenceInfo::GetPOSSettings() const {
     std::vector<POSSettingItem> items;
     // Most sentences have none: their start is not looked up.
-    if (fPOSMarkers.empty()) {
+    if (fExtras == nullptr || fExtras->fPOSMarkers.empty()) {
         return items;
     }
     size_t sentenceStart = GetSrcStart();
-    for (const auto& marker : fPOSMarkers) {
+    for (const auto& marker : fExtras->fPOSMarkers) {
         items.push_back({static_cast<uint32_t>(marker->GetStart() - sentenceStart),
                          static_cast<uint32_t>(marker->GetLength()), marker->GetName()});
     }
@@ -233,10 +255,14 @@ std::vector<POSSettingItem> SentenceInfo::GetPOSSettings() const {
 }
 
 void SentenceInfo::SetPOSSettings(const std::vector<POSSettingItem>& items) {
-    for (auto& marker : fPOSMarkers) {
+    if (fExtras == nullptr && items.empty()) {
+        return;
+    }
+    std::vector<std::unique_ptr<POSSettingInfoMarker>>& markers = GetExtras().fPOSMarkers;
+    for (auto& marker : markers) {
         fOwner.ScheduleMarkerRemoval(std::move(marker), true);
     }
-    fPOSMarkers.clear();
+    markers.clear();
     ChunkedArrayTextStore& store = Store(true);
     size_t sentenceStart = GetSrcStart();
     for (const POSSettingItem& item : items) {
@@ -246,18 +272,25 @@ void SentenceInfo::SetPOSSettings(const std::vector<POSSettingItem>& items) {
         }
         auto marker = std::make_unique<POSSettingInfoMarker>(*this, item.name);
         store.AddMarker(marker.get(), start, item.Length, &fOwner.GetMarkerOwner(true));
-        fPOSMarkers.push_back(std::move(marker));
+        markers.push_back(std::move(marker));
     }
     fOwner.RemoveScheduledMarkers();
 }
 
 bool SentenceInfo::HasWordRecords() const {
-    return !fWordRecords.empty();
+    return fExtras != nullptr && !fExtras->fWordRecords.empty();
+}
+
+bool SentenceInfo::HasPOSSettings() const {
+    return fExtras != nullptr && !fExtras->fPOSMarkers.empty();
 }
 
 const StoredWordRecord* SentenceInfo::FindWordRecordByMarker(const Marker* marker) const {
-    for (const StoredWordRecord& record : fWordRecords) {
-        const auto first = fWordMarkers.begin() + record.first;
+    if (fExtras == nullptr) {
+        return nullptr;
+    }
+    for (const StoredWordRecord& record : fExtras->fWordRecords) {
+        const auto first = fExtras->fWordMarkers.begin() + record.first;
         const auto last = first + record.srcCount + record.trgCount;
         if (std::any_of(first, last, [marker](const auto& m) { return m.get() == marker; })) {
             return &record;
@@ -268,35 +301,39 @@ const StoredWordRecord* SentenceInfo::FindWordRecordByMarker(const Marker* marke
 
 void SentenceInfo::ScheduleWordRecordRemoval(const StoredWordRecord& record) {
     for (uint32_t i = 0; i < record.srcCount + record.trgCount; ++i) {
-        fOwner.ScheduleMarkerRemoval(std::move(fWordMarkers[record.first + i]),
+        fOwner.ScheduleMarkerRemoval(std::move(fExtras->fWordMarkers[record.first + i]),
                                      i < record.srcCount);
     }
 }
 
 void SentenceInfo::ScheduleWordMarkersRemoval() {
-    for (const StoredWordRecord& record : fWordRecords) {
+    if (fExtras == nullptr) {
+        return;
+    }
+    for (const StoredWordRecord& record : fExtras->fWordRecords) {
         ScheduleWordRecordRemoval(record);
     }
-    fWordRecords.clear();
-    fWordMarkers.clear();
+    fExtras->fWordRecords.clear();
+    fExtras->fWordMarkers.clear();
 }
 
 void SentenceInfo::DropWordRecordHolding(const Marker* marker) {
     const StoredWordRecord* found = FindWordRecordByMarker(marker);
-    auto it = std::find_if(fWordRecords.begin(), fWordRecords.end(),
-                           [found](const auto& record) { return &record == found; });
-    if (it != fWordRecords.end()) {
-        ScheduleWordRecordRemoval(*it);
-        fWordRecords.erase(it);
+    if (found == nullptr) {
+        return;
     }
+    ScheduleWordRecordRemoval(*found);
+    std::vector<StoredWordRecord>& stored = fExtras->fWordRecords;
+    stored.erase(stored.begin() + (found - stored.data()));
 }
 
 void SentenceInfo::DropPOSMarker(const POSSettingInfoMarker* marker) {
-    auto it = std::find_if(fPOSMarkers.begin(), fPOSMarkers.end(),
+    std::vector<std::unique_ptr<POSSettingInfoMarker>>& markers = fExtras->fPOSMarkers;
+    auto it = std::find_if(markers.begin(), markers.end(),
                            [marker](const auto& m) { return m.get() == marker; });
-    if (it != fPOSMarkers.end()) {
+    if (it != markers.end()) {
         fOwner.ScheduleMarkerRemoval(std::move(*it), true);
-        fPOSMarkers.erase(it);
+        markers.erase(it);
     }
 }
 

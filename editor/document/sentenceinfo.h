@@ -45,14 +45,14 @@ public:
 
     private:
         bool IsIgnoredAfterwards(const UpdateInfo& updateInfo);
+        // The edit last announced at this marker's end, forgotten.
+        std::unique_ptr<UpdateInfo> TakeAnnouncedEdit();
 
         SentenceInfo& fSentence;
-        // The edit last announced at this marker's end, to be ignored
-        // afterwards too; kept apart, as only edits at a sentence's end have one.
-        std::unique_ptr<UpdateInfo> fIgnored;
     };
     class POSSettingInfoMarker;
     class DictSourceInfoMarker;
+    struct Extras;
 
     // Bits of the flags.
     static constexpr uint8_t kNeedsEndCheck = 0x01;
@@ -142,7 +142,7 @@ public:
     void SetPOSSettings(const std::vector<POSSettingItem>& items);
     const StoredWordRecord* FindWordRecordByMarker(const Marker* marker) const;
     bool HasWordRecords() const;
-    bool HasPOSSettings() const { return !fPOSMarkers.empty(); }
+    bool HasPOSSettings() const;
 
     uint8_t GetFlags() const { return fFlags; }
     uint8_t GetFlags2() const { return fFlags2; }
@@ -186,6 +186,7 @@ private:
     void ScheduleWordMarkersRemoval();
     void DropWordRecordHolding(const Marker* marker);
     void DropPOSMarker(const POSSettingInfoMarker* marker);
+    Extras& GetExtras();
 
     SentenceDatabase& fOwner;
     uint8_t fFlags;
@@ -196,8 +197,6 @@ private:
     // The store moves them through edits, whoever holds the sentence.
     mutable SentenceMarker fSrcMarker{*this};
     mutable SentenceMarker fTrgMarker{*this};
-    std::vector<std::unique_ptr<POSSettingInfoMarker>> fPOSMarkers;
-    std::vector<StoredWordRecord> fWordRecords;
-    // Those of dropped records are null until the records are replaced.
-    std::vector<std::unique_ptr<DictSourceInfoMarker>> fWordMarkers;
+    // Null until the sentence first needs one.
+    std::unique_ptr<Extras> fExtras;
 };

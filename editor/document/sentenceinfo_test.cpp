@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
+#include <vector>
+
 namespace {
 
 class SentenceInfoTest : public ::testing::Test {
@@ -99,5 +103,100 @@ TEST_F(SentenceInfoTest, APartOfSpeechSettingGoesWithItsText) {
     db.GetSrcTextStore().Replace(5, 6, u"", 0); // the only character of the verb setting
     EXPECT_EQ(s.GetPOSSettings(), (std::vector<POSSettingItem>{{0, 4, u"noun"}}));
 }
+
+// A sentence's settings and words are kept apart from it, made when first
+// set; an edit at the end of its markers is kept there too.
+struct KeptApartCase {
+    const char* name;
+    void (*change)(SentenceDatabase& db);
+    // The sentence that holds them afterwards and what it still has.
+    int32_t holder;
+    std::vector<POSSettingItem> settings;
+    size_t words;
+    std::vector<SentencePair> texts;
+};
+
+void PrintTo(const KeptApartCase& keptCase, std::ostream* out) {
+    *out << keptCase.name;
+}
+
+const std::vector<POSSettingItem> kSettings = {{0, 4, u"noun"}, {5, 5, u"verb"}};
+
+const std::vector<KeptApartCase>& KeptApartCases() {
+    static const std::vector<KeptApartCase> cases = {
+        {"typing at the start of the next sentence",
+         [](SentenceDatabase& db) {
+             const size_t at = db.GetSentence(2).GetSrcStart();
+             db.GetSrcTextStore().Replace(at, at, u"x");
+             db.GetTrgTextStore().Replace(db.GetSentence(2).GetTrgStart(),
+                                          db.GetSentence(2).GetTrgStart(), u"y");
+         },
+         1,
+         kSettings,
+         2,
+         {{u"Lead. ", u"前。"}, {u"Time flies", u"時は飛ぶ"}, {u"x Tail", u"y尾"}}},
+        {"typing inside a word",
+         [](SentenceDatabase& db) {
+             const size_t at = db.GetSentence(1).GetSrcStart() + 7;
+             db.GetSrcTextStore().Replace(at, at, u"i");
+         },
+         1,
+         {{0, 4, u"noun"}, {5, 6, u"verb"}},
+         1,
+         {{u"Lead. ", u"前。"}, {u"Time fliies", u"時は飛ぶ"}, {u" Tail", u"尾"}}},
+        {"split after its text",
+         [](SentenceDatabase& db) {
+             db.SplitSentenceAt(db.GetSentence(1).GetSrcEnd(), db.GetSentence(1).GetTrgEnd());
+         },
+         1,
+         kSettings,
+         2,
+         {{u"Lead. ", u"前。"}, {u"Time flies", u"時は飛ぶ"}, {u"", u""}, {u" Tail", u"尾"}}},
+        {"joined with the sentence before",
+         [](SentenceDatabase& db) { db.RemoveSentenceBoundary(0); },
+         0,
+         {{6, 4, u"noun"}, {11, 5, u"verb"}},
+         2,
+         {{u"Lead. Time flies", u"前。時は飛ぶ"}, {u" Tail", u"尾"}}},
+        {"merged with the sentence after",
+         [](SentenceDatabase& db) { db.MergeWithNext(1); },
+         1,
+         kSettings,
+         2,
+         {{u"Lead. ", u"前。"}, {u"Time flies Tail", u"時は飛ぶ尾"}}},
+    };
+    return cases;
+}
+
+class KeptApart : public ::testing::TestWithParam<KeptApartCase> {};
+
+TEST_P(KeptApart, LastThroughEditsSplitsAndJoins) {
+    const size_t markersBefore = Marker::LiveCount();
+    auto db = std::make_unique<SentenceDatabase>(3);
+    Load(*db, {{u"Lead. ", u"前。"}, {u"Time flies", u"時は飛ぶ"}, {u" Tail", u"尾"}});
+    db->GetSentence(1).SetPOSSettings(kSettings);
+    db->GetSentence(1).SetWordRecords({WordAlignmentRecord({{0, 4}}, {{0, 1}}, 1, 3, 10, 20),
+                                       WordAlignmentRecord({{5, 5}}, {{2, 2}}, 2, 3, 11, 21)});
+
+    const KeptApartCase& c = GetParam();
+    c.change(*db);
+    EXPECT_EQ(Texts(*db), c.texts);
+    ExpectSeparatorInvariant(*db);
+    for (int32_t i = 0; i < db->GetSentenceCount(); ++i) {
+        const SentenceInfo& sentence = db->GetSentence(i);
+        EXPECT_EQ(sentence.GetPOSSettings(),
+                  i == c.holder ? c.settings : std::vector<POSSettingItem>{})
+            << i;
+        EXPECT_EQ(sentence.GetWordRecords().size(), i == c.holder ? c.words : 0u) << i;
+    }
+    // Each word keeps one range a side; no marker is left behind.
+    const size_t sentences = size_t(db->GetSentenceCount());
+    EXPECT_EQ(db->GetSrcTextStore().GetMarkerCount(), sentences + c.settings.size() + c.words);
+    EXPECT_EQ(db->GetTrgTextStore().GetMarkerCount(), sentences + c.words);
+    db.reset();
+    EXPECT_EQ(Marker::LiveCount(), markersBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sentences, KeptApart, ::testing::ValuesIn(KeptApartCases()), CaseName());
 
 } // namespace

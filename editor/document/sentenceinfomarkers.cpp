@@ -5,6 +5,9 @@
 #include "editor/document/sentenceexceptions.h"
 #include "framework/silenterrorexception.h"
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 bool SameEdit(const UpdateInfo& a, const UpdateInfo& b) {
@@ -15,10 +18,10 @@ bool SameEdit(const UpdateInfo& a, const UpdateInfo& b) {
 
 void SentenceInfo::SentenceMarker::AboutToUpdateText(const UpdateInfo& updateInfo) {
     if (updateInfo.from == GetEnd()) {
-        fIgnored = std::make_unique<UpdateInfo>(updateInfo);
+        fSentence.GetExtras().fIgnored[IsSource()] = std::make_unique<UpdateInfo>(updateInfo);
         return;
     }
-    fIgnored.reset();
+    TakeAnnouncedEdit(); // one announced at the end before is past
     SentenceDatabase& database = fSentence.GetDatabase();
     const bool source = IsSource();
     int32_t index = database.IndexOfSentenceMarker(this, source);
@@ -42,9 +45,15 @@ void SentenceInfo::SentenceMarker::AboutToUpdateText(const UpdateInfo& updateInf
 bool SentenceInfo::SentenceMarker::IsIgnoredAfterwards(const UpdateInfo& updateInfo) {
     // Judged by the marker's end before the edit, which a deletion may have
     // moved onto `from`.
-    const bool ignored = fIgnored != nullptr && SameEdit(*fIgnored, updateInfo);
-    fIgnored.reset();
-    return ignored;
+    const std::unique_ptr<UpdateInfo> announced = TakeAnnouncedEdit();
+    return announced != nullptr && SameEdit(*announced, updateInfo);
+}
+
+std::unique_ptr<UpdateInfo> SentenceInfo::SentenceMarker::TakeAnnouncedEdit() {
+    if (fSentence.fExtras == nullptr) {
+        return nullptr;
+    }
+    return std::move(fSentence.fExtras->fIgnored[IsSource()]);
 }
 
 void SentenceInfo::SentenceMarker::DidUpdateText(const UpdateInfo& updateInfo) {

@@ -5,6 +5,7 @@
 #include "editor/document/sentenceinfo.h"
 #include "framework/sharedwordentry.h"
 #include "platform/led/marker.h"
+#include "platform/led/updateinfo.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,4 +50,18 @@ struct StoredWordRecord {
     uint32_t srcCount = 0;
     uint32_t trgCount = 0;
     SharedWordEntryRef entry;
+};
+
+// What a sentence may never need: part-of-speech settings, word records (a
+// machine translation's) and an edit at the end of one of its markers. Made
+// on first use, so that a sentence without them takes no more than three
+// cache lines and is made without a heap allocation.
+struct SentenceInfo::Extras {
+    std::vector<std::unique_ptr<POSSettingInfoMarker>> fPOSMarkers;
+    std::vector<StoredWordRecord> fWordRecords;
+    // Those of dropped records are null until the records are replaced.
+    std::vector<std::unique_ptr<DictSourceInfoMarker>> fWordMarkers;
+    // The edit last announced at the end of each marker (translation,
+    // source), to be ignored afterwards too.
+    std::unique_ptr<UpdateInfo> fIgnored[2];
 };

@@ -65,7 +65,7 @@ bool HasWorkspaceExtension(const std::string& path) {
 
 void TranslatorAssistantDoc::DeleteContents() {
     StopAllWorkers();
-    fDatabase.RemoveAllSentenceBoundaries();
+    fDatabase.DropAllSentenceBoundaries();
     SentenceInfo& sentence = fDatabase.GetSentence(0);
     // Unlocked first, so that the texts may go; the edit marks the emptying
     // leaves are cleared after it.
