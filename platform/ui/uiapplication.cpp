@@ -9,7 +9,6 @@
 #include "platform/ui/windowmessage.h"
 #include "platform/win/sync.h"
 
-#include <QScopedValueRollback>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -25,10 +24,6 @@ std::atomic<UiApplication*> theApplication{nullptr};
 
 // Whether a WM_KICKIDLE of each kind (0, kKickIdleForResults) is on its way.
 std::atomic<bool> kickQueued[2];
-// Whether the results kick on its way was posted by the idle work itself,
-// and how many posts for results others (workers) made since it arrived.
-std::atomic<bool> ownResultsKick{false};
-std::atomic<int> resultsPosts{0};
 
 // The kind of an idle kick, or -1 for any other event.
 int kickKind(const QEvent* event) {
@@ -42,18 +37,6 @@ int kickKind(const QEvent* event) {
 
 // Results taken in between command updates show in the commands no later.
 constexpr qint64 kCommandUpdateMs = 250;
-
-// A results kick the idle work posted itself (as it writes what it took)
-// brings the next pass no sooner than this after the last one began, unless
-// a worker's results or any other message come first: results gather into
-// fewer, larger passes. Idle work that stopped at the end of its time slice
-// (longer than this) goes on at the next turn.
-constexpr qint64 kGatherResultsMs = 5;
-
-bool SameMessage(const WindowMessageEvent& one, const WindowMessageEvent& other) {
-    return one.target() == other.target() && one.message() == other.message() &&
-           one.wParam() == other.wParam() && one.lParam() == other.lParam();
-}
 
 // Painting is the result of messages, not one of them.
 bool isPainting(QEvent::Type type) {
@@ -77,6 +60,7 @@ UiApplication::UiApplication(int& argc, char** argv) : QApplication(argc, argv) 
     // first paint; our windows never fill enough to win that back.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     idlePass_.setSingleShot(true);
+    idlePass_.setInterval(0);
     QObject::connect(&idlePass_, &QTimer::timeout, this, [this] { runIdlePass(); });
     commandsCatchUp_.setSingleShot(true);
     QObject::connect(&commandsCatchUp_, &QTimer::timeout, this, [this] { restartIdle(true); });
@@ -190,47 +174,19 @@ HWND UiApplication::MainWindowHandle() {
 
 void UiApplication::PostKickIdle(WPARAM kind) {
     HWND main = mainWindowHandle;
-    if (!main || kind > kKickIdleForResults)
+    if (!main || kind > kKickIdleForResults || kickQueued[kind].exchange(true))
         return;
-    const bool own = kind == kKickIdleForResults && postedByIdleWork();
-    if (kind == kKickIdleForResults && !own)
-        ++resultsPosts;
-    if (kickQueued[kind].exchange(true))
-        return;
-    if (own)
-        ownResultsKick = true;
     if (!PostMessage(main, WM_KICKIDLE, kind, 0))
         kickQueued[kind] = false;
 }
 
-bool UiApplication::postedByIdleWork() {
-    const UiApplication* app = theApplication;
-    return app && GetCurrentThreadId() == MessageThreadId() && app->inIdle_;
-}
-
 bool UiApplication::notify(QObject* receiver, QEvent* event) {
-    const auto* message = event->type() == WindowMessageEvent::Type()
-                              ? static_cast<WindowMessageEvent*>(event)
-                              : nullptr;
-    // A window message reaches the application and then, as an event of
-    // its own, its window: one message, which starts idle processing once.
-    if (message && messageInHand_ && SameMessage(*message, *messageInHand_))
-        return PumpMessage(receiver, event);
     const int kind = kickKind(event);
     // Cleared first: a kick posted while this one is handled comes too.
     if (kind >= 0)
         kickQueued[kind] = false;
-    const bool results = kind == int(kKickIdleForResults);
-    bool gather = false;
-    if (results) {
-        const bool own = ownResultsKick.exchange(false);
-        gather = resultsPosts.exchange(0) == 0 && own;
-    }
     if (isMessage(event))
-        restartIdle(!results, gather);
-    if (!message)
-        return PumpMessage(receiver, event);
-    const QScopedValueRollback inHand(messageInHand_, message);
+        restartIdle(kind != int(kKickIdleForResults));
     return PumpMessage(receiver, event);
 }
 
@@ -250,7 +206,7 @@ bool UiApplication::isMessage(const QEvent* event) const {
     return event->spontaneous() && !isPainting(event->type());
 }
 
-void UiApplication::restartIdle(bool commandsMayChange, bool gather) {
+void UiApplication::restartIdle(bool commandsMayChange) {
     const bool commandsDue = commandsMayChange || !sinceCommandUpdate_.isValid() ||
                              sinceCommandUpdate_.hasExpired(kCommandUpdateMs) ||
                              (idlePending_ && idleCount_ == 0);
@@ -261,19 +217,14 @@ void UiApplication::restartIdle(bool commandsMayChange, bool gather) {
     else if (!commandsCatchUp_.isActive())
         commandsCatchUp_.start(
             int(std::max<qint64>(0, kCommandUpdateMs - sinceCommandUpdate_.elapsed())));
-    const qint64 wait = gather && sincePassBegan_.isValid()
-                            ? std::max<qint64>(0, kGatherResultsMs - sincePassBegan_.elapsed())
-                            : 0;
-    // A pass already due sooner stays.
-    if (!idlePass_.isActive() || idlePass_.remainingTime() > wait)
-        idlePass_.start(int(wait));
+    if (!idlePass_.isActive())
+        idlePass_.start();
 }
 
 void UiApplication::runIdlePass() {
     // Long work kicks the idle processing again when it ends.
     if (!idlePending_ || inIdle_ || activeModalWidget() || LongWork::Running())
         return;
-    sincePassBegan_.start();
     bool more = false;
     {
         inIdle_ = true;
@@ -284,7 +235,7 @@ void UiApplication::runIdlePass() {
         more = OnIdle(idleCount_++);
     }
     if (more)
-        idlePass_.start(0);
+        idlePass_.start();
     else
         idlePending_ = false;
 }

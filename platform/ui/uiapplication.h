@@ -12,8 +12,6 @@
 // starts it at count 1, leaving the commands as count 0 last set them, unless
 // that was long enough ago for the user to see the difference; then a pass
 // at count 0 follows once it is, so the commands catch up without a message.
-// A results kick that the idle work posted itself lets a few milliseconds
-// pass since the last pass began, unless another kick or message comes.
 
 #include "platform/ui/commands.h"
 #include "platform/ui/hwnd.h"
@@ -31,7 +29,6 @@
 #include <string>
 
 class Document;
-class WindowMessageEvent;
 
 class UiApplication : public QApplication, public CommandTarget {
 public:
@@ -97,11 +94,8 @@ protected:
 
 private:
     bool isMessage(const QEvent* event) const;
-    // With `gather`, the pass waits for results to gather (kGatherResultsMs).
-    void restartIdle(bool commandsMayChange, bool gather = false);
+    void restartIdle(bool commandsMayChange);
     void runIdlePass();
-    // Whether the caller is the idle work of the user-interface thread.
-    static bool postedByIdleWork();
 
     QPointer<QWidget> mainWindow_;
     QMetaObject::Connection mainWindowGone_;
@@ -112,9 +106,6 @@ private:
     bool inIdle_ = false;
     LONG idleCount_ = 0;
     QElapsedTimer sinceCommandUpdate_;
-    QElapsedTimer sincePassBegan_;
-    // The window message being delivered.
-    const WindowMessageEvent* messageInHand_ = nullptr;
     int loopExitCode_ = 0;
     AppProfile profile_;
     std::unique_ptr<RecentFileList> recentFiles_;

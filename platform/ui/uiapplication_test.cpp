@@ -136,58 +136,6 @@ TEST_F(IdleTest, CommandsCatchUpAfterAResultsKick) {
     EXPECT_TRUE(RunEventsUntil([&] { return counts_.back() == 0; }));
 }
 
-// A results kick that the idle work posts itself (as it writes what it
-// took) lets results gather before the next pass; one from a worker with
-// results ready brings the pass at the next turn of the loop, also when it
-// finds the idle work's own kick still on its way. The turns are counted by
-// a zero-time timer that starts as the kicks are posted.
-TEST_F(IdleTest, OnlyTheIdleWorksOwnResultsKickWaitsForResultsToGather) {
-    struct Case {
-        const char* name;
-        bool byIdleWork;
-        bool byWorker;
-        bool atNextTurn;
-    } cases[] = {
-        {"by the idle work", true, false, false},
-        {"by a worker", false, true, true},
-        {"by the idle work, then by a worker", true, true, true},
-    };
-    passLength_ = 1;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        kick();
-        ASSERT_TRUE(RunEventsUntil([&] { return passEnded(); }));
-        counts_.clear();
-        int turns = 0;
-        int turnsToPass = -1;
-        QTimer turn;
-        turn.setInterval(0);
-        QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
-        duringIdle_ = [&] {
-            if (counts_.size() > 1) {
-                turnsToPass = turns;
-                turn.stop();
-                return;
-            }
-            if (c.byIdleWork)
-                UiApplication::PostKickIdle(kKickIdleForResults);
-            if (c.byWorker)
-                std::thread([] { UiApplication::PostKickIdle(kKickIdleForResults); }).join();
-            turn.start();
-        };
-        App().SetMainWindow(window_.get());
-        // The first pass posts; the pass its kick brings comes after it.
-        PostMessage(HwndOf(window_.get()), WM_KICKIDLE, kKickIdleForResults, 0);
-        const bool passed = RunEventsUntil([&] { return turnsToPass >= 0; });
-        App().SetMainWindow(nullptr);
-        duringIdle_ = nullptr;
-        ASSERT_TRUE(passed) << "a results kick is never lost";
-        if (c.atNextTurn) {
-            EXPECT_LE(turnsToPass, 2);
-        }
-    }
-}
-
 // Kicks of one kind posted before the first arrives bring one message; one
 // posted after it arrived is not lost.
 TEST_F(IdleTest, AKickOnItsWayIsNotPostedAgain) {
