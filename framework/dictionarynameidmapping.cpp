@@ -50,4 +50,5 @@ int32_t DictionaryNameIDMapping::AddWithFreeId(const std::string& name) {
 void DictionaryNameIDMapping::Clear() {
     fNames.clear();
     fIDs.clear();
+    ++fClears;
 }

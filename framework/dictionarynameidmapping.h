@@ -19,8 +19,11 @@ public:
     std::vector<std::string> GetNames() const { return fNames; }
     std::vector<int32_t> GetIDs() const { return fIDs; }
     void Clear();
+    // Grows with each Clear: an ID found by name holds until it changes.
+    uint32_t GetClearCount() const { return fClears; }
 
 private:
     std::vector<std::string> fNames;
     std::vector<int32_t> fIDs;
+    uint32_t fClears = 0;
 };

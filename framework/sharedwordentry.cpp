@@ -18,10 +18,6 @@ SharedWordEntryRef& SharedWordEntryRef::operator=(const SharedWordEntryRef& othe
     return *this;
 }
 
-SharedWordEntryRef::~SharedWordEntryRef() {
-    Release();
-}
-
 void SharedWordEntryRef::Release() {
     if (fBlock != nullptr && --fBlock->count == 0) {
         delete fBlock;

@@ -22,7 +22,25 @@ public:
     explicit SharedWordEntryRef(const SharedWordEntry& values);
     SharedWordEntryRef(const SharedWordEntryRef& other);
     SharedWordEntryRef& operator=(const SharedWordEntryRef& other);
-    ~SharedWordEntryRef();
+    // Leaves `other` without an entry; the count is not touched.
+    SharedWordEntryRef(SharedWordEntryRef&& other) noexcept : fBlock(other.fBlock) {
+        other.fBlock = nullptr;
+    }
+    SharedWordEntryRef& operator=(SharedWordEntryRef&& other) noexcept {
+        if (this != &other) {
+            if (fBlock != nullptr) {
+                Release();
+            }
+            fBlock = other.fBlock;
+            other.fBlock = nullptr;
+        }
+        return *this;
+    }
+    ~SharedWordEntryRef() {
+        if (fBlock != nullptr) {
+            Release();
+        }
+    }
 
     const SharedWordEntry* Get() const { return fBlock != nullptr ? &fBlock->entry : nullptr; }
     uint32_t UseCount() const { return fBlock != nullptr ? fBlock->count : 0; }

@@ -5,6 +5,7 @@
 #include "framework/sharedwordentry.h"
 #include "framework/wordrange.h"
 
+#include <utility>
 #include <vector>
 
 class WordAlignmentRecord {
@@ -18,6 +19,8 @@ public:
                         uint32_t trgPartOfSpeech);
 
     const SharedWordEntryRef& GetSharedEntry() const { return fEntry; }
+    // The entry moved out: the record is left without one.
+    SharedWordEntryRef TakeSharedEntry() { return std::move(fEntry); }
 
     // The entry's values; kNoDictionaryID and zeros without an entry.
     SharedWordEntry GetEntryValues() const;

@@ -95,15 +95,19 @@ bool BackgroundTranslator::BackgroundTranslatingThread::takeNext(Sentence& sente
 }
 
 void BackgroundTranslator::BackgroundTranslatingThread::deliver(Result result) {
+    bool due = true;
     {
         std::lock_guard guard(mutex_);
         if (results_.empty())
             firstWaiting_ = std::chrono::steady_clock::now();
         results_.push_back(std::move(result));
-        if (!input_.empty() && results_.size() < kResultsPerKick && announceWait() != 0)
-            return;
+        due = input_.empty() || results_.size() >= kResultsPerKick || announceWait() == 0;
+        freeing_.swap(toFree_);
     }
-    announce();
+    if (due)
+        announce();
+    // The room stays for the next ones.
+    freeing_.clear();
 }
 
 DWORD BackgroundTranslator::BackgroundTranslatingThread::announceWait() const {
@@ -225,6 +229,8 @@ BackgroundTranslator::BackgroundTranslatingThread::front() {
     if (taken_.empty()) {
         std::lock_guard guard(mutex_);
         taken_.swap(results_);
+        if (toFree_.empty())
+            toFree_.swap(givenBack_);
     }
     return taken_.empty() ? nullptr : &taken_.front();
 }
@@ -261,6 +267,13 @@ void BackgroundTranslator::BackgroundTranslatingThread::TakeFront(
     Result& result = taken_.front();
     output = std::move(result.output);
     records = std::move(result.records);
+}
+
+void BackgroundTranslator::BackgroundTranslatingThread::GiveBack(
+    std::u16string& output, std::vector<WordAlignmentRecord>& records) {
+    givenBack_.push_back({kFinished, std::move(output), std::move(records)});
+    output.clear();
+    records.clear();
 }
 
 bool BackgroundTranslator::BackgroundTranslatingThread::DropFront() {

@@ -53,6 +53,9 @@ public:
     void TakeFront(std::u16string& output, std::vector<WordAlignmentRecord>& records);
     // Forgets the first result; false when none had come.
     bool DropFront();
+    // Buffers of taken results, handed to the worker with the next results
+    // taken over and freed there.
+    void GiveBack(std::u16string& output, std::vector<WordAlignmentRecord>& records);
 
 private:
     struct Result {
@@ -99,6 +102,11 @@ private:
     // Delivered results the user-interface thread took over and has not
     // dropped yet; only that thread uses them.
     std::deque<Result> taken_;
+    // Given back by the user-interface thread: gathered there, handed over
+    // under the lock, freed by the worker.
+    std::vector<Result> givenBack_;
+    std::vector<Result> toFree_;
+    std::vector<Result> freeing_;
     // Posted for results the user-interface thread has not looked for yet.
     bool kicked_ = false;
     std::chrono::steady_clock::time_point firstWaiting_;

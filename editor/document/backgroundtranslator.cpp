@@ -134,6 +134,12 @@ void BackgroundTranslator::TakeResults(std::u16string& output,
         worker_->TakeFront(output, records);
 }
 
+void BackgroundTranslator::GiveBack(std::u16string& output,
+                                    std::vector<WordAlignmentRecord>& records) {
+    if (worker_)
+        worker_->GiveBack(output, records);
+}
+
 int32_t BackgroundTranslator::GetSentenceIndex() const {
     if (started_)
         return indices_.empty() ? -1 : indices_.front();

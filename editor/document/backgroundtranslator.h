@@ -90,6 +90,11 @@ public:
     // Once finished: both of the above moved out, without copying; the
     // sentence then holds no output and no records until NextSentence.
     void TakeResults(std::u16string& output, std::vector<WordAlignmentRecord>& records);
+    // Output and records once taken and used: freed on the worker's thread,
+    // so the allocator's work and its locks stay off this one (the
+    // arguments are left empty). Records must hold no entry
+    // (WordAlignmentRecord::TakeSharedEntry): this thread may share it.
+    void GiveBack(std::u16string& output, std::vector<WordAlignmentRecord>& records);
     int32_t GetSentenceIndex() const;
     // Once finished: the next sentence comes first. False when none is left.
     bool NextSentence();

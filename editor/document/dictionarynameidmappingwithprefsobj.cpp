@@ -44,10 +44,16 @@ void DictionaryNameIDMappingWithPrefsObj::MapRecordInPlace(WordAlignmentRecord& 
     if (remoteID >= fRemoteNames.size()) {
         throw BadRemoteID();
     }
-    const std::string& name = fRemoteNames[remoteID];
-    int32_t documentID = 0;
-    if (!fDocument.FindByName(name, &documentID)) {
-        documentID = fDocument.AddWithFreeId(name);
+    if (fDocumentIDs.size() != fRemoteNames.size() ||
+        fDocumentClears != fDocument.GetClearCount()) {
+        fDocumentIDs.assign(fRemoteNames.size(), std::nullopt);
+        fDocumentClears = fDocument.GetClearCount();
     }
-    record.SetDictID(static_cast<uint32_t>(documentID));
+    std::optional<int32_t>& documentID = fDocumentIDs[remoteID];
+    if (!documentID) {
+        const std::string& name = fRemoteNames[remoteID];
+        int32_t found = 0;
+        documentID = fDocument.FindByName(name, &found) ? found : fDocument.AddWithFreeId(name);
+    }
+    record.SetDictID(static_cast<uint32_t>(*documentID));
 }

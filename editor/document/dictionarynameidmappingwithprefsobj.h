@@ -39,4 +39,9 @@ private:
     std::optional<int32_t> fChangeCount;
     // The engine's names; a name's engine ID is its position.
     std::vector<std::string> fRemoteNames;
+    // The document's ID of each engine ID looked up, while the document's
+    // table has not been cleared since: a translation brings the same few
+    // dictionaries again and again.
+    std::vector<std::optional<int32_t>> fDocumentIDs;
+    uint32_t fDocumentClears = 0;
 };

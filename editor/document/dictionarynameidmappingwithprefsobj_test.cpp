@@ -54,6 +54,17 @@ TEST(DictionaryNameIDMappingWithPrefsObj, EngineDictionariesGetTheDocumentsNumbe
     const WordAlignmentRecord mapped = mapping.MapRecord(original);
     EXPECT_EQ(original.GetDictID(), 0u) << "the record mapped keeps its own number";
     EXPECT_EQ(mapped.GetEntryValues(), (SharedWordEntry{1, 4, 2, 3}));
+
+    // The document's table read again (a workspace opened): its numbers hold.
+    document.Clear();
+    document.Add(system, 7);
+    EXPECT_EQ(mappedID(0), 7u);
+    EXPECT_EQ(mappedID(1), 1u) << "a name the table lost comes back with a free number";
+    document.Clear();
+    document.Add("User.UD", 2);
+    document.Add(system, 3);
+    EXPECT_EQ(mappedID(1), 2u) << "as many names as before";
+    EXPECT_EQ(mappedID(0), 3u);
 }
 
 // A mapping may be kept while the list it read cannot have changed.

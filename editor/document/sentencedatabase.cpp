@@ -538,11 +538,11 @@ void SentenceDatabase::SetSentenceLength(int32_t index, uint32_t length) {
 
 void SentenceDatabase::PutTranslation(int32_t index, std::u16string_view text,
                                       const std::vector<WordAlignmentRecord>& records) {
-    const MachineTranslation translation{index, std::u16string(text), records};
+    MachineTranslation translation{index, std::u16string(text), records};
     PutTranslations({&translation, 1});
 }
 
-void SentenceDatabase::PutTranslations(std::span<const MachineTranslation> translations) {
+void SentenceDatabase::PutTranslations(std::span<MachineTranslation> translations) {
     if (translations.empty()) {
         return;
     }
@@ -560,7 +560,7 @@ void SentenceDatabase::PutTranslations(std::span<const MachineTranslation> trans
     CommitUndo();
 }
 
-void SentenceDatabase::PutConsecutiveTranslations(std::span<const MachineTranslation> run) {
+void SentenceDatabase::PutConsecutiveTranslations(std::span<MachineTranslation> run) {
     for (const MachineTranslation& translation : run) {
         RepairSeparators(translation.index);
     }
@@ -590,7 +590,7 @@ void SentenceDatabase::PutConsecutiveTranslations(std::span<const MachineTransla
     std::vector<MarkerPlacement> placements[2];
     std::swap(placements, fWordPlacements);
     using S = SentenceInfo;
-    for (const MachineTranslation& translation : run) {
+    for (MachineTranslation& translation : run) {
         SentenceInfo& sentence = GetSentence(translation.index);
         sentence.TakeWordRecords(translation.records, placements);
         sentence.SetFlags(

@@ -150,8 +150,9 @@ public:
                         const std::vector<WordAlignmentRecord>& records);
     // Each as PutTranslation, in order; the texts of consecutive sentences
     // go in with one edit of the target store, of which the watchers hear
-    // once (AboutToEditSentences, SentencesEdited).
-    void PutTranslations(std::span<const MachineTranslation> translations);
+    // once (AboutToEditSentences, SentencesEdited). The records' entries
+    // move into the sentences: the records are left without entries.
+    void PutTranslations(std::span<MachineTranslation> translations);
 
     // Give sentence `index` (both sides) one final separator and no other NUL.
     bool RepairSeparators(int32_t index);
@@ -214,7 +215,7 @@ private:
     void InsertSeparatorAfter(bool source, int32_t index);
     void BookEdit(int32_t index, bool source);
     // Translations of consecutive sentences.
-    void PutConsecutiveTranslations(std::span<const MachineTranslation> run);
+    void PutConsecutiveTranslations(std::span<MachineTranslation> run);
     SentencePtr NewSentence(uint8_t flags = SentenceInfo::kNeedsEndCheck, uint8_t flags2 = 0) {
         return SentencePtr(fPool.New(*this, flags, flags2));
     }

@@ -371,9 +371,16 @@ TEST_F(SentenceDatabaseTest, TranslationsWrittenTogetherLandAsWrittenOneByOne) {
                         u"Typing");
     }
     watcher.calls.clear();
-    db.PutTranslations(batch);
+    std::vector<MachineTranslation> written = batch;
+    db.PutTranslations(written);
     for (const MachineTranslation& translation : batch) {
         oneByOne.PutTranslation(translation.index, translation.text, translation.records);
+    }
+    // The sentences took the entries over: the records share none of them.
+    for (const MachineTranslation& translation : written) {
+        for (const WordAlignmentRecord& record : translation.records) {
+            EXPECT_EQ(record.GetSharedEntry().Get(), nullptr);
+        }
     }
 
     EXPECT_EQ(StoreText(db, false), u"BB AA||kept|same|line\nbreak|HH");
@@ -412,7 +419,8 @@ TEST_F(SentenceDatabaseTest, AWordReachingIntoTheNextSentenceIsKeptWhenWrittenTo
         {0, u"XX YY", {Word(0, 2, 3, 2, 1), reaching}},
         {1, u"ZZ WW", {Word(3, 2, 0, 2, 2)}},
     };
-    db.PutTranslations(batch);
+    std::vector<MachineTranslation> written = batch;
+    db.PutTranslations(written);
     for (const MachineTranslation& translation : batch) {
         SCOPED_TRACE(translation.index);
         const std::vector<WordAlignmentRecord> words =

@@ -6,6 +6,7 @@
 #include "platform/led/chunkedarraytextstore.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -14,7 +15,7 @@ bool IsLeadingSpace(char16_t c) {
 }
 
 std::u16string CutAtNul(std::u16string text) {
-    text.resize(std::min(text.size(), text.find(u'\0')));
+    text.resize(FindNul(text.data(), text.size()));
     return text;
 }
 
@@ -155,14 +156,9 @@ std::vector<WordAlignmentRecord> SentenceInfo::GetWordRecords() const {
     return records;
 }
 
-void SentenceInfo::SetWordRecords(const std::vector<WordAlignmentRecord>& records) {
-    std::vector<MarkerPlacement> placements[2];
-    TakeWordRecords(records, placements);
-    fOwner.AddWordMarkers(placements);
-}
-
-void SentenceInfo::TakeWordRecords(const std::vector<WordAlignmentRecord>& records,
-                                   std::vector<MarkerPlacement> (&placements)[2]) {
+template <class Records>
+void SentenceInfo::PlaceWordRecords(Records& records,
+                                    std::vector<MarkerPlacement> (&placements)[2]) {
     ScheduleWordMarkersRemoval();
     // Ranges that do not fit in the store are left out rather than refused.
     // Each side's markers are kept in start order as they come (a few a
@@ -179,11 +175,15 @@ void SentenceInfo::TakeWordRecords(const std::vector<WordAlignmentRecord>& recor
                 continue;
             }
             auto& marker = fWordMarkers.emplace_back(DictSourceInfoMarker::Make(*this));
+            // Most words come in the order of their text.
+            const bool inOrder = list.size() == firsts[source] || list.back().start <= start;
             list.push_back({marker.get(), start, start + range.Length});
-            const auto after = std::upper_bound(
-                list.begin() + std::ptrdiff_t(firsts[source]), list.end() - 1, start,
-                [](size_t at, const MarkerPlacement& placed) { return at < placed.start; });
-            std::rotate(after, list.end() - 1, list.end());
+            if (!inOrder) {
+                const auto after = std::upper_bound(
+                    list.begin() + std::ptrdiff_t(firsts[source]), list.end() - 1, start,
+                    [](size_t at, const MarkerPlacement& placed) { return at < placed.start; });
+                std::rotate(after, list.end() - 1, list.end());
+            }
             ++count;
         }
         return count;
@@ -194,17 +194,36 @@ void SentenceInfo::TakeWordRecords(const std::vector<WordAlignmentRecord>& recor
     }
     fWordMarkers.reserve(ranges);
     fWordRecords.reserve(records.size());
-    for (const WordAlignmentRecord& given : records) {
+    for (auto& given : records) {
         StoredWordRecord& record = fWordRecords.emplace_back();
         record.first = static_cast<uint32_t>(fWordMarkers.size());
-        record.entry = given.GetSharedEntry();
+        if constexpr (std::is_const_v<Records>) {
+            record.entry = given.GetSharedEntry();
+        } else {
+            record.entry = given.TakeSharedEntry();
+        }
         record.srcCount = place(given.srcRanges, true);
         record.trgCount = place(given.trgRanges, false);
     }
 }
 
+void SentenceInfo::SetWordRecords(const std::vector<WordAlignmentRecord>& records) {
+    std::vector<MarkerPlacement> placements[2];
+    PlaceWordRecords(records, placements);
+    fOwner.AddWordMarkers(placements);
+}
+
+void SentenceInfo::TakeWordRecords(std::vector<WordAlignmentRecord>& records,
+                                   std::vector<MarkerPlacement> (&placements)[2]) {
+    PlaceWordRecords(records, placements);
+}
+
 std::vector<POSSettingItem> SentenceInfo::GetPOSSettings() const {
     std::vector<POSSettingItem> items;
+    // Most sentences have none: their start is not looked up.
+    if (fPOSMarkers.empty()) {
+        return items;
+    }
     size_t sentenceStart = GetSrcStart();
     for (const auto& marker : fPOSMarkers) {
         items.push_back({static_cast<uint32_t>(marker->GetStart() - sentenceStart),

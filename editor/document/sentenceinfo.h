@@ -135,7 +135,8 @@ public:
     // SetWordRecords but for the stores: the new markers' places are added
     // to `placements` (translation, source), each side's in order of start
     // after those there, for the database to take in with other sentences'.
-    void TakeWordRecords(const std::vector<WordAlignmentRecord>& records,
+    // The records' entries are moved into the sentence, not shared.
+    void TakeWordRecords(std::vector<WordAlignmentRecord>& records,
                          std::vector<MarkerPlacement> (&placements)[2]);
     std::vector<POSSettingItem> GetPOSSettings() const;
     void SetPOSSettings(const std::vector<POSSettingItem>& items);
@@ -173,6 +174,9 @@ public:
 private:
     friend class SentenceDatabase;
 
+    // TakeWordRecords; const records share their entries with the sentence.
+    template <class Records>
+    void PlaceWordRecords(Records& records, std::vector<MarkerPlacement> (&placements)[2]);
     void SetFlag(uint8_t bit, bool on);
     // Every change of the flags goes through here, so the database's tally
     // follows while the sentence is one of its sentences.

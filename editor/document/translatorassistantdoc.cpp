@@ -162,16 +162,16 @@ bool TranslatorAssistantDoc::HighlightMayChange(int32_t first, int32_t last) con
     return from <= last && first < end;
 }
 
-void TranslatorAssistantDoc::ResetSelectionAfterWriting(int32_t first, int32_t last) {
+bool TranslatorAssistantDoc::ResetSelectionAfterWriting(int32_t first, int32_t last) {
     const ViewSelection selection = GetSelection();
     if (selection != fHighlightedFor || HighlightMayChange(first, last)) {
         ResetSelection();
         fHighlightedFor = selection;
-        return;
+        return true;
     }
     // The words highlighted are where they were, in sentences not written.
     fStoredSelection = ViewSelection{};
-    fPropertiesRefresh = true;
+    return false;
 }
 
 void TranslatorAssistantDoc::OnActivateView(bool activate) {

@@ -195,6 +195,13 @@ public:
     std::vector<WordAlignmentRecord> MapDictionarySources(std::vector<WordAlignmentRecord> records,
                                                           size_t sourceLength,
                                                           size_t translationLength);
+    // A worker's result's records as MapDictionarySources leaves them, with
+    // `mapping`, after records that end past the texts left out unlogged.
+    void MapTakenRecords(std::vector<WordAlignmentRecord>& records, size_t sourceLength,
+                         size_t translationLength, DictionaryNameIDMappingWithPrefsObj& mapping);
+    // The mapping of the engine's dictionaries for its options now; none
+    // known without them.
+    DictionaryNameIDMappingWithPrefsObj& CurrentEngineDictionaries();
     // The document's view in the main frame's active document window, or null.
     TranslatorAssistantViewInterface* FindViewInActiveFrame();
 
@@ -372,6 +379,7 @@ private:
     // The mapping of the engine's dictionaries for `options`, kept while
     // they stay unchanged.
     DictionaryNameIDMappingWithPrefsObj& EngineDictionaries(IDispatch* options);
+
     void EmptyAfterFailedOpen();
     // Sets or clears the bookmarked flag of the sentences first to end.
     void SetBookmarks(int32_t first, int32_t end, bool on);
@@ -389,15 +397,17 @@ private:
     // Writes the translations that came, for a while.
     void TakeTranslations();
     // ResetSelection after translations of sentences [first, last] were
-    // written, without highlighting the same words again.
-    void ResetSelectionAfterWriting(int32_t first, int32_t last);
+    // written, without highlighting the same words again; false when the
+    // selection and its sentences stayed as they were.
+    bool ResetSelectionAfterWriting(int32_t first, int32_t last);
     // Whether writing sentences [first, last] may change the words
     // highlighted for fHighlightedFor.
     bool HighlightMayChange(int32_t first, int32_t last) const;
     // A sentence's text changed: the document is modified.
     void BookEdit();
     // Prepares the translator's next result for writing.
-    void TakeTranslation(std::vector<MachineTranslation>& taken);
+    void TakeTranslation(std::vector<MachineTranslation>& taken,
+                         DictionaryNameIDMappingWithPrefsObj& mapping);
     // Adds to `sentences` up to `count` sentences of the request that need
     // translating, from `from` on.
     void SentencesToTranslate(int32_t from, size_t count,

@@ -12,7 +12,6 @@
 #include "framework/appbase.h"
 #include "framework/errorloggingwindow.h"
 #include "framework/silenterrorexception.h"
-#include "framework/wordrecordbounds.h"
 #include "platform/engine/contextbuilder.h"
 #include "platform/win/tickcount.h"
 
@@ -209,9 +208,14 @@ void TranslatorAssistantDoc::HarvestTranslator() {
 
 void TranslatorAssistantDoc::TakeTranslations() {
     const auto deadline = std::chrono::steady_clock::now() + kIdleSlice;
+    // Writing asks for the properties of the selected sentences again, which
+    // only writing one of them can change.
+    const bool refreshAsked = fPropertiesRefresh;
     bool took = false;
     int32_t firstWritten = fDatabase.GetSentenceCount();
     int32_t lastWritten = -1;
+    // The engine's options stay as they are while results are written.
+    DictionaryNameIDMappingWithPrefsObj* mapping = nullptr;
     while (fTranslator) {
         // The results ready now, written together.
         fTaken.clear();
@@ -222,7 +226,9 @@ void TranslatorAssistantDoc::TakeTranslations() {
             if (state != BackgroundTranslator::kFinished &&
                 state != BackgroundTranslator::kFinishedAbnormally)
                 break;
-            TakeTranslation(fTaken);
+            if (!mapping)
+                mapping = &CurrentEngineDictionaries();
+            TakeTranslation(fTaken, *mapping);
             took = true;
         }
         // The results before a failure are kept.
@@ -230,8 +236,14 @@ void TranslatorAssistantDoc::TakeTranslations() {
             firstWritten = std::min(firstWritten, translation.index);
             lastWritten = std::max(lastWritten, translation.index);
         }
-        if (!fTaken.empty())
+        if (!fTaken.empty()) {
             fDatabase.PutTranslations(fTaken);
+            // Written, their records hold no entries: the worker frees them.
+            if (fTranslator) {
+                for (MachineTranslation& translation : fTaken)
+                    fTranslator->GiveBack(translation.text, translation.records);
+            }
+        }
         if (failed)
             throw "SOMETHING BAD";
         // Fed while it works, the worker never waits for sentences.
@@ -251,14 +263,16 @@ void TranslatorAssistantDoc::TakeTranslations() {
     }
     if (!took)
         return;
-    ResetSelectionAfterWriting(firstWritten, lastWritten);
+    if (!ResetSelectionAfterWriting(firstWritten, lastWritten))
+        fPropertiesRefresh = refreshAsked;
     if (fTranslator && fScrollToTranslation) {
         if (TranslatorAssistantViewInterface* view = FindViewInActiveFrame())
             view->SelectSentence(fTranslator->GetSentenceIndex());
     }
 }
 
-void TranslatorAssistantDoc::TakeTranslation(std::vector<MachineTranslation>& taken) {
+void TranslatorAssistantDoc::TakeTranslation(std::vector<MachineTranslation>& taken,
+                                             DictionaryNameIDMappingWithPrefsObj& mapping) {
     const int32_t index = fTranslator->GetSentenceIndex();
     std::u16string translation;
     std::vector<WordAlignmentRecord> records;
@@ -272,10 +286,7 @@ void TranslatorAssistantDoc::TakeTranslation(std::vector<MachineTranslation>& ta
     if (fDatabase.GetSentence(index).IsLocked())
         return;
     const size_t sourceLength = fDatabase.GetSentence(index).GetTextLength(true);
-    std::erase_if(records, [&](const WordAlignmentRecord& record) {
-        return !RecordLiesWithin(record, sourceLength, translation.size());
-    });
-    records = MapDictionarySources(std::move(records), sourceLength, translation.size());
+    MapTakenRecords(records, sourceLength, translation.size(), mapping);
     taken.push_back({index, std::move(translation), std::move(records)});
 }
 

@@ -15,20 +15,71 @@
 
 namespace {
 
-// A range lies within a text of `length` units: it starts inside the text
-// and ends at its end at the latest. Computed without overflow.
-bool RangeLiesWithin(const WordRange& range, size_t length) {
-    return range.Start < length && range.Length <= length - range.Start;
-}
+// How the ranges of one side of a record meet a text of `length` units.
+struct Fit {
+    // One ends past the text.
+    bool past = false;
+    // One starts at its end (or past it).
+    bool atEnd = false;
+};
 
-bool RangesLieWithin(const std::vector<WordRange>& ranges, size_t length) {
-    return std::all_of(ranges.begin(), ranges.end(),
-                       [length](const WordRange& range) { return RangeLiesWithin(range, length); });
+Fit FitOf(const std::vector<WordRange>& ranges, size_t length) {
+    Fit fit;
+    for (const WordRange& range : ranges) {
+        fit.past = fit.past || uint64_t{range.Start} + range.Length > length;
+        fit.atEnd = fit.atEnd || range.Start >= length;
+    }
+    return fit;
 }
 
 void LogBadRecord() {
     ErrorLoggingWindow::AddLine(ByUILanguage("Ignoring Bad Dictionary Source record.",
                                              "無効な辞書ソースデータを無視しました。"));
+}
+
+// Runs `map` on `record`; a failure is logged with `english` (or its Japanese)
+// and leaves the record without dictionary.
+template <class Map>
+void MapLoggingBadID(WordAlignmentRecord& record, const char* english, Map map) {
+    try {
+        map();
+    } catch (...) {
+        ErrorLoggingWindow::AddLine(ByUILanguage(english, "不正な辞書ＩＤを無視しました。"));
+        record.SetDictID(kNoDictionaryID);
+    }
+}
+
+// Whether each range of a record starts inside its text and ends at its end
+// at the latest (a line for each side where one does not); one kept is
+// brought into the document's numbering.
+bool KeepMapped(WordAlignmentRecord& record, const Fit (&fits)[2],
+                DictionaryNameIDMappingWithPrefsObj& mapping) {
+    bool bad = false;
+    for (const Fit& fit : fits) {
+        if (fit.past || fit.atEnd) {
+            LogBadRecord();
+            bad = true;
+        }
+    }
+    if (bad)
+        return false;
+    MapLoggingBadID(record, "Ignoring Bad Dictionary ID in Dictionary Source record.",
+                    [&] { mapping.MapRecordInPlace(record); });
+    return true;
+}
+
+// Drops, in place and in order, the records `keep` refuses; `keep` may
+// change those it keeps.
+template <class Keep> void KeepRecords(std::vector<WordAlignmentRecord>& records, Keep keep) {
+    auto kept = records.begin();
+    for (auto record = records.begin(); record != records.end(); ++record) {
+        if (!keep(*record))
+            continue;
+        if (kept != record)
+            *kept = std::move(*record);
+        ++kept;
+    }
+    records.erase(kept, records.end());
 }
 
 } // namespace
@@ -154,52 +205,40 @@ TranslatorAssistantDoc::EngineDictionaries(IDispatch* options) {
 
 WordAlignmentRecord TranslatorAssistantDoc::MapDictionarySource(const WordAlignmentRecord& record) {
     WordAlignmentRecord mapped = record;
-    try {
+    MapLoggingBadID(mapped, "Ignoring Bad Dictionary ID in DictSourceInfo record.", [&] {
         EngineDictionaries(GetEnginePreferences().get()).MapRecordInPlace(mapped);
-    } catch (...) {
-        ErrorLoggingWindow::AddLine(
-            ByUILanguage("Ignoring Bad Dictionary ID in DictSourceInfo record.",
-                         "不正な辞書ＩＤを無視しました。"));
-        mapped.SetDictID(kNoDictionaryID);
-    }
+    });
     return mapped;
 }
 
-std::vector<WordAlignmentRecord>
-TranslatorAssistantDoc::MapDictionarySources(std::vector<WordAlignmentRecord> records,
-                                             size_t sourceLength, size_t translationLength) {
+DictionaryNameIDMappingWithPrefsObj& TranslatorAssistantDoc::CurrentEngineDictionaries() {
     ComPtr<IDispatch> options;
     try {
         options = GetEnginePreferences();
     } catch (...) {
         // Without the engine's list every dictionary is unknown.
     }
-    DictionaryNameIDMappingWithPrefsObj& mapping = EngineDictionaries(options.get());
-    auto kept = records.begin();
-    for (auto record = records.begin(); record != records.end(); ++record) {
-        bool bad = false;
-        if (!RangesLieWithin(record->srcRanges, sourceLength)) {
-            LogBadRecord();
-            bad = true;
-        }
-        if (!RangesLieWithin(record->trgRanges, translationLength)) {
-            LogBadRecord();
-            bad = true;
-        }
-        if (bad)
-            continue;
-        try {
-            mapping.MapRecordInPlace(*record);
-        } catch (...) {
-            ErrorLoggingWindow::AddLine(
-                ByUILanguage("Ignoring Bad Dictionary ID in Dictionary Source record.",
-                             "不正な辞書ＩＤを無視しました。"));
-            record->SetDictID(kNoDictionaryID);
-        }
-        if (kept != record)
-            *kept = std::move(*record);
-        ++kept;
-    }
-    records.erase(kept, records.end());
+    return EngineDictionaries(options.get());
+}
+
+std::vector<WordAlignmentRecord>
+TranslatorAssistantDoc::MapDictionarySources(std::vector<WordAlignmentRecord> records,
+                                             size_t sourceLength, size_t translationLength) {
+    DictionaryNameIDMappingWithPrefsObj& mapping = CurrentEngineDictionaries();
+    KeepRecords(records, [&](WordAlignmentRecord& record) {
+        const Fit fits[2] = {FitOf(record.srcRanges, sourceLength),
+                             FitOf(record.trgRanges, translationLength)};
+        return KeepMapped(record, fits, mapping);
+    });
     return records;
+}
+
+void TranslatorAssistantDoc::MapTakenRecords(std::vector<WordAlignmentRecord>& records,
+                                             size_t sourceLength, size_t translationLength,
+                                             DictionaryNameIDMappingWithPrefsObj& mapping) {
+    KeepRecords(records, [&](WordAlignmentRecord& record) {
+        const Fit fits[2] = {FitOf(record.srcRanges, sourceLength),
+                             FitOf(record.trgRanges, translationLength)};
+        return !fits[0].past && !fits[1].past && KeepMapped(record, fits, mapping);
+    });
 }

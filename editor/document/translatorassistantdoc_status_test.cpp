@@ -13,6 +13,7 @@
 #include "framework/localizedtext.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -200,6 +201,62 @@ TEST_F(DocumentStatus, TheFlagsOfTheSelectedSentencesAreCountedAndSet) {
     EXPECT_FALSE(database.GetSentence(3).IsLocked());
 }
 
+// Translations coming in have the properties window told again when they
+// wrote a selected sentence or the selection moved, not when they landed
+// elsewhere; what it is told is the selection's flags after the writing.
+TEST_F(DocumentStatus, ThePropertiesFollowTranslationsOfTheSelectedSentences) {
+    struct Case {
+        const char* name;
+        int32_t selected;
+        // The first request's sentences; the properties are followed from the
+        // second's on, the selection then moved to `selectedLater`.
+        std::pair<int32_t, int32_t> before;
+        int32_t selectedLater;
+        std::pair<int32_t, int32_t> request;
+        bool told;
+    };
+    const Case cases[] = {
+        {"the selection written", 2, {0, 0}, 2, {1, 3}, true},
+        {"sentences after the selection", 0, {1, 1}, 0, {2, 4}, false},
+        {"sentences before it", 4, {3, 3}, 4, {0, 2}, false},
+        {"the selection moved meanwhile", 4, {0, 0}, 3, {1, 2}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        // Each translation ("訳0" ...) differs from the engine's.
+        TranslatorAssistantDoc* document = FiveSentences();
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        ViewSelection selection;
+        selection.kind = ViewSelection::kSource;
+        auto translate = [&](int32_t selected, std::pair<int32_t, int32_t> sentences) {
+            selection.sentence = selected;
+            ViewOf(document)->selection = selection;
+            for (int32_t index = sentences.first; index <= sentences.second; ++index)
+                database.GetSentence(index).SetNeedsTranslation(true);
+            document->DoIdleWork();
+            windows.properties.clear();
+            document->RequestTranslation(sentences.first, sentences.second);
+            EXPECT_TRUE(IdleUntil(document, [&] {
+                return !document->IsTranslationPending() && !document->GetTranslator();
+            }));
+            document->DoIdleWork();
+        };
+        translate(test.selected, test.before);
+        translate(test.selectedLater, test.request);
+        EXPECT_NE(database.GetSentence(test.request.first).GetTrgText(),
+                  u"訳" + std::u16string(1, char16_t(u'0' + test.request.first)))
+            << "written";
+        if (test.told) {
+            ASSERT_FALSE(windows.properties.empty());
+            EXPECT_EQ(windows.properties.back().first, document->CountSelectedSentenceFlags());
+            EXPECT_EQ(windows.properties.back().first.needsMachineTranslation, 0);
+        } else {
+            EXPECT_TRUE(windows.properties.empty());
+        }
+        CloseAll();
+    }
+}
+
 TEST_F(DocumentStatus, TranslatedRecordsAreCheckedAndTakeTheDocumentsDictionaryNumbers) {
     TranslatorAssistantDoc* document = NewDocument();
     ComPtr<IDispatch> options = document->GetEnginePreferences();
@@ -217,40 +274,49 @@ TEST_F(DocumentStatus, TranslatedRecordsAreCheckedAndTakeTheDocumentsDictionaryN
         bool kept;
         std::string dictionaryName; // empty: none
         Lines lines;
+        // Ends past a text: a worker's result loses it without a line.
+        bool pastTheEnd;
     };
     // Source text of 5 units, translation of 4.
     const Case cases[] = {
-        {"System", {0, 5}, {0, 4}, 0, true, system, {}},
-        {"User", {1, 2}, {3, 1}, 1, true, user, {}},
-        {"NoDictionary", {0, 1}, {0, 1}, kNoDictionaryID, true, "", {}},
-        {"UnknownDictionary", {0, 1}, {0, 1}, 7, true, "", {badId}},
-        {"StartsAtTheEnd", {5, 0}, {0, 1}, 0, false, "", {badSource}},
-        {"LengthWrapsAround", {1, 0xFFFFFFFF}, {0, 1}, 0, false, "", {badSource}},
-        {"StartWrapsAround", {0xFFFFFFFE, 3}, {0, 1}, 0, false, "", {badSource}},
-        {"TranslationPastItsEnd", {0, 1}, {3, 2}, 0, false, "", {badSource}},
-        {"BothBad", {9, 1}, {9, 1}, 0, false, "", {badSource, badSource}},
+        {"System", {0, 5}, {0, 4}, 0, true, system, {}, false},
+        {"User", {1, 2}, {3, 1}, 1, true, user, {}, false},
+        {"NoDictionary", {0, 1}, {0, 1}, kNoDictionaryID, true, "", {}, false},
+        {"UnknownDictionary", {0, 1}, {0, 1}, 7, true, "", {badId}, false},
+        {"StartsAtTheEnd", {5, 0}, {0, 1}, 0, false, "", {badSource}, false},
+        {"TranslationStartsAtItsEnd", {0, 1}, {4, 0}, 0, false, "", {badSource}, false},
+        {"LengthWrapsAround", {1, 0xFFFFFFFF}, {0, 1}, 0, false, "", {badSource}, true},
+        {"StartWrapsAround", {0xFFFFFFFE, 3}, {0, 1}, 0, false, "", {badSource}, true},
+        {"TranslationPastItsEnd", {0, 1}, {3, 2}, 0, false, "", {badSource}, true},
+        {"OnePastTheOtherAtTheEnd", {5, 0}, {3, 2}, 0, false, "", {badSource, badSource}, true},
+        {"BothBad", {9, 1}, {9, 1}, 0, false, "", {badSource, badSource}, true},
     };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        ClearErrorLines();
-        const WordAlignmentRecord record({test.source}, {test.translation}, test.dictionary, 2, 0,
-                                         0);
-        const std::vector<WordAlignmentRecord> mapped =
-            document->MapDictionarySources({record}, 5, 4);
-        EXPECT_EQ(ErrorLines(), test.lines);
-        ASSERT_EQ(mapped.size(), test.kept ? 1u : 0u);
-        if (!test.kept)
-            continue;
-        EXPECT_EQ(mapped[0].srcRanges, record.srcRanges);
-        std::string name;
-        if (test.dictionaryName.empty()) {
-            EXPECT_EQ(mapped[0].GetDictID(), kNoDictionaryID);
-        } else {
-            EXPECT_TRUE(
-                document->GetDictionaryNames().FindByID(int32_t(mapped[0].GetDictID()), &name));
-            EXPECT_EQ(name, test.dictionaryName);
+    for (const auto& [taken, way] : {std::pair{false, "as given"}, {true, "from a worker"}})
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.name);
+            SCOPED_TRACE(way);
+            ClearErrorLines();
+            const WordAlignmentRecord record({test.source}, {test.translation}, test.dictionary, 2,
+                                             0, 0);
+            std::vector<WordAlignmentRecord> mapped{record};
+            if (taken)
+                document->MapTakenRecords(mapped, 5, 4, document->CurrentEngineDictionaries());
+            else
+                mapped = document->MapDictionarySources(mapped, 5, 4);
+            EXPECT_EQ(ErrorLines(), taken && test.pastTheEnd ? Lines{} : test.lines);
+            ASSERT_EQ(mapped.size(), test.kept ? 1u : 0u);
+            if (!test.kept)
+                continue;
+            EXPECT_EQ(mapped[0].srcRanges, record.srcRanges);
+            std::string name;
+            if (test.dictionaryName.empty()) {
+                EXPECT_EQ(mapped[0].GetDictID(), kNoDictionaryID);
+            } else {
+                EXPECT_TRUE(
+                    document->GetDictionaryNames().FindByID(int32_t(mapped[0].GetDictID()), &name));
+                EXPECT_EQ(name, test.dictionaryName);
+            }
         }
-    }
 
     // One record, as a word replacement maps it: no range checks.
     ClearErrorLines();
