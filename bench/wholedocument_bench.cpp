@@ -39,9 +39,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <time.h>
+#include <utility>
 
 namespace {
 
@@ -72,8 +75,19 @@ std::u16string Widened(const std::string& bytes) {
     return std::u16string(bytes.begin(), bytes.end());
 }
 
+// What the user-interface thread's loop did: events it took from the
+// queue, idle passes, command refreshes (idle count 0) and paints.
+struct LoopCounts {
+    size_t events = 0;
+    size_t idlePasses = 0;
+    size_t commandRefreshes = 0;
+    size_t paints = 0;
+    // With WHOLEDOCUMENT_LOOP set: events by type and paints by widget class.
+    std::map<std::string, size_t> detail;
+};
+
 // The editor, with the longest time the user-interface thread spent on
-// one event since it was last asked.
+// one event since it was last asked, and what its loop did meanwhile.
 class TimedEditor : public TranslatorAssistantApp {
 public:
     using TranslatorAssistantApp::TranslatorAssistantApp;
@@ -83,14 +97,31 @@ public:
         longest_ = Clock::duration::zero();
         return longest;
     }
+    LoopCounts TakeLoopCounts() { return std::exchange(counts_, {}); }
+
+    bool OnIdle(LONG count) override {
+        ++counts_.idlePasses;
+        if (count == 0)
+            ++counts_.commandRefreshes;
+        return TranslatorAssistantApp::OnIdle(count);
+    }
 
 protected:
     bool notify(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++counts_.paints;
+            if (detailed_)
+                ++counts_.detail[std::string("paint ") + receiver->metaObject()->className()];
+        }
         if (depth_++ > 0) {
             const bool result = TranslatorAssistantApp::notify(receiver, event);
             --depth_;
             return result;
         }
+        ++counts_.events;
+        if (detailed_)
+            ++counts_.detail["event " + std::to_string(int(event->type())) + " " +
+                             receiver->metaObject()->className()];
         const Clock::time_point started = Clock::now();
         const bool result = TranslatorAssistantApp::notify(receiver, event);
         longest_ = std::max(longest_, Clock::now() - started);
@@ -101,6 +132,8 @@ protected:
 private:
     int depth_ = 0;
     Clock::duration longest_{};
+    LoopCounts counts_;
+    const bool detailed_ = getenv("WHOLEDOCUMENT_LOOP") != nullptr;
 };
 
 TimedEditor* theEditor = nullptr;
@@ -159,6 +192,7 @@ struct EditorRun {
     double longestTranslateEventMs = 0;
     size_t sentences = 0;
     bool translated = false;
+    LoopCounts translateLoop;
 };
 
 // With `translate` false the road ends once sentence ends are found.
@@ -186,6 +220,7 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
 
     if (translate) {
         started = Clock::now();
+        theEditor->TakeLoopCounts();
         const double cpuBefore = ThreadCpuMs();
         document->OnTranslateAll();
         // The user's command arrives as a message, which starts idle processing.
@@ -197,6 +232,7 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
         run.translateMs = MillisecondsSince(started);
         run.translateUiCpuMs = ThreadCpuMs() - cpuBefore;
         run.longestTranslateEventMs = theEditor->TakeLongestEventMs();
+        run.translateLoop = theEditor->TakeLoopCounts();
     }
 
     document->SetModifiedFlag(false);
@@ -261,6 +297,12 @@ void BM_WholeDocument(benchmark::State& state) {
         sum.translateMs += run.translateMs;
         sum.translateUiCpuMs += run.translateUiCpuMs;
         sum.sentences = run.sentences;
+        sum.translateLoop.events += run.translateLoop.events;
+        sum.translateLoop.idlePasses += run.translateLoop.idlePasses;
+        sum.translateLoop.commandRefreshes += run.translateLoop.commandRefreshes;
+        sum.translateLoop.paints += run.translateLoop.paints;
+        for (const auto& [what, count] : run.translateLoop.detail)
+            std::cerr << what << ": " << count << "\n";
         longestScan = std::max(longestScan, run.longestScanEventMs);
         longestTranslate = std::max(longestTranslate, run.longestTranslateEventMs);
         state.SetIterationTime((run.scanMs + run.translateMs) / 1000);
@@ -278,6 +320,13 @@ void BM_WholeDocument(benchmark::State& state) {
         (sum.scanMs + sum.translateMs) / (engineScanMs + engineTranslateMs);
     state.counters["longest_scan_event_ms"] = longestScan;
     state.counters["longest_translate_event_ms"] = longestTranslate;
+    // The user-interface thread's loop while translating, per run.
+    const LoopCounts& loop = sum.translateLoop;
+    state.counters["idle_passes"] = double(loop.idlePasses) / n;
+    state.counters["command_refreshes"] = double(loop.commandRefreshes) / n;
+    state.counters["paints"] = double(loop.paints) / n;
+    state.counters["events_per_result"] = double(loop.events) / n / double(sum.sentences);
+    state.counters["results_per_pass"] = double(sum.sentences) * n / double(loop.idlePasses);
 }
 
 // Only the sentence ends, through the editor beside the engine's own scan.

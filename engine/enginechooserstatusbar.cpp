@@ -75,19 +75,26 @@ void EngineChooserStatusBar::ShowEngineChooser(EngineChooser_::Owner* owner, boo
     QWidget* pane = GetPane(chooserPane_);
     if (!pane || chooserPane_ == 0)
         return;
+    bool made = false;
     if (owner && !button_) {
         button_ = CreateChooserButton();
         button_->setParent(pane);
         SetDlgCtrlID(button_, kChooserButtonId);
         button_->installEventFilter(this);
         button_->show();
+        made = true;
     }
     // The pane keeps the button's width whenever there is an owner, also
     // when one comes back after none.
     pane->setFixedWidth(owner ? chooserWidth() : 0);
     if (button_) {
+        // Asked at every command refresh: the button is placed and drawn
+        // again only when it changes.
+        const bool changed = made || force || button_->GetOwner() != owner ||
+                             button_->isVisibleTo(pane) != (owner != nullptr);
         button_->setVisible(owner != nullptr);
-        PositionChooserButton();
+        if (changed)
+            PositionChooserButton();
         if (force || button_->GetOwner() != owner)
             button_->SetOwner(owner, force);
     }

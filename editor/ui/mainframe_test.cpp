@@ -61,6 +61,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -653,6 +657,24 @@ protected:
             return done();
         });
     }
+
+    // `text` typed as the document's source, its sentence ends found and
+    // every sentence translated; false when the workers did not finish.
+    static bool ScanAndTranslate(TranslatorAssistantDoc* document, const std::u16string& text) {
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        ChunkedArrayTextStore& store = database.GetSrcTextStore();
+        store.Replace(0, store.GetLength(), text);
+        SetLastTextEditTime(GetTickCount() - 10 * TranslatorAssistantDoc::kTypingPauseMs);
+        if (!IdleUntil(document, [&] {
+                return !document->GetScanner() &&
+                       database.FirstSentenceNeedingEndCheck() == database.GetSentenceCount();
+            }))
+            return false;
+        for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+            database.GetSentence(index).SetNeedsTranslation(true);
+        document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
+        return IdleUntil(document, [&] { return !document->IsTranslationPending(); });
+    }
 };
 
 TEST_F(MainFrameDocumentTest, ANewDocumentScansAndTranslatesItsSource) {
@@ -660,19 +682,9 @@ TEST_F(MainFrameDocumentTest, ANewDocumentScansAndTranslatesItsSource) {
     TranslatorAssistantDoc* document = NewDocument();
     ASSERT_NE(document, nullptr);
     ASSERT_NE(dynamic_cast<TranslatorAssistantView*>(document->GetViews().front()), nullptr);
+    ASSERT_TRUE(ScanAndTranslate(document, u"Good dog. Bad cat."));
     SentenceDatabase& database = document->GetSentenceDatabase();
-    ChunkedArrayTextStore& store = database.GetSrcTextStore();
-    store.Replace(0, store.GetLength(), u"Good dog. Bad cat.");
-    SetLastTextEditTime(GetTickCount() - 10 * TranslatorAssistantDoc::kTypingPauseMs);
-    ASSERT_TRUE(IdleUntil(document, [&] {
-        return !document->GetScanner() &&
-               database.FirstSentenceNeedingEndCheck() == database.GetSentenceCount();
-    }));
     ASSERT_EQ(database.GetSentenceCount(), 2);
-    for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
-        database.GetSentence(index).SetNeedsTranslation(true);
-    document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
-    ASSERT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
     EXPECT_EQ(database.GetSentence(0).GetTrgText(), u"良い犬。");
     EXPECT_EQ(database.GetSentence(1).GetTrgText(), u"悪い猫。");
     QCoreApplication::processEvents();
@@ -863,6 +875,94 @@ TEST_F(MainFrameDocumentTest, AcceleratorsNeverFallThroughToThePane) {
     EXPECT_TRUE(TranslatorAssistantDoc::AllDocuments().empty()) << "Ctrl+W closes the document";
     EXPECT_TRUE(warnings.filter(QStringLiteral("Ambiguous")).isEmpty())
         << warnings.join(QStringLiteral("\n")).toStdString();
+}
+
+// What the window's items show after a command refresh: per item with an
+// id, "<id>" then "e" or "d" (enabled), "c" or "u" (checked, for checkable
+// items), and for the status panes "=<text>"; each distinct state once.
+std::string itemStates(MainFrame& frame) {
+    frame.Router().UpdateCommandUI();
+    QList<QAction*> items = frame.findChildren<QAction*>();
+    items += frame.actions();
+    std::set<std::pair<UINT, std::string>> states;
+    for (QAction* item : items) {
+        const UINT id = GetCommandId(item);
+        if (id == 0)
+            continue;
+        std::string state = item->isEnabled() ? "e" : "d";
+        if (item->isCheckable())
+            state += item->isChecked() ? "c" : "u";
+        if (id == ID_STATUS_BACKGROUND || id == ID_STATUS_SELECTION)
+            state += "=" + item->text().toStdString();
+        states.emplace(id, state);
+    }
+    std::string all;
+    for (const auto& [id, state] : states)
+        all += (all.empty() ? "" : " ") + std::to_string(id) + state;
+    return all;
+}
+
+// Every item's state in a few states of the window and its document, as
+// the update handlers along the command route set them.
+TEST_F(MainFrameDocumentTest, ItemsShowTheStateTheirHandlersGive) {
+    frame->resize(900, 600);
+    QCoreApplication::processEvents();
+    // clang-format off
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"no document",
+         "5005d 5005e 5006d 5006e 5007d 5009d 5009e 6001d 6001e 6002d 6002e 6003d 6003e 6004d "
+         "6004e 23401e 23402e=. 23403e=None 24119e 30501e 30501eu 30800d 30801d 32768e 34004d "
+         "34005d 35001e 35002e 35004e 35005e 57600d 57600e 57601d 57601e 57602e 57603d 57603e "
+         "57606d 57607d 57607e 57616d 57634d 57634e 57635d 57635e 57637d 57637e 57642e 57643e "
+         "57644e 57664d 57665e 57670d 57670e 57680e 57681e 59392ec 59393ec"},
+        {"an empty document",
+         "5001e 5002d 5005d 5005e 5006d 5006e 5007d 5009d 5009e 6001e 6002d 6002e 6003d 6003e "
+         "6004e 23401e 23402e=Idle 23403e=Source 24114e 24115e 24116d 24117d 24119e 30501e "
+         "30501eu 30502e 30800d 30801d 32768e 34004d 34005d 35001e 35002d 35002e 35003d 35004d "
+         "35004e 35005d 35005e 35106e 57600d 57600e 57601d 57601e 57602e 57603e 57604e 57606d "
+         "57607e 57609e 57616d 57632d 57634d 57634e 57635d 57635e 57637d 57637e 57642e 57643d "
+         "57643e 57644d 57644e 57649d 57650e 57651e 57652e 57664d 57665e 57670d 57670e 57680e "
+         "57681e 59392ec 59393ec"},
+        {"translated, the source pane active",
+         "5001e 5002d 5005e 5006d 5006e 5007d 5009e 6001e 6002d 6002e 6003d 6003e 6004e 23401e "
+         "23402e=Idle 23403e=Source 24114e 24115e 24116d 24117d 24119e 30501e 30501eu 30502e "
+         "30800e 30801d 32768e 34004d 34005d 35001e 35002d 35002e 35003d 35004d 35004e 35005d "
+         "35005e 35106e 57600d 57600e 57601d 57601e 57602e 57603e 57604e 57606d 57607e 57609e "
+         "57616d 57632d 57634d 57634e 57635d 57635e 57637d 57637e 57642e 57643d 57643e 57644d "
+         "57644e 57649d 57650e 57651e 57652e 57664d 57665e 57670d 57670e 57680e 57681e 59392ec "
+         "59393ec"},
+        {"translated, the whole translation selected",
+         "5001e 5002d 5005e 5006d 5006e 5007d 5009e 6001e 6002d 6002e 6003e 6004e 23401e "
+         "23402e=Idle 23403e=Translation 24114e 24115e 24116d 24117d 24119e 30501e 30501eu "
+         "30502e 30800d 30801d 32768e 34004d 34005d 35001e 35002d 35002e 35003d 35004d 35004e "
+         "35005d 35005e 35106e 57600d 57600e 57601d 57601e 57602e 57603e 57604e 57606d 57607e "
+         "57609e 57616d 57632e 57634e 57635e 57637d 57637e 57642e 57643d 57643e 57644d 57644e "
+         "57649d 57650e 57651e 57652e 57664d 57665e 57670d 57670e 57680e 57681e 59392ec "
+         "59393ec"},
+    };
+    // clang-format on
+    std::vector<std::pair<std::string, std::string>> seen;
+    seen.emplace_back("no document", itemStates(*frame));
+    TranslatorAssistantDoc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    QCoreApplication::processEvents();
+    seen.emplace_back("an empty document", itemStates(*frame));
+
+    ASSERT_TRUE(ScanAndTranslate(document, u"Good dog. Bad cat."));
+    QCoreApplication::processEvents();
+    seen.emplace_back("translated, the source pane active", itemStates(*frame));
+
+    TADocView_SideBySide* layout =
+        static_cast<TranslatorAssistantView*>(document->GetViews().front())->GetSideBySideLayout();
+    layout->OnTogglePane();
+    TEView* translation = layout->GetActivePane();
+    ASSERT_EQ(translation, layout->GetTrgPane());
+    translation->SetSelection(0, translation->GetTextStore().GetLength());
+    QCoreApplication::processEvents();
+    seen.emplace_back("translated, the whole translation selected", itemStates(*frame));
+
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(seen[i].second, expected[i].second) << expected[i].first;
 }
 
 } // namespace

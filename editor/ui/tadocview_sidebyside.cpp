@@ -70,6 +70,7 @@ TEView* TADocView_SideBySide::MakePane(bool source) {
 
 void TADocView_SideBySide::CreateTextViews(const ViewSelection* selection) {
     TADocViewController* controller = GetController();
+    fHostCommands = dynamic_cast<CommandTarget*>(controller->GetCView());
     setParent(controller->GetCView());
     // It covers its host's client area, as the host keeps it.
     setGeometry(controller->GetCView()->rect());
@@ -113,6 +114,7 @@ void TADocView_SideBySide::DetachFromController() {
     if (TADocViewController* controller = GetController()) {
         controller->GetSentenceDatabase().RemoveWatcher(this);
     }
+    fHostCommands = nullptr;
     DestroyPanes();
     hide();
 }
@@ -452,10 +454,8 @@ bool TADocView_SideBySide::OnCmdMsgFromPane(UINT id, CommandCode code, CmdUI* ui
     if (CommandTarget::OnCmdMsg(id, code, ui)) {
         return true;
     }
-    TADocViewController* controller = GetController();
-    auto* host =
-        controller != nullptr ? dynamic_cast<CommandTarget*>(controller->GetCView()) : nullptr;
-    return host != nullptr && host->OnCmdMsg(id, code, ui);
+    return GetController() != nullptr && fHostCommands != nullptr &&
+           fHostCommands->OnCmdMsg(id, code, ui);
 }
 
 bool TADocView_SideBySide::OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) {

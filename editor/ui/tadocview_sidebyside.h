@@ -101,6 +101,8 @@ private:
     TEView* fSrcPane = nullptr;
     TEView* fTrgPane = nullptr;
     TEView* fActivePane = nullptr;
+    // The controller's window as a command target, found as it attaches.
+    CommandTarget* fHostCommands = nullptr;
     bool fSettingScrollBar = false;
     bool fHighlighting = false;
 };

@@ -6,14 +6,30 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QMenu>
 #include <QWidget>
 
 namespace {
 
-constexpr const char* kCommandIdProperty = "commandId";
 constexpr const char* kRouterProperty = "commandRouter";
-constexpr const char* kAcceleratorProperty = "commandAccelerator";
+
+// What an item carries; kept beside the item rather than as a property,
+// which every command refresh would look up by name.
+struct ItemCommand {
+    UINT id = 0;
+    bool accelerator = false;
+};
+
+QHash<const QAction*, ItemCommand>& itemCommands() {
+    // Never destroyed: items may outlive the program's statics.
+    static auto* all = new QHash<const QAction*, ItemCommand>;
+    return *all;
+}
+
+ItemCommand itemCommand(const QAction* action) {
+    return itemCommands().value(action);
+}
 
 std::vector<CommandRouter*>& routers() {
     static std::vector<CommandRouter*> all;
@@ -63,6 +79,7 @@ void CommandMap::OnCommand(UINT id, std::function<void()> handler) {
 
 void CommandMap::OnCommandRange(UINT first, UINT last, std::function<void(UINT)> handler) {
     entries_.push_back({first, last, std::move(handler), nullptr});
+    found_.clear();
 }
 
 void CommandMap::OnUpdate(UINT id, std::function<void(CmdUI&)> handler) {
@@ -71,15 +88,27 @@ void CommandMap::OnUpdate(UINT id, std::function<void(CmdUI&)> handler) {
 
 void CommandMap::OnUpdateRange(UINT first, UINT last, std::function<void(CmdUI&)> handler) {
     entries_.push_back({first, last, nullptr, std::move(handler)});
+    found_.clear();
 }
 
 const CommandMap::Entry* CommandMap::find(UINT id, bool update) const {
-    for (const Entry& entry : entries_) {
-        bool has = update ? bool(entry.update) : bool(entry.command);
-        if (has && id >= entry.first && id <= entry.last)
-            return &entry;
+    auto known = found_.find(id);
+    if (known == found_.end()) {
+        // The first entry of each kind that takes the id, as registered.
+        Found first;
+        for (size_t index = 0; index < entries_.size(); ++index) {
+            const Entry& entry = entries_[index];
+            if (id < entry.first || id > entry.last)
+                continue;
+            if (entry.command && first.command < 0)
+                first.command = int32_t(index);
+            if (entry.update && first.update < 0)
+                first.update = int32_t(index);
+        }
+        known = found_.emplace(id, first).first;
     }
-    return nullptr;
+    const int32_t index = update ? known->second.update : known->second.command;
+    return index < 0 ? nullptr : &entries_[size_t(index)];
 }
 
 bool CommandMap::HasCommand(UINT id) const {
@@ -150,10 +179,10 @@ void CommandRouter::updated(CmdUI& ui) const {
 }
 
 void CommandRouter::UpdateCommandUI(QAction& action) const {
-    UINT id = GetCommandId(&action);
-    if (id == 0 || action.property(kAcceleratorProperty).toBool())
+    const ItemCommand command = itemCommand(&action);
+    if (command.id == 0 || command.accelerator)
         return;
-    CmdUI ui(id);
+    CmdUI ui(command.id);
     updated(ui);
     ui.ApplyTo(action);
 }
@@ -187,27 +216,30 @@ bool CommandRouter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SetCommandId(QAction* action, UINT id) {
-    bool connected = action->property(kCommandIdProperty).isValid();
-    action->setProperty(kCommandIdProperty, id);
-    if (connected)
+    auto known = itemCommands().find(action);
+    if (known != itemCommands().end()) {
+        known->id = id;
         return;
+    }
+    itemCommands().insert(action, {id, false});
+    QObject::connect(action, &QObject::destroyed, [action] { itemCommands().remove(action); });
     QObject::connect(action, &QAction::triggered, action, [action] {
         CommandRouter* router = CommandRouter::ForObject(action);
         if (!router)
             return;
-        const UINT command = GetCommandId(action);
-        if (!action->property(kAcceleratorProperty).toBool() || router->IsCommandEnabled(command))
-            sendAsMessage(*router, command);
+        const ItemCommand command = itemCommand(action);
+        if (!command.accelerator || router->IsCommandEnabled(command.id))
+            sendAsMessage(*router, command.id);
     });
 }
 
 void SetAcceleratorCommandId(QAction* action, UINT id) {
-    action->setProperty(kAcceleratorProperty, true);
     SetCommandId(action, id);
+    itemCommands()[action].accelerator = true;
 }
 
 UINT GetCommandId(const QAction* action) {
-    return action->property(kCommandIdProperty).toUInt();
+    return itemCommand(action).id;
 }
 
 void UpdateCommandUIOnShow(QMenu* menu) {

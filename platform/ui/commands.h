@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QAction;
@@ -59,8 +60,15 @@ private:
         std::function<void(UINT)> command;
         std::function<void(CmdUI&)> update;
     };
+    // Indices into entries_ of the first command and update handler of an
+    // id, -1 for none: found once per id, as refreshes ask for every item.
+    struct Found {
+        int32_t command = -1;
+        int32_t update = -1;
+    };
     const Entry* find(UINT id, bool update) const;
     std::vector<Entry> entries_;
+    mutable std::unordered_map<UINT, Found> found_;
 };
 
 enum class CommandCode { Execute, Update, Query };

@@ -11,6 +11,7 @@
 #include <QMenu>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -26,10 +27,22 @@ std::vector<View*> ChildViews(const QWidget* frame) {
     return views;
 }
 
+// Every document window alive; never destroyed, as windows may outlive
+// the program's statics.
+std::unordered_set<const QWidget*>& liveWindows() {
+    static auto* all = new std::unordered_set<const QWidget*>;
+    return *all;
+}
+
 } // namespace
 
 MDIChildWnd::MDIChildWnd() {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    liveWindows().insert(this);
+}
+
+MDIChildWnd* MDIChildWnd::Of(QWidget* widget) {
+    return liveWindows().count(widget) != 0 ? static_cast<MDIChildWnd*>(widget) : nullptr;
 }
 
 MDIChildWnd::~MDIChildWnd() {
@@ -40,6 +53,7 @@ MDIChildWnd::~MDIChildWnd() {
         if (Document* document = view->GetDocument())
             document->RemoveView(view);
     }
+    liveWindows().erase(this);
 }
 
 void MDIChildWnd::SetPane(View* view) {

@@ -23,6 +23,10 @@ public:
     MDIChildWnd();
     ~MDIChildWnd() override;
 
+    // The document window that `widget` is, or null; without a cast, as
+    // command routing asks for the active one at every step.
+    static MDIChildWnd* Of(QWidget* widget);
+
     // Makes the view the frame's pane; the frame owns it.
     void SetPane(View* view);
     View* GetActiveView() const { return activeView_; }

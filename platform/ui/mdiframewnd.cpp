@@ -77,7 +77,7 @@ QString recentFileItemText(int index, const std::string& path) {
 } // namespace
 
 MDIChildWnd* DocumentWindowOf(QMdiSubWindow* window) {
-    return window ? dynamic_cast<MDIChildWnd*>(window->widget()) : nullptr;
+    return window ? MDIChildWnd::Of(window->widget()) : nullptr;
 }
 
 MDIFrameWnd::MDIFrameWnd() : mdiArea_(new QMdiArea(this)) {

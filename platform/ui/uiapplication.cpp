@@ -18,6 +18,10 @@ namespace {
 
 std::atomic<HWND> mainWindowHandle{nullptr};
 
+// Kept rather than cast from QCoreApplication each time: command routing
+// asks for it once per item and refresh.
+std::atomic<UiApplication*> theApplication{nullptr};
+
 // Whether a WM_KICKIDLE of each kind (0, kKickIdleForResults) is on its way.
 std::atomic<bool> kickQueued[2];
 
@@ -43,6 +47,7 @@ bool isPainting(QEvent::Type type) {
 } // namespace
 
 UiApplication::UiApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    theApplication = this;
     SetMessageThreadId(GetCurrentThreadId());
     // The main window ends the program, not the last window.
     setQuitOnLastWindowClosed(false);
@@ -62,12 +67,13 @@ UiApplication::UiApplication(int& argc, char** argv) : QApplication(argc, argv) 
 }
 
 UiApplication::~UiApplication() {
+    theApplication = nullptr;
     SetMessageThreadId(0);
     mainWindowHandle = nullptr;
 }
 
 UiApplication* UiApplication::Instance() {
-    return dynamic_cast<UiApplication*>(QCoreApplication::instance());
+    return theApplication;
 }
 
 DWORD UiApplication::MainThreadId() {
