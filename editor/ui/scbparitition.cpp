@@ -51,8 +51,68 @@ SCBParitition::SCBParitition(ChunkedArrayTextStore& store, TEView& pane, Sentenc
     : LineBasedPartition(store), fPane(pane), fDatabase(database) {}
 
 void SCBParitition::DidUpdateText(const UpdateInfo& edit) {
-    fEdited.Note(edit);
+    // Written together over elements left sound, the sentences are taken
+    // in now and need no re-partition; otherwise that pass sees to them.
+    const bool written =
+        fDatabase.IsEditingTogether() && fEdited.IsEmpty() && !fPane.HaveBoundsMoved();
+    if (!written) {
+        fEdited.Note(edit);
+    }
     LineBasedPartition::DidUpdateText(edit);
+    if (written) {
+        SplitAtWrittenLineFeeds(edit);
+    }
+}
+
+void SCBParitition::SplitAtWrittenLineFeeds(const UpdateInfo& edit) {
+    const char16_t* const text = edit.text;
+    const char16_t* const textEnd = text + edit.length;
+    const char16_t* lineFeed = std::find(text, textEnd, u'\n');
+    if (lineFeed == textEnd) {
+        return;
+    }
+    const size_t limit = GetTextStore().GetLength() + 1;
+    int32_t sentence = -1;
+    size_t sentenceEnd = 0;
+    size_t visibleStart = 0;
+    PartitionMarker* element = nullptr;
+    size_t elementStart = 0;
+    size_t elementEnd = 0;
+    std::vector<size_t> starts;
+    auto split = [&] {
+        if (!starts.empty()) {
+            SplitAt(element, starts);
+            starts.clear();
+        }
+    };
+    for (; lineFeed != textEnd; lineFeed = std::find(lineFeed + 1, textEnd, u'\n')) {
+        const size_t at = edit.from + size_t(lineFeed - text);
+        if (sentence < 0 || at >= sentenceEnd) {
+            sentence = fPane.SentenceAt(at);
+            size_t sentenceStart = 0;
+            fPane.GetSentenceRange(sentence, &sentenceStart, &sentenceEnd);
+            visibleStart = fPane.VisibleStart(sentenceStart, sentenceEnd);
+        }
+        const size_t start = at + 1;
+        if (at < visibleStart || start >= std::min(sentenceEnd, limit)) {
+            continue;
+        }
+        if (element == nullptr || start >= elementEnd) {
+            split();
+            if (element == nullptr) {
+                element = GetPartitionElementContainingPosition(start);
+                element->GetRange(&elementStart, &elementEnd);
+            }
+            while (start >= elementEnd && element->GetNext() != nullptr) {
+                element = element->GetNext();
+                element->GetRange(&elementStart, &elementEnd);
+            }
+        }
+        if (start > elementStart && start < elementEnd) {
+            starts.push_back(start);
+        }
+    }
+    split();
 }
 
 PartitionMarker* SCBParitition::MakeElementMarker() {
@@ -95,9 +155,9 @@ void SCBParitition::RebuildAllElements() {
 
 void SCBParitition::UpdateElementAfterEdit(PartitionMarker* element, const UpdateInfo& edit) {
     ChunkedArrayTextStore& store = GetTextStore();
-    // Sentences edited together are refined once the watchers hear of
-    // them, line feeds and all; only elements left empty go now, which the
-    // refining would take for ends.
+    // Sentences edited together get their line feeds once the whole edit
+    // is in (see DidUpdateText); only elements left empty go now, which
+    // would be taken for ends.
     const bool together = fDatabase.IsEditingTogether();
     // Line feeds that came in start new elements.
     if (!together) {
@@ -110,8 +170,9 @@ void SCBParitition::UpdateElementAfterEdit(PartitionMarker* element, const Updat
             }
         }
     }
-    size_t start = element->GetStart();
-    size_t end = element->GetEnd();
+    size_t start = 0;
+    size_t end = 0;
+    element->GetRange(&start, &end);
     if (start == end) {
         // An edit over several lines leaves all of them empty where it starts.
         do {

@@ -52,6 +52,10 @@ protected:
 
 private:
     void SplitAtInnerLineFeeds(PartitionMarker* element, int32_t sentence);
+    // Translations written together over sound elements leave each written
+    // sentence one element: the line feeds they brought past the blanks
+    // their sentence starts with start elements of their own.
+    void SplitAtWrittenLineFeeds(const UpdateInfo& edit);
     void RefreshSentence(int32_t sentence);
 
     TEView& fPane;

@@ -266,6 +266,12 @@ void TADocView_SideBySide::SentenceEdited(int32_t index) {
 }
 
 void TADocView_SideBySide::SentencesEdited(int32_t index, int32_t count) {
+    // Translations written together: the translation pane takes them in
+    // (with the edit, or else in its re-partition pass), and the gaps below
+    // them in the source pane follow their heights.
+    if (fSrcPane != nullptr) {
+        fSrcPane->InvalidateOwnGapsOf(index, index + count - 1);
+    }
     WidenDirtyRanges(index);
     WidenDirtyRanges(index + count - 1);
 }

@@ -62,7 +62,10 @@ public:
     int32_t SentenceAt(size_t position) const;
     size_t SentenceStart(int32_t index) const;
     size_t SentenceEnd(int32_t index) const;
+    void GetSentenceRange(int32_t index, size_t* start, size_t* end) const;
     size_t VisibleStart(int32_t index) const;
+    // The same for a sentence whose range is at hand.
+    size_t VisibleStart(size_t start, size_t end) const;
 
     // The height of a sentence's rows in this pane, laid out as needed,
     // measured up to kMeasuredSentenceHeight; rows of a long element left
@@ -81,6 +84,9 @@ public:
     // Every laid-out row of the pane must be laid out again: the gaps below
     // its sentences follow the pane beside.
     void InvalidateLaidOutRows();
+    // Only the gaps below the sentences [first, through]: the pane beside
+    // changed their text.
+    void InvalidateOwnGapsOf(int32_t first, int32_t through);
     // The sentences around `index` must be re-partitioned after the edit;
     // `onlyBounds` when only where they start and end moved (a split), so
     // that a long sentence's inner rows stay as they are.
@@ -88,6 +94,7 @@ public:
     // Sentences were split or joined: the next processing re-partitions the
     // dirty sentences also where the pane's own text did not change.
     void NoteBoundsMoved() { fBoundsMoved = true; }
+    bool HaveBoundsMoved() const { return fBoundsMoved; }
     bool HasDirtySentences() const { return fDirtyFirst >= 0; }
     // Whether any pane of the process has sentences still to re-partition.
     static bool AnyPaneHasDirtySentences();
@@ -160,8 +167,6 @@ private:
     // [insideFirst, insideLast].
     void InvalidateOwnRowsOf(int32_t first, int32_t through, int32_t insideFirst,
                              int32_t insideLast);
-    // Only the gaps below the sentences [first, through].
-    void InvalidateOwnGapsOf(int32_t first, int32_t through);
 
     TADocView_SideBySide& fLayout;
     SentenceDatabase& fDatabase;

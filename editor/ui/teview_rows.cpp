@@ -43,10 +43,21 @@ size_t TEView::SentenceEnd(int32_t index) const {
     return fDatabase.GetSentence(index).GetMarker(fIsSource).GetEnd();
 }
 
+void TEView::GetSentenceRange(int32_t index, size_t* start, size_t* end) const {
+    fDatabase.GetSentence(index).GetMarker(fIsSource).GetRange(start, end);
+}
+
 size_t TEView::VisibleStart(int32_t index) const {
+    size_t start = 0;
+    size_t end = 0;
+    GetSentenceRange(index, &start, &end);
+    return VisibleStart(start, end);
+}
+
+size_t TEView::VisibleStart(size_t start, size_t end) const {
     const ChunkedArrayTextStore& store = fDatabase.GetTextStore(fIsSource);
-    size_t position = SentenceStart(index);
-    const size_t end = std::min(SentenceEnd(index), store.GetLength());
+    size_t position = start;
+    end = std::min(end, store.GetLength());
     while (position < end && IsBlank(store.GetCharAt(position))) {
         ++position;
     }
@@ -281,16 +292,20 @@ void TEView::InvalidateOwnGapsOf(int32_t first, int32_t through) {
     if (fRows == nullptr) {
         return;
     }
-    fRows->RefreshIfVisible(SentenceStart(first), SentenceEnd(through));
-    PartitionMarker* element = fRows->GetPartitionElementContainingPosition(SentenceStart(first));
+    const size_t from = SentenceStart(first);
+    PartitionMarker* element = fRows->GetPartitionElementContainingPosition(from);
+    size_t to = from;
     for (int32_t index = first; index <= through; ++index) {
         // The element that holds the sentence's last position carries the gap.
-        const size_t last = std::max(SentenceStart(index), SentenceEnd(index) - 1);
+        size_t start = 0;
+        GetSentenceRange(index, &start, &to);
+        const size_t last = std::max(start, to - 1);
         while (element->GetEnd() <= last && element->GetNext() != nullptr) {
             element = element->GetNext();
         }
         InvalidateInterLineSpace(element);
     }
+    fRows->RefreshIfVisible(from, to);
     InvalidateScrollBarParameters();
 }
 

@@ -472,14 +472,21 @@ TEST_F(SideBySideTest, LineFeedsAnEditFreesStartElementsAsInAFreshLayout) {
 }
 
 TEST_F(SideBySideTest, TranslationsWrittenTogetherLeaveTheRowsOfAFreshLayout) {
-    // The batch comes alone, or after an edit of the source that the panes
-    // have not taken in yet.
+    // The batch comes alone, after an edit of either pane that the panes
+    // have not taken in yet, or with the window in the middle of the text.
     struct Case {
         const char* name;
         bool sourceEdited;
+        bool translationEdited;
+        bool scrolled;
+        const char* picture;
     };
     for (const Case& test :
-         {Case{"only the translations", false}, Case{"after an edit of the source", true}}) {
+         {Case{"only the translations", false, false, false, "views-translations-together.png"},
+          Case{"after an edit of the source", true, false, false, nullptr},
+          Case{"after an edit of a translation", false, true, false, nullptr},
+          Case{"the window in the middle", false, false, true,
+               "views-translations-together-middle.png"}}) {
         SCOPED_TRACE(test.name);
         std::u16string text;
         for (int sentence = 0; sentence < 40; ++sentence) {
@@ -489,7 +496,12 @@ TEST_F(SideBySideTest, TranslationsWrittenTogetherLeaveTheRowsOfAFreshLayout) {
             Open(text, false, "English to Japanese", QSize(400, 300));
         SentenceDatabase& database = document->GetSentenceDatabase();
         ASSERT_EQ(database.GetSentenceCount(), 40);
+        // Translations the batch replaces: two lines by one, one by several,
+        // four lines by two, blank lines first by text.
         database.PutTranslation(5, u"前の訳\n二行目", {});
+        database.PutTranslation(6, u"前の訳", {});
+        database.PutTranslation(21, u"一\n二\n三\n四", {});
+        database.PutTranslation(30, u"\n\n前の訳", {});
         database.GetSentence(9).SetLocked(true);
         Settle();
         if (test.sourceEdited) {
@@ -497,15 +509,26 @@ TEST_F(SideBySideTest, TranslationsWrittenTogetherLeaveTheRowsOfAFreshLayout) {
             const size_t at = database.GetSentence(4).GetSrcStart();
             database.GetSrcTextStore().Replace(at, at, u"\n\n  ");
         }
+        // A sentence the batch does not write: locked, or edited by hand.
+        const int32_t kept = test.translationEdited ? 30 : 9;
+        if (test.translationEdited) {
+            // Text before the blank lines a translation starts with.
+            const size_t at = database.GetSentence(kept).GetTrgStart();
+            database.GetTrgTextStore().Replace(at, at, u"x");
+        }
+        if (test.scrolled) {
+            QScrollBar* bar = Layout(document).GetScrollBar();
+            bar->setValue(bar->maximum() / 2);
+            Settle();
+        }
         // What a batch of results brings: short, several lines, none, a
-        // wrapped one, one replacing a translation; a locked sentence is
-        // not written.
+        // wrapped one, one replacing a translation, blank lines first.
         const std::u16string results[] = {u"良い犬。", u"一行目\n二行目\n", u"",
                                           std::u16string(300, u'長'), u"\n  先頭に空白"};
         std::vector<MachineTranslation> batch;
         Texts expected;
         for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
-            if (index == 9) {
+            if (index == 9 || index == kept) {
                 expected.push_back(database.GetSentence(index).GetTrgText());
                 continue;
             }
@@ -527,8 +550,8 @@ TEST_F(SideBySideTest, TranslationsWrittenTogetherLeaveTheRowsOfAFreshLayout) {
         }
         EXPECT_TRUE(database.GetSentence(9).GetWordRecords().empty());
         ExpectRowsOfAFreshLayout(Pane(document, true), Pane(document, false));
-        if (!test.sourceEdited) {
-            SavePicture(&Layout(document), "views-translations-together.png");
+        if (test.picture != nullptr) {
+            SavePicture(&Layout(document), test.picture);
         }
         CloseAll();
     }

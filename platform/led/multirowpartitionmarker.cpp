@@ -62,10 +62,15 @@ void MultiRowPartitionMarker::KeepRowsBeforeEdit() {
 }
 
 void MultiRowPartitionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
-    const size_t start = GetStart();
-    const bool rowsKept = fLaidOut || HasEdit();
-    if (!fChunked || !rowsKept || updateInfo.from < start ||
-        updateInfo.from + updateInfo.length > GetEnd()) {
+    // Only a chunked element asks where it lies: others are laid out anew.
+    if (!fChunked || !(fLaidOut || HasEdit())) {
+        InvalidateCache();
+        return;
+    }
+    size_t start = 0;
+    size_t end = 0;
+    GetRange(&start, &end);
+    if (updateInfo.from < start || updateInfo.from + updateInfo.length > end) {
         InvalidateCache();
         return;
     }
