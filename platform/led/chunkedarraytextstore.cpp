@@ -87,34 +87,36 @@ uint64_t Marker::GetHandle() const {
     return fHandle;
 }
 
+inline void Marker::AskRange(size_t* start, size_t* end) const {
+    const MarkerRange range =
+        fStore != nullptr ? fStore->fMarkers.GetRange(this) : MarkerRange{fStart, fEnd};
+    *start = range.start;
+    *end = range.end;
+}
+
 size_t Marker::GetStart() const {
     size_t start = 0;
     size_t end = 0;
-    GetRange(&start, &end);
+    AskRange(&start, &end);
     return start;
 }
 
 size_t Marker::GetEnd() const {
     size_t start = 0;
     size_t end = 0;
-    GetRange(&start, &end);
+    AskRange(&start, &end);
     return end;
 }
 
 size_t Marker::GetLength() const {
     size_t start = 0;
     size_t end = 0;
-    GetRange(&start, &end);
+    AskRange(&start, &end);
     return end - start;
 }
 
 void Marker::GetRange(size_t* start, size_t* end) const {
-    if (fStore != nullptr) {
-        fStore->fMarkers.GetRange(this, start, end);
-    } else {
-        *start = fStart;
-        *end = fEnd;
-    }
+    AskRange(start, end);
 }
 
 ChunkedArrayTextStore::ChunkedArrayTextStore(size_t chunkSize, size_t markerLeafCapacity,

@@ -56,6 +56,11 @@ private:
         fHandle = 0;
     }
 
+    // What the getters above share; inline where the store is known, so that
+    // each of them is one call into the tree (they are asked hundreds of
+    // times a sentence).
+    inline void AskRange(size_t* start, size_t* end) const;
+
     // Where the store's marker tree keeps it, and its range while it is in
     // no store (or as it was handed to the tree).
     MarkerTreeLeaf* fLeaf = nullptr;

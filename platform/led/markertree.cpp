@@ -42,9 +42,15 @@ private:
 struct MarkerTreeNode {
     explicit MarkerTreeNode(bool isLeaf) : leaf(isLeaf) {}
     MarkerTreeInner* parent = nullptr;
-    size_t indexInParent = 0;
+    // Where the node's positions count from, while `originStamp` is the
+    // tree's: a marker's range is then its leaf's entry plus this origin.
+    mutable size_t origin = 0;
+    mutable uint32_t originStamp = 0;
+    uint16_t indexInParent = 0;
     const bool leaf;
 };
+// As small as before origins were kept: a leaf holds few markers.
+static_assert(sizeof(MarkerTreeNode) <= 24);
 
 // A marker's range counted from the leaf's origin.
 struct MarkerTreeEntry {
@@ -94,6 +100,11 @@ const MarkerTreeInner* AsInner(const MarkerTreeNode* node) {
     return static_cast<const MarkerTreeInner*>(node);
 }
 
+// A node's origin counted from its parent's.
+size_t OffsetOf(const MarkerTreeNode* node) {
+    return node->parent->children[node->indexInParent].offset;
+}
+
 // The size of a node's place: the node and its entries.
 template <class Node, class Entry> size_t NodeSize(size_t capacity) {
     static_assert(sizeof(Node) % alignof(Entry) == 0);
@@ -109,21 +120,26 @@ bool IsEmpty(const MarkerTreeNode* node) {
     return node->leaf ? AsLeaf(node)->entries.empty() : AsInner(node)->children.empty();
 }
 
+// The first start of a non-empty node, counted from its origin.
+size_t FirstStartOf(const MarkerTreeNode* node) {
+    if (node->leaf)
+        return AsLeaf(node)->entries.front().start;
+    const MarkerTreeChild& first = AsInner(node)->children.front();
+    return first.offset + first.firstStart;
+}
+
 // The first start and the last end of a non-empty node, counted from its
 // origin, which lies at `origin`.
 void Summarize(const MarkerTreeNode* node, size_t origin, size_t* firstStart, size_t* lastEnd) {
     size_t last = 0;
     if (node->leaf) {
-        const auto& entries = AsLeaf(node)->entries;
-        *firstStart = entries.front().start;
-        for (const MarkerTreeEntry& entry : entries)
+        for (const MarkerTreeEntry& entry : AsLeaf(node)->entries)
             last = std::max(last, origin + entry.end);
     } else {
-        const auto& children = AsInner(node)->children;
-        *firstStart = children.front().offset + children.front().firstStart;
-        for (const MarkerTreeChild& child : children)
+        for (const MarkerTreeChild& child : AsInner(node)->children)
             last = std::max(last, origin + child.offset + child.lastEnd);
     }
+    *firstStart = FirstStartOf(node);
     *lastEnd = last - origin;
 }
 
@@ -137,10 +153,15 @@ void SetParent(MarkerTreeInner* parent, size_t from) {
 } // namespace
 
 // Where a marker's entry lies in its leaf: its remembered slot, or found.
-size_t MarkerTree::SlotOf(const MarkerTreeLeaf* leaf, const Marker* marker) {
+inline size_t MarkerTree::SlotOf(const MarkerTreeLeaf* leaf, const Marker* marker) {
     const auto& entries = leaf->entries;
-    if (marker->fSlot < entries.size() && entries[marker->fSlot].marker == marker)
+    if (marker->fSlot < entries.size() && entries[marker->fSlot].marker == marker) [[likely]]
         return marker->fSlot;
+    return FindSlot(leaf, marker);
+}
+
+size_t MarkerTree::FindSlot(const MarkerTreeLeaf* leaf, const Marker* marker) {
+    const auto& entries = leaf->entries;
     for (size_t slot = 0; slot < entries.size(); ++slot) {
         if (entries[slot].marker == marker) {
             marker->fSlot = slot;
@@ -152,7 +173,7 @@ size_t MarkerTree::SlotOf(const MarkerTreeLeaf* leaf, const Marker* marker) {
 
 MarkerTree::MarkerTree(size_t leafCapacity, size_t innerCapacity)
     : fLeafCapacity(std::max<size_t>(leafCapacity, 2)),
-      fInnerCapacity(std::max<size_t>(innerCapacity, 2)),
+      fInnerCapacity(std::clamp<size_t>(innerCapacity, 2, UINT16_MAX - 1)),
       fLeafPlaces(NodeSize<MarkerTreeLeaf, MarkerTreeEntry>(fLeafCapacity)),
       fInnerPlaces(NodeSize<MarkerTreeInner, MarkerTreeChild>(fInnerCapacity)), fRoot(NewLeaf()) {}
 
@@ -187,27 +208,92 @@ void MarkerTree::FreeNodes(MarkerTreeNode* node) {
     FreeNode(node);
 }
 
-size_t MarkerTree::OriginOf(const MarkerTreeNode* node) const {
-    size_t origin = fRootOrigin;
-    for (; node->parent != nullptr; node = node->parent)
-        origin += node->parent->children[node->indexInParent].offset;
-    return origin;
+inline size_t MarkerTree::OriginOf(const MarkerTreeNode* node) const {
+    if (node->originStamp == fOriginStamp) [[likely]]
+        return node->origin;
+    return FindOrigin(node);
 }
 
-void MarkerTree::GetRange(const Marker* marker, size_t* start, size_t* end) const {
+// Sums the offsets up to the nearest node whose origin is kept (or the
+// root's), then keeps the origins of the nodes passed.
+size_t MarkerTree::FindOrigin(const MarkerTreeNode* node) const {
+    const MarkerTreeNode* known = node;
+    size_t origin = 0;
+    for (; known->parent != nullptr && known->originStamp != fOriginStamp; known = known->parent)
+        origin += OffsetOf(known);
+    origin += known->parent == nullptr ? fRootOrigin : known->origin;
+    const size_t found = origin;
+    for (; node != known; node = node->parent) {
+        KeepOrigin(node, origin);
+        origin -= OffsetOf(node);
+    }
+    return found;
+}
+
+inline void MarkerTree::KeepOrigin(const MarkerTreeNode* node, size_t origin) const {
+    node->origin = origin;
+    node->originStamp = fOriginStamp;
+}
+
+void MarkerTree::ForgetOrigins() {
+    if (++fOriginStamp != 0) [[likely]]
+        return;
+    // The stamps came round: none kept before may count as current.
+    auto clear = [](auto&& self, MarkerTreeNode* node) -> void {
+        node->originStamp = 0;
+        if (!node->leaf) {
+            for (MarkerTreeChild& child : AsInner(node)->children)
+                self(self, child.node);
+        }
+    };
+    clear(clear, fRoot);
+    fOriginStamp = 1;
+}
+
+MarkerRange MarkerTree::GetRange(const Marker* marker) const {
+    // Nothing to find, nothing called: most questions end here.
+    const MarkerTreeLeaf* leaf = marker->fLeaf;
+    const uint32_t slot = marker->fSlot;
+    if (slot < leaf->entries.size() && leaf->entries[slot].marker == marker &&
+        leaf->originStamp == fOriginStamp) [[likely]] {
+        const MarkerTreeEntry& entry = leaf->entries[slot];
+        return {leaf->origin + entry.start, leaf->origin + entry.end};
+    }
+    return FindRange(marker);
+}
+
+MarkerRange MarkerTree::FindRange(const Marker* marker) const {
     const MarkerTreeLeaf* leaf = marker->fLeaf;
     const MarkerTreeEntry& entry = leaf->entries[SlotOf(leaf, marker)];
     const size_t origin = OriginOf(leaf);
-    *start = origin + entry.start;
-    *end = origin + entry.end;
+    return {origin + entry.start, origin + entry.end};
 }
 
-void MarkerTree::FixUp(MarkerTreeNode* node) {
+void MarkerTree::FixUp(MarkerTreeNode* node, bool changedAlone) {
     // Each origin on the way up is the one below less its offset.
     size_t origin = OriginOf(node);
     for (; node->parent != nullptr; node = node->parent) {
         MarkerTreeChild& entry = node->parent->children[node->indexInParent];
-        Summarize(node, origin, &entry.firstStart, &entry.lastEnd);
+        size_t firstStart = 0;
+        size_t lastEnd = 0;
+        Summarize(node, origin, &firstStart, &lastEnd);
+        if (changedAlone && firstStart == entry.firstStart && lastEnd == entry.lastEnd)
+            return;
+        entry.firstStart = firstStart;
+        entry.lastEnd = lastEnd;
+        origin -= entry.offset;
+    }
+}
+
+void MarkerTree::Widen(MarkerTreeNode* node, size_t origin, size_t end) {
+    for (; node->parent != nullptr; node = node->parent) {
+        MarkerTreeChild& entry = node->parent->children[node->indexInParent];
+        const size_t firstStart = FirstStartOf(node);
+        const size_t lastEnd = std::max(origin + entry.lastEnd, end) - origin;
+        if (firstStart == entry.firstStart && lastEnd == entry.lastEnd)
+            return;
+        entry.firstStart = firstStart;
+        entry.lastEnd = lastEnd;
         origin -= entry.offset;
     }
 }
@@ -233,8 +319,7 @@ void MarkerTree::AttachAfter(MarkerTreeNode* node, MarkerTreeNode* added) {
         return;
     }
     MarkerTreeInner* parent = node->parent;
-    const size_t offset = parent->children[node->indexInParent].offset;
-    InsertChild(parent, node->indexInParent + 1, added, offset);
+    InsertChild(parent, node->indexInParent + 1, added, OffsetOf(node));
     FixUp(node);
     FixUp(added);
 }
@@ -248,7 +333,7 @@ size_t MarkerTree::KeptOnSplit(const MarkerTreeNode* node, size_t size, size_t a
     if (added + 1 < size)
         return size / 2;
     for (; node->parent != nullptr; node = node->parent) {
-        if (node->indexInParent + 1 != node->parent->children.size())
+        if (size_t{node->indexInParent} + 1 != node->parent->children.size())
             return size / 2;
     }
     return size - 1;
@@ -296,7 +381,7 @@ void MarkerTree::Insert(Marker* marker) {
     if (entries.size() > fLeafCapacity)
         SplitLeaf(leaf, slot);
     else
-        FixUp(leaf);
+        Widen(leaf, origin, marker->fEnd);
 }
 
 template <class Visit> void MarkerTree::ForEachInOrder(Visit visit) const {
@@ -320,18 +405,20 @@ MarkerTreeLeaf* MarkerTree::FindLeaf(size_t start, size_t* origin, size_t* limit
     *limit = SIZE_MAX;
     while (!node->leaf) {
         const auto& children = AsInner(node)->children;
+        const size_t at = *origin;
+        auto startOf = [at](const MarkerTreeChild& child) {
+            return at + child.offset + child.firstStart;
+        };
         // The last child starting at or before the marker, else the first.
-        size_t chosen = 0;
-        for (size_t i = 1; i < children.size(); ++i) {
-            const size_t childStart = *origin + children[i].offset + children[i].firstStart;
-            if (childStart > start) {
-                *limit = std::min(*limit, childStart);
-                break;
-            }
-            chosen = i;
-        }
-        *origin += children[chosen].offset;
-        node = children[chosen].node;
+        const MarkerTreeChild* next = std::partition_point(
+            children.begin() + 1, children.end(),
+            [&](const MarkerTreeChild& child) { return startOf(child) <= start; });
+        if (next != children.end())
+            *limit = std::min(*limit, startOf(*next));
+        const MarkerTreeChild& chosen = next[-1];
+        *origin += chosen.offset;
+        node = chosen.node;
+        KeepOrigin(node, *origin);
     }
     return AsLeaf(node);
 }
@@ -381,7 +468,7 @@ void MarkerTree::InsertIntoLeaf(MarkerTreeLeaf* leaf, size_t origin, Marker* con
         previous = into;
     }
     if (leaves == 1)
-        FixUp(leaf);
+        FixUp(leaf, true);
 }
 
 void MarkerTree::InsertInOrder(Marker* const markers[], size_t count) {
@@ -544,8 +631,7 @@ void MarkerTree::JoinSmallLeaf(MarkerTreeLeaf* leaf) {
         return;
     }
     // Counted again from the origin of the leaf that stays.
-    const size_t shift =
-        parent->children[from->indexInParent].offset - parent->children[into->indexInParent].offset;
+    const size_t shift = OffsetOf(from) - OffsetOf(into);
     for (MarkerTreeEntry entry : from->entries) {
         entry.start += shift;
         entry.end += shift;
@@ -589,7 +675,7 @@ void MarkerTree::Erase(Marker* marker) {
     if (leaf->entries.empty()) {
         RemoveChild(leaf);
     } else {
-        FixUp(leaf);
+        FixUp(leaf, true);
         JoinSmallLeaf(leaf);
     }
     CollapseRoot();
@@ -681,6 +767,8 @@ private:
 
 void MarkerTree::Apply(MarkerTreeNode* node, size_t origin, const PartsMap& map,
                        MarkerPositions* collapsed) {
+    // A node the edit reaches keeps its origin; those after it moved.
+    KeepOrigin(node, origin);
     const size_t from = map.From();
     const size_t to = map.To();
     if (node->leaf) {
@@ -724,8 +812,12 @@ void MarkerTree::ApplyEdit(size_t from, size_t to, size_t inserted, MarkerPositi
 }
 
 void MarkerTree::ApplyEdits(std::span<const EditPart> parts, MarkerPositions* collapsed) {
-    if (!parts.empty())
-        Apply(fRoot, fRootOrigin, PartsMap(parts), collapsed);
+    if (parts.empty())
+        return;
+    const PartsMap map(parts);
+    if (map.Shift() != 0)
+        ForgetOrigins();
+    Apply(fRoot, fRootOrigin, map, collapsed);
 }
 
 void MarkerTree::DetachAll() {

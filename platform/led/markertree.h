@@ -5,9 +5,10 @@
 // and its last end. An edit therefore visits only the nodes on the way to
 // the positions it touches, and moves all that follows by changing the
 // offsets of the children after that way, a few dozen entries side by side
-// per level; a marker finds its range in its leaf and the offsets of the few
-// levels above it. "Which markers touch this edit" prunes by first start
-// and last end.
+// per level. A marker finds its range in its leaf, plus the leaf's origin:
+// nodes keep theirs, stamped, until an edit moves positions, and then find
+// it again from the offsets of the few levels above. "Which markers touch
+// this edit" prunes by first start and last end.
 //
 // Positions are added modulo 2^N and compared only once made absolute, so
 // an origin may lie past the positions it counts from.
@@ -33,6 +34,12 @@ struct MarkerPosition {
     size_t end = 0;
 };
 using MarkerPositions = std::vector<MarkerPosition>;
+
+// A marker's range as its store has it now.
+struct MarkerRange {
+    size_t start;
+    size_t end;
+};
 
 // One of several replacements an edit stands for: [from, to) of the text
 // before the edit, replaced by `length` units.
@@ -75,7 +82,10 @@ public:
     // a list of markers can be known to be still whole.
     uint64_t Changes() const { return fChanges; }
 
-    void GetRange(const Marker* marker, size_t* start, size_t* end) const;
+    // Costs a look into the marker's leaf; after an edit that moved text,
+    // the first question about a leaf also walks up to a node not asked
+    // about since. Not for several threads at once: answers keep origins.
+    MarkerRange GetRange(const Marker* marker) const;
 
     // Appends, in start order, every marker with start <= to and end >= from.
     void CollectTouched(size_t from, size_t to, std::vector<Marker*>& out) const;
@@ -101,11 +111,18 @@ public:
     void CheckInvariants() const;
 
 private:
+    // GetRange when the marker's slot or its leaf's origin must be found.
+    MarkerRange FindRange(const Marker* marker) const;
     static size_t SlotOf(const MarkerTreeLeaf* leaf, const Marker* marker);
+    static size_t FindSlot(const MarkerTreeLeaf* leaf, const Marker* marker);
     MarkerTreeLeaf* NewLeaf();
     MarkerTreeInner* NewInner();
     void FreeNode(MarkerTreeNode* node);
     size_t OriginOf(const MarkerTreeNode* node) const;
+    size_t FindOrigin(const MarkerTreeNode* node) const;
+    void KeepOrigin(const MarkerTreeNode* node, size_t origin) const;
+    // After an edit that moved positions: no origin kept so far holds.
+    void ForgetOrigins();
     MarkerTreeLeaf* FindLeaf(size_t start, size_t* origin, size_t* limit) const;
     void InsertIntoLeaf(MarkerTreeLeaf* leaf, size_t origin, Marker* const markers[], size_t count);
     void Collect(const MarkerTreeNode* node, size_t origin, size_t lastStart, size_t minEnd,
@@ -113,8 +130,13 @@ private:
     class PartsMap;
     void Apply(MarkerTreeNode* node, size_t origin, const PartsMap& map,
                MarkerPositions* collapsed);
-    // Sets the entries above `node` to its summary, up to the root.
-    void FixUp(MarkerTreeNode* node);
+    // Sets the entries above `node` to its summary, up to the root; when
+    // nothing but what lies in `node` changed, only up to the first entry
+    // that stays as it was.
+    void FixUp(MarkerTreeNode* node, bool changedAlone = false);
+    // The same after `node`, at `origin`, gained markers ending at `end` at
+    // most (the first start from the node itself).
+    void Widen(MarkerTreeNode* node, size_t origin, size_t end);
     void InsertChild(MarkerTreeInner* parent, size_t at, MarkerTreeNode* child, size_t offset);
     void AttachAfter(MarkerTreeNode* node, MarkerTreeNode* added);
     static size_t KeptOnSplit(const MarkerTreeNode* node, size_t size, size_t added);
@@ -140,6 +162,8 @@ private:
     SlotPool fInnerPlaces;
     MarkerTreeNode* fRoot;
     size_t fRootOrigin = 0;
+    // Nodes whose origin is kept with this stamp know it.
+    uint32_t fOriginStamp = 1;
     size_t fSize = 0;
     uint64_t fChanges = 0;
     // Kept between insertions, which would otherwise allocate it each time.

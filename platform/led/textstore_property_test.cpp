@@ -1,15 +1,19 @@
-// Thousands of random edits, undos and redos on a store with markers, each
-// step checked against a plain string and plain ranges moved by the rule
-// written down in chunkedarraytextstore.h.
+// Thousands of random edits, undos and redos, and of markers added, moved
+// and taken out, on a store with markers, each step checked against a plain
+// string and plain ranges moved by the rule written down in
+// chunkedarraytextstore.h.
 
 #include "platform/led/chunkedarraytextstore.h"
 #include "platform/led/marker.h"
+#include "platform/led/markerintake.h"
 #include "platform/led/markerowner.h"
 #include "platform/led/multilevelundocommandhandler.h"
+#include "platform/led/replaceateach.h"
 #include "platform/led/textreplacecommand.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -229,6 +233,169 @@ TEST_P(TextStoreProperty, RandomEditsUndoAndRedoKeepTextAndMarkers) {
     for (auto& marker : markers) {
         store.RemoveMarker(marker.get());
     }
+}
+
+// Ranges asked for now and then, between single and batch edits and markers
+// added and taken out one at a time and many at once: every answer is the
+// range the rule gives, however long the marker went unasked and whatever
+// the tree did to its nodes meanwhile.
+TEST_P(TextStoreProperty, RangesAskedBetweenMixedChangesFollowTheRule) {
+    Random random(20261216 + GetParam().chunkSize + GetParam().leafCapacity);
+    store.AddMarkerOwner(&owner);
+    std::u16string text(150, u'x');
+    store.Replace(0, 0, text);
+    std::vector<std::unique_ptr<Marker>> held;
+    std::vector<Range> ranges;
+    auto randomRange = [&] {
+        const size_t end = random.Below(text.size() + 2);
+        return Range{random.Chance(10) ? end : random.Below(end + 1), end};
+    };
+    // Added in start order, as the batch ways of adding need them.
+    auto newRanges = [&](size_t count) {
+        std::vector<Range> made(count);
+        for (Range& range : made)
+            range = randomRange();
+        std::stable_sort(made.begin(), made.end(),
+                         [](const Range& a, const Range& b) { return a.start < b.start; });
+        return made;
+    };
+    auto replaceInModel = [&](size_t from, size_t to, std::u16string_view by) {
+        text.replace(from, to - from, by);
+        for (Range& range : ranges)
+            range = {MapPosition(range.start, from, to, by.size()),
+                     MapPosition(range.end, from, to, by.size())};
+    };
+    auto takeOut = [&](size_t i) {
+        held[i] = std::move(held.back());
+        held.pop_back();
+        ranges[i] = ranges.back();
+        ranges.pop_back();
+    };
+    auto check = [&](size_t i, const char* step) {
+        size_t start = 0;
+        size_t end = 0;
+        if (random.Chance(50)) {
+            held[i]->GetRange(&start, &end);
+        } else {
+            end = held[i]->GetEnd();
+            start = held[i]->GetStart();
+        }
+        ASSERT_EQ((Range{start, end}), ranges[i]) << step << ", marker " << i;
+    };
+    const std::u16string letters = u"ab\n ";
+    auto randomText = [&](size_t most) {
+        std::u16string made(random.Below(most + 1), u'a');
+        for (char16_t& c : made)
+            c = letters[random.Below(letters.size())];
+        return made;
+    };
+
+    for (const Range& range : newRanges(120)) {
+        held.push_back(std::make_unique<Marker>());
+        store.AddMarker(held.back().get(), range.start, range.end - range.start, &owner);
+        ranges.push_back(range);
+    }
+    for (int step = 0; step < 4000; ++step) {
+        const size_t roll = random.Below(100);
+        const char* name = "";
+        if (roll < 30) {
+            name = "edit";
+            const size_t from = random.Below(text.size() + 1);
+            const size_t to = from + random.Below(std::min<size_t>(text.size() - from, 12) + 1);
+            const std::u16string by = randomText(text.size() > 300 ? 4 : 12);
+            store.Replace(from, to, by);
+            replaceInModel(from, to, by);
+        } else if (roll < 50) {
+            name = "batch edit";
+            // Short ranges at rising places; one may end where the next starts.
+            std::vector<size_t> starts(1 + random.Below(8));
+            for (size_t& start : starts)
+                start = random.Below(text.size() + 1);
+            std::sort(starts.begin(), starts.end());
+            std::vector<std::u16string> texts;
+            for (size_t k = 0; k < starts.size(); ++k)
+                texts.push_back(randomText(text.size() > 300 ? 3 : 6));
+            std::vector<RangeReplacement> replacements;
+            for (size_t k = 0; k < starts.size(); ++k) {
+                const size_t limit = k + 1 < starts.size() ? starts[k + 1] : text.size();
+                const size_t to = std::min(limit, starts[k] + random.Below(5));
+                replacements.push_back({starts[k], to, texts[k]});
+            }
+            ReplaceAtEach(store, replacements);
+            // In the model one by one, each where the ones before moved it.
+            int64_t shift = 0;
+            for (const RangeReplacement& r : replacements) {
+                replaceInModel(size_t(int64_t(r.from) + shift), size_t(int64_t(r.to) + shift),
+                               r.text);
+                shift += int64_t(r.text.size()) - int64_t(r.to - r.from);
+            }
+        } else if (roll < 60) {
+            name = "one added";
+            const Range range = randomRange();
+            held.push_back(std::make_unique<Marker>());
+            store.AddMarker(held.back().get(), range.start, range.end - range.start, &owner);
+            ranges.push_back(range);
+        } else if (roll < 67) {
+            name = "many added";
+            std::vector<MarkerPlacement> placements;
+            for (const Range& range : newRanges(1 + random.Below(random.Chance(50) ? 8 : 60))) {
+                held.push_back(std::make_unique<Marker>());
+                placements.push_back({held.back().get(), range.start, range.end});
+                ranges.push_back(range);
+            }
+            store.AddMarkers(placements, &owner);
+        } else if (roll < 70) {
+            name = "taken in";
+            MarkerIntake intake(store, &owner);
+            for (const Range& range : newRanges(1 + random.Below(80))) {
+                held.push_back(std::make_unique<Marker>());
+                intake.Add(held.back().get(), range.start, range.end);
+                ranges.push_back(range);
+            }
+            intake.Finish();
+        } else if (roll < 80) {
+            name = "one taken out";
+            if (held.size() > 1) {
+                const size_t i = random.Below(held.size());
+                store.RemoveMarker(held[i].get());
+                takeOut(i);
+            }
+        } else if (roll < 87) {
+            name = "many taken out";
+            std::vector<Marker*> leaving;
+            for (size_t count = 1 + random.Below(held.size() / 2); count > 0 && held.size() > 1;
+                 --count) {
+                const size_t i = random.Below(held.size());
+                leaving.push_back(held[i].get());
+                // Destroyed once out of the store.
+                held[i].release();
+                takeOut(i);
+            }
+            store.RemoveMarkers(leaving.data(), leaving.size());
+            for (Marker* gone : leaving)
+                delete gone;
+        } else {
+            name = "moved";
+            const size_t i = random.Below(held.size());
+            const Range range = randomRange();
+            store.SetMarkerRange(held[i].get(), range.start, range.end);
+            ranges[i] = range;
+        }
+        // A few asked after each step, all of them now and then.
+        if (random.Chance(5)) {
+            ASSERT_NO_THROW(store.CheckMarkerTree()) << name;
+            for (size_t i = 0; i < held.size(); ++i)
+                check(i, name);
+        } else {
+            for (size_t asked = random.Below(4); asked > 0; --asked)
+                check(random.Below(held.size()), name);
+        }
+        if (HasFatalFailure())
+            return;
+    }
+    ASSERT_EQ(store.GetText(0, store.GetLength()), text);
+    for (auto& marker : held)
+        store.RemoveMarker(marker.get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TextStoreProperty,
