@@ -11,22 +11,6 @@ void AppendWords(const std::vector<WordRange>& ranges, uint32_t partOfSpeech, ui
     }
 }
 
-// The ranges of each entry's words, and the part of speech of its last word.
-struct Side {
-    std::vector<std::vector<WordRange>> ranges;
-    std::vector<uint32_t> partOfSpeech;
-
-    Side(const std::vector<FlatWord>& words, size_t entries)
-        : ranges(entries), partOfSpeech(entries, 0) {
-        for (const FlatWord& word : words) {
-            if (word.WhichSharedWordEntry < entries) {
-                ranges[word.WhichSharedWordEntry].push_back({word.Start, word.Length});
-                partOfSpeech[word.WhichSharedWordEntry] = word.PartOfSpeech;
-            }
-        }
-    }
-};
-
 } // namespace
 
 FlatWordRecords FlattenWordRecords(const std::vector<WordAlignmentRecord>& records) {
@@ -45,15 +29,5 @@ FlatWordRecords FlattenWordRecords(const std::vector<WordAlignmentRecord>& recor
 }
 
 std::vector<WordAlignmentRecord> UnflattenWordRecords(const FlatWordRecords& flat) {
-    const size_t count = flat.entries.size();
-    Side src(flat.srcWords, count);
-    Side trg(flat.trgWords, count);
-    std::vector<WordAlignmentRecord> records;
-    records.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        records.emplace_back(std::move(src.ranges[i]), std::move(trg.ranges[i]),
-                             flat.entries[i].DictID, flat.entries[i].DictWordLen,
-                             src.partOfSpeech[i], trg.partOfSpeech[i]);
-    }
-    return records;
+    return UnflattenWordRecords(flat.entries, flat.srcWords, flat.trgWords);
 }

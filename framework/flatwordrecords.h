@@ -34,3 +34,51 @@ FlatWordRecords FlattenWordRecords(const std::vector<WordAlignmentRecord>& recor
 // record no word names has no ranges). A part of speech is that of the last
 // word of its side; words that name no entry are dropped.
 std::vector<WordAlignmentRecord> UnflattenWordRecords(const FlatWordRecords& flat);
+
+// The same from any storage: `entries[i]` gives a FlatSharedWordEntry and a
+// side's `words[k]` a FlatWord, each with its size(). Each record's ranges
+// are made to size, without other heap work.
+template <class Entries, class Words>
+std::vector<WordAlignmentRecord> UnflattenWordRecords(const Entries& entries, const Words& src,
+                                                      const Words& trg) {
+    const size_t count = entries.size();
+    std::vector<WordAlignmentRecord> records;
+    if (count == 0)
+        return records;
+    // Per record and side: how many words name it, the last one's part of speech.
+    std::vector<uint32_t> tally(4 * count, 0);
+    auto countWords = [&](const Words& words, uint32_t* counts, uint32_t* partOfSpeech) {
+        for (size_t k = 0; k < words.size(); ++k) {
+            const FlatWord word = words[k];
+            if (word.WhichSharedWordEntry < count) {
+                ++counts[word.WhichSharedWordEntry];
+                partOfSpeech[word.WhichSharedWordEntry] = word.PartOfSpeech;
+            }
+        }
+    };
+    uint32_t* const srcCounts = tally.data();
+    uint32_t* const trgCounts = srcCounts + count;
+    uint32_t* const srcPartOfSpeech = trgCounts + count;
+    uint32_t* const trgPartOfSpeech = srcPartOfSpeech + count;
+    countWords(src, srcCounts, srcPartOfSpeech);
+    countWords(trg, trgCounts, trgPartOfSpeech);
+    records.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        std::vector<WordRange> srcRanges, trgRanges;
+        srcRanges.reserve(srcCounts[i]);
+        trgRanges.reserve(trgCounts[i]);
+        const FlatSharedWordEntry entry = entries[i];
+        records.emplace_back(std::move(srcRanges), std::move(trgRanges), entry.DictID,
+                             entry.DictWordLen, srcPartOfSpeech[i], trgPartOfSpeech[i]);
+    }
+    auto addRanges = [&](const Words& words, std::vector<WordRange> WordAlignmentRecord::*side) {
+        for (size_t k = 0; k < words.size(); ++k) {
+            const FlatWord word = words[k];
+            if (word.WhichSharedWordEntry < count)
+                (records[word.WhichSharedWordEntry].*side).push_back({word.Start, word.Length});
+        }
+    };
+    addRanges(src, &WordAlignmentRecord::srcRanges);
+    addRanges(trg, &WordAlignmentRecord::trgRanges);
+    return records;
+}

@@ -1,8 +1,10 @@
 #include "framework/textoffsetadjuster.h"
 
+#include <algorithm>
+
 std::u16string ConvertLfToCrLf(std::u16string_view text, TextOffsetAdjuster& adjuster) {
     std::u16string result;
-    result.reserve(text.size() * 2);
+    result.reserve(text.size() + size_t(std::count(text.begin(), text.end(), u'\n')));
     for (char16_t c : text) {
         if (c == u'\n') {
             adjuster.Adjust(static_cast<uint32_t>(result.size()), 1, true);
@@ -36,14 +38,15 @@ std::u16string ConvertCrLfToLf(std::u16string_view text, TextOffsetAdjuster& adj
     return result;
 }
 
+// Most texts hold no line end: they are left as they are, not copied.
 void ConvertLfToCrLfInPlace(std::u16string* text, TextOffsetAdjuster& adjuster) {
-    if (text != nullptr) {
+    if (text != nullptr && text->find(u'\n') != std::u16string::npos) {
         *text = ConvertLfToCrLf(*text, adjuster);
     }
 }
 
 void ConvertCrLfToLfInPlace(std::u16string* text, TextOffsetAdjuster& adjuster) {
-    if (text != nullptr) {
+    if (text != nullptr && text->find(u'\r') != std::u16string::npos) {
         *text = ConvertCrLfToLf(*text, adjuster);
     }
 }

@@ -1,39 +1,73 @@
 #include "framework/wordrecordvariants.h"
 
 #include "framework/flatwordrecords.h"
+#include "platform/com/arraydata.h"
 #include "platform/com/arrayvalues.h"
 #include "platform/com/hresultexception.h"
 
+#include <cstring>
+#include <optional>
+
 namespace {
 
-// The arrays [first, first + count), which must be of one byte size.
-std::vector<std::vector<uint32_t>> ReadGroup(const ConstWordRecordVariants& arrays, size_t first,
-                                             size_t count) {
-    std::vector<std::vector<uint32_t>> group;
-    uint64_t byteSize = 0;
-    for (size_t i = first; i < first + count; ++i) {
-        if (arrays[i] == nullptr) {
-            throw HResultException(E_INVALIDARG);
-        }
-        ArrayValues read = ReadArrayValues(*arrays[i]);
-        if (i != first && read.byteSize != byteSize) {
-            throw HResultException(E_INVALIDARG);
-        }
-        byteSize = read.byteSize;
-        group.push_back(std::move(read.values));
+// One of the arrays, read in place as 32-bit values while it is held.
+class HeldArray {
+public:
+    explicit HeldArray(const VARIANT* variant) : array_(arrayOf(variant)), data_(array_) {
+        byteSize_ = uint64_t{SafeArrayGetElemsize(array_)} * SafeArrayElementCount(array_);
     }
-    return group;
-}
 
-std::vector<FlatWord> ReadWords(const ConstWordRecordVariants& arrays, size_t first) {
-    const auto group = ReadGroup(arrays, first, 4);
-    std::vector<FlatWord> words;
-    words.reserve(group[0].size());
-    for (size_t k = 0; k < group[0].size(); ++k) {
-        words.push_back({group[0][k], group[1][k], group[2][k], group[3][k]});
+    uint64_t ByteSize() const { return byteSize_; }
+    size_t Count() const { return size_t(byteSize_ / sizeof(uint32_t)); }
+    uint32_t operator[](size_t i) const {
+        uint32_t value;
+        std::memcpy(&value, data_.as<unsigned char>() + i * sizeof(uint32_t), sizeof value);
+        return value;
     }
-    return words;
-}
+
+private:
+    static SAFEARRAY* arrayOf(const VARIANT* variant) {
+        if (variant == nullptr || (variant->vt & VT_ARRAY) == 0)
+            throw HResultException(E_INVALIDARG);
+        SAFEARRAY* array = variant->parray;
+        if ((variant->vt & VT_BYREF) != 0)
+            array = variant->pparray != nullptr ? *variant->pparray : nullptr;
+        if (array == nullptr || SafeArrayGetDim(array) != 1)
+            throw HResultException(E_INVALIDARG);
+        return array;
+    }
+
+    SAFEARRAY* array_;
+    ArrayData data_;
+    uint64_t byteSize_ = 0;
+};
+
+// The arrays [first, first + N), which must be of one byte size.
+template <size_t N> struct HeldGroup {
+    std::array<std::optional<HeldArray>, N> arrays;
+
+    HeldGroup(const ConstWordRecordVariants& variants, size_t first) {
+        for (size_t i = 0; i < N; ++i) {
+            arrays[i].emplace(variants[first + i]);
+            if (arrays[i]->ByteSize() != arrays[0]->ByteSize())
+                throw HResultException(E_INVALIDARG);
+        }
+    }
+    size_t size() const { return arrays[0]->Count(); }
+    uint32_t at(size_t array, size_t k) const { return (*arrays[array])[k]; }
+};
+
+// Entries as DictID and DictWordLen.
+struct HeldEntries : HeldGroup<2> {
+    using HeldGroup::HeldGroup;
+    FlatSharedWordEntry operator[](size_t i) const { return {at(0, i), at(1, i)}; }
+};
+
+// Words as Start, Length, PartOfSpeech and WhichSharedWordEntry.
+struct HeldWords : HeldGroup<4> {
+    using HeldGroup::HeldGroup;
+    FlatWord operator[](size_t k) const { return {at(0, k), at(1, k), at(2, k), at(3, k)}; }
+};
 
 template <class Item, class Field>
 std::vector<uint32_t> Column(const std::vector<Item>& items, Field field) {
@@ -85,12 +119,9 @@ void WordRecordsToVariants(const std::vector<WordAlignmentRecord>& records,
 }
 
 std::vector<WordAlignmentRecord> WordRecordsFromVariants(const ConstWordRecordVariants& arrays) {
-    FlatWordRecords flat;
-    const auto entries = ReadGroup(arrays, 0, 2);
-    for (size_t k = 0; k < entries[0].size(); ++k) {
-        flat.entries.push_back({entries[0][k], entries[1][k]});
-    }
-    flat.srcWords = ReadWords(arrays, 2);
-    flat.trgWords = ReadWords(arrays, 6);
-    return UnflattenWordRecords(flat);
+    // Read where they lie, not copied.
+    const HeldEntries entries(arrays, 0);
+    const HeldWords src(arrays, 2);
+    const HeldWords trg(arrays, 6);
+    return UnflattenWordRecords(entries, src, trg);
 }

@@ -1,5 +1,6 @@
 #include "editor/document/backgroundtranslatingthread.h"
 
+#include "editor/document/sentencecallbackspool.h"
 #include "editor/document/sentencetranslationcallbacks.h"
 #include "engine/enginegenerations.h"
 #include "framework/appbase.h"
@@ -8,6 +9,8 @@
 #include "platform/com/apartment.h"
 #include "platform/com/hresultexception.h"
 #include "platform/engine/translationjob.h"
+
+#include <utility>
 
 namespace {
 
@@ -65,12 +68,21 @@ bool BackgroundTranslator::BackgroundTranslatingThread::Add(std::vector<Sentence
 
 size_t BackgroundTranslator::BackgroundTranslatingThread::Waiting() const {
     std::lock_guard guard(mutex_);
-    return input_.size();
+    return input_.size() + readied_.load(std::memory_order_relaxed);
 }
 
 DWORD BackgroundTranslator::BackgroundTranslatingThread::pendingAnnounceWait() const {
     std::lock_guard guard(mutex_);
     return announceWait();
+}
+
+bool BackgroundTranslator::BackgroundTranslatingThread::takeFront(Sentence& sentence) {
+    if (!accepting_ || input_.empty())
+        return false;
+    sentence = std::move(input_.front());
+    input_.pop_front();
+    readied_.store(1, std::memory_order_relaxed);
+    return true;
 }
 
 bool BackgroundTranslator::BackgroundTranslatingThread::takeNext(Sentence& sentence, bool wait) {
@@ -79,11 +91,8 @@ bool BackgroundTranslator::BackgroundTranslatingThread::takeNext(Sentence& sente
             std::lock_guard guard(mutex_);
             if (!accepting_)
                 return false;
-            if (!input_.empty()) {
-                sentence = std::move(input_.front());
-                input_.pop_front();
+            if (takeFront(sentence))
                 return true;
-            }
         }
         if (!wait)
             return false;
@@ -94,20 +103,27 @@ bool BackgroundTranslator::BackgroundTranslatingThread::takeNext(Sentence& sente
     }
 }
 
-void BackgroundTranslator::BackgroundTranslatingThread::deliver(Result result) {
+bool BackgroundTranslator::BackgroundTranslatingThread::deliver(Result result, Sentence* next) {
     bool due = true;
+    bool taken = false;
     {
         std::lock_guard guard(mutex_);
         if (results_.empty())
             firstWaiting_ = std::chrono::steady_clock::now();
         results_.push_back(std::move(result));
-        due = input_.empty() || results_.size() >= kResultsPerKick || announceWait() == 0;
+        const DWORD wait = announceWait();
+        due = input_.empty() || results_.size() >= kResultsPerKick || wait == 0;
+        // Once announced, the results wait for no time.
+        announceWait_ = due ? INFINITE : wait;
+        if (next)
+            taken = takeFront(*next);
         freeing_.swap(toFree_);
     }
     if (due)
         announce();
     // The room stays for the next ones.
     freeing_.clear();
+    return taken;
 }
 
 DWORD BackgroundTranslator::BackgroundTranslatingThread::announceWait() const {
@@ -142,86 +158,117 @@ void BackgroundTranslator::BackgroundTranslatingThread::Run() {
             else if (!generations.engine2 && !generations.engine1)
                 throw HResultException(E_NOINTERFACE);
             Sentence sentence;
+            SentenceCallbacksPool pool;
             if (!takeNext(sentence, true))
                 return;
-            EngineJob current = begin(generations, alerter, context, sentence);
+            EngineJob next = ready(sentence, pool);
+            // The engine is done with it; what came of it is not handed over yet.
+            EngineJob done;
             for (;;) {
-                Result result;
-                if (!finish(current, result))
-                    return;
-                // The engine begins the next sentence while this one's result
-                // is handed over.
-                EngineJob next;
-                const bool more = takeNext(sentence, false);
+                EngineJob current = std::exchange(next, EngineJob());
                 std::exception_ptr failure;
-                if (more) {
-                    try {
-                        next = begin(generations, alerter, context, sentence);
-                    } catch (...) {
-                        failure = std::current_exception();
-                    }
+                try {
+                    begin(generations, alerter, context, current);
+                } catch (...) {
+                    failure = std::current_exception();
                 }
-                deliver(std::move(result));
+                // With the engine at work: the last result handed over, the
+                // next sentence readied.
+                bool taken = false;
+                if (done.readied) {
+                    taken = deliver(collect(done), &sentence);
+                    done = EngineJob();
+                } else {
+                    taken = takeNext(sentence, false);
+                    announceWait_ = pendingAnnounceWait();
+                }
                 if (failure)
                     std::rethrow_exception(failure);
-                if (!more) {
+                if (taken)
+                    next = ready(sentence, pool);
+                if (!await(current))
+                    return;
+                done = std::move(current);
+                if (!next.readied && takeNext(sentence, false))
+                    next = ready(sentence, pool);
+                if (!next.readied) {
+                    deliver(collect(done), nullptr);
+                    done = EngineJob();
                     if (!takeNext(sentence, true))
                         return;
-                    next = begin(generations, alerter, context, sentence);
+                    next = ready(sentence, pool);
                 }
-                current = std::move(next);
             }
         },
         // The sentence at hand failed; the document stops at it.
         [this](std::exception_ptr) {
-            deliver({kFailed, {}, {}});
+            deliver({kFailed, {}, {}}, nullptr);
         });
 }
 
 BackgroundTranslator::BackgroundTranslatingThread::EngineJob
-BackgroundTranslator::BackgroundTranslatingThread::begin(const EngineGenerations& engine,
-                                                         IDispatch* alerter, IDispatch* context,
-                                                         Sentence& sentence) {
-    EngineJob begun;
+BackgroundTranslator::BackgroundTranslatingThread::ready(Sentence& sentence,
+                                                         SentenceCallbacksPool& pool) {
+    EngineJob readied;
+    readied.readied = true;
     if (sentence.useSourceAsTranslation) {
-        begun.kept = std::move(sentence.text);
-        return begun;
+        readied.kept = std::move(sentence.text);
+        return readied;
     }
-    std::vector<POSSettingItem> settings = sentence.settings;
-    TextOffsetAdjuster_PosSetting moveSettings(settings);
-    std::u16string source = ConvertLfToCrLf(sentence.text, moveSettings);
-    begun.callbacks =
-        MakeComObject<SentenceTranslationCallbacks>(std::move(source), std::move(settings));
-    IDispatch* self = static_cast<ITranslationSource*>(begun.callbacks.get());
-    if (engine.engine3)
-        ThrowIfFailed(engine.engine3->StartTranslation(self, self, self, context, begun.job.put()));
-    else if (engine.engine2)
-        ThrowIfFailed(engine.engine2->StartTranslation(self, self, self, alerter, begun.job.put()));
-    else
-        ThrowIfFailed(engine.engine1->StartTranslation(self, self, self, alerter, begun.job.put()));
-    return begun;
+    try {
+        TextOffsetAdjuster_PosSetting moveSettings(sentence.settings);
+        ConvertLfToCrLfInPlace(&sentence.text, moveSettings);
+        readied.callbacks = pool.Take(std::move(sentence.text), std::move(sentence.settings));
+    } catch (...) {
+        readied.failure = std::current_exception();
+    }
+    return readied;
 }
 
-bool BackgroundTranslator::BackgroundTranslatingThread::finish(EngineJob& begun, Result& result) {
-    if (!begun.callbacks) {
-        result = {kFinished, std::move(begun.kept), {}};
+void BackgroundTranslator::BackgroundTranslatingThread::begin(const EngineGenerations& engine,
+                                                              IDispatch* alerter,
+                                                              IDispatch* context, EngineJob& job) {
+    readied_.store(0, std::memory_order_relaxed);
+    if (job.failure)
+        std::rethrow_exception(job.failure);
+    if (!job.callbacks)
+        return;
+    IDispatch* self = static_cast<ITranslationSource*>(job.callbacks.get());
+    if (engine.engine3)
+        ThrowIfFailed(engine.engine3->StartTranslation(self, self, self, context, job.job.put()));
+    else if (engine.engine2)
+        ThrowIfFailed(engine.engine2->StartTranslation(self, self, self, alerter, job.job.put()));
+    else
+        ThrowIfFailed(engine.engine1->StartTranslation(self, self, self, alerter, job.job.put()));
+}
+
+bool BackgroundTranslator::BackgroundTranslatingThread::await(EngineJob& begun) {
+    if (!begun.callbacks)
         return true;
-    }
-    SentenceTranslationCallbacks* callbacks = begun.callbacks.get();
-    HANDLE ends[] = {callbacks->DoneEvent(), stop_.get()};
+    HANDLE ends[] = {begun.callbacks->DoneEvent(), stop_.get()};
     DWORD ended = WAIT_TIMEOUT;
     // Results that waited long enough are handed over while the engine works.
-    while ((ended = WaitForMultipleObjects(2, ends, FALSE, pendingAnnounceWait())) == WAIT_TIMEOUT)
+    while ((ended = WaitForMultipleObjects(2, ends, FALSE, announceWait_)) == WAIT_TIMEOUT) {
         announce();
+        announceWait_ = pendingAnnounceWait();
+    }
     if (ended != WAIT_OBJECT_0) {
         // No one waits for this sentence any more.
         if (auto running = begun.job.query<ITranslationJob>())
             running->Stop();
         return false;
     }
-    result.state = callbacks->TerminatedAbnormally() ? kFinishedAbnormally : kFinished;
-    callbacks->TakeResults(result.output, result.records);
     return true;
+}
+
+BackgroundTranslator::BackgroundTranslatingThread::Result
+BackgroundTranslator::BackgroundTranslatingThread::collect(EngineJob& done) {
+    if (!done.callbacks)
+        return {kFinished, std::move(done.kept), {}};
+    SentenceTranslationCallbacks* callbacks = done.callbacks.get();
+    Result result{callbacks->TerminatedAbnormally() ? kFinishedAbnormally : kFinished, {}, {}};
+    callbacks->TakeResults(result.output, result.records);
+    return result;
 }
 
 const BackgroundTranslator::BackgroundTranslatingThread::Result*

@@ -3,9 +3,10 @@
 // apartment that translates the sentences it is handed one after another,
 // each as a translation of its own for the engine (with its own
 // SentenceTranslationCallbacks), and keeps what came of each until the
-// user-interface thread takes it. Once the engine is done with a sentence,
-// it gives the engine the next one before it hands that result over, so the
-// engine does not wait for the hand-over. It hands results over in batches: it posts
+// user-interface thread takes it. While the engine works on a sentence, it
+// readies the next one; once the engine is done, it gives it that one before
+// it turns the result back to LF line ends and hands it over, so the engine
+// does not wait for either. It hands results over in batches: it posts
 // WM_KICKIDLE (for results) once the user-interface thread has taken all it
 // was told of and a batch is full, the first result of it waited long
 // enough, or no sentence is left to translate. Then it waits for more: it
@@ -17,11 +18,14 @@
 #include "platform/com/comobject.h"
 #include "platform/win/sync.h"
 
+#include <atomic>
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <mutex>
 
 struct EngineGenerations;
+class SentenceCallbacksPool;
 class SentenceTranslationCallbacks;
 
 class BackgroundTranslator::BackgroundTranslatingThread : public ComObject<IUnknown>,
@@ -64,24 +68,35 @@ private:
         std::vector<WordAlignmentRecord> records;
     };
 
-    // A sentence begun: the engine's translation of it, or for a sentence
-    // that is its own translation, its text.
+    // A sentence readied or begun: the engine's translation of it, or for a
+    // sentence that is its own translation, its text.
     struct EngineJob {
+        bool readied = false;
         ComPtr<SentenceTranslationCallbacks> callbacks;
         ComPtr<IDispatch> job;
         std::u16string kept;
+        // Readying it failed: it fails as it begins.
+        std::exception_ptr failure;
     };
 
     void Run();
     // The next sentence added; with `wait`, waits for one. False when stopped
     // (or, without `wait`, when none is there).
     bool takeNext(Sentence& sentence, bool wait);
-    // Hands `sentence` (its text taken) to the engine.
-    EngineJob begin(const EngineGenerations& engine, IDispatch* alerter, IDispatch* context,
-                    Sentence& sentence);
-    // Waits for what came of it; false when stopped meanwhile.
-    bool finish(EngineJob& begun, Result& result);
-    void deliver(Result result);
+    // Under the lock: `sentence` becomes the one readied.
+    bool takeFront(Sentence& sentence);
+    // `sentence` (its text and settings taken) as the engine will get it.
+    EngineJob ready(Sentence& sentence, SentenceCallbacksPool& pool);
+    // Hands a readied sentence to the engine.
+    void begin(const EngineGenerations& engine, IDispatch* alerter, IDispatch* context,
+               EngineJob& job);
+    // Waits for the engine to be done with it; false when stopped meanwhile.
+    bool await(EngineJob& begun);
+    // What came of it, with LF line ends.
+    Result collect(EngineJob& done);
+    // Hands `result` over and, given `next`, takes the next sentence under
+    // the same lock; whether one was taken.
+    bool deliver(Result result, Sentence* next);
     // Under the lock: how long unannounced results may still wait.
     DWORD announceWait() const;
     DWORD pendingAnnounceWait() const;
@@ -97,6 +112,11 @@ private:
     ScopedHandle added_;
     mutable std::mutex mutex_;
     std::deque<Sentence> input_;
+    // Taken out of the input, not begun yet: at most the one readied.
+    std::atomic<size_t> readied_{0};
+    // How long delivered results may still wait unannounced, as the last
+    // delivery found it; the worker's own.
+    DWORD announceWait_ = INFINITE;
     bool accepting_ = true;
     std::deque<Result> results_;
     // Delivered results the user-interface thread took over and has not

@@ -50,10 +50,22 @@ void putVariant(ComVariant value, VARIANT* out) {
 
 } // namespace
 
-SentenceTranslationCallbacks::SentenceTranslationCallbacks(std::u16string source,
-                                                           std::vector<POSSettingItem> settings)
-    : done_(CreateEventW(nullptr, FALSE, FALSE, nullptr)), source_(std::move(source)),
-      settings_(std::move(settings)) {}
+SentenceTranslationCallbacks::SentenceTranslationCallbacks()
+    : done_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+
+void SentenceTranslationCallbacks::Begin(std::u16string source,
+                                         std::vector<POSSettingItem> settings) {
+    std::lock_guard guard(mutex_);
+    // A Done the engine sent twice for the last sentence must not end this one.
+    ResetEvent(done_.get());
+    terminatedAbnormally_ = false;
+    source_ = std::move(source);
+    settings_ = std::move(settings);
+    sourceDelivered_ = false;
+    output_.clear();
+    records_.clear();
+    sentenceDelivered_ = false;
+}
 
 void SentenceTranslationCallbacks::TakeResults(std::u16string& output,
                                                std::vector<WordAlignmentRecord>& records) {
@@ -66,21 +78,26 @@ void SentenceTranslationCallbacks::TakeResults(std::u16string& output,
     records = std::move(records_);
 }
 
-bool SentenceTranslationCallbacks::takeSource(std::u16string& piece,
-                                              std::vector<POSSettingItem>& settings) {
+bool SentenceTranslationCallbacks::takeSource(ComBstr& piece,
+                                              std::vector<POSSettingItem>* settings) {
     size_t length = 0;
+    size_t whole = 0;
     {
         std::lock_guard guard(mutex_);
-        if (sourceDelivered_)
+        if (sourceDelivered_) {
+            piece = ComBstr(std::u16string_view());
             return false;
+        }
         sourceDelivered_ = true;
+        whole = source_.size();
         length = deliveredLength(source_);
-        piece = source_.substr(0, length);
-        for (const POSSettingItem& setting : settings_)
-            if (size_t(setting.Start) + setting.Length <= length)
-                settings.push_back(setting);
+        piece = ComBstr(std::u16string_view(source_).substr(0, length));
+        if (settings)
+            for (const POSSettingItem& setting : settings_)
+                if (size_t(setting.Start) + setting.Length <= length)
+                    settings->push_back(setting);
     }
-    if (length < source_.size())
+    if (length < whole)
         ErrorLoggingWindow::AddLine(SentenceCutLine(BackgroundTranslator::kMaxSentenceLength));
     return true;
 }
@@ -90,10 +107,9 @@ HRESULT SentenceTranslationCallbacks::ReadCharacters(BSTR* text) {
         return STG_E_INVALIDPOINTER;
     *text = nullptr;
     return HResultOfCall([&] {
-        std::u16string piece;
-        std::vector<POSSettingItem> unused;
-        takeSource(piece, unused);
-        *text = ComBstr(piece).detach();
+        ComBstr piece;
+        takeSource(piece, nullptr);
+        *text = piece.detach();
     });
 }
 
@@ -106,9 +122,9 @@ HRESULT SentenceTranslationCallbacks::ReadCharactersWithPOSSettings(BSTR* text, 
     for (VARIANT* out : {starts, lengths, names})
         VariantInit(out);
     return HResultOfCall([&] {
-        std::u16string piece;
+        ComBstr piece;
         std::vector<POSSettingItem> settings;
-        if (takeSource(piece, settings)) {
+        if (takeSource(piece, &settings)) {
             std::vector<uint32_t> startValues, lengthValues;
             for (const POSSettingItem& setting : settings) {
                 startValues.push_back(setting.Start);
@@ -121,15 +137,14 @@ HRESULT SentenceTranslationCallbacks::ReadCharactersWithPOSSettings(BSTR* text, 
             putVariant(std::move(lengthArray), lengths);
             putVariant(std::move(nameArray), names);
         }
-        *text = ComBstr(piece).detach();
+        *text = piece.detach();
     });
 }
 
 HRESULT SentenceTranslationCallbacks::WriteCharacters(BSTR text) {
     return HResultOfCall([&] {
-        std::u16string added(textOf(text));
         std::lock_guard guard(mutex_);
-        output_ += added;
+        output_ += textOf(text);
         records_.clear();
     });
 }
@@ -158,9 +173,8 @@ HRESULT SentenceTranslationCallbacks::WriteSentence(VARIANT dictIds, VARIANT dic
             if (record.srcRanges.empty() && record.trgRanges.empty())
                 ++withoutRanges;
         {
-            std::u16string added(textOf(outputText));
             std::lock_guard guard(mutex_);
-            output_ += added;
+            output_ += textOf(outputText);
             records_ = std::move(records);
             sentenceDelivered_ = true;
         }

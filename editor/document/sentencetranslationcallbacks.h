@@ -4,11 +4,13 @@
 // progress, in one object. It hands out the sentence once (CR LF line ends,
 // at most BackgroundTranslator::kMaxSentenceLength characters), gathers the
 // translation and the word records of the one sentence it expects, and
-// signals its Done. The worker thread that makes it joins the multithreaded
+// signals its Done. Once the engine has let it go, it may serve the next
+// sentence. The worker thread that makes it joins the multithreaded
 // apartment, so the engine's thread calls it directly.
 
 #include "framework/possettingitem.h"
 #include "framework/wordalignmentrecord.h"
+#include "platform/com/combstr.h"
 #include "platform/com/dispatchobject.h"
 #include "platform/engine/translationprogress.h"
 #include "platform/engine/translationsink.h"
@@ -24,8 +26,11 @@ class SentenceTranslationCallbacks
     : public DispatchObject<ITranslationSource, IPOSSettingTranslationSource, ITranslationSink,
                             IFancyTranslationSink, ISimplrEzurelationProgress> {
 public:
-    // The sentence with CR LF line ends and its settings moved to them.
-    SentenceTranslationCallbacks(std::u16string source, std::vector<POSSettingItem> settings);
+    SentenceTranslationCallbacks();
+
+    // The sentence to hand out, with CR LF line ends and its settings moved
+    // to them; nothing of the one before stays. Only while no engine holds it.
+    void Begin(std::u16string source, std::vector<POSSettingItem> settings);
 
     // Signalled by Done.
     HANDLE DoneEvent() const { return done_.get(); }
@@ -49,8 +54,9 @@ public:
     HRESULT Done(LONG terminatedNormally) override;
 
 private:
-    // The part of the source the engine reads, once; false when it was read before.
-    bool takeSource(std::u16string& piece, std::vector<POSSettingItem>& settings);
+    // The part of the source the engine reads, once; false (and an empty
+    // text) when it was read before.
+    bool takeSource(ComBstr& piece, std::vector<POSSettingItem>* settings);
 
     ScopedHandle done_;
     std::atomic<bool> terminatedAbnormally_{false};
