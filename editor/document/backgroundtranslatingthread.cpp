@@ -10,6 +10,7 @@
 #include "platform/com/hresultexception.h"
 #include "platform/engine/translationjob.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -326,6 +327,14 @@ void BackgroundTranslator::BackgroundTranslatingThread::GiveBack(
 bool BackgroundTranslator::BackgroundTranslatingThread::DropFront() {
     if (!front())
         return false;
+    Result& dropped = taken_.front();
+    // The counts of shared entries are this thread's: only entries no copy
+    // shares may go to the worker.
+    const bool sharesNone =
+        std::all_of(dropped.records.begin(), dropped.records.end(),
+                    [](const auto& record) { return record.GetSharedEntry().UseCount() <= 1; });
+    if (sharesNone && (!dropped.output.empty() || !dropped.records.empty()))
+        givenBack_.push_back(std::move(dropped));
     taken_.pop_front();
     if (taken_.empty()) {
         // All taken: the next result needs a kick of its own, even when the

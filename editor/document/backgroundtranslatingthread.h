@@ -55,7 +55,8 @@ public:
     std::vector<WordAlignmentRecord> FrontWordRecords();
     // Moves both out of the first result; nothing when none has come.
     void TakeFront(std::u16string& output, std::vector<WordAlignmentRecord>& records);
-    // Forgets the first result; false when none had come.
+    // Forgets the first result; false when none had come. What is left of
+    // it is freed by the worker, unless a copy still shares its entries.
     bool DropFront();
     // Buffers of taken results, handed to the worker with the next results
     // taken over and freed there.
