@@ -26,6 +26,13 @@ struct FlatWordRecords {
     std::vector<FlatSharedWordEntry> entries;
     std::vector<FlatWord> srcWords;
     std::vector<FlatWord> trgWords;
+
+    // None left; the room stays.
+    void Clear() {
+        entries.clear();
+        srcWords.clear();
+        trgWords.clear();
+    }
 };
 
 // A record without entry gives {kNoDictionaryID, 0} and parts of speech 0.
@@ -82,3 +89,6 @@ std::vector<WordAlignmentRecord> UnflattenWordRecords(const Entries& entries, co
     addRanges(trg, &WordAlignmentRecord::trgRanges);
     return records;
 }
+
+// How many of the records UnflattenWordRecords makes have no ranges.
+size_t RecordsWithoutRanges(const FlatWordRecords& flat);

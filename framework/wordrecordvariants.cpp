@@ -69,6 +69,12 @@ struct HeldWords : HeldGroup<4> {
     FlatWord operator[](size_t k) const { return {at(0, k), at(1, k), at(2, k), at(3, k)}; }
 };
 
+template <class Held, class Item> void copyInto(const Held& held, std::vector<Item>& items) {
+    items.resize(held.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i] = held[i];
+}
+
 template <class Item, class Field>
 std::vector<uint32_t> Column(const std::vector<Item>& items, Field field) {
     std::vector<uint32_t> column;
@@ -124,4 +130,13 @@ std::vector<WordAlignmentRecord> WordRecordsFromVariants(const ConstWordRecordVa
     const HeldWords src(arrays, 2);
     const HeldWords trg(arrays, 6);
     return UnflattenWordRecords(entries, src, trg);
+}
+
+void FlatWordRecordsFromVariants(const ConstWordRecordVariants& arrays, FlatWordRecords& flat) {
+    const HeldEntries entries(arrays, 0);
+    const HeldWords src(arrays, 2);
+    const HeldWords trg(arrays, 6);
+    copyInto(entries, flat.entries);
+    copyInto(src, flat.srcWords);
+    copyInto(trg, flat.trgWords);
 }

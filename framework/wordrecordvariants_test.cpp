@@ -47,13 +47,27 @@ struct TenArrays : WordRecordArrays {
     }
 };
 
+// Both readings refuse alike; the flat one leaves what it was to fill.
 HRESULT FailureOf(const ConstWordRecordVariants& in) {
+    HRESULT refused = S_OK;
     try {
         WordRecordsFromVariants(in);
     } catch (const HResultException& e) {
-        return e.hr();
+        refused = e.hr();
     }
-    return S_OK;
+    FlatWordRecords flat;
+    flat.entries = {{1, 2}};
+    HRESULT flatRefused = S_OK;
+    try {
+        FlatWordRecordsFromVariants(in, flat);
+    } catch (const HResultException& e) {
+        flatRefused = e.hr();
+    }
+    EXPECT_EQ(flatRefused, refused);
+    if (FAILED(flatRefused)) {
+        EXPECT_EQ(flat.entries, (std::vector<FlatSharedWordEntry>{{1, 2}}));
+    }
+    return refused;
 }
 
 const std::array<std::vector<int32_t>, kWordRecordArrayCount> kTwoWords = {{
@@ -94,6 +108,9 @@ TEST(WordRecordVariants, RecordsGoOutAsTenUI4ArraysAndComeBack) {
         in[i] = &out[i];
     }
     EXPECT_EQ(ValuesOf(WordRecordsFromVariants(in)), kTwoWordRecords);
+    FlatWordRecords flat;
+    FlatWordRecordsFromVariants(in, flat);
+    EXPECT_EQ(ValuesOf(UnflattenWordRecords(flat)), kTwoWordRecords);
     for (VARIANT& v : out) {
         VariantClear(&v);
     }

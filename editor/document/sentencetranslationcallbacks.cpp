@@ -60,44 +60,51 @@ void SentenceTranslationCallbacks::Begin(std::u16string source,
     ResetEvent(done_.get());
     terminatedAbnormally_ = false;
     source_ = std::move(source);
-    settings_ = std::move(settings);
+    const size_t length = deliveredLength(source_);
+    cut_ = length < source_.size();
+    delivered_ = ComBstr(std::u16string_view(source_).substr(0, length));
+    std::erase_if(settings, [length](const POSSettingItem& setting) {
+        return size_t(setting.Start) + setting.Length > length;
+    });
+    std::vector<uint32_t> starts, lengths;
+    for (const POSSettingItem& setting : settings) {
+        starts.push_back(setting.Start);
+        lengths.push_back(setting.Length);
+    }
+    settings_ = {MakeUI4Array(starts), MakeUI4Array(lengths), makeBstrArray(settings)};
     sourceDelivered_ = false;
     output_.clear();
-    records_.clear();
+    records_.Clear();
     sentenceDelivered_ = false;
 }
 
 void SentenceTranslationCallbacks::TakeResults(std::u16string& output,
                                                std::vector<WordAlignmentRecord>& records) {
     std::lock_guard guard(mutex_);
-    TextOffsetAdjuster_DictSourceInfo targets(records_, false);
+    records = UnflattenWordRecords(records_);
+    TextOffsetAdjuster_DictSourceInfo targets(records, false);
     ConvertCrLfToLfInPlace(&output_, targets);
-    TextOffsetAdjuster_DictSourceInfo sources(records_, true);
+    TextOffsetAdjuster_DictSourceInfo sources(records, true);
     ConvertCrLfToLfInPlace(&source_, sources);
     output = std::move(output_);
-    records = std::move(records_);
 }
 
-bool SentenceTranslationCallbacks::takeSource(ComBstr& piece,
-                                              std::vector<POSSettingItem>* settings) {
-    size_t length = 0;
-    size_t whole = 0;
+bool SentenceTranslationCallbacks::takeSource(BSTR* text, const std::array<VARIANT*, 3>* settings) {
+    bool cut = false;
     {
         std::lock_guard guard(mutex_);
         if (sourceDelivered_) {
-            piece = ComBstr(std::u16string_view());
+            *text = ComBstr(std::u16string_view()).detach();
             return false;
         }
         sourceDelivered_ = true;
-        whole = source_.size();
-        length = deliveredLength(source_);
-        piece = ComBstr(std::u16string_view(source_).substr(0, length));
+        cut = cut_;
+        *text = delivered_.detach();
         if (settings)
-            for (const POSSettingItem& setting : settings_)
-                if (size_t(setting.Start) + setting.Length <= length)
-                    settings->push_back(setting);
+            for (size_t i = 0; i < settings_.size(); ++i)
+                putVariant(std::move(settings_[i]), (*settings)[i]);
     }
-    if (length < whole)
+    if (cut)
         ErrorLoggingWindow::AddLine(SentenceCutLine(BackgroundTranslator::kMaxSentenceLength));
     return true;
 }
@@ -106,11 +113,7 @@ HRESULT SentenceTranslationCallbacks::ReadCharacters(BSTR* text) {
     if (!text)
         return STG_E_INVALIDPOINTER;
     *text = nullptr;
-    return HResultOfCall([&] {
-        ComBstr piece;
-        takeSource(piece, nullptr);
-        *text = piece.detach();
-    });
+    return HResultOfCall([&] { takeSource(text, nullptr); });
 }
 
 HRESULT SentenceTranslationCallbacks::ReadCharactersWithPOSSettings(BSTR* text, VARIANT* starts,
@@ -119,33 +122,17 @@ HRESULT SentenceTranslationCallbacks::ReadCharactersWithPOSSettings(BSTR* text, 
     if (!text || !starts || !lengths || !names)
         return STG_E_INVALIDPOINTER;
     *text = nullptr;
-    for (VARIANT* out : {starts, lengths, names})
+    const std::array<VARIANT*, 3> settings = {starts, lengths, names};
+    for (VARIANT* out : settings)
         VariantInit(out);
-    return HResultOfCall([&] {
-        ComBstr piece;
-        std::vector<POSSettingItem> settings;
-        if (takeSource(piece, &settings)) {
-            std::vector<uint32_t> startValues, lengthValues;
-            for (const POSSettingItem& setting : settings) {
-                startValues.push_back(setting.Start);
-                lengthValues.push_back(setting.Length);
-            }
-            ComVariant startArray = MakeUI4Array(startValues);
-            ComVariant lengthArray = MakeUI4Array(lengthValues);
-            ComVariant nameArray = makeBstrArray(settings);
-            putVariant(std::move(startArray), starts);
-            putVariant(std::move(lengthArray), lengths);
-            putVariant(std::move(nameArray), names);
-        }
-        *text = piece.detach();
-    });
+    return HResultOfCall([&] { takeSource(text, &settings); });
 }
 
 HRESULT SentenceTranslationCallbacks::WriteCharacters(BSTR text) {
     return HResultOfCall([&] {
         std::lock_guard guard(mutex_);
         output_ += textOf(text);
-        records_.clear();
+        records_.Clear();
     });
 }
 
@@ -165,17 +152,15 @@ HRESULT SentenceTranslationCallbacks::WriteSentence(VARIANT dictIds, VARIANT dic
         ErrorLoggingWindow::AddLine(MultipleSentencesLine());
     }
     return HResultOfCall([&] {
-        std::vector<WordAlignmentRecord> records = WordRecordsFromVariants(
-            {&dictIds, &dictWordLens, &sourceStarts, &sourceLengths, &sourcePoses, &sourceEntries,
-             &targetStarts, &targetLengths, &targetPoses, &targetEntries});
         size_t withoutRanges = 0;
-        for (const WordAlignmentRecord& record : records)
-            if (record.srcRanges.empty() && record.trgRanges.empty())
-                ++withoutRanges;
         {
             std::lock_guard guard(mutex_);
+            FlatWordRecordsFromVariants({&dictIds, &dictWordLens, &sourceStarts, &sourceLengths,
+                                         &sourcePoses, &sourceEntries, &targetStarts,
+                                         &targetLengths, &targetPoses, &targetEntries},
+                                        records_);
+            withoutRanges = RecordsWithoutRanges(records_);
             output_ += textOf(outputText);
-            records_ = std::move(records);
             sentenceDelivered_ = true;
         }
         for (size_t i = 0; i < withoutRanges; ++i)

@@ -4,19 +4,24 @@
 // progress, in one object. It hands out the sentence once (CR LF line ends,
 // at most BackgroundTranslator::kMaxSentenceLength characters), gathers the
 // translation and the word records of the one sentence it expects, and
-// signals its Done. Once the engine has let it go, it may serve the next
-// sentence. The worker thread that makes it joins the multithreaded
-// apartment, so the engine's thread calls it directly.
+// signals its Done. What the engine is handed is made beforehand and what
+// it sends is only copied, so that the engine's thread does little here: the
+// records are built as the results are taken. Once the engine has let it go,
+// it may serve the next sentence. The worker thread that makes it joins the
+// multithreaded apartment, so the engine's thread calls it directly.
 
+#include "framework/flatwordrecords.h"
 #include "framework/possettingitem.h"
 #include "framework/wordalignmentrecord.h"
 #include "platform/com/combstr.h"
+#include "platform/com/comvariant.h"
 #include "platform/com/dispatchobject.h"
 #include "platform/engine/translationprogress.h"
 #include "platform/engine/translationsink.h"
 #include "platform/engine/translationsource.h"
 #include "platform/win/sync.h"
 
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -54,17 +59,20 @@ public:
     HRESULT Done(LONG terminatedNormally) override;
 
 private:
-    // The part of the source the engine reads, once; false (and an empty
-    // text) when it was read before.
-    bool takeSource(ComBstr& piece, std::vector<POSSettingItem>* settings);
+    // The part of the source the engine reads, once, with the settings
+    // within it given `settings`; false (and an empty text) when it was read before.
+    bool takeSource(BSTR* text, const std::array<VARIANT*, 3>* settings);
 
     ScopedHandle done_;
     std::atomic<bool> terminatedAbnormally_{false};
     std::mutex mutex_;
     std::u16string source_;
-    std::vector<POSSettingItem> settings_;
+    // The part of it the engine gets, and its settings' starts, lengths and names.
+    ComBstr delivered_;
+    std::array<ComVariant, 3> settings_;
+    bool cut_ = false;
     bool sourceDelivered_ = false;
     std::u16string output_;
-    std::vector<WordAlignmentRecord> records_;
+    FlatWordRecords records_;
     bool sentenceDelivered_ = false;
 };
