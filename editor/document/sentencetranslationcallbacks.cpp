@@ -143,29 +143,25 @@ HRESULT SentenceTranslationCallbacks::WriteSentence(VARIANT dictIds, VARIANT dic
                                                     VARIANT targetPoses, VARIANT targetEntries, INT,
                                                     BSTR outputText) {
     bool another = false;
-    {
+    size_t withoutRanges = 0;
+    const HRESULT hr = HResultOfCall([&] {
         std::lock_guard guard(mutex_);
         another = sentenceDelivered_;
-    }
+        FlatWordRecordsFromVariants({&dictIds, &dictWordLens, &sourceStarts, &sourceLengths,
+                                     &sourcePoses, &sourceEntries, &targetStarts, &targetLengths,
+                                     &targetPoses, &targetEntries},
+                                    records_);
+        withoutRanges = RecordsWithoutRanges(records_);
+        output_ += textOf(outputText);
+        sentenceDelivered_ = true;
+    });
     if (another) {
         terminatedAbnormally_ = true;
         ErrorLoggingWindow::AddLine(MultipleSentencesLine());
     }
-    return HResultOfCall([&] {
-        size_t withoutRanges = 0;
-        {
-            std::lock_guard guard(mutex_);
-            FlatWordRecordsFromVariants({&dictIds, &dictWordLens, &sourceStarts, &sourceLengths,
-                                         &sourcePoses, &sourceEntries, &targetStarts,
-                                         &targetLengths, &targetPoses, &targetEntries},
-                                        records_);
-            withoutRanges = RecordsWithoutRanges(records_);
-            output_ += textOf(outputText);
-            sentenceDelivered_ = true;
-        }
-        for (size_t i = 0; i < withoutRanges; ++i)
-            ErrorLoggingWindow::AddLine(RecordWithoutRangesLine());
-    });
+    for (size_t i = 0; i < withoutRanges; ++i)
+        ErrorLoggingWindow::AddLine(RecordWithoutRangesLine());
+    return hr;
 }
 
 HRESULT SentenceTranslationCallbacks::NotificationFrequency(FLOAT* seconds) {
