@@ -352,6 +352,28 @@ TEST_F(BackgroundTranslatorEdgeTest, ResultsTakenOverAreThoseTheEngineGave) {
     EXPECT_TRUE(ErrorLines().empty());
 }
 
+// Results only looked at are freed by the worker, but records copied out
+// share their entries, whose counts only this thread may touch.
+TEST_F(BackgroundTranslatorEdgeTest, RecordsCopiedOutOutliveTheirResult) {
+    BackgroundTranslator translator(MakeEngine(EngineHome::OwnApartment).get());
+    const size_t count = 200;
+    for (size_t i = 0; i < count; ++i)
+        translator.AddSentence({int32_t(i), u"Good dog.", {}, false});
+    translator.Start();
+    std::vector<std::vector<WordAlignmentRecord>> copies;
+    for (size_t i = 0; i < count; ++i) {
+        ASSERT_TRUE(
+            WaitFor([&] { return translator.GetState() != BackgroundTranslator::kRunning; }));
+        if (i % 2 == 0)
+            copies.push_back(translator.GetWordRecords());
+        ASSERT_TRUE(translator.NextSentence());
+    }
+    for (const std::vector<WordAlignmentRecord>& records : copies) {
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[1].GetSharedEntry().UseCount(), 1u);
+    }
+}
+
 TEST_F(BackgroundTranslatorEdgeTest, StartReturnsWhenTheWorkerCannotTakeOver) {
     SetTakeOverFailureForTesting(E_OUTOFMEMORY);
     BackgroundTranslator translator(MakeEngine(EngineHome::OwnApartment).get());
