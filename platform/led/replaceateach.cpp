@@ -2,6 +2,7 @@
 
 #include "platform/led/chunkedarraytextstore.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -25,12 +26,13 @@ void ReplaceAtEach(ChunkedArrayTextStore& store,
         previousEnd = r.to;
     }
     const std::u16string old = store.GetText(first, last);
-    std::u16string pieces;
-    pieces.reserve(length);
+    // Written in place: a scan puts a separator after every sentence.
+    std::u16string pieces(length, u'\0');
+    char16_t* out = pieces.data();
     size_t taken = first;
     for (const RangeReplacement& r : replacements) {
-        pieces.append(old, taken - first, r.from - taken);
-        pieces.append(r.text);
+        out = std::copy_n(old.data() + (taken - first), r.from - taken, out);
+        out = std::copy_n(r.text.data(), r.text.size(), out);
         taken = r.to;
     }
     store.ReplaceInParts(first, last, pieces.data(), pieces.size(), parts);
