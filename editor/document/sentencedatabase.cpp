@@ -447,19 +447,26 @@ void SentenceDatabase::SplitSentenceAtEach(int32_t index, const std::vector<size
         fTrgStore.SetMarkerRange(&sentence.GetTrgMarker(), sentence.GetTrgStart(),
                                  trgOffsets.front() + 1);
         mark(sentence, 0);
-        // The separators before a piece's start are those of the pieces before it.
+        // Before the intakes, which put the markers into the trees before
+        // the pieces may leave.
         std::vector<SentencePtr> added;
         added.reserve(count);
+        MarkerIntake srcIntake(fSrcStore, &fSrcOwner, count);
+        MarkerIntake trgIntake(fTrgStore, &fTrgOwner, count);
+        // The separators before a piece's start are those of the pieces before it.
         for (size_t j = 1; j <= count; ++j) {
             const bool last = j == count;
             auto piece = NewSentence();
-            PlaceSentenceMarkers(
-                *piece, srcOffsets[j - 1] + j, last ? srcEnd + count : srcOffsets[j] + j + 1,
-                trgOffsets[j - 1] + j, last ? trgEnd + count : trgOffsets[j] + j + 1);
+            srcIntake.Add(&piece->GetSrcMarker(), srcOffsets[j - 1] + j,
+                          last ? srcEnd + count : srcOffsets[j] + j + 1);
+            trgIntake.Add(&piece->GetTrgMarker(), trgOffsets[j - 1] + j,
+                          last ? trgEnd + count : trgOffsets[j] + j + 1);
             mark(*piece, j);
             CountIn(*piece, index + int32_t(j));
             added.push_back(std::move(piece));
         }
+        srcIntake.Finish();
+        trgIntake.Finish();
         InsertSentences(index + 1, std::move(added));
     }
     Tell(&SentenceDatabaseWatcher::SentencesInserted, index + 1, int32_t(count));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -249,9 +250,43 @@ TEST_F(SentenceDatabaseTest, ScannedLengthsSplitAndMerge) {
     }
 }
 
+// Markers of someone else in both stores of a database (a pane's
+// elements): the stores hold many more markers than a split adds.
+class OtherMarkers : public MarkerOwner {
+public:
+    OtherMarkers(SentenceDatabase& db, bool source, size_t every)
+        : fStore(db.GetTextStore(source)) {
+        fStore.AddMarkerOwner(this);
+        std::vector<MarkerPlacement> placements;
+        for (size_t at = 0; every > 0 && at <= fStore.GetLength(); at += every) {
+            fMarkers.push_back(std::make_unique<Marker>());
+            const size_t end = std::min(at + at % 3, fStore.GetLength() + 1);
+            placements.push_back({fMarkers.back().get(), at, end});
+        }
+        fStore.AddMarkers(placements, this);
+    }
+    ~OtherMarkers() override {
+        for (auto& marker : fMarkers)
+            fStore.RemoveMarker(marker.get());
+        fStore.RemoveMarkerOwner(this);
+    }
+    ChunkedArrayTextStore* PeekAtTextStore() const override { return &fStore; }
+    std::vector<std::pair<size_t, size_t>> Ranges() const {
+        std::vector<std::pair<size_t, size_t>> ranges;
+        for (const auto& marker : fMarkers)
+            ranges.emplace_back(marker->GetStart(), marker->GetEnd());
+        return ranges;
+    }
+
+private:
+    ChunkedArrayTextStore& fStore;
+    std::vector<std::unique_ptr<Marker>> fMarkers;
+};
+
 // Many lengths that all split one sentence are applied in one edit of each
 // store; a part-of-speech setting makes the other database split sentence by
-// sentence. Both must end alike: texts, separators, ranges and flags.
+// sentence. Both must end alike: texts, separators, ranges and flags, and
+// the other markers of the stores, whether few or many.
 TEST_F(SentenceDatabaseTest, SplittingAtManyLengthsAtOnceEndsAsOneByOne) {
     uint64_t seed = 7;
     auto next = [&](uint64_t below) {
@@ -275,6 +310,12 @@ TEST_F(SentenceDatabaseTest, SplittingAtManyLengthsAtOnceEndsAsOneByOne) {
             database->GetSentence(1).SetNeedsEndCheck(true);
         }
         oneByOne.GetSentence(1).SetPOSSettings({{0, 1, u"Noun"}});
+        const size_t every = round % 3 == 0 ? 0 : round % 3;
+        std::unique_ptr<OtherMarkers> others[2][2];
+        for (bool source : {true, false}) {
+            others[0][source] = std::make_unique<OtherMarkers>(atOnce, source, every);
+            others[1][source] = std::make_unique<OtherMarkers>(oneByOne, source, every);
+        }
         RecordingWatcher heardAtOnce;
         RecordingWatcher heardOneByOne;
         atOnce.AddWatcher(&heardAtOnce);
@@ -297,6 +338,10 @@ TEST_F(SentenceDatabaseTest, SplittingAtManyLengthsAtOnceEndsAsOneByOne) {
         }
         EXPECT_EQ(atOnce.FirstSentenceNeedingEndCheck(), oneByOne.FirstSentenceNeedingEndCheck());
         ExpectSeparatorInvariant(atOnce);
+        for (bool source : {true, false}) {
+            EXPECT_EQ(others[0][source]->Ranges(), others[1][source]->Ranges()) << source;
+            atOnce.GetTextStore(source).CheckMarkerTree();
+        }
         // The watchers hear of the same new sentences, told before and after
         // all of them rather than one by one; the flags of a new sentence are
         // set before it is told, so its own edits go unheard.

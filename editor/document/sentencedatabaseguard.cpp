@@ -74,10 +74,14 @@ void SentenceDatabase::SplitLockedAtStart(int32_t index) {
 }
 
 void SentenceDatabase::DidUpdateSentence(int32_t index, bool source) {
-    if (index > 0) {
-        MarkDirty(index - 1);
+    // The database's own edits put NULs only where separators belong: a
+    // scan splitting thousands of sentences leaves none to look over.
+    if (fTracking) {
+        if (index > 0) {
+            MarkDirty(index - 1);
+        }
+        MarkDirty(index);
     }
-    MarkDirty(index);
     // The edit that follows a moved insertion lands in the next sentence, so
     // the index is spent by whichever edit comes next.
     const bool moved = index == fMovedInsertionIndex;

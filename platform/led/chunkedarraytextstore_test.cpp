@@ -371,7 +371,8 @@ void ExpectInStartOrderMovingWithEdits(ChunkedArrayTextStore& store,
 // again or leaf by leaf; owners hear where markers changing the look came
 // in. Taken in one at a time, a bad marker throws and is not taken while
 // those before it stay, and the tree is whole even when the intake was not
-// finished (owners then hear nothing).
+// finished (owners then hear nothing), whether it is built again or the
+// markers go into it as it is.
 TEST(TextStoreMarkerTree, MarkersAddedAtOnceJoinThoseThereInStartOrder) {
     enum How { kAtOnce, kOneAtATime, kOneAtATimeUnfinished };
     struct Case {
@@ -382,6 +383,7 @@ TEST(TextStoreMarkerTree, MarkersAddedAtOnceJoinThoseThereInStartOrder) {
         size_t first = 0;
         bool thereAtOnce = false; // in a tree built at once, its nodes counted from their starts
         size_t bad = SIZE_MAX;    // the one taken in out of order
+        size_t told = SIZE_MAX;   // how many the intake is told will come
     };
     const Case cases[] = {
         {"into an empty store", 0, 40},
@@ -397,6 +399,12 @@ TEST(TextStoreMarkerTree, MarkersAddedAtOnceJoinThoseThereInStartOrder) {
         {"one at a time, a bad one", 12, 30, kOneAtATime, 0, false, 17},
         {"one at a time, a bad one after many", 12, 200, kOneAtATime, 0, false, 150},
         {"one at a time, not finished", 12, 30, kOneAtATimeUnfinished},
+        {"one at a time, told they are few among many", 200, 20, kOneAtATime, 0, false, SIZE_MAX,
+         20},
+        {"one at a time, few among many, a bad one", 200, 20, kOneAtATime, 0, false, 13, 20},
+        {"one at a time, few among many, not finished", 200, 20, kOneAtATimeUnfinished, 0, false,
+         SIZE_MAX, 20},
+        {"one at a time, told they are few, but many", 30, 90, kOneAtATime, 0, false, SIZE_MAX, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -430,7 +438,7 @@ TEST(TextStoreMarkerTree, MarkersAddedAtOnceJoinThoseThereInStartOrder) {
         if (c.how == kAtOnce) {
             store.AddMarkers(placements, &owner);
         } else {
-            MarkerIntake intake(store, &owner);
+            MarkerIntake intake(store, &owner, c.told);
             for (const MarkerPlacement& placed : placements)
                 intake.Add(placed.marker, placed.start, placed.end);
             if (c.bad < c.added) {

@@ -2,16 +2,19 @@
 
 #include "platform/led/chunkedarraytextstore.h"
 
-MarkerIntake::MarkerIntake(ChunkedArrayTextStore& store, MarkerOwner* owner)
-    : fStore(store), fOwner(owner), fLimit(store.GetLength() + 1) {
+MarkerIntake::MarkerIntake(ChunkedArrayTextStore& store, MarkerOwner* owner, size_t expected)
+    : fStore(store), fOwner(owner), fLimit(store.GetLength() + 1),
+      fBuildsAgain(store.fMarkers.BuildsAgainFor(expected)) {
     store.CheckOwner(owner);
-    store.fMarkers.BeginInOrder();
+    if (fBuildsAgain)
+        store.fMarkers.BeginInOrder();
 }
 
 MarkerIntake::~MarkerIntake() {
     if (fOpen) {
         Flush();
-        fStore.fMarkers.EndInOrder();
+        if (fBuildsAgain)
+            fStore.fMarkers.EndInOrder();
     }
 }
 
@@ -20,7 +23,12 @@ void MarkerIntake::Refuse(Marker* marker, size_t start, size_t end) {
 }
 
 void MarkerIntake::Flush() {
-    fStore.fMarkers.AppendInOrder(fBatch, fBatched);
+    if (fBatched == 0)
+        return;
+    if (fBuildsAgain)
+        fStore.fMarkers.AppendInOrder(fBatch, fBatched);
+    else
+        fStore.fMarkers.InsertInOrder(fBatch, fBatched);
     for (size_t i = 0; i < fBatched; ++i) {
         const Marker* marker = fBatch[i];
         if (marker->ChangesLook() && marker->fEnd > marker->fStart)
@@ -34,7 +42,8 @@ void MarkerIntake::Finish() {
         return;
     fOpen = false;
     Flush();
-    fStore.fMarkers.EndInOrder();
+    if (fBuildsAgain)
+        fStore.fMarkers.EndInOrder();
     for (auto [start, end] : fLooks)
         fStore.NotifyStyleChanged(start, end);
 }

@@ -2,14 +2,17 @@
 // Markers of one owner taken into a text store one at a time, in order of
 // start, while the caller has each at hand: a long document opens with
 // hundreds of thousands, each made just before. Each is checked as
-// AddMarkers checks it; the store's marker tree is built again once, when
-// the intake ends, with the markers that were there. Nothing else may use
-// the store meanwhile. A bad marker throws and is not taken; those taken
-// before it stay.
+// AddMarkers checks it. The store's marker tree is built again once, when
+// the intake ends, with the markers that were there; or, when the caller
+// says that few come among many, they go into the tree as it is, a batch
+// at a time, as AddMarkers puts them. Nothing else may use the store
+// meanwhile. A bad marker throws and is not taken; those taken before it
+// stay.
 
 #include "platform/led/marker.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -18,8 +21,9 @@ class MarkerOwner;
 
 class MarkerIntake {
 public:
-    // `owner` must have been added to the store.
-    MarkerIntake(ChunkedArrayTextStore& store, MarkerOwner* owner);
+    // `owner` must have been added to the store; `expected`, when known, is
+    // how many markers will come.
+    MarkerIntake(ChunkedArrayTextStore& store, MarkerOwner* owner, size_t expected = SIZE_MAX);
     // An intake not finished builds the tree and tells nobody of looks.
     ~MarkerIntake();
     MarkerIntake(const MarkerIntake&) = delete;
@@ -54,6 +58,7 @@ private:
     size_t fLimit;
     size_t fLastStart = 0;
     bool fOpen = true;
+    bool fBuildsAgain;
     size_t fBatched = 0;
     Marker* fBatch[kBatch];
     std::vector<std::pair<size_t, size_t>> fLooks;

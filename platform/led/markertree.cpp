@@ -474,7 +474,7 @@ void MarkerTree::InsertIntoLeaf(MarkerTreeLeaf* leaf, size_t origin, Marker* con
 void MarkerTree::InsertInOrder(Marker* const markers[], size_t count) {
     // Among many, markers go in leaf by leaf; more cost less merged and built
     // again.
-    if (count * 8 < fSize) {
+    if (!BuildsAgainFor(count)) {
         ++fChanges;
         for (size_t first = 0; first < count;) {
             size_t origin = 0;

@@ -63,6 +63,8 @@ public:
     // The same for markers in order of fStart: a tree that gains many at
     // once is built again in one pass, without splitting node by node.
     void InsertInOrder(Marker* const markers[], size_t count);
+    // Whether InsertInOrder builds the tree again for so many.
+    bool BuildsAgainFor(size_t count) const { return count >= fSize / 8; }
     // The tree built again from markers handed over a few at a time in order
     // of fStart (each with its fStart and fEnd), so that a caller making
     // many hands them over while it has them at hand: leaves are filled as the

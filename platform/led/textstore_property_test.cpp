@@ -346,8 +346,11 @@ TEST_P(TextStoreProperty, RangesAskedBetweenMixedChangesFollowTheRule) {
             store.AddMarkers(placements, &owner);
         } else if (roll < 70) {
             name = "taken in";
-            MarkerIntake intake(store, &owner);
-            for (const Range& range : newRanges(1 + random.Below(80))) {
+            const std::vector<Range> taken =
+                newRanges(1 + random.Below(random.Chance(50) ? 8 : 80));
+            // Told how many come, an intake puts few among many into the tree as it is.
+            MarkerIntake intake(store, &owner, random.Chance(50) ? taken.size() : SIZE_MAX);
+            for (const Range& range : taken) {
                 held.push_back(std::make_unique<Marker>());
                 intake.Add(held.back().get(), range.start, range.end);
                 ranges.push_back(range);
