@@ -197,8 +197,7 @@ void SCBParitition::UpdateElementAfterEdit(PartitionMarker* element, const Updat
             return;
         }
         if (sentenceEnd < end) {
-            PartitionMarker* next = Split(element, sentenceEnd);
-            RefineElement(next, false);
+            RefineElement(element, false);
         } else if (sentenceEnd > end) {
             if (endsWithLineFeed) {
                 return;
@@ -215,40 +214,57 @@ void SCBParitition::UpdateElementAfterEdit(PartitionMarker* element, const Updat
 
 void SCBParitition::RefineElement(PartitionMarker* element, bool scan) {
     ChunkedArrayTextStore& store = GetTextStore();
-    while (element != nullptr) {
-        const int32_t sentence = fPane.SentenceAt(element->GetStart());
-        if (scan) {
-            SplitAtInnerLineFeeds(element, sentence);
-        }
-        const size_t end = element->GetEnd();
-        const size_t sentenceEnd = fPane.SentenceEnd(sentence);
-        if (sentenceEnd <= element->GetStart()) {
-            // Past the last sentence's end: the text's end position.
-            return;
-        }
-        if (end <= fPane.VisibleStart(sentence)) {
-            // Only blanks the sentence starts with: they join the text after them.
-            Coalesce(element);
-        } else if (sentenceEnd < end) {
-            PartitionMarker* next = Split(element, sentenceEnd);
-            RefreshSentence(sentence);
-            element = next;
-            continue;
-        } else if (sentenceEnd > end && end <= store.GetLength() &&
-                   store.GetCharAt(end - 1) != u'\n') {
-            Coalesce(element);
-        } else {
-            return;
-        }
-        RefreshSentence(sentence);
+    size_t start = 0;
+    size_t end = 0;
+    element->GetRange(&start, &end);
+    int32_t sentence = fPane.SentenceAt(start);
+    size_t sentenceStart = 0;
+    size_t sentenceEnd = 0;
+    fPane.GetSentenceRange(sentence, &sentenceStart, &sentenceEnd);
+    if (sentenceEnd <= start) {
+        // Past the last sentence's end: the text's end position.
         return;
+    }
+    // Where the element must break, each sentence it holds in turn: the
+    // sentence's inner line feeds and its end. Made in one split, so that a
+    // run of new sentences costs one pass over the element.
+    std::vector<size_t> starts;
+    size_t visibleStart = 0;
+    for (size_t pieceStart = start;;) {
+        visibleStart = fPane.VisibleStart(sentenceStart, sentenceEnd);
+        if (scan) {
+            AddInnerLineFeeds(std::max(pieceStart, visibleStart), std::min(end, sentenceEnd),
+                              starts);
+        }
+        if (sentenceEnd >= end || sentence + 1 >= fDatabase.GetSentenceCount()) {
+            break;
+        }
+        starts.push_back(sentenceEnd);
+        pieceStart = sentenceEnd;
+        fPane.GetSentenceRange(++sentence, &sentenceStart, &sentenceEnd);
+    }
+    const size_t from = start;
+    if (!starts.empty()) {
+        SplitAt(element, starts);
+        while (element->GetEnd() != end) {
+            element = element->GetNext();
+        }
+        start = element->GetStart();
+    }
+    // The last piece: only blanks its sentence starts with, or neither
+    // ending the sentence nor a line, joins the element after it.
+    const bool joins = end <= visibleStart || (sentenceEnd > end && end <= store.GetLength() &&
+                                               store.GetCharAt(end - 1) != u'\n');
+    if (joins) {
+        Coalesce(element);
+    }
+    if (joins || !starts.empty()) {
+        RefreshIfVisible(fPane.SentenceStart(fPane.SentenceAt(from)), sentenceEnd);
     }
 }
 
-void SCBParitition::SplitAtInnerLineFeeds(PartitionMarker* element, int32_t sentence) {
-    const size_t a = std::max(element->GetStart(), fPane.VisibleStart(sentence));
-    const size_t m =
-        std::min({element->GetEnd(), fPane.SentenceEnd(sentence), GetTextStore().GetLength() + 1});
+void SCBParitition::AddInnerLineFeeds(size_t a, size_t m, std::vector<size_t>& starts) {
+    m = std::min(m, GetTextStore().GetLength() + 1);
     if (a + 1 >= m) {
         return;
     }
@@ -265,18 +281,8 @@ void SCBParitition::SplitAtInnerLineFeeds(PartitionMarker* element, int32_t sent
     while (to < m - 1 && IsBlank(store.GetCharAt(to))) {
         ++to;
     }
-    const std::vector<size_t> starts = LineStartsIn(from, std::min(to, m - 1));
-    if (starts.empty()) {
-        return;
-    }
-    // All in one step; only the last piece may reach past the sentence.
-    SplitAt(element, starts);
-    PartitionMarker* last = element;
-    for (size_t k = 0; k < starts.size(); ++k) {
-        last = last->GetNext();
-    }
-    RefineElement(last, true);
-    RefreshSentence(sentence);
+    const std::vector<size_t> found = LineStartsIn(from, std::min(to, m - 1));
+    starts.insert(starts.end(), found.begin(), found.end());
 }
 
 void SCBParitition::RefineRange(size_t from, size_t to) {

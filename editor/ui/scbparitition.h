@@ -10,6 +10,7 @@
 #include "platform/led/multirowpartitionmarker.h"
 
 #include <cstdint>
+#include <vector>
 
 class SentenceDatabase;
 class TEView;
@@ -51,7 +52,9 @@ protected:
     void DidUpdateText(const UpdateInfo& edit) override;
 
 private:
-    void SplitAtInnerLineFeeds(PartitionMarker* element, int32_t sentence);
+    // Adds where the line feeds in [a, m) of a sentence's visible text that
+    // came with edits start elements.
+    void AddInnerLineFeeds(size_t a, size_t m, std::vector<size_t>& starts);
     // Translations written together over sound elements leave each written
     // sentence one element: the line feeds they brought past the blanks
     // their sentence starts with start elements of their own.

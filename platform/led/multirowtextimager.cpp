@@ -49,11 +49,8 @@ MultiRowTextImager::~MultiRowTextImager() {
 }
 
 MultiRowPartitionMarker* MultiRowTextImager::AsRows(PartitionMarker* element) {
-    auto* rows = dynamic_cast<MultiRowPartitionMarker*>(element);
-    if (element != nullptr && rows == nullptr) {
-        throw std::logic_error("MultiRowTextImager: the partition must make row elements");
-    }
-    return rows;
+    // SetPartition saw that the partition makes row elements.
+    return static_cast<MultiRowPartitionMarker*>(element);
 }
 
 std::shared_ptr<Partition> MultiRowTextImager::MakeDefaultPartition() {
@@ -86,10 +83,18 @@ void MultiRowTextImager::SetPartition(std::shared_ptr<Partition> partition) {
         throw std::invalid_argument("MultiRowTextImager::SetPartition: another store's partition");
     }
     DetachPartition();
+    // Elements are taken for row elements from here on without a look.
+    if (partition) {
+        for (PartitionMarker* e = partition->GetFirstElement(); e != nullptr; e = e->GetNext()) {
+            if (dynamic_cast<MultiRowPartitionMarker*>(e) == nullptr) {
+                throw std::logic_error("MultiRowTextImager: the partition must make row elements");
+            }
+        }
+    }
     fPartition = partition ? std::move(partition) : MakeDefaultPartition();
     fPartition->AddWatcher(this);
     for (PartitionMarker* e = fPartition->GetFirstElement(); e != nullptr; e = e->GetNext()) {
-        AsRows(e)->InvalidateCache();
+        e->InvalidateCache();
     }
     EstimateAllHeights();
     InvalidateScrollBarParameters();
@@ -111,6 +116,11 @@ void MultiRowTextImager::HookLosingTextStore() {
 }
 
 QFontMetricsF MultiRowTextImager::GetDefaultFontMetrics() const {
+    TakeMetrics();
+    return *fMetrics;
+}
+
+void MultiRowTextImager::TakeMetrics() const {
     if (!fMetrics) {
         auto* self = const_cast<MultiRowTextImager*>(this);
         self->fMetrics.emplace(MakeQFont(GetDefaultFont()), GetMetricsDevice());
@@ -118,7 +128,6 @@ QFontMetricsF MultiRowTextImager::GetDefaultFontMetrics() const {
         self->fLineHeight = std::ceil(fMetrics->height());
         self->fAverageCharWidth = fMetrics->averageCharWidth();
     }
-    return *fMetrics;
 }
 
 void MultiRowTextImager::InvalidateLayout() {
@@ -158,7 +167,7 @@ void MultiRowTextImager::InvalidateInterLineSpace(PartitionMarker* element) {
 }
 
 int64_t MultiRowTextImager::EstimateElementHeight(PartitionMarker* element) {
-    GetDefaultFontMetrics();
+    TakeMetrics();
     const double lineHeight = fLineHeight;
     if (!WrapsRows()) {
         return int64_t(lineHeight);

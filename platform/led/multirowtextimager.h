@@ -171,6 +171,8 @@ protected:
 
 private:
     static MultiRowPartitionMarker* AsRows(PartitionMarker* element);
+    // Makes fMetrics and the figures taken from it, once.
+    void TakeMetrics() const;
     size_t GetDisplayLength(MultiRowPartitionMarker* element);
     // A layout of [from, to) of the text, not laid out yet.
     std::unique_ptr<QTextLayout> MakeLayout(size_t from, size_t to);

@@ -170,14 +170,32 @@ void Partition::DeleteElements(const std::vector<Marker*>& elements) {
     }
 }
 
-PartitionMarker* Partition::MakeElement(size_t start, size_t end) {
-    PartitionMarker* element = MakeElementMarker();
-    fRandom ^= fRandom << 13;
-    fRandom ^= fRandom >> 17;
-    fRandom ^= fRandom << 5;
-    element->fTreePriority = fRandom;
-    fStore.AddMarker(element, start, end - start, this);
-    return element;
+std::vector<PartitionMarker*> Partition::MakeElements(const std::vector<size_t>& starts,
+                                                      size_t end) {
+    std::vector<PartitionMarker*> made;
+    made.reserve(starts.size());
+    std::vector<MarkerPlacement> placements;
+    placements.reserve(starts.size());
+    try {
+        for (size_t i = 0; i < starts.size(); ++i) {
+            PartitionMarker* element = MakeElementMarker();
+            made.push_back(element);
+            fRandom ^= fRandom << 13;
+            fRandom ^= fRandom >> 17;
+            fRandom ^= fRandom << 5;
+            element->fTreePriority = fRandom;
+            placements.push_back({element, starts[i], i + 1 < starts.size() ? starts[i + 1] : end});
+        }
+        // In one pass over the store's marker tree.
+        fStore.AddMarkers(placements, this);
+    } catch (...) {
+        for (PartitionMarker* element : made) {
+            element->~PartitionMarker();
+            fElementPlaces->Give(element);
+        }
+        throw;
+    }
+    return made;
 }
 
 void Partition::InsertAfter(PartitionMarker* after, const std::vector<PartitionMarker*>& made) {
@@ -191,6 +209,11 @@ void Partition::InsertAfter(PartitionMarker* after, const std::vector<PartitionM
     }
     (after == nullptr ? fFirst : after->fNext) = made.front();
     (next == nullptr ? fLast : next->fPrevious) = made.back();
+    // Told before they join the sums, so that the extents the watchers give
+    // them are summed once, as the tree is built.
+    for (PartitionMarker* element : made) {
+        TellChanged(element, true);
+    }
     size_t rank = after == nullptr ? 0 : PartitionTree::Rank(after) + 1;
     PartitionMarker* left = nullptr;
     PartitionMarker* right = nullptr;
@@ -241,16 +264,7 @@ void Partition::TellChanged(PartitionMarker* element, bool made) {
 
 void Partition::ResetElements(const std::vector<size_t>& starts) {
     RemoveAll();
-    std::vector<PartitionMarker*> made;
-    made.reserve(starts.size());
-    const size_t end = fStore.GetLength() + 1;
-    for (size_t i = 0; i < starts.size(); ++i) {
-        made.push_back(MakeElement(starts[i], i + 1 < starts.size() ? starts[i + 1] : end));
-    }
-    InsertAfter(nullptr, made);
-    for (PartitionMarker* element : made) {
-        TellChanged(element, true);
-    }
+    InsertAfter(nullptr, MakeElements(starts, fStore.GetLength() + 1));
 }
 
 void Partition::RebuildAllElements() {
@@ -281,17 +295,10 @@ void Partition::SplitAt(PartitionMarker* element, const std::vector<size_t>& at)
         }
         last = p;
     }
-    std::vector<PartitionMarker*> made;
-    made.reserve(at.size());
-    for (size_t i = 0; i < at.size(); ++i) {
-        made.push_back(MakeElement(at[i], i + 1 < at.size() ? at[i + 1] : end));
-    }
+    const std::vector<PartitionMarker*> made = MakeElements(at, end);
     fStore.SetMarkerRange(element, start, at.front());
-    InsertAfter(element, made);
     TellChanged(element, false);
-    for (PartitionMarker* m : made) {
-        TellChanged(m, true);
-    }
+    InsertAfter(element, made);
 }
 
 void Partition::Coalesce(PartitionMarker* element) {

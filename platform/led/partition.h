@@ -32,7 +32,8 @@ public:
     class Watcher {
     public:
         virtual ~Watcher() = default;
-        // A new element (`made`), or one whose range changed.
+        // A new element (`made`: linked in, its extent not yet summed), or
+        // one whose range changed.
         virtual void ElementChanged(PartitionMarker* element, bool made) = 0;
         virtual void ElementRemoved(PartitionMarker* element) = 0;
         // The partition has taken in an edit (or rebuilt itself: none).
@@ -103,7 +104,10 @@ private:
     // Throws std::logic_error for a size other than the first asked for.
     void* ElementPlace(size_t size);
     void DeleteElements(const std::vector<Marker*>& elements);
-    PartitionMarker* MakeElement(size_t start, size_t end);
+    // New elements from each of `starts` to the next (the last to `end`).
+    std::vector<PartitionMarker*> MakeElements(const std::vector<size_t>& starts, size_t end);
+    // Links the new elements in after `after` (first when null) and tells
+    // the watchers of them.
     void InsertAfter(PartitionMarker* after, const std::vector<PartitionMarker*>& made);
     void Unlink(PartitionMarker* element);
     void RemoveAll();
