@@ -2,6 +2,7 @@
 
 #include "editor/document/checkedstream.h"
 #include "editor/document/findnul.h"
+#include "editor/document/separatedcopy.h"
 #include "editor/document/workspacemessages.h"
 #include "editor/document/workspacestreamnames.h"
 #include "platform/com/hresultexception.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <ranges>
 #include <span>
 
 namespace {
@@ -21,12 +23,6 @@ constexpr ULONG kMaxStreamBytes = 0xFFFFFFFF;
 void ThrowIfTooLarge(uint64_t bytes) {
     if (bytes > kMaxStreamBytes)
         throw HResultException(STG_E_MEDIUMFULL);
-}
-
-std::vector<uint32_t> ReadLongArray(Stream& stream, uint32_t count) {
-    std::vector<uint32_t> values(count);
-    ReadStreamChecked(stream, values.data(), ULONG(count * sizeof(uint32_t)));
-    return values;
 }
 
 void WriteLongArray(Stream& stream, const std::vector<uint32_t>& values) {
@@ -134,18 +130,11 @@ void ReadTexts(SentenceDatabase& database, bool source, Stream& stream,
         while (next < separators.size() && storedAt(next) <= done + count)
             ++next;
         ReadStreamChecked(stream, read.get(), ULONG(count * 2));
-        // The text goes into the store with its separators in one copy. A
-        // NUL would pass for a separator: on the way the text keeps its
-        // length and loses the character.
+        // The text goes into the store with its separators in one copy; the
+        // copy starts where separator `first` and the text before it put it.
         store.Append(count + next - first, [&](char16_t* out) {
-            size_t taken = 0;
-            for (size_t k = first; k < next; ++k) {
-                const size_t at = size_t(storedAt(k) - done);
-                out = CopyReplacingNuls(read.get() + taken, at - taken, out);
-                *out++ = u'\0';
-                taken = at;
-            }
-            CopyReplacingNuls(read.get() + taken, count - taken, out);
+            CopyPuttingSeparators(read.get(), count, separators.subspan(first, next - first),
+                                  size_t(done) + first, out);
         });
         done += count;
         if (progress)
@@ -163,33 +152,48 @@ void WriteBoundaries(SentenceDatabase& database, Stream& stream) {
     WriteLongArray(stream, EndsOf(database, false));
 }
 
-// The stored ends count the separators before them.
+// The stored ends count the separators before them. Both sides' lie one
+// after the other, as the stream keeps them.
 struct StoredEnds {
-    std::vector<uint32_t> source;
-    std::vector<uint32_t> translation;
+    size_t count = 0;
+    std::unique_ptr<uint32_t[]> values;
+    std::span<const uint32_t> Source() const { return {values.get(), count}; }
+    std::span<const uint32_t> Translation() const { return {values.get() + count, count}; }
 };
 
 StoredEnds ReadEnds(Stream& stream) {
-    const uint32_t count = ReadStreamLong(stream);
-    CheckStreamHolds(stream, count, 2 * sizeof(uint32_t));
     StoredEnds ends;
-    ends.source = ReadLongArray(stream, count);
-    ends.translation = ReadLongArray(stream, count);
+    ends.count = ReadStreamLong(stream);
+    CheckStreamHolds(stream, ends.count, 2 * sizeof(uint32_t));
+    // A side is read in one call, which takes at most 4 GB.
+    if (ends.count > kMaxStreamBytes / sizeof(uint32_t))
+        throw HResultException(CONVERT10_E_STG_FMT);
+    const ULONG sideBytes = ULONG(ends.count * sizeof(uint32_t));
+    // Each value is read before it is used.
+    ends.values = std::make_unique_for_overwrite<uint32_t[]>(2 * ends.count);
+    ReadStreamChecked(stream, ends.values.get(), sideBytes);
+    ReadStreamChecked(stream, ends.values.get() + ends.count, sideBytes);
     return ends;
 }
 
 // Where the sentences end before the last, up to the first end out of order
 // or beyond its text; `valid` turns false at a bad end.
 size_t CountSplits(const StoredEnds& ends, size_t srcLength, size_t trgLength, bool* valid) {
-    const std::vector<uint32_t>& src = ends.source;
-    const std::vector<uint32_t>& trg = ends.translation;
-    for (size_t i = 0; i < src.size(); ++i) {
-        const bool rising = i == 0 || (src[i] > src[i - 1] && trg[i] > trg[i - 1]);
-        // Rising ends are at least their index, so the offsets do not wrap.
-        if (!rising || src[i] - i > srcLength || trg[i] - i > trgLength) {
-            *valid = false;
-            return i;
-        }
+    const std::span<const uint32_t> src = ends.Source();
+    const std::span<const uint32_t> trg = ends.Translation();
+    size_t rising = src.empty() ? 0 : 1;
+    while (rising < src.size() && src[rising] > src[rising - 1] && trg[rising] > trg[rising - 1])
+        ++rising;
+    // Rising ends are at least their index, so the offsets do not wrap; and
+    // an offset never falls along them, so the first beyond its text is
+    // found by halving.
+    const auto within = [&](size_t i) {
+        return src[i] - i <= srcLength && trg[i] - i <= trgLength;
+    };
+    const size_t good = *std::ranges::partition_point(std::views::iota(size_t{0}, rising), within);
+    if (good < src.size()) {
+        *valid = false;
+        return good;
     }
     return src.empty() ? 0 : src.size() - 1;
 }
@@ -207,8 +211,8 @@ void ReadBoundaries(SentenceDatabase& database, Stream& stream) {
     std::vector<size_t> srcOffsets;
     std::vector<size_t> trgOffsets;
     for (size_t i = 0; i < splits; ++i) {
-        srcOffsets.push_back(ends.source[i] - i);
-        trgOffsets.push_back(ends.translation[i] - i);
+        srcOffsets.push_back(ends.Source()[i] - i);
+        trgOffsets.push_back(ends.Translation()[i] - i);
     }
     database.SplitSentenceAtEach(0, srcOffsets, trgOffsets, MarkEndsChecked);
     database.GetSentence(0).SetNeedsEndCheck(false);
@@ -299,8 +303,8 @@ void ReadTextsAndBoundaries(SentenceDatabase& database, Stream& source, Stream& 
     }
     const size_t splits = CountSplits(ends, size_t(StreamBytesLeft(source) / 2),
                                       size_t(StreamBytesLeft(translation) / 2), &valid);
-    const std::span<const uint32_t> srcSeparators(ends.source.data(), splits);
-    const std::span<const uint32_t> trgSeparators(ends.translation.data(), splits);
+    const std::span<const uint32_t> srcSeparators = ends.Source().first(splits);
+    const std::span<const uint32_t> trgSeparators = ends.Translation().first(splits);
     ReadTexts(database, true, source, progress, srcSeparators);
     ReadTexts(database, false, translation, progress, trgSeparators);
     // A sentence just made has no manual end to keep its end check off:
