@@ -16,6 +16,9 @@ namespace {
 constexpr std::u16string_view builtinPrefix = u"builtin://";
 constexpr std::u16string_view filePrefix = u"file:///";
 
+// Names the folder of the shipped dictionaries.
+constexpr const char* kFolderVariable = "QN_STANDIN_DICTIONARIES";
+
 // Prefix look-ups in EDICT give at most this many words.
 constexpr size_t kMostPrefixWords = 100;
 
@@ -39,7 +42,7 @@ std::filesystem::path moduleFolder() {
 } // namespace
 
 std::filesystem::path DictionaryFolder() {
-    if (const char* dir = std::getenv("QN_STANDIN_DICTIONARIES"); dir && *dir)
+    if (const char* dir = std::getenv(kFolderVariable); dir && *dir)
         return dir;
     // Asked at every translation's start, the library's place never changes.
     static const std::filesystem::path shipped = [] {
@@ -66,7 +69,7 @@ std::filesystem::path DictionaryPath(std::u16string_view name) {
 }
 
 bool InstalledDictionariesByDefault() {
-    const char* wanted = std::getenv("QN_STANDIN_INSTALLED_DICTIONARIES");
+    const char* wanted = std::getenv(kInstalledDictionariesVariable);
     return !wanted || std::string_view(wanted) != "0";
 }
 
@@ -97,11 +100,6 @@ std::shared_ptr<const Dictionary> loadDictionary(const std::filesystem::path& pa
     return slot.second;
 }
 
-std::optional<std::string> folderVariable() {
-    const char* dir = std::getenv("QN_STANDIN_DICTIONARIES");
-    return dir ? std::optional<std::string>(dir) : std::nullopt;
-}
-
 } // namespace
 
 std::shared_ptr<const Dictionary> LoadNamedDictionary(std::u16string_view name,
@@ -123,8 +121,10 @@ bool HasDictionaryExtension(std::u16string_view name, std::u16string_view extens
            FoldCase(name.substr(name.size() - extension.size())) == FoldCase(extension);
 }
 
+DictionarySet::DictionarySet() : folderVariable_(kFolderVariable) {}
+
 DictionarySet::DictionarySet(const std::vector<std::u16string>& names, bool installed)
-    : folderVariable_(folderVariable()) {
+    : folderVariable_(kFolderVariable) {
     std::vector<Member> system;
     for (size_t i = 0; i < names.size(); ++i) {
         File& file = files_.emplace_back(File{DictionaryPath(names[i]), std::nullopt});
@@ -153,12 +153,14 @@ DictionarySet::DictionarySet(const std::vector<std::u16string>& names, bool inst
 }
 
 bool DictionarySet::FilesUnchanged() const {
-    if (folderVariable() != folderVariable_)
+    if (!folderVariable_.Unchanged())
         return false;
-    for (const File& file : files_)
-        if (!file.path.empty() && stampOf(file.path) != file.stamp)
-            return false;
-    return true;
+    return filesLookedAt_.Check([this] {
+        for (const File& file : files_)
+            if (!file.path.empty() && stampOf(file.path) != file.stamp)
+                return false;
+        return true;
+    });
 }
 
 DictionaryHit DictionarySet::Find(std::u16string_view word, bool glosses) const {

@@ -8,6 +8,8 @@
 
 #include "platform/engine/standin/dictionary.h"
 #include "platform/engine/standin/edictglossary.h"
+#include "platform/engine/standin/environmentvalue.h"
+#include "platform/engine/standin/oncepertick.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -37,7 +39,7 @@ struct DictionaryFileStamp {
 
 class DictionarySet {
 public:
-    DictionarySet() = default;
+    DictionarySet();
     // Loads each named dictionary; a name that cannot be loaded keeps its
     // position but gives no words. `installed`: EDICT joins the shipped
     // system dictionaries where the machine has it.
@@ -53,7 +55,9 @@ public:
     void LookUp(std::u16string_view word, bool prefix,
                 const std::function<void(const DictionaryEntry&, ULONG dictId)>& visit) const;
     // Whether a set made now would load the same files as they were: none
-    // written, made, removed or found elsewhere since.
+    // written, made, removed or found elsewhere since. The files are looked
+    // at once per tick of the clock, however many translations start in it:
+    // a file written is seen from the next tick on.
     bool FilesUnchanged() const;
 
 private:
@@ -71,13 +75,15 @@ private:
     std::vector<Member> searchOrder_;
     std::vector<size_t> lengths_;
     std::vector<File> files_;
+    OncePerTick filesLookedAt_;
     // Where the shipped dictionaries were looked for.
-    std::optional<std::string> folderVariable_;
+    EnvironmentValue folderVariable_;
 };
 
 // Whether translations use the machine's dictionaries (MeCab, EDICT) unless
 // their options say: yes, unless QN_STANDIN_INSTALLED_DICTIONARIES is "0".
 bool InstalledDictionariesByDefault();
+constexpr const char* kInstalledDictionariesVariable = "QN_STANDIN_INSTALLED_DICTIONARIES";
 // The folder of the shipped dictionaries: $QN_STANDIN_DICTIONARIES, else
 // "dictionaries" beside the library, else the one it was built from.
 std::filesystem::path DictionaryFolder();

@@ -46,7 +46,8 @@ HRESULT readAll(IDispatch* source, std::u16string& text) {
 } // namespace
 
 EngineObject::EngineObject(EngineVersion version)
-    : version_(std::move(version)), profile_(StandInProfile::Current()), settings_(version_) {}
+    : version_(std::move(version)), profile_(StandInProfile::Current()),
+      offersPOSSettings_(offers(IidOf<IPOSSetting>)), settings_(version_) {}
 
 bool EngineObject::offers(REFIID riid) const {
     const int generation = profile_.engineGeneration;
@@ -161,7 +162,7 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
     callbacks.source = ComPtr<IDispatch>(source).query<ITranslationSource>();
     if (!callbacks.source)
         return E_INVALIDARG;
-    if (offers(IidOf<IPOSSetting>))
+    if (offersPOSSettings_)
         callbacks.posSource = ComPtr<IDispatch>(source).query<IPOSSettingTranslationSource>();
     callbacks.sink = ComPtr<IDispatch>(sink).query<ITranslationSink>();
     callbacks.fancySink = ComPtr<IDispatch>(sink).query<IFancyTranslationSink>();

@@ -79,6 +79,8 @@ private:
 
     EngineVersion version_;
     StandInProfile profile_;
+    // Asked at every translation's start.
+    bool offersPOSSettings_;
     std::mutex lock_;
     ComPtr<IDispatch> options_;
     ComPtr<IDispatch> errorSink_;

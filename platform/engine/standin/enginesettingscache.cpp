@@ -4,34 +4,40 @@
 #include "platform/engine/standin/dictionaryset.h"
 #include "platform/engine/standin/profile.h"
 
-EngineSettingsCache::Source EngineSettingsCache::Source::Of(IDispatch* options) {
-    Source source;
-    source.options = options;
-    if (auto counted = ComPtr<IDispatch>(options).query<IEngineOptions>())
-        source.counted = SUCCEEDED(counted->GetChangeCount(&source.changes));
-    source.synchronousProfile = StandInProfile::Current().has(u"synchronous");
-    source.installedByDefault = InstalledDictionariesByDefault();
-    return source;
+namespace {
+
+// False for options without a change count.
+bool changeCountOf(IDispatch* options, LONG& changes) {
+    auto counted = ComPtr<IDispatch>(options).query<IEngineOptions>();
+    return counted && SUCCEEDED(counted->GetChangeCount(&changes));
 }
 
-bool EngineSettingsCache::Source::Same(const Source& other) const {
-    return counted && other.counted && options == other.options && changes == other.changes &&
-           synchronousProfile == other.synchronousProfile &&
-           installedByDefault == other.installedByDefault;
+} // namespace
+
+EngineSettingsCache::Source::Source(IDispatch* options, LONG changes, bool counted)
+    : options(options), changes(changes), counted(counted), profile(kProfileVariable),
+      installedByDefault(kInstalledDictionariesVariable) {}
+
+bool EngineSettingsCache::Source::Same(IDispatch* otherOptions, LONG otherChanges,
+                                       bool otherCounted) const {
+    return counted && otherCounted && options.get() == otherOptions && changes == otherChanges &&
+           profile.Unchanged() && installedByDefault.Unchanged();
 }
 
 std::shared_ptr<const EngineSettings> EngineSettingsCache::Get(IDispatch* options) {
     // The count is taken before the options are read: a change meanwhile
     // only makes the next call read them again.
-    Source source = Source::Of(options);
+    LONG changes = 0;
+    const bool counted = changeCountOf(options, changes);
     {
         std::lock_guard guard(lock_);
-        if (settings_ && source.Same(source_))
+        if (settings_ && source_->Same(options, changes, counted))
             return settings_;
     }
+    Source source(options, changes, counted);
     auto settings = std::make_shared<const EngineSettings>(engine_, options);
     std::lock_guard guard(lock_);
-    source_ = std::move(source);
+    source_.emplace(std::move(source));
     settings_ = settings;
     return settings;
 }

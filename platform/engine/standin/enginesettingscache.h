@@ -6,9 +6,11 @@
 
 #include "platform/com/comptr.h"
 #include "platform/engine/standin/enginesettings.h"
+#include "platform/engine/standin/environmentvalue.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class EngineSettingsCache {
 public:
@@ -20,18 +22,20 @@ public:
 private:
     // What the settings were read under.
     struct Source {
+        // Reads the environment now.
+        Source(IDispatch* options, LONG changes, bool counted);
+
+        bool Same(IDispatch* options, LONG changes, bool counted) const;
+
         ComPtr<IDispatch> options;
         LONG changes = 0;
         bool counted = false;
-        bool synchronousProfile = false;
-        bool installedByDefault = false;
-
-        static Source Of(IDispatch* options);
-        bool Same(const Source& other) const;
+        EnvironmentValue profile;
+        EnvironmentValue installedByDefault;
     };
 
     const EngineVersion engine_;
     std::mutex lock_;
-    Source source_;
+    std::optional<Source> source_;
     std::shared_ptr<const EngineSettings> settings_;
 };

@@ -5,7 +5,7 @@
 
 StandInProfile StandInProfile::Current() {
     StandInProfile profile;
-    const char* words = std::getenv("QN_STANDIN_PROFILE");
+    const char* words = std::getenv(kProfileVariable);
     profile.words_ = words ? words : "";
     profile.engineGeneration = profile.has(u"gen1") ? 1 : profile.has(u"gen2") ? 2 : 3;
     profile.scannerGeneration = profile.has(u"scanner1") ? 1 : profile.has(u"scanner2") ? 2 : 3;

@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+constexpr const char* kProfileVariable = "QN_STANDIN_PROFILE";
+
 struct StandInProfile {
     static StandInProfile Current();
     bool has(std::u16string_view word) const;

@@ -21,6 +21,7 @@
 #include "platform/engine/translationenginelocator.h"
 #include "platform/engine/translationjob.h"
 #include "platform/testing/tempdir.h"
+#include "platform/win/tickcount.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -155,8 +156,14 @@ TEST_F(StandInEngine, SynchronousModeCallsBackBeforeReturning) {
 }
 
 // The engine keeps what it read of its options and dictionaries from one
-// translation to the next; a change made between two reaches the second.
+// translation to the next; a change made between two reaches the second, a
+// file's in the next tick of the clock.
 TEST_F(StandInEngine, EachTranslationFollowsTheOptionsAndDictionaryFilesAsTheyAre) {
+    std::atomic<DWORD> tick = 1000;
+    SetTickCountSource([&] { return tick.load(); });
+    struct RealClockAgain {
+        ~RealClockAgain() { SetTickCountSource({}); }
+    } realClockAgain;
     TempDir folder("standin-changes");
     const auto mine = folder.path() / "Mine.UD";
     const auto other = folder.path() / "Other.UD";
@@ -177,6 +184,7 @@ TEST_F(StandInEngine, EachTranslationFollowsTheOptionsAndDictionaryFilesAsTheyAr
         {"an option", [&] { setOption(u"StandInSynchronous", u"1"); }, u"良い犬。", true},
         {"the user dictionary made", [&] { write(mine, "dog\tワンちゃん\tNoun\n"); },
          u"良いワンちゃん。", true},
+        {"nothing", [] {}, u"良いワンちゃん。", true},
         // Written within the tick of the clock that stamps files.
         {"a word added",
          [&] {
@@ -205,6 +213,7 @@ TEST_F(StandInEngine, EachTranslationFollowsTheOptionsAndDictionaryFilesAsTheyAr
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
+        ++tick;
         auto callbacks = translate(u"Good dog.");
         ASSERT_TRUE(callbacks->WaitForDone());
         // Synchronous, it calls back on the caller's thread only.

@@ -130,7 +130,7 @@ HRESULT TranslationRun::readPiece(std::u16string& text) {
         hr = callbacks_.source->ReadCharacters(piece.put());
     }
     if (SUCCEEDED(hr))
-        text.assign(piece.view());
+        text += piece.view();
     return hr;
 }
 
@@ -199,15 +199,14 @@ void TranslationRun::Run() {
                 INT(std::min<size_t>(written + end, std::numeric_limits<INT>::max()))));
     };
     for (bool ended = false; going() && !ended;) {
-        std::u16string piece;
-        hr = readPiece(piece);
-        ended = piece.empty();
         if (begin > pending.size() / 2) {
             written += begin;
             pending.erase(0, begin);
             begin = 0;
         }
-        pending += piece;
+        const size_t before = pending.size();
+        hr = readPiece(pending);
+        ended = pending.size() == before;
         while (going() && !ended) {
             const std::u16string_view rest = std::u16string_view(pending).substr(begin);
             size_t end = FirstCompleteSentenceEnd(rest, markup);

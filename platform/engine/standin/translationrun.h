@@ -53,7 +53,7 @@ public:
     static bool Start(std::shared_ptr<TranslationRun> run);
 
 private:
-    // One piece of the source; empty at its end.
+    // Adds the next piece of the source to `text`; nothing at its end.
     HRESULT readPiece(std::u16string& text);
     HRESULT writeSentence(const SentenceTranslation& sentence, size_t consumed);
     void reportScriptedErrors();
