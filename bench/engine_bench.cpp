@@ -12,6 +12,11 @@
 // thread with the engine calling back before StartTranslation returns, so
 // that only the jobs differ. "job_us" is the difference per sentence.
 //
+// What handing a job to the engine's thread costs: the same jobs, each
+// awaited before the next as the editor's workers do, with the engine on a
+// thread of its own beside the engine calling back at once. "handoff_us" is
+// the difference per sentence.
+//
 // Japanese segmentation of texts without punctuation, by the longest
 // dictionary match and by MeCab, at three sizes: the time per character
 // stays the same as the text grows.
@@ -133,43 +138,77 @@ void WorkerWithCallbacksOnTheUserInterfaceThread(benchmark::State& state) {
     countCharacters(state);
 }
 
-// Translates `text` as one job of an engine that calls back at once.
+// Translates `text` as one job and waits for its Done.
 bool translateAtOnce(ITranslationEngine3* engine, std::u16string_view text) {
     auto callbacks = MakeComObject<RecordingCallbacks>(std::u16string(text), 32000, true);
     callbacks->frequency = -1;
     IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
     ComPtr<IDispatch> job;
     return SUCCEEDED(engine->StartTranslation(self, self, self, nullptr, job.put())) &&
-           callbacks->done;
+           callbacks->WaitForDone(60000);
 }
 
-void JobPerSentence(benchmark::State& state) {
+ComPtr<ITranslationEngine3> makeSynchronousEngine() {
     auto engine = makeEngine();
     ComPtr<IDispatch> options;
     engine->GetPreferences(options.put());
     options.query<IEngineOptions>()->SetOption(
         ComBstr(std::u16string_view(u"StandInSynchronous")).get(),
         ComBstr(std::u16string_view(u"1")).get());
+    return engine;
+}
+
+std::vector<std::u16string_view> englishSentences() {
     std::vector<std::u16string_view> sentences;
     size_t begin = 0;
     for (size_t end : SentenceEnds(englishText(), false)) {
         sentences.push_back(std::u16string_view(englishText()).substr(begin, end - begin));
         begin = end;
     }
+    return sentences;
+}
+
+bool translateEach(ITranslationEngine3* engine, const std::vector<std::u16string_view>& sentences) {
+    bool translated = true;
+    for (std::u16string_view sentence : sentences)
+        translated = translateAtOnce(engine, sentence) && translated;
+    return translated;
+}
+
+void JobPerSentence(benchmark::State& state) {
+    auto engine = makeSynchronousEngine();
+    const std::vector<std::u16string_view> sentences = englishSentences();
     // The machine's dictionaries are loaded at the first translation.
     bool failed = !translateAtOnce(engine.get(), sentences.front());
     RunPaired(
-        state, "one_job",
-        [&] {
-            for (std::u16string_view sentence : sentences)
-                failed = !translateAtOnce(engine.get(), sentence) || failed;
-        },
+        state, "one_job", [&] { failed = !translateEach(engine.get(), sentences) || failed; },
         [&] { failed = !translateAtOnce(engine.get(), englishText()) || failed; });
     if (failed)
         state.SkipWithError("no Done");
     state.counters["sentences"] = double(sentences.size());
     state.counters["job_us"] = (state.counters["ours_ms"] - state.counters["one_job_ms"]) * 1000 /
                                double(sentences.size());
+}
+
+void JobPerSentenceOnItsThread(benchmark::State& state) {
+    // As the editor's workers, from a thread of the multithreaded apartment.
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    {
+        auto engine = makeEngine();
+        auto atOnce = makeSynchronousEngine();
+        const std::vector<std::u16string_view> sentences = englishSentences();
+        bool failed = !translateAtOnce(engine.get(), sentences.front()) ||
+                      !translateAtOnce(atOnce.get(), sentences.front());
+        RunPaired(
+            state, "at_once", [&] { failed = !translateEach(engine.get(), sentences) || failed; },
+            [&] { failed = !translateEach(atOnce.get(), sentences) || failed; });
+        if (failed)
+            state.SkipWithError("no Done");
+        state.counters["sentences"] = double(sentences.size());
+        state.counters["handoff_us"] = (state.counters["ours_ms"] - state.counters["at_once_ms"]) *
+                                       1000 / double(sentences.size());
+    }
+    CoUninitialize();
 }
 
 void segmentJapanese(benchmark::State& state, const JapaneseMorphology* morphology) {
@@ -204,6 +243,7 @@ BENCHMARK(WorkerWithCallbacksOnTheUserInterfaceThread)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(JobPerSentence)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(JobPerSentenceOnItsThread)->PAIRED_BENCHMARK_OPTIONS;
 BENCHMARK(SegmentJapaneseByLongestMatch)
     ->Arg(100000)
     ->Arg(200000)

@@ -384,6 +384,13 @@ std::shared_ptr<Apartment> CurrentApartment() {
     return MultithreadedApartment();
 }
 
+std::optional<DWORD> JoinedApartment() {
+    const ThreadState& state = threadState();
+    if (state.initializations == 0)
+        return std::nullopt;
+    return state.singleThreaded ? COINIT_APARTMENTTHREADED : COINIT_MULTITHREADED;
+}
+
 std::shared_ptr<Waker> CurrentWaker() {
     return threadState().queue;
 }

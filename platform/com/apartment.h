@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 constexpr DWORD COINIT_MULTITHREADED = 0x0;
 constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
@@ -50,6 +51,9 @@ public:
 
 // The calling thread's apartment: its STA, or the MTA.
 std::shared_ptr<Apartment> CurrentApartment();
+// What the calling thread joined with CoInitializeEx and has not left:
+// COINIT_MULTITHREADED or COINIT_APARTMENTTHREADED; nothing when it joined none.
+std::optional<DWORD> JoinedApartment();
 std::shared_ptr<Apartment> MultithreadedApartment();
 
 // What a waiting thread is woken through when the thing it waits for is done.

@@ -10,5 +10,13 @@
 // can be made, and `work` is then dropped without running.
 bool RunOnReusedThread(std::function<void()> work);
 
+// Said by a job on a thread of the set once all it has left to do is
+// short: the next job handed over is kept a moment for this thread, which
+// takes it as it comes back, before another thread is woken or made for
+// it. Nothing on other threads.
+void ReusedThreadJobEndsSoon();
+
 // The threads of the set, working or waiting.
 size_t ReusedThreadCount();
+// How often a waiting thread of the set was woken for a job.
+size_t ReusedThreadWakeUps();

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -49,4 +50,33 @@ TEST(ReusedThreads, JobsHandedOneAfterTheOtherRunAtOnce) {
     // must not wait for it.
     for (int round = 0; round < 20; ++round)
         ASSERT_TRUE(RunWaitingPair()) << "round " << round;
+}
+
+TEST(ReusedThreads, AJobThatEndsSoonHandsItsThreadToTheNextJob) {
+    // As an engine job does before its caller hears it is done, each job
+    // says it ends soon before it tells; the next is handed over at once,
+    // while the last still finishes. The thread it finishes on takes it: no
+    // thread is woken or made for it (a loaded machine may hold a thread up
+    // now and then, and another takes its job).
+    constexpr int kJobs = 40;
+    std::atomic<int> ran = 0;
+    auto job = [&] {
+        ReusedThreadJobEndsSoon();
+        ran.fetch_add(1, std::memory_order_release);
+        // What is left of it, as of an engine job after Done.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    };
+    ASSERT_TRUE(RunOnReusedThread(job));
+    while (ran.load(std::memory_order_acquire) != 1) {
+    }
+    const size_t wakeUps = ReusedThreadWakeUps();
+    const size_t made = ReusedThreadCount();
+    for (int i = 1; i < kJobs; ++i) {
+        ASSERT_TRUE(RunOnReusedThread(job));
+        while (ran.load(std::memory_order_acquire) != i + 1) {
+        }
+    }
+    EXPECT_LT(ReusedThreadWakeUps() - wakeUps + (ReusedThreadCount() - made), size_t(kJobs / 4));
 }

@@ -116,6 +116,7 @@ HRESULT RecordingCallbacks::Done(LONG normally) {
     auto guard = hear();
     done = true;
     terminatedNormally = normally;
+    doneSeen_.store(true, std::memory_order_release);
     if (waiter_)
         waiter_->wake();
     return S_OK;
@@ -135,10 +136,8 @@ bool RecordingCallbacks::WaitForDone(int milliseconds) {
         std::lock_guard guard(lock);
         waiter_ = CurrentWaker();
     }
-    return WaitServingCalls(
-        [this] {
-            std::lock_guard guard(lock);
-            return done;
-        },
-        DWORD(milliseconds));
+    // Looked at without the lock, which the engine's thread takes for
+    // every callback.
+    return WaitServingCalls([this] { return doneSeen_.load(std::memory_order_acquire); },
+                            DWORD(milliseconds));
 }

@@ -11,6 +11,7 @@
 #include "platform/engine/translationsink.h"
 #include "platform/engine/translationsource.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -83,6 +84,7 @@ private:
     HRESULT nextPiece(BSTR* text);
 
     std::shared_ptr<Waker> waiter_;
+    std::atomic<bool> doneSeen_{false};
     std::u16string text_;
     size_t piece_;
     size_t position_ = 0;

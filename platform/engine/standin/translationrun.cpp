@@ -81,36 +81,48 @@ template <class Visit> void TranslationCallbacks::forEach(Visit visit) {
 // that the engine's thread calls them through proxies, on their own thread.
 // The thread is a reused one: making one costs more than most sentences.
 bool TranslationRun::Start(std::shared_ptr<TranslationRun> run) {
-    auto handed = std::make_shared<std::vector<ComPtr<IStream>>>();
-    if (CurrentApartment()->isSingleThreaded())
+    if (JoinedApartment() == COINIT_APARTMENTTHREADED)
         run->callbacks_.forEach([&](auto& callback) {
             using Interface = std::remove_reference_t<decltype(*callback.get())>;
             ComPtr<IStream> stream;
             if (callback)
                 CoMarshalInterThreadInterfaceInStream(IidOf<Interface>, callback.get(),
                                                       stream.put());
-            handed->push_back(std::move(stream));
+            run->handed_.push_back(std::move(stream));
             callback = nullptr;
         });
-    bool started = RunOnReusedThread([run, handed] {
-        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        size_t next = 0;
-        if (!handed->empty())
-            run->callbacks_.forEach([&](auto& callback) {
-                using Interface = std::remove_reference_t<decltype(*callback.get())>;
-                if (ComPtr<IStream>& stream = (*handed)[next++])
-                    CoGetInterfaceAndReleaseStream(stream.detach(), IidOf<Interface>,
-                                                   callback.putVoid());
-            });
-        run->Run();
-        run->callbacks_ = {};
-        CoUninitialize();
-    });
-    if (!started)
-        for (ComPtr<IStream>& stream : *handed)
+    // The run holds itself until its thread is done with it, so that the
+    // job handed over is a bare pointer, kept without an allocation.
+    TranslationRun* held = run.get();
+    held->self_ = std::move(run);
+    const bool started = RunOnReusedThread([held] { held->runOnItsThread(); });
+    if (!started) {
+        for (ComPtr<IStream>& stream : held->handed_)
             if (stream)
                 CoReleaseMarshalData(stream.get());
+        held->self_.reset();
+    }
     return started;
+}
+
+void TranslationRun::runOnItsThread() {
+    const bool joined = JoinedApartment() != COINIT_MULTITHREADED &&
+                        SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    size_t next = 0;
+    if (!handed_.empty())
+        callbacks_.forEach([&](auto& callback) {
+            using Interface = std::remove_reference_t<decltype(*callback.get())>;
+            if (ComPtr<IStream>& stream = handed_[next++])
+                CoGetInterfaceAndReleaseStream(stream.detach(), IidOf<Interface>,
+                                               callback.putVoid());
+        });
+    onItsThread_ = true;
+    Run();
+    callbacks_ = {};
+    if (joined)
+        CoUninitialize();
+    // Last: this may be the run's end.
+    self_.reset();
 }
 
 void TranslationRun::reportScriptedErrors() {
@@ -226,6 +238,10 @@ void TranslationRun::Run() {
                        u"A callback failed.");
     bool normal =
         SUCCEEDED(hr) && !cancelled && !job_->stopped() && !settings_->hasFault(u"doneAbnormal");
+    // What is left is short: the caller's next job, which may come as soon
+    // as it hears Done, finds this thread.
+    if (onItsThread_)
+        ReusedThreadJobEndsSoon();
     if (callbacks_.progress && !settings_->hasFault(u"noDone"))
         callbacks_.progress->Done(normal ? 1 : 0);
 }

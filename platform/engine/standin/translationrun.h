@@ -3,6 +3,7 @@
 // by sentence, hands each sentence to the sink with its word records,
 // reports progress and calls Done, on an engine thread or at once.
 
+#include "platform/com/stream.h"
 #include "platform/engine/standin/enginesettings.h"
 #include "platform/engine/standin/standinobject.h"
 #include "platform/engine/standin/translatorcache.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 // The job StartTranslation gives: Stop ends the translation after the
 // sentence at hand, with Done(0).
@@ -53,6 +55,8 @@ public:
     static bool Start(std::shared_ptr<TranslationRun> run);
 
 private:
+    // The run on its engine thread, from Start.
+    void runOnItsThread();
     // Adds the next piece of the source to `text`; nothing at its end.
     HRESULT readPiece(std::u16string& text);
     HRESULT writeSentence(const SentenceTranslation& sentence, size_t consumed);
@@ -63,6 +67,11 @@ private:
     std::shared_ptr<TranslatorCache> translators_;
     TranslationCallbacks callbacks_;
     ComPtr<TranslationJobObject> job_;
+    // From Start until its thread is done: the callbacks of a
+    // single-threaded apartment, marshalled, and the run itself.
+    std::vector<ComPtr<IStream>> handed_;
+    std::shared_ptr<TranslationRun> self_;
+    bool onItsThread_ = false;
 };
 
 // Where a text may be cut before `limit` outside a sentence's end: after
