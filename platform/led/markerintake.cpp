@@ -2,8 +2,8 @@
 
 #include "platform/led/chunkedarraytextstore.h"
 
-MarkerIntake::MarkerIntake(ChunkedArrayTextStore& store, MarkerOwner* owner)
-    : fStore(store), fOwner(owner), fLimit(store.GetLength() + 1) {
+MarkerIntake::MarkerIntake(ChunkedArrayTextStore& store, MarkerOwner* owner, bool plain)
+    : fStore(store), fOwner(owner), fPlain(plain), fLimit(store.GetLength() + 1) {
     store.CheckOwner(owner);
     store.fMarkers.BeginInOrder();
 }
@@ -21,7 +21,7 @@ void MarkerIntake::Refuse(Marker* marker, size_t start, size_t end) {
 
 void MarkerIntake::Flush() {
     fStore.fMarkers.AppendInOrder(fBatch, fBatched);
-    for (size_t i = 0; i < fBatched; ++i) {
+    for (size_t i = 0; i < fBatched && !fPlain; ++i) {
         const Marker* marker = fBatch[i];
         if (marker->ChangesLook() && marker->fEnd > marker->fStart)
             fLooks.emplace_back(marker->fStart, marker->fEnd);

@@ -18,8 +18,9 @@ class MarkerOwner;
 
 class MarkerIntake {
 public:
-    // `owner` must have been added to the store.
-    MarkerIntake(ChunkedArrayTextStore& store, MarkerOwner* owner);
+    // `owner` must have been added to the store. With `plain`, none of the
+    // markers taken changes the look of the text, and none is asked.
+    MarkerIntake(ChunkedArrayTextStore& store, MarkerOwner* owner, bool plain = false);
     // An intake not finished builds the tree and tells nobody of looks.
     ~MarkerIntake();
     MarkerIntake(const MarkerIntake&) = delete;
@@ -50,6 +51,7 @@ private:
 
     ChunkedArrayTextStore& fStore;
     MarkerOwner* fOwner;
+    bool fPlain;
     // The store's length does not change meanwhile.
     size_t fLimit;
     size_t fLastStart = 0;
