@@ -203,8 +203,7 @@ int32_t SentenceDatabase::IndexOfSentenceMarker(const Marker* marker, bool sourc
 
 void SentenceDatabase::CountIn(SentenceInfo& sentence, int32_t index) {
     fTally.Add(sentence.GetFlags(), index);
-    sentence.fCounted = true;
-    sentence.fIndexHint = index;
+    MarkCounted(sentence, index);
 }
 
 void SentenceDatabase::InsertSentence(int32_t index, SentencePtr sentence) {
@@ -497,19 +496,20 @@ void SentenceDatabase::SplitAtSeparators(std::span<const uint32_t> srcSeparators
         const size_t trgEnd = first.GetTrgMarker().GetEnd();
         fSrcStore.RemoveMarker(&first.GetSrcMarker());
         fTrgStore.RemoveMarker(&first.GetTrgMarker());
-        MarkerIntake srcIntake(fSrcStore, &fSrcOwner);
-        MarkerIntake trgIntake(fTrgStore, &fTrgOwner);
+        // Sentence markers never change the look of the text.
+        MarkerIntake srcIntake(fSrcStore, &fSrcOwner, SIZE_MAX, true);
+        MarkerIntake trgIntake(fTrgStore, &fTrgOwner, SIZE_MAX, true);
         srcIntake.Add(&first.GetSrcMarker(), srcStart, size_t(srcSeparators[0]) + 1);
         trgIntake.Add(&first.GetTrgMarker(), trgStart, size_t(trgSeparators[0]) + 1);
         fSentences.reserve(count + 1);
-        // Each sentence is made, counted and its markers taken in while it
-        // is at hand: a long document's sentences are more than the caches
-        // hold.
+        // Each sentence is made and its markers taken in while it is at
+        // hand: a long document's sentences are more than the caches hold.
+        // Their flags are counted from the stored ones, all at once.
         for (size_t j = 1; j <= count; ++j) {
             const bool last = j == count;
             SentencePtr sentence =
                 NewSentence(j < flags.size() ? flags[j] : 0, j < flags2.size() ? flags2[j] : 0);
-            CountIn(*sentence, int32_t(j));
+            MarkCounted(*sentence, int32_t(j));
             srcIntake.Add(&sentence->GetSrcMarker(), size_t(srcSeparators[j - 1]) + 1,
                           last ? srcEnd : size_t(srcSeparators[j]) + 1);
             trgIntake.Add(&sentence->GetTrgMarker(), size_t(trgSeparators[j - 1]) + 1,
@@ -518,6 +518,7 @@ void SentenceDatabase::SplitAtSeparators(std::span<const uint32_t> srcSeparators
         }
         srcIntake.Finish();
         trgIntake.Finish();
+        fTally.AddAtEnd(flags.subspan(std::min<size_t>(flags.size(), 1)), 1, int32_t(count));
     }
     Tell(&SentenceDatabaseWatcher::SentencesInserted, 1, int32_t(count));
 }

@@ -225,6 +225,11 @@ private:
     // Books a new sentence's flags in the tally: it is one of the database's,
     // to be put at `index` (in order of index when there are many).
     void CountIn(SentenceInfo& sentence, int32_t index);
+    // CountIn but for the tally, which the caller books.
+    static void MarkCounted(SentenceInfo& sentence, int32_t index) {
+        sentence.fCounted = true;
+        sentence.fIndexHint = index;
+    }
     void InsertSentence(int32_t index, SentencePtr sentence);
     // Sentences counted in already.
     void InsertSentences(int32_t index, std::vector<SentencePtr> sentences);

@@ -7,6 +7,7 @@
 #include "editor/document/sentenceinfo.h"
 
 #include <cstdint>
+#include <span>
 
 class SentenceFlagTally {
 public:
@@ -18,6 +19,10 @@ public:
         fEndCheckHint = HintAfterInsert(fEndCheckHint, index, NeedsEndCheck(flags));
         fTranslationHint = HintAfterInsert(fTranslationHint, index, NeedsTranslation(flags));
     }
+    // `count` sentences joined at the end, the first at `index`, the k-th
+    // with flags[k] (none past the end of `flags`): Add for each in turn,
+    // without one call a sentence.
+    void AddAtEnd(std::span<const uint8_t> flags, int32_t index, int32_t count);
     void Remove(uint8_t flags, int32_t index);
     // A sentence of the database changed its flags.
     void Change(uint8_t before, uint8_t after);
@@ -45,6 +50,10 @@ private:
             return hint;
         return needs ? index : hint + 1;
     }
+    // The same for sentences joined at the end one after the other.
+    template <class Needs>
+    static int32_t HintAfterAppending(int32_t hint, std::span<const uint8_t> flags, int32_t index,
+                                      int32_t count, Needs needs);
     void Count(uint8_t flags, int32_t step) {
         fEndChecks += NeedsEndCheck(flags) ? step : 0;
         fTranslations += NeedsTranslation(flags) ? step : 0;

@@ -10,10 +10,6 @@ SentencePool::SentencePool() : fPlaces(sizeof(SentenceInfo)) {}
 
 SentencePool::~SentencePool() = default;
 
-SentenceInfo* SentencePool::New(SentenceDatabase& owner, uint8_t flags, uint8_t flags2) {
-    return new (fPlaces.Take()) SentenceInfo(owner, flags, flags2);
-}
-
 void SentencePool::Delete(SentenceInfo* sentence) {
     if (sentence == nullptr)
         return;

@@ -5,12 +5,13 @@
 // one), and its place goes to the next sentence made. The blocks are freed
 // with the pool, which must outlive every sentence made from it.
 
+#include "editor/document/sentenceinfo.h"
 #include "platform/led/slotpool.h"
 
 #include <cstdint>
+#include <new>
 
 class SentenceDatabase;
-class SentenceInfo;
 
 class SentencePool {
 public:
@@ -19,8 +20,11 @@ public:
     SentencePool(const SentencePool&) = delete;
     SentencePool& operator=(const SentencePool&) = delete;
 
-    // As the sentence's constructor takes them.
-    SentenceInfo* New(SentenceDatabase& owner, uint8_t flags, uint8_t flags2);
+    // As the sentence's constructor takes them. Inline: a long document's
+    // sentences are all made as it opens.
+    SentenceInfo* New(SentenceDatabase& owner, uint8_t flags, uint8_t flags2) {
+        return new (fPlaces.Take()) SentenceInfo(owner, flags, flags2);
+    }
     void Delete(SentenceInfo* sentence);
 
 private:

@@ -2,8 +2,9 @@
 
 #include "platform/led/chunkedarraytextstore.h"
 
-MarkerIntake::MarkerIntake(ChunkedArrayTextStore& store, MarkerOwner* owner, size_t expected)
-    : fStore(store), fOwner(owner), fLimit(store.GetLength() + 1),
+MarkerIntake::MarkerIntake(ChunkedArrayTextStore& store, MarkerOwner* owner, size_t expected,
+                           bool plain)
+    : fStore(store), fOwner(owner), fPlain(plain), fLimit(store.GetLength() + 1),
       fBuildsAgain(store.fMarkers.BuildsAgainFor(expected)) {
     store.CheckOwner(owner);
     if (fBuildsAgain)
@@ -29,7 +30,7 @@ void MarkerIntake::Flush() {
         fStore.fMarkers.AppendInOrder(fBatch, fBatched);
     else
         fStore.fMarkers.InsertInOrder(fBatch, fBatched);
-    for (size_t i = 0; i < fBatched; ++i) {
+    for (size_t i = 0; i < fBatched && !fPlain; ++i) {
         const Marker* marker = fBatch[i];
         if (marker->ChangesLook() && marker->fEnd > marker->fStart)
             fLooks.emplace_back(marker->fStart, marker->fEnd);

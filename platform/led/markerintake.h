@@ -22,8 +22,10 @@ class MarkerOwner;
 class MarkerIntake {
 public:
     // `owner` must have been added to the store; `expected`, when known, is
-    // how many markers will come.
-    MarkerIntake(ChunkedArrayTextStore& store, MarkerOwner* owner, size_t expected = SIZE_MAX);
+    // how many markers will come. With `plain`, none of the markers taken
+    // changes the look of the text, and none is asked.
+    MarkerIntake(ChunkedArrayTextStore& store, MarkerOwner* owner, size_t expected = SIZE_MAX,
+                 bool plain = false);
     // An intake not finished builds the tree and tells nobody of looks.
     ~MarkerIntake();
     MarkerIntake(const MarkerIntake&) = delete;
@@ -54,6 +56,7 @@ private:
 
     ChunkedArrayTextStore& fStore;
     MarkerOwner* fOwner;
+    bool fPlain;
     // The store's length does not change meanwhile.
     size_t fLimit;
     size_t fLastStart = 0;
