@@ -257,8 +257,8 @@ void ExpectSameRows(const PaneRows& a, const PaneRows& b) {
     EXPECT_EQ(a.elements, b.elements);
     EXPECT_EQ(a.tops, b.tops);
     // Where they part, which a long list does not show.
-    const auto parted = std::mismatch(a.elements.begin(), a.elements.end(), b.elements.begin(),
-                                      b.elements.end());
+    const auto parted =
+        std::mismatch(a.elements.begin(), a.elements.end(), b.elements.begin(), b.elements.end());
     if (parted.first != a.elements.end()) {
         ADD_FAILURE() << "element " << parted.first - a.elements.begin() << ": ["
                       << parted.first->first << ", " << parted.first->second << ") against ["
@@ -338,17 +338,28 @@ TEST_F(SideBySideTest, ASplitInPiecesEndsAsTheSplitAtOnce) {
             const size_t to = std::min(ends.size(), from + way.piece);
             split.SetSentenceLengths(int32_t(from), {ends.begin() + std::ptrdiff_t(from),
                                                      ends.begin() + std::ptrdiff_t(to)});
-            while (way.batchAtATurn && TEView::AnyPaneHasDirtySentences()) {
+            // Only this document's panes: the others wait for their turn
+            // of the event loop, which this loop does not give them.
+            auto dirty = [&] {
+                return Pane(pieces, true).HasDirtySentences() ||
+                       Pane(pieces, false).HasDirtySentences();
+            };
+            while (way.batchAtATurn && dirty()) {
                 for (bool source : {true, false}) {
                     Pane(pieces, source).ProcessDirtySentences(std::chrono::nanoseconds(1));
                 }
             }
             Settle();
         }
+        // The ends the pieces leave unchecked are checked, and the panes
+        // follow them, before they are compared.
+        EXPECT_TRUE(ScanToTheEnd(pieces));
+        Settle();
         ASSERT_EQ(split.GetSentenceCount(), database.GetSentenceCount());
         for (bool source : {true, false}) {
             SCOPED_TRACE(source);
             TEView& pane = Pane(pieces, source);
+            ASSERT_FALSE(pane.HasDirtySentences());
             const PaneRows followed = RowsOf(pane);
             if (&ends == &lengths) {
                 ExpectSameRows(followed, RowsOf(Pane(scanned, source)));
