@@ -268,15 +268,16 @@ void SCBParitition::AddInnerLineFeeds(size_t a, size_t m, std::vector<size_t>& s
     if (a + 1 >= m) {
         return;
     }
-    // The first position a and the last one m - 1 stay as they are. A line
-    // feed to split at came in with an edit, or was among the blanks the
-    // sentence started with until text came before it or the sentence
-    // joined the one before: it lies in the blanks that follow the edits.
+    // A line feed at a starts an element at a + 1 (an element that starts
+    // with an empty line); one at m - 1 ends the element. A line feed to
+    // split at came in with an edit, or was among the blanks the sentence
+    // started with until text came before it or the sentence joined the one
+    // before: it lies in the blanks that follow the edits.
     if (fEdited.IsEmpty()) {
         return;
     }
     ChunkedArrayTextStore& store = GetTextStore();
-    const size_t from = std::max(a + 1, fEdited.From());
+    const size_t from = std::max(a, fEdited.From());
     size_t to = fEdited.To();
     while (to < m - 1 && IsBlank(store.GetCharAt(to))) {
         ++to;

@@ -256,6 +256,15 @@ PaneRows RowsOf(TEView& pane) {
 void ExpectSameRows(const PaneRows& a, const PaneRows& b) {
     EXPECT_EQ(a.elements, b.elements);
     EXPECT_EQ(a.tops, b.tops);
+    // Where they part, which a long list does not show.
+    const auto parted =
+        std::mismatch(a.elements.begin(), a.elements.end(), b.elements.begin(), b.elements.end());
+    if (parted.first != a.elements.end()) {
+        ADD_FAILURE() << "element " << parted.first - a.elements.begin() << ": ["
+                      << parted.first->first << ", " << parted.first->second << ") against ["
+                      << (parted.second != b.elements.end() ? parted.second->first : 0) << ", "
+                      << (parted.second != b.elements.end() ? parted.second->second : 0) << ")";
+    }
 }
 
 TEST_F(SideBySideTest, ASplitInPiecesEndsAsTheSplitAtOnce) {
@@ -287,44 +296,81 @@ TEST_F(SideBySideTest, ASplitInPiecesEndsAsTheSplitAtOnce) {
         EXPECT_EQ(piecewise.GetFlags(), whole.GetFlags());
     }
 
+    // The same ends moved before the blanks that follow them: line feeds
+    // and indents start the sentences after, so a line's last piece holds
+    // only blanks its sentence starts with.
+    std::vector<uint32_t> beforeBlanks = lengths;
+    for (size_t k = 0; k + 1 < lengths.size(); ++k) {
+        const std::u16string sentence = database.GetSentence(int32_t(k)).GetSrcText();
+        uint32_t blanks = 0;
+        while (blanks + 1 < sentence.size() &&
+               std::u16string_view(u" \n").find(sentence[sentence.size() - 1 - blanks]) !=
+                   std::u16string_view::npos) {
+            ++blanks;
+        }
+        beforeBlanks[k] -= blanks;
+        beforeBlanks[k + 1] += blanks;
+    }
+    ASSERT_NE(beforeBlanks, lengths);
+
     // A document split piece by piece with the panes following each piece,
     // or split at once with the panes taking one batch of sentences at a
-    // turn, has the rows of one laid out afresh.
+    // turn, has the rows of one laid out afresh (and, at the scanner's
+    // ends, of the scanned one).
     struct Following {
         const char* name;
+        const std::vector<uint32_t>* ends;
         size_t piece;
         bool batchAtATurn;
     };
-    for (const Following& way : {Following{"piece by piece", 150, false},
-                                 Following{"at once, a batch at a turn", lengths.size(), true}}) {
+    for (const Following& way :
+         {Following{"piece by piece", &lengths, 150, false},
+          Following{"at once, a batch at a turn", &lengths, lengths.size(), true},
+          Following{"ends before blanks, piece by piece", &beforeBlanks, 150, false},
+          Following{"ends before blanks, at once", &beforeBlanks, lengths.size(), true}}) {
         SCOPED_TRACE(way.name);
+        const std::vector<uint32_t>& ends = *way.ends;
         TranslatorAssistantDoc* pieces = Open(u"", false, "English to Japanese", QSize(400, 300));
         SentenceDatabase& split = pieces->GetSentenceDatabase();
         SetSource(pieces, text);
         Settle();
-        for (size_t from = 0; from < lengths.size(); from += way.piece) {
-            const size_t to = std::min(lengths.size(), from + way.piece);
-            split.SetSentenceLengths(int32_t(from), {lengths.begin() + std::ptrdiff_t(from),
-                                                     lengths.begin() + std::ptrdiff_t(to)});
-            while (way.batchAtATurn && TEView::AnyPaneHasDirtySentences()) {
+        for (size_t from = 0; from < ends.size(); from += way.piece) {
+            const size_t to = std::min(ends.size(), from + way.piece);
+            split.SetSentenceLengths(int32_t(from), {ends.begin() + std::ptrdiff_t(from),
+                                                     ends.begin() + std::ptrdiff_t(to)});
+            // Only this document's panes: the others wait for their turn
+            // of the event loop, which this loop does not give them.
+            auto dirty = [&] {
+                return Pane(pieces, true).HasDirtySentences() ||
+                       Pane(pieces, false).HasDirtySentences();
+            };
+            while (way.batchAtATurn && dirty()) {
                 for (bool source : {true, false}) {
                     Pane(pieces, source).ProcessDirtySentences(std::chrono::nanoseconds(1));
                 }
             }
             Settle();
         }
+        // The ends the pieces leave unchecked are checked, and the panes
+        // follow them, before they are compared.
+        EXPECT_TRUE(ScanToTheEnd(pieces));
+        Settle();
         ASSERT_EQ(split.GetSentenceCount(), database.GetSentenceCount());
         for (bool source : {true, false}) {
             SCOPED_TRACE(source);
             TEView& pane = Pane(pieces, source);
+            ASSERT_FALSE(pane.HasDirtySentences());
             const PaneRows followed = RowsOf(pane);
-            ExpectSameRows(followed, RowsOf(Pane(scanned, source)));
+            if (&ends == &lengths) {
+                ExpectSameRows(followed, RowsOf(Pane(scanned, source)));
+            }
             pane.GetRows()->RebuildAllElements();
             pane.InvalidateLaidOutRows();
             ExpectSameRows(followed, RowsOf(pane));
         }
-        if (!way.batchAtATurn) {
-            SavePicture(&Layout(pieces), "views-split-in-pieces.png");
+        if (way.piece == 150) {
+            SavePicture(&Layout(pieces), &ends == &lengths ? "views-split-in-pieces.png"
+                                                           : "views-split-before-blanks.png");
         }
     }
 }
