@@ -3,6 +3,7 @@
 #include "platform/engine/dictionarylookup.h"
 #include "platform/engine/standin/catalog.h"
 #include "platform/engine/standin/dictionaryset.h"
+#include "platform/engine/standin/dictionarywrites.h"
 #include "platform/engine/standin/engineoptionsobject.h"
 #include "platform/engine/standin/lookupobjects.h"
 #include "platform/engine/standin/outparameters.h"
@@ -119,6 +120,7 @@ HRESULT DictionaryBrowserObject::AddWord(IDispatch* entry, BSTR, BSTR userDictio
     std::ofstream out(file, std::ios::binary | std::ios::app);
     out << line;
     out.flush();
+    NoteDictionaryWritten();
     return out ? S_OK : E_FAIL;
 }
 

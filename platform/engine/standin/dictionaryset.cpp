@@ -153,7 +153,7 @@ DictionarySet::DictionarySet(const std::vector<std::u16string>& names, bool inst
 }
 
 bool DictionarySet::FilesUnchanged() const {
-    if (!folderVariable_.Unchanged())
+    if (writesSeen_ != DictionaryWritesSoFar() || !folderVariable_.Unchanged())
         return false;
     return filesLookedAt_.Check([this] {
         for (const File& file : files_)

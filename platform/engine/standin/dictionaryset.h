@@ -7,6 +7,7 @@
 // then from EDICT's glosses.
 
 #include "platform/engine/standin/dictionary.h"
+#include "platform/engine/standin/dictionarywrites.h"
 #include "platform/engine/standin/edictglossary.h"
 #include "platform/engine/standin/environmentvalue.h"
 #include "platform/engine/standin/oncepertick.h"
@@ -57,7 +58,8 @@ public:
     // Whether a set made now would load the same files as they were: none
     // written, made, removed or found elsewhere since. The files are looked
     // at once per tick of the clock, however many translations start in it:
-    // a file written is seen from the next tick on.
+    // a file written is seen from the next tick on, one this process wrote
+    // at once.
     bool FilesUnchanged() const;
 
 private:
@@ -76,6 +78,8 @@ private:
     std::vector<size_t> lengths_;
     std::vector<File> files_;
     OncePerTick filesLookedAt_;
+    // The files this process had written when the set was made.
+    uint32_t writesSeen_ = DictionaryWritesSoFar();
     // Where the shipped dictionaries were looked for.
     EnvironmentValue folderVariable_;
 };

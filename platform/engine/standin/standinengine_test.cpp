@@ -155,9 +155,23 @@ TEST_F(StandInEngine, SynchronousModeCallsBackBeforeReturning) {
     EXPECT_EQ(callbacks->sentences.at(0).text, u"良い朝。");
 }
 
+namespace {
+
+ComPtr<IDispatch> entryOf(std::u16string_view source, std::u16string_view translation,
+                          std::u16string_view pos) {
+    auto entry = MakeComObject<UserDictionaryEntryObject>();
+    const ComBstr inflections(std::u16string_view(u"MatchAllInflectionNames"));
+    entry->SetSourceValue(inflections.get(), text(source).get());
+    entry->SetTranslationValue(inflections.get(), text(translation).get());
+    entry->SetPartOfSpeech(text(pos).get());
+    return ComPtr<IDispatch>(static_cast<IDispatch*>(entry.get()));
+}
+
+} // namespace
+
 // The engine keeps what it read of its options and dictionaries from one
 // translation to the next; a change made between two reaches the second, a
-// file's in the next tick of the clock.
+// file's in the next tick of the clock, a word the engine added at once.
 TEST_F(StandInEngine, EachTranslationFollowsTheOptionsAndDictionaryFilesAsTheyAre) {
     std::atomic<DWORD> tick = 1000;
     SetTickCountSource([&] { return tick.load(); });
@@ -179,6 +193,7 @@ TEST_F(StandInEngine, EachTranslationFollowsTheOptionsAndDictionaryFilesAsTheyAr
         std::function<void()> change;
         const char16_t* translation;
         bool synchronous;
+        bool tickPasses = true;
     } steps[] = {
         {"no user dictionary yet", [] {}, u"良い犬。", false},
         {"an option", [&] { setOption(u"StandInSynchronous", u"1"); }, u"良い犬。", true},
@@ -201,6 +216,16 @@ TEST_F(StandInEngine, EachTranslationFollowsTheOptionsAndDictionaryFilesAsTheyAr
          },
          u"ええわんこ。", true},
         {"the user dictionary removed", [&] { std::filesystem::remove(mine); }, u"良い犬。", true},
+        // Looked at in this tick: a file changed later in it is not seen yet.
+        {"nothing, within the same tick", [] {}, u"良い犬。", true, false},
+        {"a word added through the dictionary browser",
+         [&] {
+             auto browser = MakeComObject<DictionaryBrowserObject>();
+             ASSERT_EQ(browser->AddWord(entryOf(u"dog", u"ワン", u"Noun").get(), nullptr,
+                                        text(url(mine)).get()),
+                       S_OK);
+         },
+         u"良いワン。", true, false},
         {"another dictionary in the list",
          [&] {
              write(other, "dog\tイヌ\tNoun\n");
@@ -213,7 +238,8 @@ TEST_F(StandInEngine, EachTranslationFollowsTheOptionsAndDictionaryFilesAsTheyAr
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
-        ++tick;
+        if (step.tickPasses)
+            ++tick;
         auto callbacks = translate(u"Good dog.");
         ASSERT_TRUE(callbacks->WaitForDone());
         // Synchronous, it calls back on the caller's thread only.
@@ -557,16 +583,6 @@ TEST(StandInOptions, CheckUserDictionaryRefusesWhatIsNotARegularFileOfBoundedSiz
 }
 
 namespace {
-
-ComPtr<IDispatch> entryOf(std::u16string_view source, std::u16string_view translation,
-                          std::u16string_view pos) {
-    auto entry = MakeComObject<UserDictionaryEntryObject>();
-    const ComBstr inflections(std::u16string_view(u"MatchAllInflectionNames"));
-    entry->SetSourceValue(inflections.get(), text(source).get());
-    entry->SetTranslationValue(inflections.get(), text(translation).get());
-    entry->SetPartOfSpeech(text(pos).get());
-    return ComPtr<IDispatch>(static_cast<IDispatch*>(entry.get()));
-}
 
 std::string contentsOf(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
