@@ -27,14 +27,9 @@ public:
 
 private:
     static SAFEARRAY* arrayOf(const VARIANT* variant) {
-        if (variant == nullptr || (variant->vt & VT_ARRAY) == 0)
+        if (variant == nullptr)
             throw HResultException(E_INVALIDARG);
-        SAFEARRAY* array = variant->parray;
-        if ((variant->vt & VT_BYREF) != 0)
-            array = variant->pparray != nullptr ? *variant->pparray : nullptr;
-        if (array == nullptr || SafeArrayGetDim(array) != 1)
-            throw HResultException(E_INVALIDARG);
-        return array;
+        return OneDimensionalArrayOf(*variant);
     }
 
     SAFEARRAY* array_;

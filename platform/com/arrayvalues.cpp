@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-ArrayValues ReadArrayValues(const VARIANT& variant) {
+SAFEARRAY* OneDimensionalArrayOf(const VARIANT& variant) {
     if ((variant.vt & VT_ARRAY) == 0) {
         throw HResultException(E_INVALIDARG);
     }
@@ -15,6 +15,11 @@ ArrayValues ReadArrayValues(const VARIANT& variant) {
     if (array == nullptr || SafeArrayGetDim(array) != 1) {
         throw HResultException(E_INVALIDARG);
     }
+    return array;
+}
+
+ArrayValues ReadArrayValues(const VARIANT& variant) {
+    SAFEARRAY* array = OneDimensionalArrayOf(variant);
     ArrayValues read;
     read.elementCount = SafeArrayElementCount(array);
     read.byteSize = uint64_t{SafeArrayGetElemsize(array)} * read.elementCount;

@@ -16,6 +16,9 @@ struct ArrayValues {
     std::vector<uint32_t> values;
 };
 ArrayValues ReadArrayValues(const VARIANT& variant);
+// The one-dimensional array the VARIANT holds, directly or by reference;
+// E_INVALIDARG when it holds none.
+SAFEARRAY* OneDimensionalArrayOf(const VARIANT& variant);
 
 // A VT_ARRAY | VT_UI4 array from 0 holding `values`; E_OUTOFMEMORY when it
 // cannot be made.
