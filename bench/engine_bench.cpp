@@ -15,7 +15,8 @@
 // What handing a job to the engine's thread costs: the same jobs, each
 // awaited before the next as the editor's workers do, with the engine on a
 // thread of its own beside the engine calling back at once. "handoff_us" is
-// the difference per sentence.
+// the difference per sentence; "handoff_median_us" the difference of the
+// sides' median job times.
 //
 // Japanese segmentation of texts without punctuation, by the longest
 // dictionary match and by MeCab, at three sizes: the time per character
@@ -168,10 +169,18 @@ std::vector<std::u16string_view> englishSentences() {
     return sentences;
 }
 
-bool translateEach(ITranslationEngine3* engine, const std::vector<std::u16string_view>& sentences) {
+// `jobSeconds`, when given, gets each job's time.
+bool translateEach(ITranslationEngine3* engine, const std::vector<std::u16string_view>& sentences,
+                   std::vector<double>* jobSeconds = nullptr) {
     bool translated = true;
-    for (std::u16string_view sentence : sentences)
-        translated = translateAtOnce(engine, sentence) && translated;
+    for (std::u16string_view sentence : sentences) {
+        if (!jobSeconds) {
+            translated = translateAtOnce(engine, sentence) && translated;
+            continue;
+        }
+        auto job = [&] { translated = translateAtOnce(engine, sentence) && translated; };
+        jobSeconds->push_back(SecondsOf(job));
+    }
     return translated;
 }
 
@@ -199,14 +208,19 @@ void JobPerSentenceOnItsThread(benchmark::State& state) {
         const std::vector<std::u16string_view> sentences = englishSentences();
         bool failed = !translateAtOnce(engine.get(), sentences.front()) ||
                       !translateAtOnce(atOnce.get(), sentences.front());
+        // Each job's time too: its median is what a job costs when no
+        // other program takes the processor meanwhile.
+        std::vector<double> oursJobs, atOnceJobs;
         RunPaired(
-            state, "at_once", [&] { failed = !translateEach(engine.get(), sentences) || failed; },
-            [&] { failed = !translateEach(atOnce.get(), sentences) || failed; });
+            state, "at_once",
+            [&] { failed = !translateEach(engine.get(), sentences, &oursJobs) || failed; },
+            [&] { failed = !translateEach(atOnce.get(), sentences, &atOnceJobs) || failed; });
         if (failed)
             state.SkipWithError("no Done");
         state.counters["sentences"] = double(sentences.size());
         state.counters["handoff_us"] = (state.counters["ours_ms"] - state.counters["at_once_ms"]) *
                                        1000 / double(sentences.size());
+        state.counters["handoff_median_us"] = (MedianOf(oursJobs) - MedianOf(atOnceJobs)) * 1e6;
     }
     CoUninitialize();
 }

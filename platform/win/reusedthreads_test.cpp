@@ -18,12 +18,15 @@ struct Pair {
     int firstDone = 0;
 };
 
-// Hands over two jobs of which the first waits for the second; whether the
-// second came while the first waited. Both hold the pair, since a late
-// second job may come after the first gave up.
-bool RunWaitingPair() {
+// Hands over two jobs of which the first waits for the second, having said
+// it ends soon with `endsSoon`; whether the second came while the first
+// waited. Both hold the pair, since a late second job may come after the
+// first gave up.
+bool RunWaitingPair(bool endsSoon) {
     auto pair = std::make_shared<Pair>();
-    auto first = [pair] {
+    auto first = [pair, endsSoon] {
+        if (endsSoon)
+            ReusedThreadJobEndsSoon();
         std::unique_lock lock(pair->mutex);
         const bool came =
             pair->changed.wait_for(lock, std::chrono::seconds(5), [&] { return pair->secondRan; });
@@ -47,9 +50,11 @@ bool RunWaitingPair() {
 TEST(ReusedThreads, JobsHandedOneAfterTheOtherRunAtOnce) {
     // Each pair comes while a thread of the last one still watches for work
     // and the other sleeps: the watcher takes the first job, and the second
-    // must not wait for it.
-    for (int round = 0; round < 20; ++round)
-        ASSERT_TRUE(RunWaitingPair()) << "round " << round;
+    // must not wait for it, not even when the first said it ends soon (the
+    // second is then offered its thread, which never comes back for it).
+    for (bool endsSoon : {false, true})
+        for (int round = 0; round < 20; ++round)
+            ASSERT_TRUE(RunWaitingPair(endsSoon)) << "round " << round << " ends soon " << endsSoon;
 }
 
 TEST(ReusedThreads, AJobThatEndsSoonHandsItsThreadToTheNextJob) {

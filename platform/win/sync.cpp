@@ -9,11 +9,13 @@
 #include <thread>
 #include <vector>
 
-// All waitable state lives under one lock, so that waits on several objects
+// The waits' lists live under one lock, so that waits on several objects
 // at once stay simple; it is never destroyed, as threads may still wait when
 // the program ends. Each sleeping wait has a wake-up of its own, listed with
-// the objects it waits on: signalling an object wakes only its own waiters,
-// and none at all (no system call) when no one sleeps on it.
+// the objects it waits on: signalling an object wakes only its own waiters.
+// An event set while no one sleeps on it, and a wait for any one object
+// that finds it set, touch only the object itself: a worker and the thread
+// that answers it then pass one cache line between them, not the lock too.
 namespace {
 
 std::mutex& stateLock() {
@@ -34,18 +36,45 @@ struct KernelObject {
 
     Kind kind;
     std::atomic<int> references{1};
-    // Changed under stateLock(); read without it by a waiter that watches
-    // before it sleeps.
+    // Set without the lock; reset without it by the wait it satisfies.
     std::atomic<bool> signalled{false};
     bool manualReset = true;
+    // How many sleeping waits list this object: one that signals looks for
+    // them under the lock only when there are some. Changed under the lock.
+    std::atomic<size_t> sleepers{0};
     // Under stateLock(): the sleeping waits on this object.
     std::vector<Waiter*> waiters;
 
-    // Under stateLock().
+    // A sleeper counted before it looks at the flag and a flag set before
+    // its sleepers are counted (both sequentially consistent): one of the
+    // two sees the other, so no wake-up is lost.
     void signal() {
-        signalled = true;
+        signalled.store(true);
+        if (sleepers.load() == 0)
+            return;
+        std::lock_guard lock(stateLock());
+        wakeSleepers();
+    }
+
+    // Under stateLock().
+    void signalLocked() {
+        signalled.store(true);
+        wakeSleepers();
+    }
+    void wakeSleepers() {
         for (Waiter* waiter : waiters)
             waiter->wake.notify_one();
+    }
+
+    // Whether it was set; an auto-reset event is reset by the one who
+    // finds it set.
+    bool take() {
+        if (!signalled.load())
+            return false;
+        if (kind == Kind::Thread || manualReset)
+            return true;
+        bool set = true;
+        return signalled.compare_exchange_strong(set, false);
     }
 
     void addRef() { references.fetch_add(1); }
@@ -75,8 +104,8 @@ void runThread(ThreadObject* t) {
     {
         std::lock_guard lock(stateLock());
         t->exitCode = code;
-        t->signal();
     }
+    t->signal();
     t->release();
 }
 
@@ -92,9 +121,20 @@ bool isSignalled(KernelObject* o) {
     return o->signalled;
 }
 
-void consume(KernelObject* o) {
-    if (o->kind == KernelObject::Kind::Event && !o->manualReset)
-        o->signalled = false;
+// Under stateLock(): takes every object of a wait for all, each listed
+// once; none when one of them was taken meanwhile by a wait for any.
+bool takeAll(DWORD count, const HANDLE* objects) {
+    for (DWORD i = 0; i < count; ++i) {
+        if (std::find(objects, objects + i, objects[i]) != objects + i)
+            continue;
+        if (!objects[i]->take()) {
+            for (DWORD j = 0; j < i; ++j)
+                if (std::find(objects, objects + j, objects[j]) == objects + j)
+                    objects[j]->signalLocked();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -111,7 +151,6 @@ HANDLE CreateEventW(void*, BOOL manualReset, BOOL initialState, LPCWSTR name) {
 BOOL SetEvent(HANDLE event) {
     if (!event || event->kind != KernelObject::Kind::Event)
         return FALSE;
-    std::lock_guard lock(stateLock());
     event->signal();
     return TRUE;
 }
@@ -119,7 +158,6 @@ BOOL SetEvent(HANDLE event) {
 BOOL ResetEvent(HANDLE event) {
     if (!event || event->kind != KernelObject::Kind::Event)
         return FALSE;
-    std::lock_guard lock(stateLock());
     event->signalled = false;
     return TRUE;
 }
@@ -191,21 +229,19 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
         if (!objects[i])
             return WAIT_FAILED;
 
-    // Returns the index that satisfied the wait, or -1.
+    // Returns the index that satisfied the wait, or -1. A wait for all
+    // takes them under the lock, so that two such waits never each take a
+    // part.
     auto satisfied = [&]() -> long {
         if (waitAll) {
             for (DWORD i = 0; i < count; ++i)
                 if (!isSignalled(objects[i]))
                     return -1;
-            for (DWORD i = 0; i < count; ++i)
-                consume(objects[i]);
-            return 0;
+            return takeAll(count, objects) ? 0 : -1;
         }
         for (DWORD i = 0; i < count; ++i)
-            if (isSignalled(objects[i])) {
-                consume(objects[i]);
+            if (objects[i]->take())
                 return long(i);
-            }
         return -1;
     };
 
@@ -223,15 +259,19 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
             std::min<std::chrono::nanoseconds>(kWatchBeforeSleep,
                                                std::chrono::milliseconds(milliseconds)));
 
-    std::unique_lock lock(stateLock());
-    long index = satisfied();
-    if (index >= 0)
+    long index = -1;
+    if (!waitAll && (index = satisfied()) >= 0)
         return WAIT_OBJECT_0 + DWORD(index);
+    std::unique_lock lock(stateLock());
+    if (waitAll && (index = satisfied()) >= 0)
+        return WAIT_OBJECT_0;
     if (milliseconds == 0)
         return WAIT_TIMEOUT;
     Waiter self;
-    for (DWORD i = 0; i < count; ++i)
+    for (DWORD i = 0; i < count; ++i) {
         objects[i]->waiters.push_back(&self);
+        objects[i]->sleepers.fetch_add(1);
+    }
     auto ready = [&] { return (index = satisfied()) >= 0; };
     if (milliseconds == INFINITE)
         self.wake.wait(lock, ready);
@@ -243,6 +283,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
     for (DWORD i = 0; i < count; ++i) {
         std::vector<Waiter*>& waiters = objects[i]->waiters;
         waiters.erase(std::find(waiters.begin(), waiters.end(), &self));
+        objects[i]->sleepers.fetch_sub(1);
     }
     return index >= 0 ? WAIT_OBJECT_0 + DWORD(index) : WAIT_TIMEOUT;
 }

@@ -10,6 +10,7 @@
 #include "platform/engine/standin/partofspeech.h"
 #include "platform/engine/standin/sentenceends.h"
 #include "platform/engine/standin/translationrun.h"
+#include "platform/engine/standin/translationruns.h"
 #include "platform/engine/standin/variantarrays.h"
 #include "platform/engine/translationerror.h"
 
@@ -48,6 +49,10 @@ HRESULT readAll(IDispatch* source, std::u16string& text) {
 EngineObject::EngineObject(EngineVersion version)
     : version_(std::move(version)), profile_(StandInProfile::Current()),
       offersPOSSettings_(offers(IidOf<IPOSSetting>)), settings_(version_) {}
+
+EngineObject::~EngineObject() {
+    runs_->Close();
+}
 
 bool EngineObject::offers(REFIID riid) const {
     const int generation = profile_.engineGeneration;
@@ -180,11 +185,13 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
     if (FAILED(hr))
         return hr;
     bool synchronous = current->synchronous;
-    auto run = std::make_shared<TranslationRun>(std::move(current), translators_,
-                                                std::move(callbacks), std::move(jobObject));
+    TranslationRun* run = runs_->Take();
+    run->Begin(std::move(current), std::move(callbacks), std::move(jobObject));
     if (synchronous) {
         run->Run();
-    } else if (!TranslationRun::Start(std::move(run))) {
+        run->End();
+    } else if (!TranslationRun::Start(run)) {
+        run->End();
         (*job)->Release();
         *job = nullptr;
         return E_FAIL;

@@ -12,6 +12,7 @@
 #include "platform/engine/standin/enginesettingscache.h"
 #include "platform/engine/standin/profile.h"
 #include "platform/engine/standin/standinobject.h"
+#include "platform/engine/standin/translationruns.h"
 #include "platform/engine/standin/translatorcache.h"
 #include "platform/engine/translationengine.h"
 
@@ -26,6 +27,7 @@ class EngineObject
                            IDictionaryBrowsing> {
 public:
     explicit EngineObject(EngineVersion version);
+    ~EngineObject() override;
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
 
@@ -87,4 +89,5 @@ private:
     EngineSettingsCache settings_;
     // Shared with the translations, which may outlive the engine.
     std::shared_ptr<TranslatorCache> translators_ = std::make_shared<TranslatorCache>();
+    const std::shared_ptr<TranslationRuns> runs_ = std::make_shared<TranslationRuns>(translators_);
 };

@@ -8,6 +8,7 @@
 #include "platform/engine/standin/errorreport.h"
 #include "platform/engine/standin/markup.h"
 #include "platform/engine/standin/sentenceends.h"
+#include "platform/engine/standin/translationruns.h"
 #include "platform/engine/standin/wordarrays.h"
 #include "platform/win/reusedthreads.h"
 
@@ -60,11 +61,24 @@ HRESULT TranslationJobObject::Stop() {
     return S_OK;
 }
 
-TranslationRun::TranslationRun(std::shared_ptr<const EngineSettings> settings,
-                               std::shared_ptr<TranslatorCache> translators,
-                               TranslationCallbacks callbacks, ComPtr<TranslationJobObject> job)
-    : settings_(std::move(settings)), translators_(std::move(translators)),
-      callbacks_(std::move(callbacks)), job_(std::move(job)) {}
+TranslationRun::TranslationRun(std::shared_ptr<TranslationRuns> home,
+                               std::shared_ptr<TranslatorCache> translators)
+    : home_(std::move(home)), translators_(std::move(translators)) {}
+
+void TranslationRun::Begin(std::shared_ptr<const EngineSettings> settings,
+                           TranslationCallbacks callbacks, ComPtr<TranslationJobObject> job) {
+    // Settings that stay the same object keep their count as it is.
+    if (settings_ != settings)
+        settings_ = std::move(settings);
+    callbacks_ = std::move(callbacks);
+    job_ = std::move(job);
+    onItsThread_ = false;
+}
+
+void TranslationRun::End() {
+    callbacks_ = {};
+    home_->Keep(this);
+}
 
 template <class Visit> void TranslationCallbacks::forEach(Visit visit) {
     visit(source);
@@ -80,7 +94,7 @@ template <class Visit> void TranslationCallbacks::forEach(Visit visit) {
 // apartment; those of a single-threaded apartment go through streams, so
 // that the engine's thread calls them through proxies, on their own thread.
 // The thread is a reused one: making one costs more than most sentences.
-bool TranslationRun::Start(std::shared_ptr<TranslationRun> run) {
+bool TranslationRun::Start(TranslationRun* run) {
     if (JoinedApartment() == COINIT_APARTMENTTHREADED)
         run->callbacks_.forEach([&](auto& callback) {
             using Interface = std::remove_reference_t<decltype(*callback.get())>;
@@ -91,16 +105,13 @@ bool TranslationRun::Start(std::shared_ptr<TranslationRun> run) {
             run->handed_.push_back(std::move(stream));
             callback = nullptr;
         });
-    // The run holds itself until its thread is done with it, so that the
-    // job handed over is a bare pointer, kept without an allocation.
-    TranslationRun* held = run.get();
-    held->self_ = std::move(run);
-    const bool started = RunOnReusedThread([held] { held->runOnItsThread(); });
+    // The job handed over is a bare pointer, kept without an allocation.
+    const bool started = RunOnReusedThread([run] { run->runOnItsThread(); });
     if (!started) {
-        for (ComPtr<IStream>& stream : held->handed_)
+        for (ComPtr<IStream>& stream : run->handed_)
             if (stream)
                 CoReleaseMarshalData(stream.get());
-        held->self_.reset();
+        run->handed_.clear();
     }
     return started;
 }
@@ -109,20 +120,22 @@ void TranslationRun::runOnItsThread() {
     const bool joined = JoinedApartment() != COINIT_MULTITHREADED &&
                         SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
     size_t next = 0;
-    if (!handed_.empty())
+    if (!handed_.empty()) {
         callbacks_.forEach([&](auto& callback) {
             using Interface = std::remove_reference_t<decltype(*callback.get())>;
             if (ComPtr<IStream>& stream = handed_[next++])
                 CoGetInterfaceAndReleaseStream(stream.detach(), IidOf<Interface>,
                                                callback.putVoid());
         });
+        handed_.clear();
+    }
     onItsThread_ = true;
     Run();
     callbacks_ = {};
     if (joined)
         CoUninitialize();
-    // Last: this may be the run's end.
-    self_.reset();
+    // Last: the run may be deleted.
+    End();
 }
 
 void TranslationRun::reportScriptedErrors() {

@@ -40,19 +40,29 @@ struct TranslationCallbacks {
     template <class Visit> void forEach(Visit visit);
 };
 
+class TranslationRuns;
+
+// Made by TranslationRuns, which keeps it for the next translation once it
+// ended.
 class TranslationRun {
 public:
     // A text without a sentence end for this long is cut where it is safe.
     static constexpr size_t kLongestWait = 32768;
 
-    TranslationRun(std::shared_ptr<const EngineSettings> settings,
-                   std::shared_ptr<TranslatorCache> translators, TranslationCallbacks callbacks,
-                   ComPtr<TranslationJobObject> job);
+    TranslationRun(std::shared_ptr<TranslationRuns> home,
+                   std::shared_ptr<TranslatorCache> translators);
+    TranslationRun(const TranslationRun&) = delete;
+    TranslationRun& operator=(const TranslationRun&) = delete;
 
+    // What the next translation translates with and for.
+    void Begin(std::shared_ptr<const EngineSettings> settings, TranslationCallbacks callbacks,
+               ComPtr<TranslationJobObject> job);
     // Runs to the end, on the caller's thread.
     void Run();
     // Runs on an engine thread; false when no thread can be made.
-    static bool Start(std::shared_ptr<TranslationRun> run);
+    static bool Start(TranslationRun* run);
+    // Lets the callbacks go and goes back to its keeper, which may delete it.
+    void End();
 
 private:
     // The run on its engine thread, from Start.
@@ -63,14 +73,14 @@ private:
     void reportScriptedErrors();
     void addFaultRecords(SentenceTranslation& sentence, size_t sourceLength) const;
 
+    const std::shared_ptr<TranslationRuns> home_;
+    const std::shared_ptr<TranslatorCache> translators_;
     std::shared_ptr<const EngineSettings> settings_;
-    std::shared_ptr<TranslatorCache> translators_;
     TranslationCallbacks callbacks_;
     ComPtr<TranslationJobObject> job_;
-    // From Start until its thread is done: the callbacks of a
-    // single-threaded apartment, marshalled, and the run itself.
+    // From Start until its thread took them: the callbacks of a
+    // single-threaded apartment, marshalled.
     std::vector<ComPtr<IStream>> handed_;
-    std::shared_ptr<TranslationRun> self_;
     bool onItsThread_ = false;
 };
 

@@ -1,0 +1,119 @@
+#include "platform/win/handover.h"
+
+#include "platform/win/watchbriefly.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Counts the jobs run and lets a test wait for all of them.
+class Tally {
+public:
+    explicit Tally(size_t jobs) : runs_(jobs) {}
+
+    void ran(size_t job) {
+        runs_[job].fetch_add(1, std::memory_order_relaxed);
+        std::lock_guard lock(mutex_);
+        if (++total_ == runs_.size())
+            all_.notify_all();
+    }
+
+    // Whether every job ran, at most 30 seconds from now.
+    bool awaitAll() {
+        std::unique_lock lock(mutex_);
+        return all_.wait_for(lock, std::chrono::seconds(30),
+                             [&] { return total_ >= runs_.size(); });
+    }
+
+    // The jobs that did not run exactly once.
+    std::vector<size_t> wrong() const {
+        std::vector<size_t> jobs;
+        for (size_t job = 0; job < runs_.size(); ++job)
+            if (runs_[job].load() != 1)
+                jobs.push_back(job);
+        return jobs;
+    }
+
+private:
+    std::vector<std::atomic<int>> runs_;
+    std::mutex mutex_;
+    std::condition_variable all_;
+    size_t total_ = 0;
+};
+
+} // namespace
+
+// Callers hand jobs to threads that offer their places, watch them for a
+// moment, withdraw, offer again, and now and then offer while they still
+// finish a job; a job no place takes runs on its caller. Every job must run
+// once: none lost when an offer is withdrawn, taken back or overtaken by a
+// later one, none run twice.
+TEST(HandOvers, EveryJobRunsOnceWhateverTheOffersDo) {
+    struct Case {
+        const char* name;
+        std::chrono::nanoseconds watch;
+        bool early;
+        int owners;
+        // Every this many jobs, an owner that offered early is held up
+        // past the caller's wait; 0 for never.
+        int heldUpEvery;
+    };
+    const Case cases[] = {
+        {"offers withdrawn at once", std::chrono::nanoseconds(0), false, 2, 0},
+        {"short watches", std::chrono::microseconds(2), false, 3, 0},
+        {"offers made early", std::chrono::microseconds(20), true, 1, 0},
+        {"early offers overtaken", std::chrono::microseconds(2), true, 3, 0},
+        {"early offers taken back", std::chrono::microseconds(20), true, 2, 50},
+    };
+    constexpr size_t kCallers = 3;
+    constexpr size_t kJobsEach = 4000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandOvers handOvers;
+        Tally tally(kCallers * kJobsEach);
+        std::atomic<bool> stop = false;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < c.owners; ++i)
+            threads.emplace_back([&] {
+                HandOver own;
+                for (int jobs = 1; !stop.load(std::memory_order_relaxed);) {
+                    if (std::function<void()> work = handOvers.Await(own, c.watch)) {
+                        if (c.early)
+                            handOvers.OfferEarly(own);
+                        if (c.heldUpEvery && jobs++ % c.heldUpEvery == 0)
+                            std::this_thread::sleep_for(2 * kWatchBeforeSleep);
+                        work();
+                    }
+                }
+                // Its place may still be offered: take what comes until no
+                // caller can find it.
+                while (std::function<void()> work = handOvers.Await(own, c.watch))
+                    work();
+            });
+        std::vector<std::thread> callers;
+        for (size_t caller = 0; caller < kCallers; ++caller)
+            callers.emplace_back([&, caller] {
+                for (size_t i = 0; i < kJobsEach; ++i) {
+                    const size_t job = caller * kJobsEach + i;
+                    std::function<void()> work = [&tally, job] { tally.ran(job); };
+                    if (!handOvers.Give(work))
+                        work();
+                }
+            });
+        for (std::thread& caller : callers)
+            caller.join();
+        EXPECT_TRUE(tally.awaitAll());
+        stop = true;
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(tally.wrong(), std::vector<size_t>());
+    }
+}
