@@ -160,6 +160,9 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
     if (!job)
         return E_POINTER;
     *job = nullptr;
+    // The run was last written on an engine thread; it travels here while
+    // the callbacks are asked for.
+    runs_->PrefetchKept();
     auto current = settings();
     if (current->hasFault(u"startFails"))
         return E_FAIL;

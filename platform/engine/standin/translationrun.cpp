@@ -10,6 +10,7 @@
 #include "platform/engine/standin/sentenceends.h"
 #include "platform/engine/standin/translationruns.h"
 #include "platform/engine/standin/wordarrays.h"
+#include "platform/win/prefetchlines.h"
 #include "platform/win/reusedthreads.h"
 
 #include <algorithm>
@@ -21,6 +22,10 @@ namespace {
 
 // How far past the sentence the ranges of the out-of-range fault reach.
 constexpr ULONG kBeyond = 5;
+
+// How much of a callback object is fetched ahead: its interfaces, count and
+// the first of what it holds.
+constexpr size_t kCallbackBytes = 256;
 
 // When progress is due: after every sentence for a frequency of 0, never
 // for a negative one, else once the frequency's seconds have passed.
@@ -117,6 +122,11 @@ bool TranslationRun::Start(TranslationRun* run) {
 }
 
 void TranslationRun::runOnItsThread() {
+    // The caller's thread has just written the run, the job and the
+    // callbacks: their lines travel together rather than as each is read.
+    PrefetchLines(this, sizeof(*this));
+    PrefetchLines(job_.get(), sizeof(TranslationJobObject));
+    callbacks_.forEach([](const auto& callback) { PrefetchLines(callback.get(), kCallbackBytes); });
     const bool joined = JoinedApartment() != COINIT_MULTITHREADED &&
                         SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
     size_t next = 0;

@@ -1,6 +1,14 @@
 #include "platform/engine/standin/translationruns.h"
 
 #include "platform/engine/standin/translationrun.h"
+#include "platform/win/prefetchlines.h"
+
+void TranslationRuns::PrefetchKept() {
+    PrefetchLinesToWrite(&kept_, sizeof(kept_));
+    // Taken meanwhile, it is still memory: a prefetch never faults.
+    if (TranslationRun* run = kept_.load(std::memory_order_relaxed))
+        PrefetchLinesToWrite(run, sizeof(TranslationRun));
+}
 
 TranslationRun* TranslationRuns::Take() {
     if (kept_.load(std::memory_order_relaxed))

@@ -19,6 +19,8 @@ public:
     TranslationRuns(const TranslationRuns&) = delete;
     TranslationRuns& operator=(const TranslationRuns&) = delete;
 
+    // Asks for the lines of the run kept, which Take soon writes.
+    void PrefetchKept();
     // The run kept, or a new one. Not after Close.
     TranslationRun* Take();
     // A run that ended: kept, unless one is kept already or the keeper was

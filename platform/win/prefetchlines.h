@@ -1,0 +1,23 @@
+#pragma once
+// Fetching memory another thread has just written costs a cache line's trip
+// between processors, a quarter of a microsecond here; reads that each find
+// the next address pay it one after the other. A thread that knows what it
+// is about to read asks for all of it at once, so the trips overlap.
+
+#include <cstddef>
+
+// Asks for the `bytes` from `object` on, to be read soon.
+inline void PrefetchLines(const void* object, size_t bytes) {
+    constexpr size_t kLine = 64;
+    const char* first = static_cast<const char*>(object);
+    for (size_t offset = 0; offset < bytes; offset += kLine)
+        __builtin_prefetch(first + offset);
+}
+
+// The same, for an object to be written soon.
+inline void PrefetchLinesToWrite(void* object, size_t bytes) {
+    constexpr size_t kLine = 64;
+    char* first = static_cast<char*>(object);
+    for (size_t offset = 0; offset < bytes; offset += kLine)
+        __builtin_prefetch(first + offset, 1);
+}
