@@ -13,14 +13,23 @@
 // another thread and its answer, or the next of a burst of calls.
 constexpr std::chrono::microseconds kWatchBeforeSleep{100};
 
+// Whether others ran for long the last time this thread let them: the
+// thread it watches for then likely waits for this very processor (the
+// system puts two busy threads on one when the others are taken), and
+// spinning would only hold it up. Such a thread lets others run at once,
+// until doing so costs no more than the call again.
+inline thread_local bool watchSharesProcessor = false;
+
 // Watches `ready` for at most `watch`; whether it came true.
 template <class Ready> bool WatchBriefly(const Ready& ready, std::chrono::nanoseconds watch) {
     using Clock = std::chrono::steady_clock;
     constexpr auto spinBeforeYielding = std::chrono::microseconds(5);
+    // Far more than letting others run costs when no one else runs here.
+    constexpr auto othersRan = std::chrono::microseconds(10);
     if (watch <= std::chrono::nanoseconds::zero())
         return false;
     const Clock::time_point start = Clock::now();
-    const Clock::time_point spinUntil = start + spinBeforeYielding;
+    const Clock::time_point spinUntil = watchSharesProcessor ? start : start + spinBeforeYielding;
     const Clock::time_point until = start + watch;
     for (int turn = 1;; ++turn) {
         if (ready())
@@ -34,7 +43,9 @@ template <class Ready> bool WatchBriefly(const Ready& ready, std::chrono::nanose
         Clock::time_point now = Clock::now();
         if (now >= until)
             return false;
-        if (now >= spinUntil)
+        if (now >= spinUntil) {
             sched_yield();
+            watchSharesProcessor = Clock::now() - now > othersRan;
+        }
     }
 }
