@@ -39,6 +39,12 @@ void idleTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     PostThreadMessage(UiApplication::MainThreadId(), bogus, 0, 0);
 }
 
+// An earlier kick already due stands.
+void startKickTimer(QTimer& timer, UINT milliseconds) {
+    if (!timer.isActive() || timer.remainingTime() > int(milliseconds))
+        timer.start(int(milliseconds));
+}
+
 class IdleLock {
 public:
     explicit IdleLock(CRITICAL_SECTION& section) : section_(section) {
@@ -69,6 +75,10 @@ AppBase::AppBase(int& argc, char** argv) : UiApplication(argc, argv) {
     InitializeCriticalSection(&idleSection_);
     kickTimer_.setSingleShot(true);
     QObject::connect(&kickTimer_, &QTimer::timeout, [] { PostKickIdle(); });
+    resultsKickTimer_.setSingleShot(true);
+    // A few milliseconds late would cost a worker its lead.
+    resultsKickTimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&resultsKickTimer_, &QTimer::timeout, [] { PostKickIdleForResults(); });
 }
 
 AppBase::~AppBase() {
@@ -230,12 +240,13 @@ void AppBase::PostKickIdleForResults() {
 }
 
 void AppBase::PostKickIdleAfter(UINT milliseconds) {
-    AppBase* app = Instance();
-    if (!app)
-        return;
-    QTimer& timer = app->kickTimer_;
-    if (!timer.isActive() || timer.remainingTime() > int(milliseconds))
-        timer.start(int(milliseconds));
+    if (AppBase* app = Instance())
+        startKickTimer(app->kickTimer_, milliseconds);
+}
+
+void AppBase::PostKickIdleForResultsAfter(UINT milliseconds) {
+    if (AppBase* app = Instance())
+        startKickTimer(app->resultsKickTimer_, milliseconds);
 }
 
 std::string AppBase::GetProgramFolder() {

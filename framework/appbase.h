@@ -84,6 +84,9 @@ public:
     // The same once `milliseconds` have passed (or earlier, when an earlier
     // kick is already due). User-interface thread.
     static void PostKickIdleAfter(UINT milliseconds);
+    // PostKickIdleForResults once `milliseconds` have passed (or earlier, as
+    // above). User-interface thread.
+    static void PostKickIdleForResultsAfter(UINT milliseconds);
 
 protected:
     // The COM steps of start and exit: joining COM in a single-threaded
@@ -100,4 +103,5 @@ private:
     CRITICAL_SECTION idleSection_;
     UINT_PTR idleTimer_ = 0;
     QTimer kickTimer_;
+    QTimer resultsKickTimer_;
 };

@@ -239,6 +239,21 @@ TEST_F(IdleWithMainWindow, KickRunsTheTasks) {
     EXPECT_TRUE(RunEventsUntil([&] { return task_.runs > before; }));
 }
 
+TEST_F(IdleWithMainWindow, DelayedKicksRunTheTasksOnceTheirTimeCame) {
+    struct Case {
+        const char* name;
+        void (*kick)(UINT milliseconds);
+    };
+    for (const Case& test : {Case{"Plain", &AppBase::PostKickIdleAfter},
+                             Case{"ForResults", &AppBase::PostKickIdleForResultsAfter}}) {
+        SCOPED_TRACE(test.name);
+        RunEventsFor(20);
+        const int before = task_.runs;
+        test.kick(5);
+        EXPECT_TRUE(RunEventsUntil([&] { return task_.runs > before; }));
+    }
+}
+
 TEST_F(IdleWithMainWindow, TimerKeepsThemRunningWhileNothingHappens) {
     RunEventsFor(20);
     int before = task_.runs;

@@ -56,8 +56,13 @@ public:
     // How long one idle turn may spend taking the workers' results in, so
     // that the window answers the user between turns.
     static constexpr std::chrono::milliseconds kIdleSlice{10};
-    // How far the translating worker is given sentences ahead of those taken.
-    static constexpr size_t kSentencesAhead = 256;
+    // How far the translating worker is given sentences ahead of those taken:
+    // enough for it to keep working through the pauses between takes.
+    static constexpr size_t kSentencesAhead = 2048;
+    // Once every ready result is taken, the next ones are taken no sooner:
+    // results written in fewer, fuller turns cost the window less, and the
+    // user sees no difference.
+    static constexpr std::chrono::milliseconds kResultsPause{8};
     // Results ready at once are written into the document this many at a time.
     static constexpr size_t kResultsPerEdit = 64;
     static constexpr size_t kCharactersAhead = 256 * 1024;
@@ -396,6 +401,9 @@ private:
     bool ApplyScanResults();
     // Writes the translations that came, for a while.
     void TakeTranslations();
+    // True while the translator's results are not due yet; a kick comes
+    // when they are.
+    bool ResultsDueLater();
     // ResetSelection after translations of sentences [first, last] were
     // written, without highlighting the same words again; false when the
     // selection and its sentences stayed as they were.
@@ -466,6 +474,8 @@ private:
     int32_t fNextSentence = -1;
     int32_t fLastSentence = 0;
     bool fScrollToTranslation = false;
+    // When the translator's next results are taken (kResultsPause).
+    std::chrono::steady_clock::time_point fResultsDue;
     // The next sentences for the translator; its room is kept between feeds.
     std::vector<BackgroundTranslator::Sentence> fToTranslate;
     std::vector<MachineTranslation> fTaken;

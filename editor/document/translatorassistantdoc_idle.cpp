@@ -187,6 +187,8 @@ void TranslatorAssistantDoc::FeedScanner() {
 void TranslatorAssistantDoc::HarvestTranslator() {
     try {
         if (fTranslator) {
+            if (ResultsDueLater())
+                return;
             TakeTranslations();
             FeedTranslator();
         } else if (fTranslateAllPending) {
@@ -253,8 +255,10 @@ void TranslatorAssistantDoc::TakeTranslations() {
             AppBase::PostKickIdle();
             break;
         }
-        if (fTaken.size() < kResultsPerEdit)
+        if (fTaken.size() < kResultsPerEdit) {
+            fResultsDue = std::chrono::steady_clock::now() + kResultsPause;
             break;
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             // The rest at the next turn, once the window had its own.
             AppBase::PostKickIdleForResults();
@@ -269,6 +273,16 @@ void TranslatorAssistantDoc::TakeTranslations() {
         if (TranslatorAssistantViewInterface* view = FindViewInActiveFrame())
             view->SelectSentence(fTranslator->GetSentenceIndex());
     }
+}
+
+bool TranslatorAssistantDoc::ResultsDueLater() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= fResultsDue)
+        return false;
+    // The worker's own kicks wait until its results are taken.
+    AppBase::PostKickIdleForResultsAfter(
+        UINT(std::chrono::ceil<std::chrono::milliseconds>(fResultsDue - now).count()));
+    return true;
 }
 
 void TranslatorAssistantDoc::TakeTranslation(std::vector<MachineTranslation>& taken,
