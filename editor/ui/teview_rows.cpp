@@ -300,6 +300,11 @@ void TEView::InvalidateOwnGapsOf(int32_t first, int32_t through) {
         size_t start = 0;
         GetSentenceRange(index, &start, &to);
         const size_t last = std::max(start, to - 1);
+        if (to - start > kWholeSentenceRows) {
+            // A long sentence's rows (the text not yet split into
+            // sentences, say) are passed over in the tree, not one by one.
+            element = fRows->GetPartitionElementContainingPosition(last);
+        }
         while (element->GetEnd() <= last && element->GetNext() != nullptr) {
             element = element->GetNext();
         }
