@@ -298,8 +298,7 @@ void SCBParitition::AddInnerLineFeeds(size_t a, size_t m, std::vector<size_t>& s
     while (to < m - 1 && IsBlank(store.GetCharAt(to))) {
         ++to;
     }
-    const std::vector<size_t> found = LineStartsIn(from, std::min(to, m - 1));
-    starts.insert(starts.end(), found.begin(), found.end());
+    AddLineStartsIn(from, std::min(to, m - 1), starts);
 }
 
 void SCBParitition::RefineRange(size_t from, size_t to) {
