@@ -51,10 +51,12 @@ public:
           moreTextFollows_(moreTextFollows) {}
 
     // On the starting thread.
+    // The worker thread reads the text from this object itself (it guards
+    // its own state): through a proxy every piece the engine reads would
+    // wait for a turn of the starting thread's loop.
     void Start(IDispatch* engine) {
         StartThread(unknown(), [this] { Run(); },
-                    {engine, MakeComObject<ErrorLoggingAlerter>().get(),
-                     static_cast<ITranslationSource*>(this)});
+                    {engine, MakeComObject<ErrorLoggingAlerter>().get()});
     }
 
     State GetState() const {
@@ -75,7 +77,8 @@ private:
             COINIT_APARTMENTTHREADED,
             [this](const Taken& taken) {
                 ConvertLineEnds();
-                results_ = lengthsOf(scan(taken[0].get(), taken[1].get(), taken[2].get()));
+                results_ = lengthsOf(
+                    scan(taken[0].get(), taken[1].get(), static_cast<ITranslationSource*>(this)));
             },
             [](std::exception_ptr failure) {
                 LogWorkerFailure(failure, ScanningFailedLine, ScanningInternalErrorLine);

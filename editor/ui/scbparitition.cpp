@@ -197,7 +197,7 @@ void SCBParitition::UpdateElementAfterEdit(PartitionMarker* element, const Updat
             return;
         }
         if (sentenceEnd < end) {
-            RefineElement(element, false);
+            RefineElement(element, sentence, false);
         } else if (sentenceEnd > end) {
             if (endsWithLineFeed) {
                 return;
@@ -212,19 +212,35 @@ void SCBParitition::UpdateElementAfterEdit(PartitionMarker* element, const Updat
     RefreshSentence(sentence);
 }
 
-void SCBParitition::RefineElement(PartitionMarker* element, bool scan) {
+int32_t SCBParitition::SentenceFrom(int32_t from, size_t position, size_t* start,
+                                    size_t* end) const {
+    constexpr int kMostSteps = 4;
+    const int32_t count = fDatabase.GetSentenceCount();
+    int32_t sentence = std::clamp(from, 0, count - 1);
+    fPane.GetSentenceRange(sentence, start, end);
+    for (int step = 0; *end <= position && sentence + 1 < count && step < kMostSteps; ++step) {
+        fPane.GetSentenceRange(++sentence, start, end);
+    }
+    if (*start > position || (*end <= position && sentence + 1 < count)) {
+        sentence = fPane.SentenceAt(position);
+        fPane.GetSentenceRange(sentence, start, end);
+    }
+    return sentence;
+}
+
+int32_t SCBParitition::RefineElement(PartitionMarker* element, int32_t from, bool scan) {
     ChunkedArrayTextStore& store = GetTextStore();
     size_t start = 0;
     size_t end = 0;
     element->GetRange(&start, &end);
-    int32_t sentence = fPane.SentenceAt(start);
     size_t sentenceStart = 0;
     size_t sentenceEnd = 0;
-    fPane.GetSentenceRange(sentence, &sentenceStart, &sentenceEnd);
+    int32_t sentence = SentenceFrom(from, start, &sentenceStart, &sentenceEnd);
     if (sentenceEnd <= start) {
         // Past the last sentence's end: the text's end position.
-        return;
+        return sentence;
     }
+    const int32_t first = sentence;
     // Where the element must break, each sentence it holds in turn: the
     // sentence's inner line feeds and its end. Made in one split, so that a
     // run of new sentences costs one pass over the element.
@@ -243,7 +259,6 @@ void SCBParitition::RefineElement(PartitionMarker* element, bool scan) {
         pieceStart = sentenceEnd;
         fPane.GetSentenceRange(++sentence, &sentenceStart, &sentenceEnd);
     }
-    const size_t from = start;
     if (!starts.empty()) {
         SplitAt(element, starts);
         while (element->GetEnd() != end) {
@@ -259,8 +274,9 @@ void SCBParitition::RefineElement(PartitionMarker* element, bool scan) {
         Coalesce(element);
     }
     if (joins || !starts.empty()) {
-        RefreshIfVisible(fPane.SentenceStart(fPane.SentenceAt(from)), sentenceEnd);
+        RefreshIfVisible(fPane.SentenceStart(first), sentenceEnd);
     }
+    return sentence;
 }
 
 void SCBParitition::AddInnerLineFeeds(size_t a, size_t m, std::vector<size_t>& starts) {
@@ -282,16 +298,16 @@ void SCBParitition::AddInnerLineFeeds(size_t a, size_t m, std::vector<size_t>& s
     while (to < m - 1 && IsBlank(store.GetCharAt(to))) {
         ++to;
     }
-    const std::vector<size_t> found = LineStartsIn(from, std::min(to, m - 1));
-    starts.insert(starts.end(), found.begin(), found.end());
+    AddLineStartsIn(from, std::min(to, m - 1), starts);
 }
 
 void SCBParitition::RefineRange(size_t from, size_t to) {
     size_t position = from;
     PartitionMarker* element = GetPartitionElementContainingPosition(position);
+    int32_t sentence = fPane.SentenceAt(element->GetStart());
     for (;;) {
         const size_t next = element->GetEnd();
-        RefineElement(element, true);
+        sentence = RefineElement(element, sentence, true);
         if (next <= position) {
             break;
         }
@@ -312,7 +328,8 @@ void SCBParitition::RefineRange(size_t from, size_t to) {
 }
 
 void SCBParitition::RefineSentenceStart(int32_t sentence) {
-    RefineElement(GetPartitionElementContainingPosition(fPane.SentenceStart(sentence)), false);
+    PartitionMarker* element = GetPartitionElementContainingPosition(fPane.SentenceStart(sentence));
+    RefineElement(element, fPane.SentenceAt(element->GetStart()), false);
     DeleteCoalescedMarkers();
 }
 

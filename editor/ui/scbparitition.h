@@ -34,8 +34,10 @@ public:
     TEView& GetPane() const { return fPane; }
 
     // Brings an element (and the ones split off it) in line with its
-    // sentence; `scan` also splits it at the line feeds inside.
-    void RefineElement(PartitionMarker* element, bool scan);
+    // sentence; `scan` also splits it at the line feeds inside. `from` is
+    // a sentence at or before the element's start; gives the sentence of
+    // the element's last piece.
+    int32_t RefineElement(PartitionMarker* element, int32_t from, bool scan);
     // Refines the elements over [from, to).
     void RefineRange(size_t from, size_t to);
     // Refines the element where a sentence now starts, whose inner line
@@ -60,6 +62,10 @@ private:
     // their sentence starts with start elements of their own.
     void SplitAtWrittenLineFeeds(const UpdateInfo& edit);
     void RefreshSentence(int32_t sentence);
+    // The sentence holding `position`, and its range, found from `from`, a
+    // sentence at or before it: elements are refined in text order, so a
+    // step or two on from the last one, not a search.
+    int32_t SentenceFrom(int32_t from, size_t position, size_t* start, size_t* end) const;
 
     TEView& fPane;
     SentenceDatabase& fDatabase;

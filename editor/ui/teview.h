@@ -162,6 +162,9 @@ private:
     void InvalidateOwnSentenceGap(int32_t index, bool andStart);
     // Up to kWholeSentenceRows long in this pane.
     bool IsShortSentence(int32_t index) const;
+    static bool IsShortSentence(size_t start, size_t end) {
+        return end - start <= kWholeSentenceRows;
+    }
     // Every element of the sentences [first, through] once; of a long one
     // only the gap, and where it starts unless it is inside
     // [insideFirst, insideLast].

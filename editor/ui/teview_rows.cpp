@@ -190,7 +190,10 @@ void TEView::InvalidateOwnSentenceGap(int32_t index, bool andStart) {
 }
 
 bool TEView::IsShortSentence(int32_t index) const {
-    return SentenceEnd(index) - SentenceStart(index) <= kWholeSentenceRows;
+    size_t start = 0;
+    size_t end = 0;
+    GetSentenceRange(index, &start, &end);
+    return IsShortSentence(start, end);
 }
 
 void TEView::InvalidateSentenceRows(int32_t index) {
@@ -264,13 +267,14 @@ void TEView::InvalidateOwnRowsOf(int32_t first, int32_t through, int32_t insideF
     // Sentences follow each other: their elements are found by walking on.
     PartitionMarker* element = nullptr;
     for (int32_t index = first; index <= through; ++index) {
-        if (!IsShortSentence(index)) {
+        size_t start = 0;
+        size_t end = 0;
+        GetSentenceRange(index, &start, &end);
+        if (!IsShortSentence(start, end)) {
             InvalidateOwnSentenceGap(index, index < insideFirst || index > insideLast);
             element = nullptr;
             continue;
         }
-        const size_t start = SentenceStart(index);
-        const size_t end = SentenceEnd(index);
         if (element == nullptr) {
             element = fRows->GetPartitionElementContainingPosition(start);
         }
@@ -300,6 +304,11 @@ void TEView::InvalidateOwnGapsOf(int32_t first, int32_t through) {
         size_t start = 0;
         GetSentenceRange(index, &start, &to);
         const size_t last = std::max(start, to - 1);
+        if (!IsShortSentence(start, to)) {
+            // A long sentence's rows (the text not yet split into
+            // sentences, say) are passed over in the tree, not one by one.
+            element = fRows->GetPartitionElementContainingPosition(last);
+        }
         while (element->GetEnd() <= last && element->GetNext() != nullptr) {
             element = element->GetNext();
         }

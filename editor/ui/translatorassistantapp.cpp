@@ -9,6 +9,7 @@
 #include "editor/ui/editornames.h"
 #include "editor/ui/editorresources.h"
 #include "editor/ui/filedialog_setcodepage.h"
+#include "editor/ui/heapreuse.h"
 #include "editor/ui/mainframe.h"
 #include "editor/ui/mydoctemplate.h"
 #include "editor/ui/opendocumentlookup.h"
@@ -42,6 +43,7 @@ constexpr int kRegisterMode = 3;
 } // namespace
 
 TranslatorAssistantApp::TranslatorAssistantApp(int& argc, char** argv) : AppBase(argc, argv) {
+    KeepFreedMemoryForReuse();
     ApplicationMade();
     SetIdleTimer(true, kIdleTimerPeriod);
     CommandMap& commands = Commands();

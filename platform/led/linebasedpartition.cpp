@@ -5,29 +5,27 @@
 #include <algorithm>
 #include <vector>
 
-std::vector<size_t> LineBasedPartition::LineStartsIn(size_t from, size_t to) const {
+void LineBasedPartition::AddLineStartsIn(size_t from, size_t to,
+                                         std::vector<size_t>& starts) const {
     // A block at a time: a long line is not copied whole.
     constexpr size_t kBlock = 1 << 16;
     const ChunkedArrayTextStore& store = GetTextStore();
-    std::vector<size_t> starts;
-    std::u16string block;
     for (size_t at = from; at < to; at += kBlock) {
         size_t count = std::min(kBlock, to - at);
-        block.resize(count);
-        store.CopyOut(at, count, block.data());
+        fBlock.resize(count);
+        store.CopyOut(at, count, fBlock.data());
         for (size_t i = 0; i < count; ++i) {
-            if (block[i] == u'\n') {
+            if (fBlock[i] == u'\n') {
                 starts.push_back(at + i + 1);
             }
         }
     }
-    return starts;
 }
 
 void LineBasedPartition::RebuildAllElements() {
     ChunkedArrayTextStore& store = GetTextStore();
-    std::vector<size_t> starts = LineStartsIn(0, store.GetLength());
-    starts.insert(starts.begin(), 0);
+    std::vector<size_t> starts{0};
+    AddLineStartsIn(0, store.GetLength(), starts);
     ResetElements(starts);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/led/partition.h"
 
+#include <string>
 #include <vector>
 
 class LineBasedPartition : public Partition {
@@ -14,6 +15,11 @@ public:
     void UpdateElementAfterEdit(PartitionMarker* element, const UpdateInfo& edit) override;
 
 protected:
-    // The positions after each line feed in [from, to).
-    std::vector<size_t> LineStartsIn(size_t from, size_t to) const;
+    // Adds the positions after each line feed in [from, to) to `starts`.
+    void AddLineStartsIn(size_t from, size_t to, std::vector<size_t>& starts) const;
+
+private:
+    // The text read a block at a time, kept for the next reading: ranges
+    // are read by the thousand as sentences come in.
+    mutable std::u16string fBlock;
 };

@@ -1,0 +1,7 @@
+#pragma once
+// The editor keeps the large blocks it frees (whole texts, their converted
+// copies, the engine's readings of them) for the next ones instead of
+// handing them back to the system: each page handed back and taken again
+// costs a page fault, and a big document's scan and translation take and
+// free such blocks again and again.
+void KeepFreedMemoryForReuse();
