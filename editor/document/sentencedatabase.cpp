@@ -8,6 +8,7 @@
 #include "platform/led/replaceateach.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 
@@ -504,11 +505,15 @@ void SentenceDatabase::SplitAtSeparators(std::span<const uint32_t> srcSeparators
         fSentences.reserve(count + 1);
         // Each sentence is made and its markers taken in while it is at
         // hand: a long document's sentences are more than the caches hold.
+        // They lie side by side, in the order they are made and read.
         // Their flags are counted from the stored ones, all at once.
+        std::byte* const places = static_cast<std::byte*>(fPool.TakeRun(count));
+        const size_t placeSize = fPool.PlaceSize();
         for (size_t j = 1; j <= count; ++j) {
             const bool last = j == count;
-            SentencePtr sentence =
-                NewSentence(j < flags.size() ? flags[j] : 0, j < flags2.size() ? flags2[j] : 0);
+            SentencePtr sentence(SentencePool::NewInRun(places + (j - 1) * placeSize, *this,
+                                                        j < flags.size() ? flags[j] : 0,
+                                                        j < flags2.size() ? flags2[j] : 0));
             MarkCounted(*sentence, int32_t(j));
             srcIntake.Add(&sentence->GetSrcMarker(), size_t(srcSeparators[j - 1]) + 1,
                           last ? srcEnd : size_t(srcSeparators[j]) + 1);

@@ -50,10 +50,6 @@ private:
             return hint;
         return needs ? index : hint + 1;
     }
-    // The same for sentences joined at the end one after the other.
-    template <class Needs>
-    static int32_t HintAfterAppending(int32_t hint, std::span<const uint8_t> flags, int32_t index,
-                                      int32_t count, Needs needs);
     void Count(uint8_t flags, int32_t step) {
         fEndChecks += NeedsEndCheck(flags) ? step : 0;
         fTranslations += NeedsTranslation(flags) ? step : 0;

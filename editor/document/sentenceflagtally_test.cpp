@@ -11,6 +11,21 @@ constexpr uint8_t kTranslate = SentenceInfo::kNeedsTranslation;
 constexpr uint8_t kLocked = SentenceInfo::kLocked;
 constexpr uint8_t kMark = SentenceInfo::kBookmarked;
 
+// `count` sentences needing nothing, then one with `flags`.
+std::vector<uint8_t> Zeros(size_t count, uint8_t flags) {
+    std::vector<uint8_t> bytes(count, 0);
+    bytes.push_back(flags);
+    return bytes;
+}
+
+// Every byte of flags once, in an order that mixes the bits.
+std::vector<uint8_t> EveryValue() {
+    std::vector<uint8_t> bytes;
+    for (unsigned k = 0; k < 256; ++k)
+        bytes.push_back(uint8_t(k * 167 + 13));
+    return bytes;
+}
+
 // Sentences joined at the end all at once leave the counts and hints that
 // joining them one by one leaves, after sentences that moved the hints or
 // not, with flags for some of them only.
@@ -31,6 +46,11 @@ TEST(SentenceFlagTallyTest, JoiningAtTheEndAtOnceEndsAsOneByOne) {
         {{0, 0, 0}, {0, 0}, 5},
         {{}, {kEnd, kTranslate, kMark}, 2},
         {{0}, {kEnd}, 0},
+        // Long runs, the first that needs work past several eight-byte steps.
+        {{0}, Zeros(37, kEnd), 40},
+        {{}, Zeros(64, kTranslate | kMark), 65},
+        {{0, 0}, Zeros(19, kLocked | kEnd), 30},
+        {{}, EveryValue(), 300},
     };
     for (const Case& c : cases) {
         SentenceFlagTally oneByOne;

@@ -27,6 +27,11 @@ static_assert(sizeof(SentenceInfo) <= 3 * 64, "a sentence takes no more than thr
 SentenceInfo::SentenceInfo(SentenceDatabase& owner, uint8_t flags, uint8_t flags2)
     : fOwner(owner), fFlags(flags), fFlags2(flags2 & kManualEnd) {}
 
+SentenceInfo::SentenceInfo(SentenceDatabase& owner, uint8_t flags, uint8_t flags2,
+                           Marker::CountedByMaker counted)
+    : fOwner(owner), fFlags(flags), fFlags2(flags2 & kManualEnd), fSrcMarker(*this, counted),
+      fTrgMarker(*this, counted) {}
+
 SentenceInfo::~SentenceInfo() {
     if (fExtras == nullptr) {
         return;

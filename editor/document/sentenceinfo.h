@@ -35,6 +35,8 @@ public:
     class SentenceMarker : public Marker {
     public:
         explicit SentenceMarker(SentenceInfo& sentence) : fSentence(sentence) {}
+        SentenceMarker(SentenceInfo& sentence, CountedByMaker counted)
+            : Marker(counted), fSentence(sentence) {}
         SentenceInfo& GetSentence() const { return fSentence; }
         bool IsSource() const { return this == &fSentence.fSrcMarker; }
 
@@ -69,6 +71,9 @@ public:
     // Markers not yet in the stores; of `flags2` only the manual end counts.
     explicit SentenceInfo(SentenceDatabase& owner, uint8_t flags = kNeedsEndCheck,
                           uint8_t flags2 = 0);
+    // The same with both markers counted by the maker (see Marker).
+    SentenceInfo(SentenceDatabase& owner, uint8_t flags, uint8_t flags2,
+                 Marker::CountedByMaker counted);
     // Removes its part-of-speech and word markers; the database removes the
     // two sentence markers before it deletes the record.
     ~SentenceInfo();

@@ -6,7 +6,9 @@
 
 static_assert(alignof(SentenceInfo) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
-SentencePool::SentencePool() : fPlaces(sizeof(SentenceInfo)) {}
+// A long document's sentences lie side by side, padded only to their own
+// alignment.
+SentencePool::SentencePool() : fPlaces(sizeof(SentenceInfo), alignof(SentenceInfo)) {}
 
 SentencePool::~SentencePool() = default;
 

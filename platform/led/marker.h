@@ -15,6 +15,10 @@ struct MarkerTreeLeaf;
 class Marker {
 public:
     Marker() { LiveMarkerCount::Add(1); }
+    // For markers made by the hundred thousand: their maker has added them
+    // all to LiveMarkerCount at once.
+    struct CountedByMaker {};
+    explicit Marker(CountedByMaker) {}
     // A marker still in a store takes itself out of it.
     virtual ~Marker();
     // Markers of the process that exist now, in a store or not.

@@ -33,6 +33,8 @@ public:
     }
     void push_back(const Entry& entry) { data_[count_++] = entry; }
     void truncate(size_t count) { count_ = count; }
+    // After the caller wrote entries [size(), count) in place.
+    void extend_to(size_t count) { count_ = count; }
 
 private:
     Entry* data_;
@@ -542,21 +544,26 @@ size_t MarkerTree::FillLeaf(Marker* const markers[], size_t count, size_t limit)
     MarkerTreeBuilt& built = LeafBeingFilled(markers[0]->fStart);
     MarkerTreeLeaf* const leaf = AsLeaf(built.node);
     auto& entries = leaf->entries;
-    const size_t most = std::min(count, fLeafCapacity - entries.size());
+    const size_t first = entries.size();
+    const size_t most = std::min(count, fLeafCapacity - first);
     const size_t origin = built.origin;
     size_t lastEnd = built.lastEnd;
+    // Written through a local end: the markers' fields might otherwise be
+    // the leaf's count for all the compiler knows, read again each time.
+    MarkerTreeEntry* const out = entries.begin() + first;
     size_t taken = 0;
     for (; taken < most; ++taken) {
         Marker* const marker = markers[taken];
-        const size_t start = marker->fStart - origin;
+        const size_t start = marker->fStart;
         const size_t end = marker->fEnd - origin;
-        if (marker->fStart >= limit)
+        if (start >= limit)
             break;
         marker->fLeaf = leaf;
-        marker->fSlot = entries.size();
-        entries.push_back({start, end, marker});
+        marker->fSlot = uint32_t(first + taken);
+        out[taken] = {start - origin, end, marker};
         lastEnd = std::max(lastEnd, end);
     }
+    entries.extend_to(first + taken);
     built.lastEnd = lastEnd;
     fSize += taken;
     return taken;

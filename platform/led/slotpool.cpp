@@ -5,19 +5,30 @@
 
 namespace {
 
-constexpr size_t kAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+size_t RoundedUp(size_t size, size_t alignment) {
+    return (size + alignment - 1) & ~(alignment - 1);
+}
 
 } // namespace
 
-SlotPool::SlotPool(size_t slotSize)
-    : fSlotSize((std::max(slotSize, sizeof(FreePlace)) + kAlignment - 1) / kAlignment *
-                kAlignment) {}
+// A place given back holds the link to the next.
+SlotPool::SlotPool(size_t slotSize, size_t alignment)
+    : fSlotSize(RoundedUp(std::max(slotSize, sizeof(FreePlace)),
+                          std::max(alignment, alignof(FreePlace)))) {}
 
 void SlotPool::AddBlock() {
     fBlockSlots = std::clamp(2 * fBlockSlots, kFirstBlockSlots, kMostBlockSlots);
     // Left uninitialised: each place is written when it is used.
     fBlocks.emplace_back(new std::byte[fBlockSlots * fSlotSize]);
     fUnused = fBlockSlots;
+}
+
+void* SlotPool::TakeRun(size_t count) {
+    if (count == 0)
+        return nullptr;
+    // Before the last block, whose unused places Take still hands out.
+    auto at = fBlocks.empty() ? fBlocks.end() : fBlocks.end() - 1;
+    return fBlocks.emplace(at, new std::byte[count * fSlotSize])->get();
 }
 
 void SlotPool::Give(void* place) {

@@ -12,11 +12,14 @@
 
 class SlotPool {
 public:
-    explicit SlotPool(size_t slotSize);
+    // Places are aligned to `alignment` (a power of two), by default for
+    // any type; what is made by the hundred thousand asks for no more than
+    // its own, so that no place is padded beyond it.
+    explicit SlotPool(size_t slotSize, size_t alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     SlotPool(const SlotPool&) = delete;
     SlotPool& operator=(const SlotPool&) = delete;
 
-    // Uninitialised, aligned for any type. Inline: sentences and markers
+    // Uninitialised, aligned as asked. Inline: sentences and markers
     // are made by the hundred thousand.
     void* Take() {
         if (fFree != nullptr) {
@@ -30,6 +33,12 @@ public:
         return place;
     }
     void Give(void* place);
+    // `count` places side by side in one block of their own, the i-th at
+    // i * SlotSize() from the first: what is made by the hundred thousand at
+    // once (a long document's sentences as it opens) costs one allocation
+    // and lies in order. Each is given back on its own, as any other place.
+    void* TakeRun(size_t count);
+    size_t SlotSize() const { return fSlotSize; }
 
 private:
     static constexpr size_t kFirstBlockSlots = 8;
