@@ -574,8 +574,9 @@ void SentenceDatabase::PutTranslations(std::span<MachineTranslation> translation
 }
 
 void SentenceDatabase::PutConsecutiveTranslations(std::span<MachineTranslation> run) {
+    bool sound = true;
     for (const MachineTranslation& translation : run) {
-        RepairSeparators(translation.index);
+        sound = RepairBeforeWriting(translation.index, translation.text) && sound;
     }
     std::vector<RangeReplacement> edits;
     edits.reserve(run.size());
@@ -595,6 +596,8 @@ void SentenceDatabase::PutConsecutiveTranslations(std::span<MachineTranslation> 
         Tell(&SentenceDatabaseWatcher::AboutToEditSentences, firstEdited, count);
         {
             ScopedFlag together(fEditingTogether, true);
+            // Sound sentences stay sound: nothing to look over afterwards.
+            ScopedFlag noRepair(fWritingSound, sound);
             ReplaceAtEach(fTrgStore, edits);
         }
         Tell(&SentenceDatabaseWatcher::SentencesEdited, firstEdited, count);

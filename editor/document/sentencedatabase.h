@@ -215,6 +215,12 @@ private:
     // put text (and the sentence's last character) can hold a stray NUL.
     bool RepairSentence(int32_t index, bool edited);
     bool RepairSide(bool source, int32_t index, bool edited);
+    // Whether the sentence's side ends in its separator (the last: past the
+    // store's end, where it has none).
+    bool SeparatorInPlace(bool source, int32_t index) const;
+    // RepairSeparators where writing `text` over the sentence's target
+    // would not leave it sound; whether the text holds no NUL.
+    bool RepairBeforeWriting(int32_t index, std::u16string_view text);
     void InsertSeparatorAfter(bool source, int32_t index);
     void BookEdit(int32_t index, bool source);
     // Translations of consecutive sentences.
@@ -238,6 +244,8 @@ private:
     void EraseSentence(int32_t index);
 
     std::vector<SentenceDatabaseWatcher*> fWatchers;
+    // Set while translations go in that put NULs only where separators are.
+    bool fWritingSound = false;
     int32_t fDirtyFirst = -1;
     int32_t fDirtyLast = -1;
     bool fTracking = true;

@@ -76,7 +76,7 @@ void SentenceDatabase::SplitLockedAtStart(int32_t index) {
 void SentenceDatabase::DidUpdateSentence(int32_t index, bool source) {
     // The database's own edits put NULs only where separators belong: a
     // scan splitting thousands of sentences leaves none to look over.
-    if (fTracking) {
+    if (fTracking && !fWritingSound) {
         if (index > 0) {
             MarkDirty(index - 1);
         }

@@ -40,6 +40,28 @@ bool SentenceDatabase::RepairSeparators(int32_t index) {
     return RepairSentence(index, false);
 }
 
+bool SentenceDatabase::SeparatorInPlace(bool source, int32_t index) const {
+    const ChunkedArrayTextStore& store = source ? fSrcStore : fTrgStore;
+    size_t start = 0;
+    size_t end = 0;
+    GetSentence(index).GetMarker(source).GetRange(&start, &end);
+    if (index + 1 == GetSentenceCount()) {
+        return end > store.GetLength();
+    }
+    return start < end && end <= store.GetLength() && store.GetCharAt(end - 1) == u'\0';
+}
+
+bool SentenceDatabase::RepairBeforeWriting(int32_t index, std::u16string_view text) {
+    // The write replaces every unit of the target but its separator, stray
+    // NULs too; a stray NUL in the source came with a tracked edit, which
+    // marked the sentence for the repair after the write.
+    const bool sound = text.find(u'\0') == std::u16string_view::npos;
+    if (!sound || !SeparatorInPlace(true, index) || !SeparatorInPlace(false, index)) {
+        RepairSentence(index, false);
+    }
+    return sound;
+}
+
 bool SentenceDatabase::RepairSentence(int32_t index, bool edited) {
     if (index < 0 || index >= GetSentenceCount()) {
         return false;

@@ -117,4 +117,64 @@ TEST_P(RepairAfterEdits, GivesTheSentencesOfAWholeRepair) {
 INSTANTIATE_TEST_SUITE_P(InALongSentence, RepairAfterEdits, ::testing::ValuesIn(RepairCases()),
                          CaseName());
 
+// Edits not yet looked over, then a translation written over the long
+// sentence.
+struct WriteCase {
+    const char* name;
+    std::vector<Edit> edits;
+    std::u16string text;
+};
+
+const std::vector<WriteCase>& WriteCases() {
+    using namespace std::string_literals;
+    constexpr Near kMiddle = Near::kMiddle;
+    static const std::vector<WriteCase> cases = {
+        {"nothing edited", {}, u"訳。"},
+        {"a separator pasted in the source", {Typed(true, {kMiddle}, u"\0"s)}, u"訳。"},
+        {"a separator pasted in the translation", {Typed(false, {kMiddle}, u"\0"s)}, u"訳。"},
+        {"a translation holding a NUL", {}, u"訳\0文"s},
+    };
+    return cases;
+}
+
+void PrintTo(const WriteCase& writeCase, std::ostream* out) {
+    *out << writeCase.name;
+}
+
+class WriteOverEdits : public ::testing::TestWithParam<WriteCase> {};
+
+// The document ends as when every sentence was repaired before the write.
+TEST_P(WriteOverEdits, EndsAsAWriteOverRepairedSentences) {
+    const WriteCase& write = GetParam();
+    SentenceDatabase edited{5};
+    SentenceDatabase repaired{5};
+    for (SentenceDatabase* db : {&edited, &repaired}) {
+        Load(*db, LongSentenceBetweenShortOnes());
+        for (const Edit& edit : write.edits) {
+            db->GetTextStore(edit.source)
+                .Replace(edit.from.In(*db, edit.source), edit.to.In(*db, edit.source), edit.text);
+        }
+    }
+    for (int32_t i = 0; i < repaired.GetSentenceCount(); ++i) {
+        repaired.RepairSeparators(i);
+    }
+    const WordAlignmentRecord word({{1, 4}}, {{0, 1}}, 5, 3, 1, 2);
+    for (SentenceDatabase* db : {&edited, &repaired}) {
+        db->PutTranslation(1, write.text, {word});
+        db->RepairDirtySentences();
+    }
+    ExpectSeparatorInvariant(edited);
+    for (bool source : {true, false}) {
+        EXPECT_EQ(StoreText(edited, source), StoreText(repaired, source)) << source;
+    }
+    EXPECT_EQ(Texts(edited), Texts(repaired));
+    const std::vector<WordAlignmentRecord> words = edited.GetSentence(1).GetWordRecords();
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].srcRanges, word.srcRanges);
+    EXPECT_EQ(words[0].trgRanges, word.trgRanges);
+}
+
+INSTANTIATE_TEST_SUITE_P(InALongSentence, WriteOverEdits, ::testing::ValuesIn(WriteCases()),
+                         CaseName());
+
 } // namespace
