@@ -14,6 +14,7 @@ enum : uint64_t {
     kFilled,      // holds a job for a thread that watches it
     kFilledEarly, // holds a job whose caller waits for it to be taken
     kTaken,       // its thread took that job
+    kTakingBack,  // its caller takes that job back; closed once it has
 };
 constexpr uint64_t kStandBits = 7;
 
@@ -58,16 +59,20 @@ bool HandOvers::Give(std::function<void()>& work) {
     if (WatchBriefly([&] { return place->state.load(std::memory_order_relaxed) != state; },
                      kWatchBeforeSleep))
         return true;
-    if (!place->state.compare_exchange_strong(state, with(state, kClosed),
+    // Closed only once the job is out: a closed place may be offered and
+    // filled again at once.
+    if (!place->state.compare_exchange_strong(state, with(state, kTakingBack),
                                               std::memory_order_relaxed))
         return true;
     work = std::move(place->work);
+    place->state.store(with(state, kClosed), std::memory_order_release);
     return false;
 }
 
 void HandOvers::OfferEarly(HandOver& own) {
+    // Not while offered, or while a job put there is with its caller.
     const uint64_t stand = standOf(own.state.load(std::memory_order_relaxed));
-    if (stand != kOpen && stand != kEarly)
+    if (stand == kClosed || stand == kFilled || stand == kTaken)
         offer(own, kEarly);
 }
 
@@ -97,6 +102,9 @@ std::function<void()> HandOvers::Await(HandOver& own, std::chrono::nanoseconds w
             if (own.state.compare_exchange_weak(state, with(state, kTaken),
                                                 std::memory_order_acquire))
                 return std::exchange(own.work, nullptr);
+        } else if (stand == kTakingBack) {
+            awaitChange(own, state);
+            state = own.state.load(std::memory_order_acquire);
         } else {
             offer(own, kOpen);
             break;
