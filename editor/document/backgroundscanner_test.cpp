@@ -9,6 +9,8 @@
 #include "platform/win/tickcount.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -99,6 +101,29 @@ TEST_P(BackgroundScannerTest, LongTextsGiveTheLengthsOfTheWholeTextScan) {
     expected.pop_back(); // it ran into the end of the text
     BackgroundScanner scanner(Engine().get());
     EXPECT_EQ(Scan(scanner, text, false), BackgroundScanner::kFinished);
+    EXPECT_EQ(scanner.GetResults(), expected);
+}
+
+TEST_P(BackgroundScannerTest, ScansWhileTheStartingThreadIsBusy) {
+    // A window busy with other work (its loop not turning) does not hold up
+    // the worker reading a text of many pieces.
+    std::u16string text;
+    Lengths expected;
+    while (text.size() < 10000) {
+        text += u"The dog barks at the cat. ";
+        expected.push_back(26);
+    }
+    expected.pop_back(); // it ran into the end of the text
+    BackgroundScanner scanner(Engine().get());
+    scanner.SetText(text, false);
+    scanner.Start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (scanner.GetState() == BackgroundScanner::kRunning &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(scanner.GetState(), BackgroundScanner::kFinished);
+    EXPECT_TRUE(WaitFor([&] { return scanner.GetState() != BackgroundScanner::kRunning; }));
     EXPECT_EQ(scanner.GetResults(), expected);
 }
 
