@@ -174,12 +174,11 @@ bool translateEach(ITranslationEngine3* engine, const std::vector<std::u16string
                    std::vector<double>* jobSeconds = nullptr) {
     bool translated = true;
     for (std::u16string_view sentence : sentences) {
-        if (!jobSeconds) {
-            translated = translateAtOnce(engine, sentence) && translated;
-            continue;
-        }
         auto job = [&] { translated = translateAtOnce(engine, sentence) && translated; };
-        jobSeconds->push_back(SecondsOf(job));
+        if (jobSeconds)
+            jobSeconds->push_back(SecondsOf(job));
+        else
+            job();
     }
     return translated;
 }

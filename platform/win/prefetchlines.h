@@ -6,18 +6,22 @@
 
 #include <cstddef>
 
-// Asks for the `bytes` from `object` on, to be read soon.
-inline void PrefetchLines(const void* object, size_t bytes) {
+namespace prefetch {
+// Rw: 0 to be read soon, 1 to be written soon.
+template <int Rw> inline void lines(const void* object, size_t bytes) {
     constexpr size_t kLine = 64;
     const char* first = static_cast<const char*>(object);
     for (size_t offset = 0; offset < bytes; offset += kLine)
-        __builtin_prefetch(first + offset);
+        __builtin_prefetch(first + offset, Rw);
+}
+} // namespace prefetch
+
+// Asks for the `bytes` from `object` on, to be read soon.
+inline void PrefetchLines(const void* object, size_t bytes) {
+    prefetch::lines<0>(object, bytes);
 }
 
 // The same, for an object to be written soon.
 inline void PrefetchLinesToWrite(void* object, size_t bytes) {
-    constexpr size_t kLine = 64;
-    char* first = static_cast<char*>(object);
-    for (size_t offset = 0; offset < bytes; offset += kLine)
-        __builtin_prefetch(first + offset, 1);
+    prefetch::lines<1>(object, bytes);
 }
