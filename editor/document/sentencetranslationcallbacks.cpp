@@ -29,23 +29,30 @@ size_t deliveredLength(std::u16string_view text) {
     return isHighSurrogate(text[limit - 1]) ? limit - 1 : limit;
 }
 
-ComVariant makeBstrArray(const std::vector<POSSettingItem>& settings) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, ULONG(settings.size()));
-    if (!array)
-        throw HResultException(E_OUTOFMEMORY);
-    ComVariant result;
-    result.vt = VT_ARRAY | VT_BSTR;
-    result.parray = array;
-    for (LONG i = 0; i < LONG(settings.size()); ++i) {
-        ComBstr name(settings[size_t(i)].name);
-        ThrowIfFailed(SafeArrayPutElement(array, &i, name.get()));
+// The settings' starts, lengths and names; on failure `out` is left empty.
+void putSettings(const std::vector<POSSettingItem>& settings, const std::array<VARIANT*, 3>& out) {
+    try {
+        uint32_t* starts = NewUI4Array(settings.size(), *out[0]);
+        uint32_t* lengths = NewUI4Array(settings.size(), *out[1]);
+        SAFEARRAY* names = SafeArrayCreateVector(VT_BSTR, 0, ULONG(settings.size()));
+        if (names) {
+            out[2]->vt = VT_ARRAY | VT_BSTR;
+            out[2]->parray = names;
+        }
+        if (!starts || !lengths || !names)
+            throw HResultException(E_OUTOFMEMORY);
+        // The names go in as made, not copied again as SafeArrayPutElement would.
+        auto* nameData = static_cast<BSTR*>(names->pvData);
+        for (size_t i = 0; i < settings.size(); ++i) {
+            starts[i] = settings[i].Start;
+            lengths[i] = settings[i].Length;
+            nameData[i] = ComBstr(settings[i].name).detach();
+        }
+    } catch (...) {
+        for (VARIANT* variant : out)
+            VariantClear(variant);
+        throw;
     }
-    return result;
-}
-
-void putVariant(ComVariant value, VARIANT* out) {
-    VariantInit(out);
-    value.detach(out);
 }
 
 } // namespace
@@ -62,16 +69,11 @@ void SentenceTranslationCallbacks::Begin(std::u16string source,
     source_ = std::move(source);
     const size_t length = deliveredLength(source_);
     cut_ = length < source_.size();
-    delivered_ = ComBstr(std::u16string_view(source_).substr(0, length));
+    delivered_ = length;
     std::erase_if(settings, [length](const POSSettingItem& setting) {
         return size_t(setting.Start) + setting.Length > length;
     });
-    std::vector<uint32_t> starts, lengths;
-    for (const POSSettingItem& setting : settings) {
-        starts.push_back(setting.Start);
-        lengths.push_back(setting.Length);
-    }
-    settings_ = {MakeUI4Array(starts), MakeUI4Array(lengths), makeBstrArray(settings)};
+    settings_ = std::move(settings);
     sourceDelivered_ = false;
     output_.clear();
     records_.Clear();
@@ -86,7 +88,9 @@ void SentenceTranslationCallbacks::TakeResults(std::u16string& output,
     ConvertCrLfToLfInPlace(&output_, targets);
     TextOffsetAdjuster_DictSourceInfo sources(records, true);
     ConvertCrLfToLfInPlace(&source_, sources);
-    output = std::move(output_);
+    // A copy made here: the room the engine's thread wrote into stays for
+    // the next sentence.
+    output.assign(output_);
 }
 
 bool SentenceTranslationCallbacks::takeSource(BSTR* text, const std::array<VARIANT*, 3>* settings) {
@@ -97,12 +101,14 @@ bool SentenceTranslationCallbacks::takeSource(BSTR* text, const std::array<VARIA
             *text = ComBstr(std::u16string_view()).detach();
             return false;
         }
+        // Made here, on the engine's thread, which frees them: no block
+        // crosses threads.
+        ComBstr piece(std::u16string_view(source_).substr(0, delivered_));
+        if (settings)
+            putSettings(settings_, *settings);
+        *text = piece.detach();
         sourceDelivered_ = true;
         cut = cut_;
-        *text = delivered_.detach();
-        if (settings)
-            for (size_t i = 0; i < settings_.size(); ++i)
-                putVariant(std::move(settings_[i]), (*settings)[i]);
     }
     if (cut)
         ErrorLoggingWindow::AddLine(SentenceCutLine(BackgroundTranslator::kMaxSentenceLength));

@@ -4,11 +4,13 @@
 // progress, in one object. It hands out the sentence once (CR LF line ends,
 // at most BackgroundTranslator::kMaxSentenceLength characters), gathers the
 // translation and the word records of the one sentence it expects, and
-// signals its Done. What the engine is handed is made beforehand and what
-// it sends is only copied, so that the engine's thread does little here: the
-// records are built as the results are taken. Once the engine has let it go,
-// it may serve the next sentence. The worker thread that makes it joins the
-// multithreaded apartment, so the engine's thread calls it directly.
+// signals its Done. What the engine is handed is made as it asks, on its
+// thread, which frees it; what it sends is only copied, into room kept from
+// sentence to sentence, so that the engine's thread does little here and no
+// block crosses threads: the records are built as the results are taken.
+// Once the engine has let it go, it may serve the next sentence. The worker
+// thread that makes it joins the multithreaded apartment, so the engine's
+// thread calls it directly.
 
 #include "framework/flatwordrecords.h"
 #include "framework/possettingitem.h"
@@ -67,9 +69,9 @@ private:
     std::atomic<bool> terminatedAbnormally_{false};
     std::mutex mutex_;
     std::u16string source_;
-    // The part of it the engine gets, and its settings' starts, lengths and names.
-    ComBstr delivered_;
-    std::array<ComVariant, 3> settings_;
+    // How much of it the engine gets, and the settings within that.
+    size_t delivered_ = 0;
+    std::vector<POSSettingItem> settings_;
     bool cut_ = false;
     bool sourceDelivered_ = false;
     std::u16string output_;

@@ -2,7 +2,9 @@
 
 #include "platform/com/arraydata.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 SAFEARRAY* OneDimensionalArrayOf(const VARIANT& variant) {
     if ((variant.vt & VT_ARRAY) == 0) {
@@ -32,16 +34,25 @@ ArrayValues ReadArrayValues(const VARIANT& variant) {
 }
 
 ComVariant MakeUI4Array(const std::vector<uint32_t>& values) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(values.size()));
-    if (array == nullptr) {
+    ComVariant result;
+    uint32_t* data = NewUI4Array(values.size(), result);
+    if (data == nullptr) {
         throw HResultException(E_OUTOFMEMORY);
     }
-    ComVariant result;
-    result.vt = VT_ARRAY | VT_UI4;
-    result.parray = array;
-    if (!values.empty()) {
-        ArrayData data(array);
-        std::memcpy(data.get(), values.data(), values.size() * sizeof(uint32_t));
-    }
+    std::copy(values.begin(), values.end(), data);
     return result;
+}
+
+uint32_t* NewUI4Array(size_t count, VARIANT& out) {
+    VariantClear(&out);
+    if (count > std::numeric_limits<ULONG>::max()) {
+        return nullptr;
+    }
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(count));
+    if (array == nullptr) {
+        return nullptr;
+    }
+    out.vt = VT_ARRAY | VT_UI4;
+    out.parray = array;
+    return static_cast<uint32_t*>(array->pvData);
 }

@@ -23,3 +23,7 @@ SAFEARRAY* OneDimensionalArrayOf(const VARIANT& variant);
 // A VT_ARRAY | VT_UI4 array from 0 holding `values`; E_OUTOFMEMORY when it
 // cannot be made.
 ComVariant MakeUI4Array(const std::vector<uint32_t>& values);
+// A VT_ARRAY | VT_UI4 array from 0 of `count` zeros put in `out` (cleared
+// first), whose elements are given to be filled where they lie, as no one
+// else holds it yet; null (and `out` empty) when it cannot be made.
+uint32_t* NewUI4Array(size_t count, VARIANT& out);

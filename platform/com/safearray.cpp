@@ -70,7 +70,14 @@ size_t descriptorSize(UINT dims) {
     return offsetof(SAFEARRAY, rgsabound) + dims * sizeof(SAFEARRAYBOUND);
 }
 
-void freeDescriptor(SAFEARRAY* array) {
+// Where the data starts in a block made by SafeArrayCreate.
+size_t dataOffsetOf(UINT dims) {
+    constexpr size_t align = alignof(std::max_align_t);
+    return (headerSize + descriptorSize(dims) + align - 1) / align * align;
+}
+
+// The data lies in the same block.
+void freeArray(SAFEARRAY* array) {
     std::free(reinterpret_cast<char*>(array) - headerSize);
 }
 
@@ -160,14 +167,12 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, const SAFEARRAYBOUND* bounds) 
             return nullptr;
         count *= bounds[i].cElements;
     }
-    auto* block = static_cast<char*>(std::calloc(1, headerSize + descriptorSize(dims)));
+    // Descriptor and data in one block: one allocation, one free.
+    const size_t dataOffset = dataOffsetOf(dims);
+    auto* block = static_cast<char*>(std::calloc(1, dataOffset + count * size));
     if (!block)
         return nullptr;
-    void* data = std::calloc(std::max<size_t>(count * size, 1), 1);
-    if (!data) {
-        std::free(block);
-        return nullptr;
-    }
+    void* data = block + dataOffset;
     *reinterpret_cast<VARTYPE*>(block) = vt;
     auto* array = reinterpret_cast<SAFEARRAY*>(block + headerSize);
     array->cDims = USHORT(dims);
@@ -191,8 +196,7 @@ HRESULT SafeArrayDestroy(SAFEARRAY* array) {
     if (locksOf(array).load() > 0)
         return DISP_E_ARRAYISLOCKED;
     clearElements(array);
-    std::free(array->pvData);
-    freeDescriptor(array);
+    freeArray(array);
     return S_OK;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/engine/standin/variantarrays.h"
 
+#include "platform/com/arrayvalues.h"
 #include "platform/com/bstr.h"
 #include "platform/com/safearray.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -30,10 +32,13 @@ template <class Put> HRESULT putArray(VARTYPE vt, size_t count, VARIANT* out, Pu
 } // namespace
 
 HRESULT PutUI4Array(const std::vector<ULONG>& values, VARIANT* out) {
-    return putArray(VT_UI4, values.size(), out, [&](SAFEARRAY* array, LONG index, size_t i) {
-        ULONG value = values[i];
-        return SafeArrayPutElement(array, &index, &value);
-    });
+    if (!out)
+        return E_POINTER;
+    ULONG* data = NewUI4Array(values.size(), *out);
+    if (!data)
+        return E_OUTOFMEMORY;
+    std::copy(values.begin(), values.end(), data);
+    return S_OK;
 }
 
 HRESULT PutBstrArray(const std::vector<std::u16string>& values, VARIANT* out) {

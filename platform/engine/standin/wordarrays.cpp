@@ -2,20 +2,26 @@
 
 #include "platform/engine/standin/variantarrays.h"
 
+#include "platform/com/arrayvalues.h"
+
 namespace {
 
-struct FlatWords {
-    std::vector<ULONG> starts, lengths, poses, entries;
-};
+// The four arrays of one side's words, filled in record order.
+struct SideColumns {
+    ULONG* starts;
+    ULONG* lengths;
+    ULONG* poses;
+    ULONG* entries;
 
-void flatten(const std::vector<TokenRange>& ranges, ULONG pos, ULONG entry, FlatWords& out) {
-    for (const TokenRange& range : ranges) {
-        out.starts.push_back(range.start);
-        out.lengths.push_back(range.length);
-        out.poses.push_back(pos);
-        out.entries.push_back(entry);
+    void add(const std::vector<TokenRange>& ranges, ULONG pos, ULONG entry) {
+        for (const TokenRange& range : ranges) {
+            *starts++ = range.start;
+            *lengths++ = range.length;
+            *poses++ = pos;
+            *entries++ = entry;
+        }
     }
-}
+};
 
 HRESULT readGroup(const WordArrayVariants& in, size_t first, size_t count,
                   std::vector<std::vector<ULONG>>& group) {
@@ -35,21 +41,30 @@ HRESULT readGroup(const WordArrayVariants& in, size_t first, size_t count,
 } // namespace
 
 HRESULT PutWordArrays(const std::vector<AlignedWord>& words, const WordArrayVariants& out) {
-    std::vector<ULONG> dictIds, dictWordLens;
-    FlatWords source, target;
-    for (size_t i = 0; i < words.size(); ++i) {
-        dictIds.push_back(words[i].dictId);
-        dictWordLens.push_back(words[i].dictWordLen);
-        flatten(words[i].source, words[i].sourcePos, ULONG(i), source);
-        flatten(words[i].target, words[i].targetPos, ULONG(i), target);
+    size_t sourceCount = 0, targetCount = 0;
+    for (const AlignedWord& word : words) {
+        sourceCount += word.source.size();
+        targetCount += word.target.size();
     }
-    const std::array<const std::vector<ULONG>*, 10> arrays = {
-        &dictIds,        &dictWordLens,  &source.starts,  &source.lengths, &source.poses,
-        &source.entries, &target.starts, &target.lengths, &target.poses,   &target.entries};
-    for (size_t i = 0; i < arrays.size(); ++i) {
-        HRESULT hr = PutUI4Array(*arrays[i], out[i]);
-        if (FAILED(hr))
-            return hr;
+    // Each array is made to size once and filled where it lies.
+    const std::array<size_t, 10> counts = {words.size(), words.size(), sourceCount, sourceCount,
+                                           sourceCount,  sourceCount,  targetCount, targetCount,
+                                           targetCount,  targetCount};
+    std::array<ULONG*, 10> data;
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (!out[i])
+            return E_POINTER;
+        data[i] = NewUI4Array(counts[i], *out[i]);
+        if (!data[i])
+            return E_OUTOFMEMORY;
+    }
+    SideColumns source{data[2], data[3], data[4], data[5]};
+    SideColumns target{data[6], data[7], data[8], data[9]};
+    for (size_t i = 0; i < words.size(); ++i) {
+        data[0][i] = words[i].dictId;
+        data[1][i] = words[i].dictWordLen;
+        source.add(words[i].source, words[i].sourcePos, ULONG(i));
+        target.add(words[i].target, words[i].targetPos, ULONG(i));
     }
     return S_OK;
 }

@@ -1,0 +1,103 @@
+// What the worker's callbacks hand the engine: the sentence and its
+// part-of-speech settings, read back element by element as any engine would.
+
+#include "editor/document/sentencetranslationcallbacks.h"
+
+#include "editor/document/backgroundtranslator.h"
+#include "editor/document/workermessages.h"
+#include "editor/document/workerstesting.h"
+#include "platform/com/safearray.h"
+
+namespace {
+
+using Callbacks = SentenceTranslationCallbacks;
+
+struct HandedOut {
+    std::u16string text;
+    std::vector<POSSettingItem> settings;
+};
+
+// The array's elements through SafeArrayGetElement; fails on any other shape.
+template <class Element> std::vector<Element> Elements(const ComVariant& array, VARTYPE vt) {
+    std::vector<Element> elements;
+    EXPECT_EQ(array.vt, VT_ARRAY | vt);
+    if (array.vt != (VT_ARRAY | vt))
+        return elements;
+    LONG lower = -1, upper = -1;
+    EXPECT_EQ(SafeArrayGetLBound(array.parray, 1, &lower), S_OK);
+    EXPECT_EQ(SafeArrayGetUBound(array.parray, 1, &upper), S_OK);
+    EXPECT_EQ(lower, 0);
+    for (LONG i = lower; i <= upper; ++i) {
+        Element element{};
+        EXPECT_EQ(SafeArrayGetElement(array.parray, &i, &element), S_OK);
+        elements.push_back(element);
+    }
+    return elements;
+}
+
+HandedOut ReadWithSettings(Callbacks& callbacks) {
+    ComBstr text;
+    std::array<ComVariant, 3> settings;
+    EXPECT_EQ(callbacks.ReadCharactersWithPOSSettings(text.put(), settings[0].put(),
+                                                      settings[1].put(), settings[2].put()),
+              S_OK);
+    HandedOut read{text.str(), {}};
+    if (read.text.empty()) {
+        for (const ComVariant& setting : settings)
+            EXPECT_EQ(setting.vt, VT_EMPTY);
+        return read;
+    }
+    const auto starts = Elements<ULONG>(settings[0], VT_UI4);
+    const auto lengths = Elements<ULONG>(settings[1], VT_UI4);
+    const auto names = Elements<BSTR>(settings[2], VT_BSTR);
+    EXPECT_EQ(starts.size(), names.size());
+    EXPECT_EQ(lengths.size(), names.size());
+    for (size_t i = 0; i < names.size() && i < starts.size() && i < lengths.size(); ++i) {
+        EXPECT_NE(names[i], nullptr) << "names are never null";
+        read.settings.push_back({starts[i], lengths[i], ComBstr(names[i]).str()});
+        SysFreeString(names[i]);
+    }
+    return read;
+}
+
+class SentenceTranslationCallbacksTest : public WorkersTest {};
+
+TEST_F(SentenceTranslationCallbacksTest, TheSentenceAndItsSettingsAreHandedOutOnce) {
+    constexpr auto kLimit = uint32_t(BackgroundTranslator::kMaxSentenceLength);
+    const std::u16string longSentence(kLimit + 10, u'a');
+    struct Case {
+        const char* name;
+        std::u16string source;
+        std::vector<POSSettingItem> settings;
+        HandedOut expected;
+    };
+    const Case cases[] = {
+        {"no settings", u"Plain.", {}, {u"Plain.", {}}},
+        {"one", u"Book it.", {{0, 4, u"verb"}}, {u"Book it.", {{0, 4, u"verb"}}}},
+        {"several, one with an empty name",
+         u"A big book.",
+         {{0, 1, u"article"}, {2, 3, u""}, {6, 4, u"名詞"}},
+         {u"A big book.", {{0, 1, u"article"}, {2, 3, u""}, {6, 4, u"名詞"}}}},
+        {"cut: settings past the cut are left out",
+         longSentence,
+         {{0, 5, u"noun"}, {kLimit - 2, 5, u"verb"}},
+         {longSentence.substr(0, kLimit), {{0, 5, u"noun"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto callbacks = MakeComObject<Callbacks>();
+        callbacks->Begin(c.source, c.settings);
+        const HandedOut first = ReadWithSettings(*callbacks);
+        EXPECT_EQ(first.text, c.expected.text);
+        EXPECT_EQ(first.settings, c.expected.settings);
+        const HandedOut again = ReadWithSettings(*callbacks);
+        EXPECT_EQ(again.text, u"");
+        EXPECT_TRUE(again.settings.empty());
+        const bool cut = c.source.size() > kLimit;
+        EXPECT_EQ(ErrorLines(),
+                  cut ? std::vector{SentenceCutLine(kLimit)} : std::vector<std::string>{});
+        ClearErrorLines();
+    }
+}
+
+} // namespace
