@@ -81,10 +81,13 @@ void freeArray(SAFEARRAY* array) {
     std::free(reinterpret_cast<char*>(array) - headerSize);
 }
 
-// Frees what the elements own and zeroes them.
-void clearElements(SAFEARRAY* array) {
-    ULONG count = SafeArrayElementCount(array);
+// Frees what the elements own, before their block goes.
+void freeElements(SAFEARRAY* array) {
     VARTYPE vt = vartypeOf(array);
+    // Numbers own nothing.
+    if (vt != VT_BSTR && vt != VT_UNKNOWN && vt != VT_DISPATCH && vt != VT_VARIANT)
+        return;
+    ULONG count = SafeArrayElementCount(array);
     for (ULONG i = 0; i < count; ++i) {
         void* cell = static_cast<char*>(array->pvData) + size_t(i) * array->cbElements;
         if (vt == VT_BSTR)
@@ -94,7 +97,6 @@ void clearElements(SAFEARRAY* array) {
         else if (vt == VT_VARIANT)
             VariantClear(static_cast<VARIANT*>(cell));
     }
-    std::memset(array->pvData, 0, size_t(count) * array->cbElements);
 }
 
 // The element at `indices`, or null when an index is out of bounds.
@@ -195,7 +197,7 @@ HRESULT SafeArrayDestroy(SAFEARRAY* array) {
         return S_OK;
     if (locksOf(array).load() > 0)
         return DISP_E_ARRAYISLOCKED;
-    clearElements(array);
+    freeElements(array);
     freeArray(array);
     return S_OK;
 }

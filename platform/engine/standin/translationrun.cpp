@@ -187,11 +187,8 @@ HRESULT TranslationRun::writeSentence(const SentenceTranslation& sentence, size_
     ComBstr text(sentence.text);
     if (!callbacks_.fancySink)
         return callbacks_.sink ? callbacks_.sink->WriteCharacters(text.get()) : S_OK;
-    std::array<ComVariant, 10> arrays;
-    WordArrayVariants out;
-    for (size_t i = 0; i < arrays.size(); ++i)
-        out[i] = &arrays[i];
-    HRESULT hr = PutWordArrays(sentence.words, out);
+    HRESULT hr = wordArrays_.Put(sentence.words);
+    const std::array<ComVariant, 10>& arrays = wordArrays_.arrays();
     int times = settings_->hasFault(u"twoSentences") ? 2 : 1;
     for (int i = 0; i < times && SUCCEEDED(hr); ++i)
         hr = callbacks_.fancySink->WriteSentence(arrays[0], arrays[1], arrays[2], arrays[3],

@@ -7,6 +7,7 @@
 #include "platform/engine/standin/enginesettings.h"
 #include "platform/engine/standin/standinobject.h"
 #include "platform/engine/standin/translatorcache.h"
+#include "platform/engine/standin/wordarrays.h"
 #include "platform/engine/translationerror.h"
 #include "platform/engine/translationjob.h"
 #include "platform/engine/translationprogress.h"
@@ -82,6 +83,8 @@ private:
     // single-threaded apartment, marshalled.
     std::vector<ComPtr<IStream>> handed_;
     bool onItsThread_ = false;
+    // Kept from sentence to sentence, and for the next translation.
+    WordArrays wordArrays_;
 };
 
 // Where a text may be cut before `limit` outside a sentence's end: after

@@ -3,6 +3,9 @@
 #include "platform/engine/standin/variantarrays.h"
 
 #include "platform/com/arrayvalues.h"
+#include "platform/com/safearray.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -38,23 +41,20 @@ HRESULT readGroup(const WordArrayVariants& in, size_t first, size_t count,
     return S_OK;
 }
 
-} // namespace
-
-HRESULT PutWordArrays(const std::vector<AlignedWord>& words, const WordArrayVariants& out) {
+// Fills arrays whose elements `place(i, count)` gives, null when array i
+// cannot be made.
+template <class Place> HRESULT putWordArrays(const std::vector<AlignedWord>& words, Place place) {
     size_t sourceCount = 0, targetCount = 0;
     for (const AlignedWord& word : words) {
         sourceCount += word.source.size();
         targetCount += word.target.size();
     }
-    // Each array is made to size once and filled where it lies.
     const std::array<size_t, 10> counts = {words.size(), words.size(), sourceCount, sourceCount,
                                            sourceCount,  sourceCount,  targetCount, targetCount,
                                            targetCount,  targetCount};
     std::array<ULONG*, 10> data;
     for (size_t i = 0; i < data.size(); ++i) {
-        if (!out[i])
-            return E_POINTER;
-        data[i] = NewUI4Array(counts[i], *out[i]);
+        data[i] = place(i, counts[i]);
         if (!data[i])
             return E_OUTOFMEMORY;
     }
@@ -67,6 +67,36 @@ HRESULT PutWordArrays(const std::vector<AlignedWord>& words, const WordArrayVari
         target.add(words[i].target, words[i].targetPos, ULONG(i));
     }
     return S_OK;
+}
+
+} // namespace
+
+HRESULT PutWordArrays(const std::vector<AlignedWord>& words, const WordArrayVariants& out) {
+    for (VARIANT* array : out)
+        if (!array)
+            return E_POINTER;
+    return putWordArrays(words,
+                         [&](size_t i, size_t count) { return NewUI4Array(count, *out[i]); });
+}
+
+HRESULT WordArrays::Put(const std::vector<AlignedWord>& words) {
+    return putWordArrays(words, [&](size_t i, size_t count) { return place(i, count); });
+}
+
+ULONG* WordArrays::place(size_t i, size_t count) {
+    ComVariant& array = arrays_[i];
+    if (array.vt != (VT_ARRAY | VT_UI4) || count > room_[i]) {
+        // Room to spare, so that a longer sentence after this one seldom
+        // makes it again.
+        const size_t room = std::max(count, 2 * room_[i]);
+        room_[i] = 0;
+        if (!NewUI4Array(room, array))
+            return nullptr;
+        room_[i] = room;
+    }
+    // Its own blocks: the array is freed whole whatever its length says.
+    array.parray->rgsabound[0].cElements = ULONG(count);
+    return static_cast<ULONG*>(array.parray->pvData);
 }
 
 HRESULT GetWordArrays(const WordArrayVariants& in, std::vector<AlignedWord>& words) {

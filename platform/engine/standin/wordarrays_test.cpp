@@ -35,38 +35,39 @@ Columns Read(const std::array<ComVariant, 10>& arrays) {
     return columns;
 }
 
+// Sentences' words and their ten arrays.
+const AlignedWord kArticle{{{0, 1}}, {}, 4, 1, 8, 9};
+const AlignedWord kPieces{{{2, 4}, {10, 3}}, {{0, 1}, {3, 2}, {7, 1}}, 5, 7, 1, 2};
+const AlignedWord kBare{{}, {}, kNoDictionary, 0, 0, 0};
+struct Case {
+    const char* name;
+    std::vector<AlignedWord> words;
+    Columns expected;
+};
+const Case kCases[] = {
+    {"no words", {}, {}},
+    {"one word, one range each side",
+     {{{{3, 2}}, {{1, 1}}, 6, 2, 3, 4}},
+     {{{6}, {2}, {3}, {2}, {3}, {0}, {1}, {1}, {4}, {0}}}},
+    {"a word of several pieces",
+     {kPieces},
+     {{{5}, {7}, {2, 10}, {4, 3}, {1, 1}, {0, 0}, {0, 3, 7}, {1, 2, 1}, {2, 2, 2}, {0, 0, 0}}}},
+    {"a word without ranges", {kBare}, {{{kNoDictionary}, {0}, {}, {}, {}, {}, {}, {}, {}, {}}}},
+    {"several words",
+     {kArticle, kBare, kPieces},
+     {{{4, kNoDictionary, 5},
+       {1, 0, 7},
+       {0, 2, 10},
+       {1, 4, 3},
+       {8, 1, 1},
+       {0, 2, 2},
+       {0, 3, 7},
+       {1, 2, 1},
+       {2, 2, 2},
+       {2, 2, 2}}}},
+};
 TEST(WordArrays, WordsGoOutAsTenArraysInRecordOrder) {
-    const AlignedWord article{{{0, 1}}, {}, 4, 1, 8, 9};
-    const AlignedWord pieces{{{2, 4}, {10, 3}}, {{0, 1}, {3, 2}, {7, 1}}, 5, 7, 1, 2};
-    const AlignedWord bare{{}, {}, kNoDictionary, 0, 0, 0};
-    struct Case {
-        const char* name;
-        std::vector<AlignedWord> words;
-        Columns expected;
-    };
-    const Case cases[] = {
-        {"no words", {}, {}},
-        {"one word, one range each side",
-         {{{{3, 2}}, {{1, 1}}, 6, 2, 3, 4}},
-         {{{6}, {2}, {3}, {2}, {3}, {0}, {1}, {1}, {4}, {0}}}},
-        {"a word of several pieces",
-         {pieces},
-         {{{5}, {7}, {2, 10}, {4, 3}, {1, 1}, {0, 0}, {0, 3, 7}, {1, 2, 1}, {2, 2, 2}, {0, 0, 0}}}},
-        {"a word without ranges", {bare}, {{{kNoDictionary}, {0}, {}, {}, {}, {}, {}, {}, {}, {}}}},
-        {"several words",
-         {article, bare, pieces},
-         {{{4, kNoDictionary, 5},
-           {1, 0, 7},
-           {0, 2, 10},
-           {1, 4, 3},
-           {8, 1, 1},
-           {0, 2, 2},
-           {0, 3, 7},
-           {1, 2, 1},
-           {2, 2, 2},
-           {2, 2, 2}}}},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         std::array<ComVariant, 10> arrays;
         WordArrayVariants out;
@@ -77,6 +78,19 @@ TEST(WordArrays, WordsGoOutAsTenArraysInRecordOrder) {
         ASSERT_EQ(PutWordArrays(c.words, out), S_OK);
         EXPECT_EQ(Read(arrays), c.expected);
     }
+}
+
+// Arrays that serve one sentence after another, longer and shorter ones,
+// hold each one's words alone.
+TEST(WordArrays, KeptArraysHoldEachSentenceAlone) {
+    WordArrays kept;
+    for (bool backwards : {false, true})
+        for (size_t k = 0; k < std::size(kCases); ++k) {
+            const Case& c = kCases[backwards ? std::size(kCases) - 1 - k : k];
+            SCOPED_TRACE(c.name);
+            ASSERT_EQ(kept.Put(c.words), S_OK);
+            EXPECT_EQ(Read(kept.arrays()), c.expected);
+        }
 }
 
 } // namespace
