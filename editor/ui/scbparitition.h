@@ -49,6 +49,10 @@ public:
     void ForgetEdits() { fEdited.Clear(); }
     // The text was edited since then.
     bool HasEdits() const { return !fEdited.IsEmpty(); }
+    // Separators going in to split sentences over elements left sound: the
+    // new sentences are refined once the watchers hear of them, and no line
+    // feed came in.
+    bool IsTakingSplit() const;
 
 protected:
     void DidUpdateText(const UpdateInfo& edit) override;
