@@ -233,7 +233,8 @@ int32_t SCBParitition::SentenceFrom(int32_t from, size_t position, size_t* start
     return sentence;
 }
 
-int32_t SCBParitition::RefineElement(PartitionMarker* element, int32_t from, bool scan) {
+int32_t SCBParitition::RefineElement(PartitionMarker* element, int32_t from, bool scan,
+                                     size_t limit) {
     ChunkedArrayTextStore& store = GetTextStore();
     size_t start = 0;
     size_t end = 0;
@@ -261,6 +262,11 @@ int32_t SCBParitition::RefineElement(PartitionMarker* element, int32_t from, boo
             break;
         }
         starts.push_back(sentenceEnd);
+        if (sentenceEnd >= limit) {
+            // The sentences after it wait for a later pass, in the piece
+            // left after this end.
+            break;
+        }
         pieceStart = sentenceEnd;
         fPane.GetSentenceRange(++sentence, &sentenceStart, &sentenceEnd);
     }
@@ -312,7 +318,7 @@ void SCBParitition::RefineRange(size_t from, size_t to) {
     int32_t sentence = fPane.SentenceAt(element->GetStart());
     for (;;) {
         const size_t next = element->GetEnd();
-        sentence = RefineElement(element, sentence, true);
+        sentence = RefineElement(element, sentence, true, to);
         if (next <= position) {
             break;
         }
