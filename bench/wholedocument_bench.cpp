@@ -186,6 +186,7 @@ bool EngineTranslate(IDispatch* engine, const std::u16string& text) {
 struct EditorRun {
     double openMs = 0;
     double scanMs = 0;
+    double scanUiCpuMs = 0;
     double translateMs = 0;
     double translateUiCpuMs = 0;
     double longestScanEventMs = 0;
@@ -208,6 +209,7 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
     theEditor->TakeLongestEventMs();
 
     started = Clock::now();
+    const double scanCpuBefore = ThreadCpuMs();
     SentenceDatabase& database = document->GetSentenceDatabase();
     RunUntil([&] {
         return !document->GetScanner() &&
@@ -215,6 +217,7 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
                !TEView::AnyPaneHasDirtySentences();
     });
     run.scanMs = MillisecondsSince(started);
+    run.scanUiCpuMs = ThreadCpuMs() - scanCpuBefore;
     run.longestScanEventMs = theEditor->TakeLongestEventMs();
     run.sentences = size_t(database.GetSentenceCount());
 
@@ -337,6 +340,7 @@ void BM_SentenceEnds(benchmark::State& state) {
     IDispatch* engine = fixture.engine.get();
 
     double scanMs = 0;
+    double scanUiCpuMs = 0;
     double engineScanMs = 0;
     double longestScan = 0;
     size_t sentences = 0;
@@ -351,6 +355,7 @@ void BM_SentenceEnds(benchmark::State& state) {
         }
         engineScanMs += engineMs;
         scanMs += run.scanMs;
+        scanUiCpuMs += run.scanUiCpuMs;
         sentences = run.sentences;
         longestScan = std::max(longestScan, run.longestScanEventMs);
         state.SetIterationTime(run.scanMs / 1000);
@@ -358,6 +363,7 @@ void BM_SentenceEnds(benchmark::State& state) {
     const double n = double(state.iterations());
     state.counters["sentences"] = double(sentences);
     state.counters["scan_ms"] = scanMs / n;
+    state.counters["scan_ui_cpu_ms"] = scanUiCpuMs / n;
     state.counters["engine_scan_ms"] = engineScanMs / n;
     state.counters["scan_times_engine"] = scanMs / engineScanMs;
     state.counters["longest_scan_event_ms"] = longestScan;

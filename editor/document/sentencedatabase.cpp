@@ -440,8 +440,11 @@ void SentenceDatabase::SplitSentenceAtEach(int32_t index, const std::vector<size
         ScopedFlag trackingOff(fTracking, false);
         const size_t srcEnd = sentence.GetSrcMarker().GetEnd();
         const size_t trgEnd = sentence.GetTrgMarker().GetEnd();
-        InsertAtEach(fSrcStore, srcOffsets, u'\0');
-        InsertAtEach(fTrgStore, trgOffsets, u'\0');
+        {
+            ScopedFlag splitting(fSplittingAtSeparators, true);
+            InsertAtEach(fSrcStore, srcOffsets, u'\0');
+            InsertAtEach(fTrgStore, trgOffsets, u'\0');
+        }
         fSrcStore.SetMarkerRange(&sentence.GetSrcMarker(), sentence.GetSrcStart(),
                                  srcOffsets.front() + 1);
         fTrgStore.SetMarkerRange(&sentence.GetTrgMarker(), sentence.GetTrgStart(),

@@ -93,6 +93,9 @@ public:
     // While PutTranslations changes the texts of several sentences in one
     // edit: the watchers hear of them together afterwards.
     bool IsEditingTogether() const { return fEditingTogether; }
+    // While separators go in to split a sentence: the text on either side
+    // of them stays as it was, and the watchers hear of the new sentences.
+    bool IsSplittingAtSeparators() const { return fSplittingAtSeparators; }
 
     // The sentence with start <= offset < end (the last one for the end of
     // the store).
@@ -253,6 +256,7 @@ private:
     bool fInternalChange = false;
     // The watchers hear of the sentences an edit changes together, not one by one.
     bool fEditingTogether = false;
+    bool fSplittingAtSeparators = false;
     MultiLevelUndoCommandHandler fSrcUndo{kUndoLevels, kUndoCommands};
     ChunkedArrayTextStore fSrcStore;
     HelperMarkerOwner fSrcOwner;

@@ -40,9 +40,10 @@ void SCBParititionMarker::DidUpdateText(const UpdateInfo& updateInfo) {
     MultiRowPartitionMarker::DidUpdateText(updateInfo);
     // The pane is the partition's: elements do not keep it themselves.
     TEView& pane = static_cast<SCBParitition*>(GetPartition())->GetPane();
-    // Sentences edited together are laid out again whole, gaps included,
-    // once the watchers hear of them.
-    if (!pane.GetSentenceDatabase().IsEditingTogether()) {
+    // Sentences edited together, or split, are laid out again whole, gaps
+    // included, once the watchers hear of them.
+    if (!pane.GetSentenceDatabase().IsEditingTogether() &&
+        !static_cast<SCBParitition*>(GetPartition())->IsTakingSplit()) {
         pane.InvalidateSentenceGap(pane.SentenceAt(GetStart()));
     }
 }
@@ -55,7 +56,7 @@ void SCBParitition::DidUpdateText(const UpdateInfo& edit) {
     // in now and need no re-partition; otherwise that pass sees to them.
     const bool written =
         fDatabase.IsEditingTogether() && fEdited.IsEmpty() && !fPane.HaveBoundsMoved();
-    if (!written) {
+    if (!written && !IsTakingSplit()) {
         fEdited.Note(edit);
     }
     LineBasedPartition::DidUpdateText(edit);
@@ -115,6 +116,10 @@ void SCBParitition::SplitAtWrittenLineFeeds(const UpdateInfo& edit) {
     split();
 }
 
+bool SCBParitition::IsTakingSplit() const {
+    return fDatabase.IsSplittingAtSeparators() && fEdited.IsEmpty();
+}
+
 PartitionMarker* SCBParitition::MakeElementMarker() {
     return NewElement<SCBParititionMarker>();
 }
@@ -156,9 +161,9 @@ void SCBParitition::RebuildAllElements() {
 void SCBParitition::UpdateElementAfterEdit(PartitionMarker* element, const UpdateInfo& edit) {
     ChunkedArrayTextStore& store = GetTextStore();
     // Sentences edited together get their line feeds once the whole edit
-    // is in (see DidUpdateText); only elements left empty go now, which
-    // would be taken for ends.
-    const bool together = fDatabase.IsEditingTogether();
+    // is in (see DidUpdateText), sentences split their ends once refined;
+    // only elements left empty go now, which would be taken for ends.
+    const bool together = fDatabase.IsEditingTogether() || IsTakingSplit();
     // Line feeds that came in start new elements.
     if (!together) {
         const size_t a = std::max(element->GetStart(), edit.from);
@@ -228,7 +233,8 @@ int32_t SCBParitition::SentenceFrom(int32_t from, size_t position, size_t* start
     return sentence;
 }
 
-int32_t SCBParitition::RefineElement(PartitionMarker* element, int32_t from, bool scan) {
+int32_t SCBParitition::RefineElement(PartitionMarker* element, int32_t from, bool scan,
+                                     size_t limit) {
     ChunkedArrayTextStore& store = GetTextStore();
     size_t start = 0;
     size_t end = 0;
@@ -256,6 +262,11 @@ int32_t SCBParitition::RefineElement(PartitionMarker* element, int32_t from, boo
             break;
         }
         starts.push_back(sentenceEnd);
+        if (sentenceEnd >= limit) {
+            // The sentences after it wait for a later pass, in the piece
+            // left after this end.
+            break;
+        }
         pieceStart = sentenceEnd;
         fPane.GetSentenceRange(++sentence, &sentenceStart, &sentenceEnd);
     }
@@ -307,7 +318,7 @@ void SCBParitition::RefineRange(size_t from, size_t to) {
     int32_t sentence = fPane.SentenceAt(element->GetStart());
     for (;;) {
         const size_t next = element->GetEnd();
-        sentence = RefineElement(element, sentence, true);
+        sentence = RefineElement(element, sentence, true, to);
         if (next <= position) {
             break;
         }

@@ -9,6 +9,7 @@
 #include "platform/led/linebasedpartition.h"
 #include "platform/led/multirowpartitionmarker.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,8 +37,11 @@ public:
     // Brings an element (and the ones split off it) in line with its
     // sentence; `scan` also splits it at the line feeds inside. `from` is
     // a sentence at or before the element's start; gives the sentence of
-    // the element's last piece.
-    int32_t RefineElement(PartitionMarker* element, int32_t from, bool scan);
+    // the element's last piece. Past the first sentence end at or after
+    // `limit` the element is left as it is, so that a long run of new
+    // sentences in one element is split a batch at a time.
+    int32_t RefineElement(PartitionMarker* element, int32_t from, bool scan,
+                          size_t limit = SIZE_MAX);
     // Refines the elements over [from, to).
     void RefineRange(size_t from, size_t to);
     // Refines the element where a sentence now starts, whose inner line
@@ -49,6 +53,10 @@ public:
     void ForgetEdits() { fEdited.Clear(); }
     // The text was edited since then.
     bool HasEdits() const { return !fEdited.IsEmpty(); }
+    // Separators going in to split sentences over elements left sound: the
+    // new sentences are refined once the watchers hear of them, and no line
+    // feed came in.
+    bool IsTakingSplit() const;
 
 protected:
     void DidUpdateText(const UpdateInfo& edit) override;

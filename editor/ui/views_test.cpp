@@ -517,6 +517,30 @@ TEST_F(SideBySideTest, LineFeedsAnEditFreesStartElementsAsInAFreshLayout) {
     }
 }
 
+// Sentences split while an edit still waits for the panes: the line feeds
+// the edit freed among the blanks a sentence starts with start elements
+// where the split moved them.
+TEST_F(SideBySideTest, ASplitBeforeAWaitingEditLeavesTheElementsOfAFreshLayout) {
+    const std::u16string sentences[] = {u"Head. ", u"\n\n  \nBody\nlines. ", u"Tail."};
+    TranslatorAssistantDoc* document = Open(u"", false);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    SetSource(document, sentences[0] + sentences[1] + sentences[2]);
+    Settle();
+    database.SetSentenceLengths(0, {uint32_t(sentences[0].size()), uint32_t(sentences[1].size()),
+                                    uint32_t(sentences[2].size())});
+    Settle();
+    ASSERT_EQ(database.GetSentenceCount(), 3);
+    const size_t bodyStart = database.GetSentence(1).GetSrcStart();
+    database.GetSrcTextStore().Replace(bodyStart, bodyStart, u"y");
+    database.SetSentenceLengths(0, {2, 2});
+    Settle();
+    ASSERT_EQ(database.GetSentenceCount(), 5);
+    TEView& source = Pane(document, true);
+    const PaneRows followed = RowsOf(source);
+    source.GetRows()->RebuildAllElements();
+    EXPECT_EQ(followed.elements, RowsOf(source).elements);
+}
+
 TEST_F(SideBySideTest, TranslationsWrittenTogetherLeaveTheRowsOfAFreshLayout) {
     // The batch comes alone, after an edit of either pane that the panes
     // have not taken in yet, or with the window in the middle of the text.
