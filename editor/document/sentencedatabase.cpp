@@ -175,18 +175,31 @@ int32_t SentenceDatabase::FindSentenceAtOffset(bool source, size_t offset) const
 }
 
 int32_t SentenceDatabase::IndexOfSentenceMarker(const Marker* marker, bool source) const {
-    if (marker == nullptr || marker->PeekAtTextStore() != (source ? &fSrcStore : &fTrgStore)) {
+    if (marker == nullptr || !InStore(*marker, source)) {
         return -1;
     }
-    // A sentence's own marker: where the sentence was found last, if it is still there.
     if (auto* own = dynamic_cast<const SentenceInfo::SentenceMarker*>(marker)) {
-        const SentenceInfo& sentence = own->GetSentence();
-        const auto hint = static_cast<size_t>(sentence.fIndexHint);
-        if (&sentence.GetMarker(source) == marker && hint < fSentences.size() &&
-            fSentences[hint].get() == &sentence) {
-            return sentence.fIndexHint;
-        }
+        return IndexOfOwnMarker(*own, source);
     }
+    return IndexByMarkerStart(marker, source);
+}
+
+int32_t SentenceDatabase::IndexOfOwnMarker(const SentenceInfo::SentenceMarker& marker,
+                                           bool source) const {
+    if (!InStore(marker, source)) {
+        return -1;
+    }
+    // Where the sentence was found last, if it is still there.
+    const SentenceInfo& sentence = marker.GetSentence();
+    const auto hint = static_cast<size_t>(sentence.fIndexHint);
+    if (&sentence.GetMarker(source) == &marker && hint < fSentences.size() &&
+        fSentences[hint].get() == &sentence) {
+        return sentence.fIndexHint;
+    }
+    return IndexByMarkerStart(&marker, source);
+}
+
+int32_t SentenceDatabase::IndexByMarkerStart(const Marker* marker, bool source) const {
     // Sentences sharing the marker's start are empty ones before it.
     const size_t start = marker->GetStart();
     for (int32_t i = FindSentenceAtOffset(source, start); i >= 0; --i) {

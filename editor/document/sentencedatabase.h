@@ -108,6 +108,9 @@ public:
     }
     // The sentence whose marker on that side this is; -1 for any other marker.
     int32_t IndexOfSentenceMarker(const Marker* marker, bool source) const;
+    // The same for a sentence's own marker, which the sentence markers ask
+    // about at every edit they hear of.
+    int32_t IndexOfOwnMarker(const SentenceInfo::SentenceMarker& marker, bool source) const;
     // The count when there is none.
     int32_t FirstSentenceNeedingEndCheck() const;
     int32_t NextSentenceNeedingTranslation(int32_t from) const;
@@ -206,6 +209,11 @@ private:
         bool fSaved;
     };
 
+    bool InStore(const Marker& marker, bool source) const {
+        return marker.PeekAtTextStore() == (source ? &fSrcStore : &fTrgStore);
+    }
+    // A marker of this side's store, found among the sentences at its start.
+    int32_t IndexByMarkerStart(const Marker* marker, bool source) const;
     void PlaceSentenceMarkers(SentenceInfo& sentence, size_t srcStart, size_t srcEnd,
                               size_t trgStart, size_t trgEnd);
     void Tell(void (SentenceDatabaseWatcher::*what)(int32_t), int32_t index);

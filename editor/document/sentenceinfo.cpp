@@ -83,16 +83,14 @@ size_t SentenceInfo::GetTextLength(bool source) const {
     size_t end = 0;
     GetMarker(source).GetRange(&start, &end);
     end = std::min(end, Store(source).GetLength());
-    constexpr size_t kBlock = 1024;
-    char16_t block[kBlock];
-    for (size_t at = start; at < end; at += kBlock) {
-        const size_t count = std::min(end - at, kBlock);
-        Store(source).CopyOut(at, count, block);
-        if (const size_t nul = FindNul(block, count); nul < count) {
-            return at + nul - start;
-        }
-    }
-    return end > start ? end - start : 0;
+    // Read where the store keeps it, up to the first NUL.
+    size_t length = 0;
+    Store(source).VisitText(start, end, [&](const char16_t* units, size_t count) {
+        const size_t nul = FindNul(units, count);
+        length += nul;
+        return nul == count;
+    });
+    return length;
 }
 
 std::u16string SentenceInfo::GetSubText(bool source, size_t offset, size_t length) const {

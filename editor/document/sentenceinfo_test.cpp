@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -28,6 +29,43 @@ TEST_F(SentenceInfoTest, EndsAndTextsLeaveTheSeparatorOut) {
     EXPECT_EQ(last.GetSrcSubText(1, 10), u"bc");
     EXPECT_EQ(middle.GetTrgSubText(0, 5), u"x");
     EXPECT_FALSE(middle.IsEmpty());
+}
+
+// The length of a sentence's text, read across the store's chunks (three
+// units each here), stops at its first NUL as the text does.
+TEST_F(SentenceInfoTest, TextLengthsStopAtTheFirstNulAcrossChunks) {
+    struct Case {
+        const char* name;
+        std::vector<SentencePair> sentences;
+        // A NUL put into the source at this offset first, if any.
+        size_t nulAt = SIZE_MAX;
+        std::vector<size_t> srcLengths;
+    };
+    const std::vector<Case> cases = {
+        {"empty sentences", {{u"", u""}, {u"", u""}}, SIZE_MAX, {0, 0}},
+        {"within one chunk", {{u"a", u"b"}, {u"c", u"d"}}, SIZE_MAX, {1, 1}},
+        {"across chunks, the last past the text",
+         {{u"abcdefg", u"x"}, {u"hijklmnopq", u"y"}},
+         SIZE_MAX,
+         {7, 10}},
+        {"a NUL in the first chunk", {{u"abcdefg", u"x"}, {u"h", u"y"}}, 1, {1, 1}},
+        {"a NUL chunks later", {{u"abcdefghij", u"x"}, {u"k", u"y"}}, 8, {8, 1}},
+        {"a NUL in the last sentence", {{u"ab", u"x"}, {u"cdefghijk", u"y"}}, 9, {2, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SentenceDatabase database(3);
+        Load(database, c.sentences);
+        if (c.nulAt != SIZE_MAX) {
+            database.GetSrcTextStore().Replace(c.nulAt, c.nulAt, u"\0", 1);
+        }
+        for (int32_t i = 0; i < database.GetSentenceCount(); ++i) {
+            const SentenceInfo& sentence = database.GetSentence(i);
+            EXPECT_EQ(sentence.GetTextLength(true), c.srcLengths[size_t(i)]) << "sentence " << i;
+            EXPECT_EQ(sentence.GetTextLength(true), sentence.GetSrcText().size());
+            EXPECT_EQ(sentence.GetTextLength(false), sentence.GetTrgText().size());
+        }
+    }
 }
 
 TEST_F(SentenceInfoTest, LeadingBlanksAreCounted) {

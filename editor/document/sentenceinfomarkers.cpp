@@ -24,7 +24,7 @@ void SentenceInfo::SentenceMarker::AboutToUpdateText(const UpdateInfo& updateInf
     TakeAnnouncedEdit(); // one announced at the end before is past
     SentenceDatabase& database = fSentence.GetDatabase();
     const bool source = IsSource();
-    int32_t index = database.IndexOfSentenceMarker(this, source);
+    int32_t index = database.IndexOfOwnMarker(*this, source);
     if (index < 0) {
         return;
     }
@@ -62,7 +62,7 @@ void SentenceInfo::SentenceMarker::DidUpdateText(const UpdateInfo& updateInfo) {
     }
     SentenceDatabase& database = fSentence.GetDatabase();
     const bool source = IsSource();
-    int32_t index = database.IndexOfSentenceMarker(this, source);
+    int32_t index = database.IndexOfOwnMarker(*this, source);
     if (index >= 0) {
         database.DidUpdateSentence(index, source);
     }

@@ -73,47 +73,40 @@ void SCBParitition::SplitAtWrittenLineFeeds(const UpdateInfo& edit) {
         return;
     }
     const size_t limit = GetTextStore().GetLength() + 1;
-    int32_t sentence = -1;
+    // The written sentences follow each other: each is found a step or two
+    // on from the one before.
+    int32_t sentence = fPane.SentenceAt(edit.from);
+    size_t sentenceStart = 0;
     size_t sentenceEnd = 0;
-    size_t visibleStart = 0;
+    fPane.GetSentenceRange(sentence, &sentenceStart, &sentenceEnd);
+    size_t visibleStart = fPane.VisibleStart(sentenceStart, sentenceEnd);
     PartitionMarker* element = nullptr;
     size_t elementStart = 0;
     size_t elementEnd = 0;
-    std::vector<size_t> starts;
-    auto split = [&] {
-        if (!starts.empty()) {
-            SplitAt(element, starts);
-            starts.clear();
-        }
-    };
+    std::vector<ElementSplit> splits;
     for (; lineFeed != textEnd; lineFeed = std::find(lineFeed + 1, textEnd, u'\n')) {
         const size_t at = edit.from + size_t(lineFeed - text);
-        if (sentence < 0 || at >= sentenceEnd) {
-            sentence = fPane.SentenceAt(at);
-            size_t sentenceStart = 0;
-            fPane.GetSentenceRange(sentence, &sentenceStart, &sentenceEnd);
+        if (at >= sentenceEnd) {
+            sentence = SentenceFrom(sentence, at, &sentenceStart, &sentenceEnd);
             visibleStart = fPane.VisibleStart(sentenceStart, sentenceEnd);
         }
         const size_t start = at + 1;
         if (at < visibleStart || start >= std::min(sentenceEnd, limit)) {
             continue;
         }
-        if (element == nullptr || start >= elementEnd) {
-            split();
-            if (element == nullptr) {
-                element = GetPartitionElementContainingPosition(start);
-                element->GetRange(&elementStart, &elementEnd);
-            }
-            while (start >= elementEnd && element->GetNext() != nullptr) {
-                element = element->GetNext();
-                element->GetRange(&elementStart, &elementEnd);
-            }
+        if (element == nullptr) {
+            element = GetPartitionElementContainingPosition(start);
+            element->GetRange(&elementStart, &elementEnd);
+        }
+        while (start >= elementEnd && element->GetNext() != nullptr) {
+            element = element->GetNext();
+            element->GetRange(&elementStart, &elementEnd);
         }
         if (start > elementStart && start < elementEnd) {
-            starts.push_back(start);
+            splits.push_back({element, start});
         }
     }
-    split();
+    SplitEach(splits);
 }
 
 bool SCBParitition::IsTakingSplit() const {

@@ -67,6 +67,18 @@ public:
     void CopyOut(size_t from, size_t count, char16_t* buffer) const;
     // The text of [from, to).
     std::u16string GetText(size_t from, size_t to) const;
+    // Calls visit(units, count) for the pieces of [from, to) in order, where
+    // the store keeps them, until it returns false: a text read, not copied.
+    template <typename Visit> void VisitText(size_t from, size_t to, Visit visit) const {
+        if (from >= to) {
+            return;
+        }
+        fText.VisitChunks(from, [&](size_t start, const char16_t* data, size_t size) {
+            const size_t begin = std::max(from, start);
+            const size_t end = std::min(to, start + size);
+            return visit(data + (begin - start), end - begin) && end < to;
+        });
+    }
 
     // Replaces [from, to) by `length` units of `text`; throws std::out_of_range
     // unless from <= to <= length, and whatever a vetoing listener throws.

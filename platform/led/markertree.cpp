@@ -320,10 +320,13 @@ void MarkerTree::AttachAfter(MarkerTreeNode* node, MarkerTreeNode* added) {
         InsertChild(root, 1, added, 0);
         return;
     }
-    MarkerTreeInner* parent = node->parent;
-    InsertChild(parent, node->indexInParent + 1, added, OffsetOf(node));
-    FixUp(node);
-    FixUp(added);
+    InsertChild(node->parent, node->indexInParent + 1, added, OffsetOf(node));
+    // `added` was summed as it went in (a parent that split has taken it in
+    // above); `node` gave it entries, so its own entry is summed again, and
+    // the nodes above it as far as that changes them.
+    MarkerTreeChild& entry = node->parent->children[node->indexInParent];
+    Summarize(node, OriginOf(node), &entry.firstStart, &entry.lastEnd);
+    FixUp(node->parent, true);
 }
 
 // How many entries a node that splits keeps, the rest going to a new node

@@ -172,6 +172,13 @@ void Partition::DeleteElements(const std::vector<Marker*>& elements) {
 
 std::vector<PartitionMarker*> Partition::MakeElements(const std::vector<size_t>& starts,
                                                       size_t end) {
+    return MakeElements(starts,
+                        [&](size_t i) { return i + 1 < starts.size() ? starts[i + 1] : end; });
+}
+
+template <class EndOf>
+std::vector<PartitionMarker*> Partition::MakeElements(const std::vector<size_t>& starts,
+                                                      EndOf endOf) {
     std::vector<PartitionMarker*> made;
     made.reserve(starts.size());
     std::vector<MarkerPlacement> placements;
@@ -184,7 +191,7 @@ std::vector<PartitionMarker*> Partition::MakeElements(const std::vector<size_t>&
             fRandom ^= fRandom >> 17;
             fRandom ^= fRandom << 5;
             element->fTreePriority = fRandom;
-            placements.push_back({element, starts[i], i + 1 < starts.size() ? starts[i + 1] : end});
+            placements.push_back({element, starts[i], endOf(i)});
         }
         // In one pass over the store's marker tree.
         fStore.AddMarkers(placements, this);
@@ -202,24 +209,28 @@ void Partition::InsertAfter(PartitionMarker* after, const std::vector<PartitionM
     if (made.empty()) {
         return;
     }
-    PartitionMarker* next = after == nullptr ? fFirst : after->fNext;
-    for (size_t i = 0; i < made.size(); ++i) {
-        made[i]->fPrevious = i == 0 ? after : made[i - 1];
-        made[i]->fNext = i + 1 == made.size() ? next : made[i + 1];
-    }
-    (after == nullptr ? fFirst : after->fNext) = made.front();
-    (next == nullptr ? fLast : next->fPrevious) = made.back();
     // Told before they join the sums, so that the extents the watchers give
     // them are summed once, as the tree is built.
-    for (PartitionMarker* element : made) {
-        TellChanged(element, true);
-    }
+    LinkAfter(after, made.data(), made.size());
     size_t rank = after == nullptr ? 0 : PartitionTree::Rank(after) + 1;
     PartitionMarker* left = nullptr;
     PartitionMarker* right = nullptr;
     PartitionTree::Split(fRoot, rank, left, right);
     fRoot = PartitionTree::Merge(PartitionTree::Merge(left, PartitionTree::Build(made)), right);
     fRoot->fTreeParent = nullptr;
+}
+
+void Partition::LinkAfter(PartitionMarker* after, PartitionMarker* const made[], size_t count) {
+    PartitionMarker* next = after == nullptr ? fFirst : after->fNext;
+    for (size_t i = 0; i < count; ++i) {
+        made[i]->fPrevious = i == 0 ? after : made[i - 1];
+        made[i]->fNext = i + 1 == count ? next : made[i + 1];
+    }
+    (after == nullptr ? fFirst : after->fNext) = made[0];
+    (next == nullptr ? fLast : next->fPrevious) = made[count - 1];
+    for (size_t i = 0; i < count; ++i) {
+        TellChanged(made[i], true);
+    }
 }
 
 void Partition::Unlink(PartitionMarker* element) {
@@ -299,6 +310,68 @@ void Partition::SplitAt(PartitionMarker* element, const std::vector<size_t>& at)
     fStore.SetMarkerRange(element, start, at.front());
     TellChanged(element, false);
     InsertAfter(element, made);
+}
+
+void Partition::SplitEach(const std::vector<ElementSplit>& splits) {
+    if (splits.empty()) {
+        return;
+    }
+    const auto sameElement = [&](size_t i, size_t j) {
+        return j < splits.size() && splits[j].element == splits[i].element;
+    };
+    std::vector<size_t> at;
+    at.reserve(splits.size());
+    // Where each new element ends: at the next split of its element, or
+    // where the element ends before it is cut.
+    std::vector<size_t> ends;
+    ends.reserve(splits.size());
+    for (size_t i = 0; i < splits.size(); ++i) {
+        size_t start = 0;
+        size_t end = 0;
+        splits[i].element->GetRange(&start, &end);
+        const size_t previous = i == 0 ? start : std::max(start, splits[i - 1].at);
+        if (splits[i].at <= previous || splits[i].at >= end) {
+            throw std::out_of_range("Partition::SplitEach: split outside its element");
+        }
+        at.push_back(splits[i].at);
+        ends.push_back(end);
+        if (i > 0 && sameElement(i - 1, i)) {
+            ends[i - 1] = splits[i].at;
+        }
+    }
+    const std::vector<PartitionMarker*> made = MakeElements(at, [&](size_t i) { return ends[i]; });
+    // The elements from the first named to the last leave the tree, which
+    // takes them back with the new ones in one build.
+    PartitionMarker* const first = splits.front().element;
+    PartitionMarker* const last = splits.back().element;
+    size_t count = 1;
+    for (const PartitionMarker* e = first; e != last; e = e->fNext) {
+        ++count;
+    }
+    PartitionMarker* left = nullptr;
+    PartitionMarker* rest = nullptr;
+    PartitionMarker* right = nullptr;
+    PartitionMarker* middle = nullptr;
+    PartitionTree::Split(fRoot, PartitionTree::Rank(first), left, rest);
+    PartitionTree::Split(rest, count, middle, right);
+    for (size_t i = 0; i < splits.size();) {
+        size_t runEnd = i + 1;
+        while (sameElement(i, runEnd)) {
+            ++runEnd;
+        }
+        PartitionMarker* cut = splits[i].element;
+        fStore.SetMarkerRange(cut, cut->GetStart(), at[i]);
+        TellChanged(cut, false);
+        LinkAfter(cut, made.data() + i, runEnd - i);
+        i = runEnd;
+    }
+    std::vector<PartitionMarker*> nodes;
+    nodes.reserve(count + made.size());
+    for (PartitionMarker* e = first; nodes.size() < count + made.size(); e = e->fNext) {
+        nodes.push_back(e);
+    }
+    fRoot = PartitionTree::Merge(PartitionTree::Merge(left, PartitionTree::Build(nodes)), right);
+    fRoot->fTreeParent = nullptr;
 }
 
 void Partition::Coalesce(PartitionMarker* element) {

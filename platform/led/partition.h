@@ -67,6 +67,15 @@ public:
     PartitionMarker* Split(PartitionMarker* element, size_t at);
     // The same at each of `at` (rising, inside the element) at once.
     void SplitAt(PartitionMarker* element, const std::vector<size_t>& at);
+    // An element and where it splits.
+    struct ElementSplit {
+        PartitionMarker* element;
+        size_t at;
+    };
+    // SplitAt for each element named, all at once: `splits` rise, each inside
+    // its element. Costs the elements from the first named to the last once,
+    // rather than a walk of the tree for each.
+    void SplitEach(const std::vector<ElementSplit>& splits);
     // Joins `element` and its successor into `element` (the last element
     // joins its predecessor). The element given up is kept until
     // DeleteCoalescedMarkers.
@@ -106,9 +115,14 @@ private:
     void DeleteElements(const std::vector<Marker*>& elements);
     // New elements from each of `starts` to the next (the last to `end`).
     std::vector<PartitionMarker*> MakeElements(const std::vector<size_t>& starts, size_t end);
+    // New elements from each of `starts` to `endOf(its index)`.
+    template <class EndOf>
+    std::vector<PartitionMarker*> MakeElements(const std::vector<size_t>& starts, EndOf endOf);
     // Links the new elements in after `after` (first when null) and tells
     // the watchers of them.
     void InsertAfter(PartitionMarker* after, const std::vector<PartitionMarker*>& made);
+    // The list's part of InsertAfter, for `made[0, count)`.
+    void LinkAfter(PartitionMarker* after, PartitionMarker* const made[], size_t count);
     void Unlink(PartitionMarker* element);
     void RemoveAll();
     void TellChanged(PartitionMarker* element, bool made);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,80 @@ TEST(Partition, FindsTheElementHoldingEachPosition) {
         PartitionMarker* e = partition.GetPartitionElementContainingPosition(position);
         EXPECT_EQ(store.GetText(e->GetStart(), std::min(e->GetEnd(), store.GetLength())), text)
             << "position " << position;
+    }
+}
+
+// Splitting several elements at once leaves the elements, their order and
+// the sums of their extents as splitting them one by one does; a split
+// outside its element, or out of order, changes nothing.
+TEST(Partition, SplitsManyElementsAtOnceAsOneByOne) {
+    // Lines of four letters: line k starts at 5k; the last has no line feed.
+    std::u16string text;
+    for (int line = 0; line < 40; ++line) {
+        text += line < 39 ? u"abcd\n" : u"abcd";
+    }
+    struct Case {
+        const char* name;
+        // Lines and offsets within them.
+        std::vector<std::pair<size_t, size_t>> splits;
+        bool refused = false;
+    };
+    const std::vector<Case> cases = {
+        {"one split", {{3, 2}}},
+        {"several in one element", {{7, 1}, {7, 2}, {7, 4}}},
+        {"elements far apart", {{0, 1}, {12, 3}, {31, 2}}},
+        {"elements side by side", {{5, 1}, {6, 4}, {7, 2}, {7, 3}, {8, 1}}},
+        {"the last element, past the text", {{39, 2}, {39, 4}}},
+        {"at an element's start", {{4, 0}}, true},
+        {"at an element's end", {{4, 5}}, true},
+        {"out of order", {{9, 2}, {3, 1}}, true},
+        {"twice at one place", {{9, 2}, {9, 2}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChunkedArrayTextStore stores[2] = {ChunkedArrayTextStore(7), ChunkedArrayTextStore(7)};
+        std::vector<std::unique_ptr<LineBasedPartition>> partitions;
+        for (ChunkedArrayTextStore& store : stores) {
+            store.Replace(0, 0, text);
+            partitions.push_back(std::make_unique<LineBasedPartition>(store));
+            partitions.back()->FinalConstruct();
+        }
+        std::vector<Partition::ElementSplit> splits;
+        for (const auto& [line, offset] : c.splits) {
+            const size_t at = line * 5 + offset;
+            splits.push_back({partitions[0]->GetPartitionElementContainingPosition(line * 5), at});
+        }
+        const Texts before = Elements(*partitions[0]);
+        if (c.refused) {
+            EXPECT_THROW(partitions[0]->SplitEach(splits), std::out_of_range);
+            EXPECT_EQ(Elements(*partitions[0]), before);
+            continue;
+        }
+        partitions[0]->SplitEach(splits);
+        for (auto split = c.splits.rbegin(); split != c.splits.rend(); ++split) {
+            const size_t at = split->first * 5 + split->second;
+            partitions[1]->Split(partitions[1]->GetPartitionElementContainingPosition(at), at);
+        }
+        const Texts expected = Elements(*partitions[1]);
+        EXPECT_EQ(Elements(*partitions[0]), expected);
+        // Extents given after the split sum along the tree as along the list.
+        int64_t height = 1;
+        int64_t sum = 0;
+        for (PartitionMarker* e = partitions[0]->GetFirstElement(); e != nullptr;
+             e = e->GetNext()) {
+            partitions[0]->SetElementExtent(e, height);
+            height = height % 5 + 1;
+        }
+        for (PartitionMarker* e = partitions[0]->GetFirstElement(); e != nullptr;
+             e = e->GetNext()) {
+            ASSERT_EQ(partitions[0]->GetExtentBefore(e), sum);
+            int64_t top = -1;
+            ASSERT_EQ(partitions[0]->GetElementAtExtent(sum, &top), e);
+            ASSERT_EQ(partitions[0]->GetPartitionElementContainingPosition(e->GetStart()), e);
+            sum += e->GetExtent();
+        }
+        EXPECT_EQ(partitions[0]->GetTotalExtent(), sum);
+        stores[0].CheckMarkerTree();
     }
 }
 
