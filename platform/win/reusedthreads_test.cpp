@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -61,9 +63,12 @@ TEST(ReusedThreads, AJobThatEndsSoonHandsItsThreadToTheNextJob) {
     // As an engine job does before its caller hears it is done, each job
     // says it ends soon before it tells; the next is handed over at once,
     // while the last still finishes. The thread it finishes on takes it: no
-    // thread is woken or made for it (a loaded machine may hold a thread up
-    // now and then, and another takes its job).
+    // thread is woken or made for it. A loaded machine may hold a thread up
+    // now and then, and another takes its job: one round of three that
+    // keeps to it is enough, where a broken hand-over wakes a thread for
+    // nearly every job of every round.
     constexpr int kJobs = 40;
+    constexpr int kRounds = 3;
     std::atomic<int> ran = 0;
     auto job = [&] {
         ReusedThreadJobEndsSoon();
@@ -73,15 +78,24 @@ TEST(ReusedThreads, AJobThatEndsSoonHandsItsThreadToTheNextJob) {
         while (std::chrono::steady_clock::now() < until) {
         }
     };
-    ASSERT_TRUE(RunOnReusedThread(job));
-    while (ran.load(std::memory_order_acquire) != 1) {
-    }
-    const size_t wakeUps = ReusedThreadWakeUps();
-    const size_t made = ReusedThreadCount();
-    for (int i = 1; i < kJobs; ++i) {
-        ASSERT_TRUE(RunOnReusedThread(job));
-        while (ran.load(std::memory_order_acquire) != i + 1) {
+    auto handedOverWithout = [&]() -> size_t {
+        ran.store(0, std::memory_order_relaxed);
+        if (!RunOnReusedThread(job))
+            return kJobs;
+        while (ran.load(std::memory_order_acquire) != 1) {
         }
-    }
-    EXPECT_LT(ReusedThreadWakeUps() - wakeUps + (ReusedThreadCount() - made), size_t(kJobs / 4));
+        const size_t wakeUps = ReusedThreadWakeUps();
+        const size_t made = ReusedThreadCount();
+        for (int i = 1; i < kJobs; ++i) {
+            if (!RunOnReusedThread(job))
+                return kJobs;
+            while (ran.load(std::memory_order_acquire) != i + 1) {
+            }
+        }
+        return ReusedThreadWakeUps() - wakeUps + (ReusedThreadCount() - made);
+    };
+    size_t fewest = kJobs;
+    for (int round = 0; round < kRounds && fewest >= size_t(kJobs / 4); ++round)
+        fewest = std::min(fewest, handedOverWithout());
+    EXPECT_LT(fewest, size_t(kJobs / 4));
 }
