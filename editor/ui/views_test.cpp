@@ -520,8 +520,9 @@ TEST_F(SideBySideTest, LineFeedsAnEditFreesStartElementsAsInAFreshLayout) {
 // Sentences split while an edit still waits for the panes: the line feeds
 // the edit freed among the blanks a sentence starts with start elements
 // where the split moved them, in a short sentence laid out whole and in a
-// long one whose rows are kept.
-TEST_F(SideBySideTest, ASplitBeforeAWaitingEditLeavesTheElementsOfAFreshLayout) {
+// long one whose rows are kept. Split off with no edit, the blank lines a
+// long sentence starts with join the text after them.
+TEST_F(SideBySideTest, SplitsLeaveTheElementsOfAFreshLayoutWithOrWithoutAWaitingEdit) {
     std::u16string longBody = u"Body";
     while (longBody.size() <= TEView::kWholeSentenceRows) {
         longBody += u" with words\nand lines,";
@@ -529,14 +530,17 @@ TEST_F(SideBySideTest, ASplitBeforeAWaitingEditLeavesTheElementsOfAFreshLayout) 
     struct Case {
         const char* name;
         std::u16string body;
-        // The sentence split while the edit in the body waits.
+        // The sentence split while the edit in the body waits; none
+        // after the split that made the body.
         int32_t split;
+        bool edited = true;
     };
     const Case cases[] = {
         {"a short sentence, split before it", u"Body\nlines", 0},
         {"a short sentence, split after it", u"Body\nlines", 2},
         {"a long sentence, split before it", longBody, 0},
         {"a long sentence, split after it", longBody, 2},
+        {"a long sentence split off the text before it", longBody, -1, false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -551,10 +555,14 @@ TEST_F(SideBySideTest, ASplitBeforeAWaitingEditLeavesTheElementsOfAFreshLayout) 
         Settle();
         ASSERT_EQ(database.GetSentenceCount(), 3);
         const size_t bodyStart = database.GetSentence(1).GetSrcStart();
-        database.GetSrcTextStore().Replace(bodyStart, bodyStart, u"y");
-        database.SetSentenceLengths(test.split, {2, 2});
+        if (test.edited) {
+            database.GetSrcTextStore().Replace(bodyStart, bodyStart, u"y");
+        }
+        if (test.split >= 0) {
+            database.SetSentenceLengths(test.split, {2, 2});
+        }
         Settle();
-        ASSERT_EQ(database.GetSentenceCount(), 5);
+        ASSERT_EQ(database.GetSentenceCount(), test.split >= 0 ? 5 : 3);
         // Rows below the window are laid out at idle: only the elements count.
         TEView& source = Pane(document, true);
         const PaneRows followed = RowsOf(source);
