@@ -332,8 +332,19 @@ void SCBParitition::RefineRange(size_t from, size_t to) {
 }
 
 void SCBParitition::RefineSentenceStart(int32_t sentence) {
-    PartitionMarker* element = GetPartitionElementContainingPosition(fPane.SentenceStart(sentence));
-    RefineElement(element, fPane.SentenceAt(element->GetStart()), false);
+    const size_t start = fPane.SentenceStart(sentence);
+    const size_t visibleStart = fPane.VisibleStart(sentence);
+    // Each blank line the sentence starts with was an element of its own
+    // before the split: they join the text after them one at a time.
+    for (size_t reached = start;;) {
+        PartitionMarker* element = GetPartitionElementContainingPosition(start);
+        RefineElement(element, fPane.SentenceAt(element->GetStart()), false);
+        const size_t end = GetPartitionElementContainingPosition(start)->GetEnd();
+        if (end == reached || end > visibleStart) {
+            break;
+        }
+        reached = end;
+    }
     DeleteCoalescedMarkers();
 }
 

@@ -257,7 +257,13 @@ void TADocView_SideBySide::SentenceBoundariesRemoved(int32_t index, int32_t) {
 
 void TADocView_SideBySide::SentencesInserted(int32_t index, int32_t count) {
     // A split: the text on either side of the new boundaries is as it was.
-    // Each range covers the neighbours of the sentences it is widened by.
+    // Each range covers the neighbours of the sentences it is widened by;
+    // the sentences an edit left waiting may lie past the new ones.
+    for (TEView* pane : {fSrcPane, fTrgPane}) {
+        if (pane != nullptr) {
+            pane->MoveDirtySentences(index, count);
+        }
+    }
     NoteBoundsMoved();
     WidenDirtyRanges(index, true);
     WidenDirtyRanges(index + count - 1, true);

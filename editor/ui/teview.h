@@ -91,6 +91,9 @@ public:
     // `onlyBounds` when only where they start and end moved (a split), so
     // that a long sentence's inner rows stay as they are.
     void WidenDirtyRange(int32_t index, bool onlyBounds = false);
+    // `count` sentences went in at `index`: the dirty sentences from there
+    // on are that much further on.
+    void MoveDirtySentences(int32_t index, int32_t count);
     // Sentences were split or joined: the next processing re-partitions the
     // dirty sentences also where the pane's own text did not change.
     void NoteBoundsMoved() { fBoundsMoved = true; }

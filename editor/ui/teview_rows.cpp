@@ -250,6 +250,14 @@ void TEView::WidenDirtyRange(int32_t index, bool onlyBounds) {
     }
 }
 
+void TEView::MoveDirtySentences(int32_t index, int32_t count) {
+    for (int32_t* dirty : {&fDirtyFirst, &fDirtyLast, &fInsideFirst, &fInsideLast}) {
+        if (*dirty >= index) {
+            *dirty += count;
+        }
+    }
+}
+
 bool TEView::AnyPaneHasDirtySentences() {
     const QWidgetList widgets = QApplication::allWidgets();
     return std::any_of(widgets.begin(), widgets.end(), [](QWidget* widget) {

@@ -519,26 +519,56 @@ TEST_F(SideBySideTest, LineFeedsAnEditFreesStartElementsAsInAFreshLayout) {
 
 // Sentences split while an edit still waits for the panes: the line feeds
 // the edit freed among the blanks a sentence starts with start elements
-// where the split moved them.
-TEST_F(SideBySideTest, ASplitBeforeAWaitingEditLeavesTheElementsOfAFreshLayout) {
-    const std::u16string sentences[] = {u"Head. ", u"\n\n  \nBody\nlines. ", u"Tail."};
-    TranslatorAssistantDoc* document = Open(u"", false);
-    SentenceDatabase& database = document->GetSentenceDatabase();
-    SetSource(document, sentences[0] + sentences[1] + sentences[2]);
-    Settle();
-    database.SetSentenceLengths(0, {uint32_t(sentences[0].size()), uint32_t(sentences[1].size()),
-                                    uint32_t(sentences[2].size())});
-    Settle();
-    ASSERT_EQ(database.GetSentenceCount(), 3);
-    const size_t bodyStart = database.GetSentence(1).GetSrcStart();
-    database.GetSrcTextStore().Replace(bodyStart, bodyStart, u"y");
-    database.SetSentenceLengths(0, {2, 2});
-    Settle();
-    ASSERT_EQ(database.GetSentenceCount(), 5);
-    TEView& source = Pane(document, true);
-    const PaneRows followed = RowsOf(source);
-    source.GetRows()->RebuildAllElements();
-    EXPECT_EQ(followed.elements, RowsOf(source).elements);
+// where the split moved them, in a short sentence laid out whole and in a
+// long one whose rows are kept. Split off with no edit, the blank lines a
+// long sentence starts with join the text after them.
+TEST_F(SideBySideTest, SplitsLeaveTheElementsOfAFreshLayoutWithOrWithoutAWaitingEdit) {
+    std::u16string longBody = u"Body";
+    while (longBody.size() <= TEView::kWholeSentenceRows) {
+        longBody += u" with words\nand lines,";
+    }
+    struct Case {
+        const char* name;
+        std::u16string body;
+        // The sentence split while the edit in the body waits; none
+        // after the split that made the body.
+        int32_t split;
+        bool edited = true;
+    };
+    const Case cases[] = {
+        {"a short sentence, split before it", u"Body\nlines", 0},
+        {"a short sentence, split after it", u"Body\nlines", 2},
+        {"a long sentence, split before it", longBody, 0},
+        {"a long sentence, split after it", longBody, 2},
+        {"a long sentence split off the text before it", longBody, -1, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::u16string sentences[] = {u"Head. ", u"\n\n  \n" + test.body + u". ", u"Tail."};
+        TranslatorAssistantDoc* document = Open(u"", false);
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        SetSource(document, sentences[0] + sentences[1] + sentences[2]);
+        Settle();
+        database.SetSentenceLengths(0,
+                                    {uint32_t(sentences[0].size()), uint32_t(sentences[1].size()),
+                                     uint32_t(sentences[2].size())});
+        Settle();
+        ASSERT_EQ(database.GetSentenceCount(), 3);
+        const size_t bodyStart = database.GetSentence(1).GetSrcStart();
+        if (test.edited) {
+            database.GetSrcTextStore().Replace(bodyStart, bodyStart, u"y");
+        }
+        if (test.split >= 0) {
+            database.SetSentenceLengths(test.split, {2, 2});
+        }
+        Settle();
+        ASSERT_EQ(database.GetSentenceCount(), test.split >= 0 ? 5 : 3);
+        // Rows below the window are laid out at idle: only the elements count.
+        TEView& source = Pane(document, true);
+        const PaneRows followed = RowsOf(source);
+        source.GetRows()->RebuildAllElements();
+        EXPECT_EQ(followed.elements, RowsOf(source).elements);
+    }
 }
 
 TEST_F(SideBySideTest, TranslationsWrittenTogetherLeaveTheRowsOfAFreshLayout) {
