@@ -349,10 +349,11 @@ TEST_F(SideBySideTest, ASplitInPiecesEndsAsTheSplitAtOnce) {
                     Pane(pieces, source).ProcessDirtySentences(std::chrono::nanoseconds(1));
                 }
             }
-            Settle();
+            SettleWhileTyping();
         }
         // The ends the pieces leave unchecked are checked, and the panes
         // follow them, before they are compared.
+        Settle();
         EXPECT_TRUE(ScanToTheEnd(pieces));
         Settle();
         ASSERT_EQ(split.GetSentenceCount(), database.GetSentenceCount());

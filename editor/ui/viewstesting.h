@@ -6,6 +6,7 @@
 #include "editor/document/documenttesting.h"
 
 #include "editor/document/sentencedatabase.h"
+#include "editor/document/textedittime.h"
 #include "editor/ui/tadocview_sidebyside.h"
 #include "editor/ui/teview.h"
 #include "editor/ui/translatorassistantview.h"
@@ -64,6 +65,18 @@ protected:
     // re-partition what changed a slice at a time).
     void Settle() {
         now += 10 * TranslatorAssistantDoc::kTypingPauseMs;
+        followPanes();
+    }
+    // The panes take in what changed while the user seems to be typing, so
+    // that the documents' own scan waits (a test that splits sentences
+    // itself must not meet the scanner's ends halfway).
+    void SettleWhileTyping() {
+        SetLastTextEditTime(now);
+        followPanes();
+    }
+
+private:
+    void followPanes() {
         QApplication::processEvents();
         for (int turn = 0; turn < 10'000 && TEView::AnyPaneHasDirtySentences(); ++turn) {
             QApplication::processEvents();
@@ -71,6 +84,7 @@ protected:
         QApplication::processEvents();
     }
 
+protected:
     static TranslatorAssistantView* ViewOf(TranslatorAssistantDoc* document) {
         return dynamic_cast<TranslatorAssistantView*>(document->GetViews().front());
     }
