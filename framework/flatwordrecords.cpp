@@ -1,6 +1,5 @@
 #include "framework/flatwordrecords.h"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -30,14 +29,11 @@ FlatWordRecords FlattenWordRecords(const std::vector<WordAlignmentRecord>& recor
 }
 
 std::vector<WordAlignmentRecord> UnflattenWordRecords(const FlatWordRecords& flat) {
-    return UnflattenWordRecords(flat.entries, flat.srcWords, flat.trgWords);
+    std::vector<WordAlignmentRecord> records;
+    UnflattenWordRecords(flat, records);
+    return records;
 }
 
-size_t RecordsWithoutRanges(const FlatWordRecords& flat) {
-    std::vector<bool> named(flat.entries.size(), false);
-    for (const std::vector<FlatWord>* words : {&flat.srcWords, &flat.trgWords})
-        for (const FlatWord& word : *words)
-            if (word.WhichSharedWordEntry < named.size())
-                named[word.WhichSharedWordEntry] = true;
-    return size_t(std::count(named.begin(), named.end(), false));
+void UnflattenWordRecords(const FlatWordRecords& flat, std::vector<WordAlignmentRecord>& records) {
+    UnflattenWordRecords(flat.entries, flat.srcWords, flat.trgWords, records);
 }

@@ -41,54 +41,41 @@ FlatWordRecords FlattenWordRecords(const std::vector<WordAlignmentRecord>& recor
 // record no word names has no ranges). A part of speech is that of the last
 // word of its side; words that name no entry are dropped.
 std::vector<WordAlignmentRecord> UnflattenWordRecords(const FlatWordRecords& flat);
+void UnflattenWordRecords(const FlatWordRecords& flat, std::vector<WordAlignmentRecord>& records);
 
 // The same from any storage: `entries[i]` gives a FlatSharedWordEntry and a
-// side's `words[k]` a FlatWord, each with its size(). Each record's ranges
-// are made to size, without other heap work.
+// side's `words[k]` a FlatWord, each with its size(). The records are made
+// in `records`, whose elements (their ranges' room, an entry no other record
+// shares) are reused: given records kept from before, a sentence's records
+// cost no other heap work than the new entries.
 template <class Entries, class Words>
-std::vector<WordAlignmentRecord> UnflattenWordRecords(const Entries& entries, const Words& src,
-                                                      const Words& trg) {
+void UnflattenWordRecords(const Entries& entries, const Words& src, const Words& trg,
+                          std::vector<WordAlignmentRecord>& records) {
     const size_t count = entries.size();
-    std::vector<WordAlignmentRecord> records;
-    if (count == 0)
-        return records;
-    // Per record and side: how many words name it, the last one's part of speech.
-    std::vector<uint32_t> tally(4 * count, 0);
-    auto countWords = [&](const Words& words, uint32_t* counts, uint32_t* partOfSpeech) {
+    if (records.size() > count)
+        records.erase(records.begin() + std::ptrdiff_t(count), records.end());
+    records.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const FlatSharedWordEntry entry = entries[i];
+        if (i == records.size())
+            records.emplace_back(std::vector<WordRange>(), std::vector<WordRange>(),
+                                 SharedWordEntryRef());
+        WordAlignmentRecord& record = records[i];
+        record.srcRanges.clear();
+        record.trgRanges.clear();
+        record.SetEntryValues({entry.DictID, entry.DictWordLen, 0, 0});
+    }
+    auto addWords = [&](const Words& words, std::vector<WordRange> WordAlignmentRecord::*side,
+                        void (WordAlignmentRecord::*setPartOfSpeech)(uint32_t)) {
         for (size_t k = 0; k < words.size(); ++k) {
             const FlatWord word = words[k];
             if (word.WhichSharedWordEntry < count) {
-                ++counts[word.WhichSharedWordEntry];
-                partOfSpeech[word.WhichSharedWordEntry] = word.PartOfSpeech;
+                WordAlignmentRecord& record = records[word.WhichSharedWordEntry];
+                (record.*side).push_back({word.Start, word.Length});
+                (record.*setPartOfSpeech)(word.PartOfSpeech);
             }
         }
     };
-    uint32_t* const srcCounts = tally.data();
-    uint32_t* const trgCounts = srcCounts + count;
-    uint32_t* const srcPartOfSpeech = trgCounts + count;
-    uint32_t* const trgPartOfSpeech = srcPartOfSpeech + count;
-    countWords(src, srcCounts, srcPartOfSpeech);
-    countWords(trg, trgCounts, trgPartOfSpeech);
-    records.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        std::vector<WordRange> srcRanges, trgRanges;
-        srcRanges.reserve(srcCounts[i]);
-        trgRanges.reserve(trgCounts[i]);
-        const FlatSharedWordEntry entry = entries[i];
-        records.emplace_back(std::move(srcRanges), std::move(trgRanges), entry.DictID,
-                             entry.DictWordLen, srcPartOfSpeech[i], trgPartOfSpeech[i]);
-    }
-    auto addRanges = [&](const Words& words, std::vector<WordRange> WordAlignmentRecord::*side) {
-        for (size_t k = 0; k < words.size(); ++k) {
-            const FlatWord word = words[k];
-            if (word.WhichSharedWordEntry < count)
-                (records[word.WhichSharedWordEntry].*side).push_back({word.Start, word.Length});
-        }
-    };
-    addRanges(src, &WordAlignmentRecord::srcRanges);
-    addRanges(trg, &WordAlignmentRecord::trgRanges);
-    return records;
+    addWords(src, &WordAlignmentRecord::srcRanges, &WordAlignmentRecord::SetSrcPartOfSpeech);
+    addWords(trg, &WordAlignmentRecord::trgRanges, &WordAlignmentRecord::SetTrgPartOfSpeech);
 }
-
-// How many of the records UnflattenWordRecords makes have no ranges.
-size_t RecordsWithoutRanges(const FlatWordRecords& flat);

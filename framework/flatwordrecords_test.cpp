@@ -46,6 +46,42 @@ TEST(FlatWordRecords, WordsGoToTheEntryTheyName) {
         << "the word naming entry 5 is dropped; the last word gives the part of speech";
 }
 
+// Records kept from an earlier sentence serve the next one as new ones
+// would: nothing of their ranges, entries or parts of speech stays.
+TEST(FlatWordRecords, ReusedRecordsKeepNothingOfBefore) {
+    const std::vector<RecordValues> next = {
+        {{{0, 2}}, {{0, 1}}, {4, 1, 30, 40}},
+        {{}, {}, {5, 2, 0, 0}},
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecordValues> before;
+        bool entriesTaken;
+    };
+    const Case cases[] = {
+        {"none before", {}, false},
+        {"more before",
+         {{{{1, 1}, {3, 3}}, {{2, 2}}, {7, 7, 7, 7}},
+          {{{9, 9}}, {{8, 8}}, {8, 8, 8, 8}},
+          {{{5, 5}}, {}, {9, 9, 9, 9}}},
+         false},
+        {"fewer before", {{{{1, 1}}, {{2, 2}, {6, 1}}, {7, 7, 7, 7}}}, false},
+        {"entries taken by the document", {{{{1, 1}}, {{2, 2}}, {7, 7, 7, 7}}}, true},
+    };
+    const FlatWordRecords flat = FlattenWordRecords(RecordsOf(next));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<WordAlignmentRecord> records = RecordsOf(c.before);
+        for (WordAlignmentRecord& record : records)
+            if (c.entriesTaken)
+                record.TakeSharedEntry();
+        UnflattenWordRecords(flat, records);
+        EXPECT_EQ(ValuesOf(records), next);
+        for (const WordAlignmentRecord& record : records)
+            EXPECT_EQ(record.GetSharedEntry().UseCount(), 1u);
+    }
+}
+
 TEST(FlatWordRecords, NothingFlattensToNothing) {
     const FlatWordRecords flat = FlattenWordRecords({});
     EXPECT_TRUE(flat.entries.empty());

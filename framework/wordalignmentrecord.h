@@ -34,6 +34,8 @@ public:
     void SetDictWordLen(uint32_t value) { fEntry.MakePrivate().DictWordLen = value; }
     void SetSrcPartOfSpeech(uint32_t value) { fEntry.MakePrivate().SrcPartOfSpeech = value; }
     void SetTrgPartOfSpeech(uint32_t value) { fEntry.MakePrivate().TrgPartOfSpeech = value; }
+    // All four at once, copy on write alike.
+    void SetEntryValues(const SharedWordEntry& values) { fEntry.MakePrivate() = values; }
 
     std::vector<WordRange> srcRanges;
     std::vector<WordRange> trgRanges;

@@ -21,9 +21,10 @@ public:
     size_t Count() const { return size_t(byteSize_ / sizeof(uint32_t)); }
     uint32_t operator[](size_t i) const {
         uint32_t value;
-        std::memcpy(&value, data_.as<unsigned char>() + i * sizeof(uint32_t), sizeof value);
+        std::memcpy(&value, Bytes() + i * sizeof(uint32_t), sizeof value);
         return value;
     }
+    const unsigned char* Bytes() const { return data_.as<unsigned char>(); }
 
 private:
     static SAFEARRAY* arrayOf(const VARIANT* variant) {
@@ -64,10 +65,15 @@ struct HeldWords : HeldGroup<4> {
     FlatWord operator[](size_t k) const { return {at(0, k), at(1, k), at(2, k), at(3, k)}; }
 };
 
-template <class Held, class Item> void copyInto(const Held& held, std::vector<Item>& items) {
-    items.resize(held.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        items[i] = held[i];
+// Each array of the group as it is, into the columns from `first` on.
+template <size_t N>
+void copyColumns(const HeldGroup<N>& held, WordRecordColumns& columns, size_t first) {
+    for (size_t i = 0; i < N; ++i) {
+        std::vector<uint32_t>& column = columns.columns[first + i];
+        column.resize(held.size());
+        if (!column.empty())
+            std::memcpy(column.data(), held.arrays[i]->Bytes(), column.size() * sizeof(uint32_t));
+    }
 }
 
 template <class Item, class Field>
@@ -124,14 +130,17 @@ std::vector<WordAlignmentRecord> WordRecordsFromVariants(const ConstWordRecordVa
     const HeldEntries entries(arrays, 0);
     const HeldWords src(arrays, 2);
     const HeldWords trg(arrays, 6);
-    return UnflattenWordRecords(entries, src, trg);
+    std::vector<WordAlignmentRecord> records;
+    UnflattenWordRecords(entries, src, trg, records);
+    return records;
 }
 
-void FlatWordRecordsFromVariants(const ConstWordRecordVariants& arrays, FlatWordRecords& flat) {
+void WordRecordColumnsFromVariants(const ConstWordRecordVariants& arrays,
+                                   WordRecordColumns& columns) {
     const HeldEntries entries(arrays, 0);
     const HeldWords src(arrays, 2);
     const HeldWords trg(arrays, 6);
-    copyInto(entries, flat.entries);
-    copyInto(src, flat.srcWords);
-    copyInto(trg, flat.trgWords);
+    copyColumns(entries, columns, 0);
+    copyColumns(src, columns, 2);
+    copyColumns(trg, columns, 6);
 }

@@ -5,14 +5,13 @@
 // PartOfSpeech and WhichSharedWordEntry; the same four per target word.
 // Failures are thrown as HResultException.
 
-#include "framework/flatwordrecords.h"
 #include "framework/wordalignmentrecord.h"
+#include "framework/wordrecordcolumns.h"
 #include "platform/com/comvariant.h"
 
 #include <array>
 #include <vector>
 
-constexpr size_t kWordRecordArrayCount = 10;
 using WordRecordVariants = std::array<VARIANT*, kWordRecordArrayCount>;
 using ConstWordRecordVariants = std::array<const VARIANT*, kWordRecordArrayCount>;
 
@@ -32,6 +31,7 @@ void WordRecordsToVariants(const std::vector<WordAlignmentRecord>& records,
 // elements are read as 32-bit values whatever their declared type, and the
 // arrays of one group must be of one byte size (E_INVALIDARG otherwise).
 std::vector<WordAlignmentRecord> WordRecordsFromVariants(const ConstWordRecordVariants& arrays);
-// The same arrays, checked alike, copied as they are into `flat`, whose room
-// is reused; arrays refused leave it as it was.
-void FlatWordRecordsFromVariants(const ConstWordRecordVariants& arrays, FlatWordRecords& flat);
+// The same arrays, checked alike, copied as they are into `columns`, whose
+// room is reused; arrays refused leave it as it was.
+void WordRecordColumnsFromVariants(const ConstWordRecordVariants& arrays,
+                                   WordRecordColumns& columns);

@@ -47,7 +47,7 @@ struct TenArrays : WordRecordArrays {
     }
 };
 
-// Both readings refuse alike; the flat one leaves what it was to fill.
+// Both readings refuse alike; the copy leaves what it was to fill.
 HRESULT FailureOf(const ConstWordRecordVariants& in) {
     HRESULT refused = S_OK;
     try {
@@ -55,19 +55,29 @@ HRESULT FailureOf(const ConstWordRecordVariants& in) {
     } catch (const HResultException& e) {
         refused = e.hr();
     }
-    FlatWordRecords flat;
-    flat.entries = {{1, 2}};
-    HRESULT flatRefused = S_OK;
+    WordRecordColumns columns;
+    columns.columns[0] = {1};
+    columns.columns[1] = {2};
+    const WordRecordColumns before = columns;
+    HRESULT copyRefused = S_OK;
     try {
-        FlatWordRecordsFromVariants(in, flat);
+        WordRecordColumnsFromVariants(in, columns);
     } catch (const HResultException& e) {
-        flatRefused = e.hr();
+        copyRefused = e.hr();
     }
-    EXPECT_EQ(flatRefused, refused);
-    if (FAILED(flatRefused)) {
-        EXPECT_EQ(flat.entries, (std::vector<FlatSharedWordEntry>{{1, 2}}));
+    EXPECT_EQ(copyRefused, refused);
+    if (FAILED(copyRefused)) {
+        EXPECT_EQ(columns.columns, before.columns);
     }
     return refused;
+}
+
+std::vector<RecordValues> CopiedAndUnflattened(const ConstWordRecordVariants& in) {
+    WordRecordColumns columns;
+    WordRecordColumnsFromVariants(in, columns);
+    std::vector<WordAlignmentRecord> records;
+    UnflattenWordRecords(columns, records);
+    return ValuesOf(records);
 }
 
 const std::array<std::vector<int32_t>, kWordRecordArrayCount> kTwoWords = {{
@@ -108,9 +118,7 @@ TEST(WordRecordVariants, RecordsGoOutAsTenUI4ArraysAndComeBack) {
         in[i] = &out[i];
     }
     EXPECT_EQ(ValuesOf(WordRecordsFromVariants(in)), kTwoWordRecords);
-    FlatWordRecords flat;
-    FlatWordRecordsFromVariants(in, flat);
-    EXPECT_EQ(ValuesOf(UnflattenWordRecords(flat)), kTwoWordRecords);
+    EXPECT_EQ(CopiedAndUnflattened(in), kTwoWordRecords);
     for (VARIANT& v : out) {
         VariantClear(&v);
     }
@@ -133,6 +141,7 @@ TEST(WordRecordVariants, ArraysAreReadBitForBitWhateverTheirType) {
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].entry.DictID, 0xFFFFFFFFu);
     EXPECT_EQ(records[1], kTwoWordRecords[1]);
+    EXPECT_EQ(CopiedAndUnflattened(signedArrays.In()), records);
 
     TenArrays byReference(kTwoWords);
     SAFEARRAY* dictIDs = byReference.arrays[0].parray;
@@ -142,6 +151,7 @@ TEST(WordRecordVariants, ArraysAreReadBitForBitWhateverTheirType) {
     ConstWordRecordVariants in = byReference.In();
     in[0] = &reference;
     EXPECT_EQ(ValuesOf(WordRecordsFromVariants(in)), kTwoWordRecords);
+    EXPECT_EQ(CopiedAndUnflattened(in), kTwoWordRecords);
 }
 
 TEST(WordRecordVariants, MalformedArraysAreRefusedAndLeftAsTheyWere) {

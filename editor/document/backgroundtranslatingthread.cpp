@@ -122,7 +122,12 @@ bool BackgroundTranslator::BackgroundTranslatingThread::deliver(Result result, S
     }
     if (due)
         announce();
-    // The room stays for the next ones.
+    // Results given back serve as the room of the next ones; a few spare
+    // cover a batch, the rest are freed.
+    while (!freeing_.empty() && spare_.size() < kSpareResults) {
+        spare_.push_back(std::move(freeing_.back()));
+        freeing_.pop_back();
+    }
     freeing_.clear();
     return taken;
 }
@@ -219,7 +224,7 @@ BackgroundTranslator::BackgroundTranslatingThread::ready(Sentence& sentence,
     try {
         TextOffsetAdjuster_PosSetting moveSettings(sentence.settings);
         ConvertLfToCrLfInPlace(&sentence.text, moveSettings);
-        readied.callbacks = pool.Take(std::move(sentence.text), std::move(sentence.settings));
+        readied.callbacks = pool.Take(sentence.text, sentence.settings);
     } catch (...) {
         readied.failure = std::current_exception();
     }
@@ -267,7 +272,12 @@ BackgroundTranslator::BackgroundTranslatingThread::collect(EngineJob& done) {
     if (!done.callbacks)
         return {kFinished, std::move(done.kept), {}};
     SentenceTranslationCallbacks* callbacks = done.callbacks.get();
-    Result result{callbacks->TerminatedAbnormally() ? kFinishedAbnormally : kFinished, {}, {}};
+    Result result;
+    if (!spare_.empty()) {
+        result = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    result.state = callbacks->TerminatedAbnormally() ? kFinishedAbnormally : kFinished;
     callbacks->TakeResults(result.output, result.records);
     return result;
 }

@@ -56,15 +56,15 @@ public:
     // Moves both out of the first result; nothing when none has come.
     void TakeFront(std::u16string& output, std::vector<WordAlignmentRecord>& records);
     // Forgets the first result; false when none had come. What is left of
-    // it is freed by the worker, unless a copy still shares its entries.
+    // it goes back to the worker, unless a copy still shares its entries.
     bool DropFront();
     // Buffers of taken results, handed to the worker with the next results
-    // taken over and freed there.
+    // taken over, to be filled again or freed there.
     void GiveBack(std::u16string& output, std::vector<WordAlignmentRecord>& records);
 
 private:
     struct Result {
-        State state;
+        State state = kFinished;
         std::u16string output;
         std::vector<WordAlignmentRecord> records;
     };
@@ -124,10 +124,13 @@ private:
     // dropped yet; only that thread uses them.
     std::deque<Result> taken_;
     // Given back by the user-interface thread: gathered there, handed over
-    // under the lock, freed by the worker.
+    // under the lock, reused or freed by the worker.
     std::vector<Result> givenBack_;
     std::vector<Result> toFree_;
     std::vector<Result> freeing_;
+    // The worker's: room for the results to come.
+    std::vector<Result> spare_;
+    static constexpr size_t kSpareResults = 2 * kResultsPerKick;
     // Posted for results the user-interface thread has not looked for yet.
     bool kicked_ = false;
     std::chrono::steady_clock::time_point firstWaiting_;

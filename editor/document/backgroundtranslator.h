@@ -90,9 +90,9 @@ public:
     // Once finished: both of the above moved out, without copying; the
     // sentence then holds no output and no records until NextSentence.
     void TakeResults(std::u16string& output, std::vector<WordAlignmentRecord>& records);
-    // Output and records once taken and used: freed on the worker's thread,
-    // so the allocator's work and its locks stay off this one (the
-    // arguments are left empty). Records must hold no entry
+    // Output and records once taken and used: the worker's thread makes
+    // later results in them or frees them, so the allocator's work and its
+    // locks stay off this one (the arguments are left empty). Records must hold no entry
     // (WordAlignmentRecord::TakeSharedEntry): this thread may share it.
     void GiveBack(std::u16string& output, std::vector<WordAlignmentRecord>& records);
     int32_t GetSentenceIndex() const;

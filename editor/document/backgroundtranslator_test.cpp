@@ -9,6 +9,9 @@
 #include "editor/document/workerstesting.h"
 #include "editor/document/workerthread.h"
 #include "framework/apptesting.h"
+#include "framework/wordrecordstesting.h"
+
+#include <set>
 
 namespace {
 
@@ -372,6 +375,74 @@ TEST_F(BackgroundTranslatorEdgeTest, RecordsCopiedOutOutliveTheirResult) {
         ASSERT_EQ(records.size(), 2u);
         EXPECT_EQ(records[1].GetSharedEntry().UseCount(), 1u);
     }
+}
+
+// The window gives results back once written, as the document does (their
+// entries moved out), and the worker makes later results in that room:
+// each must still be what the engine gave for its own sentence, and the
+// entries the window kept must stay as they were.
+TEST_F(BackgroundTranslatorEdgeTest, ResultsMadeInRoomGivenBackAreThoseTheEngineGave) {
+    struct Taken {
+        std::u16string output;
+        std::vector<RecordValues> records;
+        bool operator==(const Taken&) const = default;
+    };
+    const std::u16string texts[] = {u"The big dog reads a good book.", u"Good\ndog.", u"Xyzzy!",
+                                    u"Bad\ncat reads a book."};
+    auto engine = MakeEngine(EngineHome::OwnApartment);
+    std::vector<Taken> expected;
+    for (const std::u16string& text : texts) {
+        BackgroundTranslator alone(engine.get());
+        alone.SetText(text);
+        EXPECT_EQ(TranslateToTheEnd(alone), BackgroundTranslator::kFinished);
+        expected.push_back({alone.GetOutputText(), ValuesOf(alone.GetWordRecords())});
+    }
+    // Handed over a few at a time, so that the worker is still at work as
+    // the first results come back.
+    BackgroundTranslator translator(engine.get());
+    const size_t count = 200;
+    const size_t perRound = 10;
+    std::vector<std::pair<SharedWordEntryRef, SharedWordEntry>> keptEntries;
+    std::set<const WordRange*> givenBack;
+    size_t madeInRoomGivenBack = 0;
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        if (i % perRound == 0) {
+            std::vector<BackgroundTranslator::Sentence> round;
+            for (size_t k = i; k < i + perRound; ++k)
+                round.push_back({int32_t(k), texts[k % std::size(texts)], {}, false});
+            if (i == 0) {
+                for (BackgroundTranslator::Sentence& sentence : round)
+                    translator.AddSentence(std::move(sentence));
+                translator.Start();
+            } else {
+                ASSERT_TRUE(translator.AddSentences(round));
+            }
+        }
+        ASSERT_TRUE(
+            WaitFor([&] { return translator.GetState() != BackgroundTranslator::kRunning; }));
+        std::u16string output;
+        std::vector<WordAlignmentRecord> records;
+        translator.TakeResults(output, records);
+        translator.NextSentence();
+        EXPECT_EQ((Taken{output, ValuesOf(records)}), expected[i % std::size(texts)]);
+        for (WordAlignmentRecord& record : records) {
+            if (!record.srcRanges.empty()) {
+                madeInRoomGivenBack += givenBack.count(record.srcRanges.data());
+                givenBack.insert(record.srcRanges.data());
+            }
+            const SharedWordEntry values = record.GetEntryValues();
+            keptEntries.emplace_back(record.TakeSharedEntry(), values);
+        }
+        translator.GiveBack(output, records);
+    }
+    EXPECT_GT(madeInRoomGivenBack, 0u) << "the room given back was used";
+    for (const auto& [entry, values] : keptEntries) {
+        ASSERT_NE(entry.Get(), nullptr);
+        EXPECT_EQ(*entry.Get(), values);
+        EXPECT_EQ(entry.UseCount(), 1u);
+    }
+    EXPECT_TRUE(ErrorLines().empty());
 }
 
 TEST_F(BackgroundTranslatorEdgeTest, StartReturnsWhenTheWorkerCannotTakeOver) {

@@ -7,13 +7,14 @@
 #include "editor/document/sentencetranslationcallbacks.h"
 #include "platform/com/comptr.h"
 
+#include <string_view>
 #include <vector>
 
 class SentenceCallbacksPool {
 public:
     // An object readied for the sentence (see SentenceTranslationCallbacks::Begin).
-    ComPtr<SentenceTranslationCallbacks> Take(std::u16string source,
-                                              std::vector<POSSettingItem> settings);
+    ComPtr<SentenceTranslationCallbacks> Take(std::u16string_view source,
+                                              const std::vector<POSSettingItem>& settings);
 
     // The engine keeps one sentence's object at a time, and lets it go
     // shortly after its Done: a few cover that.
@@ -21,4 +22,6 @@ public:
 
 private:
     std::vector<ComPtr<SentenceTranslationCallbacks>> kept_;
+    // The one taken last, which the engine is most likely still at work on.
+    size_t last_ = 0;
 };

@@ -3,9 +3,8 @@
 
 #include "editor/document/sentencecallbackspool.h"
 
+#include "editor/document/callbackstesting.h"
 #include "editor/document/workerstesting.h"
-#include "framework/wordrecordstesting.h"
-#include "framework/wordrecordvariants.h"
 
 namespace {
 
@@ -15,25 +14,6 @@ const std::vector<RecordValues> kFirstRecords = {{{{0, 5}}, {{0, 2}}, {7, 1, 2, 
 // Ranges in the CR LF texts the engine sees.
 const std::vector<RecordValues> kSecondRecords = {{{{0, 3}}, {{0, 2}}, {8, 1, 4, 5}},
                                                   {{{5, 4}}, {{4, 1}}, {9, 1, 6, 7}}};
-
-void WriteSentence(Callbacks& callbacks, const std::vector<RecordValues>& values,
-                   std::u16string_view text) {
-    WordRecordArrays arrays;
-    WordRecordsToVariants(RecordsOf(values), arrays.Out());
-    const auto& a = arrays.arrays;
-    ComBstr output(text);
-    ASSERT_EQ(callbacks.WriteSentence(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], 0,
-                                      output.get()),
-              S_OK);
-}
-
-std::u16string ReadCharacters(Callbacks& callbacks) {
-    BSTR text = nullptr;
-    EXPECT_EQ(callbacks.ReadCharacters(&text), S_OK);
-    std::u16string read(text ? text : u"", SysStringLen(text));
-    SysFreeString(text);
-    return read;
-}
 
 class SentenceCallbacksPoolTest : public WorkersTest {};
 
@@ -47,7 +27,7 @@ TEST_F(SentenceCallbacksPoolTest, AReusedObjectKeepsNothingOfTheSentenceBefore) 
     const Case cases[] = {
         {"Done with 0",
          [](Callbacks& c) {
-             WriteSentence(c, kFirstRecords, u"First.");
+             EXPECT_EQ(WriteSentence(c, kFirstRecords, u"First."), S_OK);
              c.Done(0);
          }},
         {"two sentences",
@@ -84,17 +64,13 @@ TEST_F(SentenceCallbacksPoolTest, AReusedObjectKeepsNothingOfTheSentenceBefore) 
         EXPECT_EQ(WaitForSingleObject(second->DoneEvent(), 0), DWORD(WAIT_TIMEOUT));
         EXPECT_FALSE(second->TerminatedAbnormally());
         EXPECT_EQ(ReadCharacters(*second), u"Two\r\nlines.");
-        WriteSentence(*second, kSecondRecords, u"二つ\r\n行。");
+        EXPECT_EQ(WriteSentence(*second, kSecondRecords, u"二つ\r\n行。"), S_OK);
         second->Done(1);
         EXPECT_EQ(WaitForSingleObject(second->DoneEvent(), 0), DWORD(WAIT_OBJECT_0));
-        EXPECT_FALSE(second->TerminatedAbnormally());
-        std::u16string output;
-        std::vector<WordAlignmentRecord> records;
-        second->TakeResults(output, records);
-        EXPECT_EQ(output, u"二つ\n行。");
-        EXPECT_EQ(ValuesOf(records),
-                  (std::vector<RecordValues>{{{{0, 3}}, {{0, 2}}, {8, 1, 4, 5}},
-                                             {{{4, 4}}, {{3, 1}}, {9, 1, 6, 7}}}));
+        EXPECT_EQ(Take(*second), (TakenResults{u"二つ\n行。",
+                                               {{{{0, 3}}, {{0, 2}}, {8, 1, 4, 5}},
+                                                {{{4, 4}}, {{3, 1}}, {9, 1, 6, 7}}},
+                                               false}));
         ClearErrorLines();
     }
 }

@@ -55,62 +55,98 @@ void putSettings(const std::vector<POSSettingItem>& settings, const std::array<V
     }
 }
 
+bool holdsCr(std::u16string_view text) {
+    return text.find(u'\r') != std::u16string_view::npos;
+}
+
 } // namespace
 
 SentenceTranslationCallbacks::SentenceTranslationCallbacks()
     : done_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
-void SentenceTranslationCallbacks::Begin(std::u16string source,
-                                         std::vector<POSSettingItem> settings) {
-    std::lock_guard guard(mutex_);
+HRESULT SentenceTranslationCallbacks::QueryInterface(REFIID riid, void** object) {
+    // Answered in the order the engine asks, before the general search.
+    void* found = nullptr;
+    if (riid == IidOf<ITranslationSource>)
+        found = static_cast<ITranslationSource*>(this);
+    else if (riid == IidOf<IPOSSettingTranslationSource>)
+        found = static_cast<IPOSSettingTranslationSource*>(this);
+    else if (riid == IidOf<ITranslationSink>)
+        found = static_cast<ITranslationSink*>(this);
+    else if (riid == IidOf<IFancyTranslationSink>)
+        found = static_cast<IFancyTranslationSink*>(this);
+    else if (riid == IidOf<ISimplrEzurelationProgress>)
+        found = static_cast<ISimplrEzurelationProgress*>(this);
+    if (!found || !object)
+        return DispatchObject::QueryInterface(riid, object);
+    *object = found;
+    AddRef();
+    return S_OK;
+}
+
+void SentenceTranslationCallbacks::Begin(std::u16string_view source,
+                                         const std::vector<POSSettingItem>& settings) {
     // A Done the engine sent twice for the last sentence must not end this one.
     ResetEvent(done_.get());
-    terminatedAbnormally_ = false;
-    source_ = std::move(source);
-    const size_t length = deliveredLength(source_);
-    cut_ = length < source_.size();
-    delivered_ = length;
-    std::erase_if(settings, [length](const POSSettingItem& setting) {
-        return size_t(setting.Start) + setting.Length > length;
-    });
-    settings_ = std::move(settings);
-    sourceDelivered_ = false;
-    output_.clear();
-    records_.Clear();
-    sentenceDelivered_ = false;
+    // The engine's thread empties what it wrote when it sees the new number.
+    ++sentence_;
+    source_.assign(source);
+    delivered_ = deliveredLength(source_);
+    cut_ = delivered_ < source_.size();
+    settings_.clear();
+    for (const POSSettingItem& setting : settings)
+        if (size_t(setting.Start) + setting.Length <= delivered_)
+            settings_.push_back(setting);
+}
+
+SentenceTranslationCallbacks::Written& SentenceTranslationCallbacks::written() {
+    if (written_.sentence != sentence_) {
+        written_.sentence = sentence_;
+        written_.sourceDelivered = false;
+        written_.sentenceDelivered = false;
+        written_.abnormal = false;
+        written_.done = false;
+        written_.output.clear();
+        written_.records.Clear();
+    }
+    return written_;
+}
+
+bool SentenceTranslationCallbacks::TerminatedAbnormally() const {
+    return written_.sentence == sentence_ && written_.abnormal;
 }
 
 void SentenceTranslationCallbacks::TakeResults(std::u16string& output,
-                                               std::vector<WordAlignmentRecord>& records) {
-    std::lock_guard guard(mutex_);
-    records = UnflattenWordRecords(records_);
+                                               std::vector<WordAlignmentRecord>& records) const {
+    output.clear();
+    records.clear();
+    if (written_.sentence != sentence_)
+        return;
+    UnflattenWordRecords(written_.records, records);
     TextOffsetAdjuster_DictSourceInfo targets(records, false);
-    ConvertCrLfToLfInPlace(&output_, targets);
+    if (holdsCr(written_.output))
+        output = ConvertCrLfToLf(written_.output, targets);
+    else
+        output.assign(written_.output);
+    // Only the source ranges move: the LF source is the document's.
     TextOffsetAdjuster_DictSourceInfo sources(records, true);
-    ConvertCrLfToLfInPlace(&source_, sources);
-    // A copy made here: the room the engine's thread wrote into stays for
-    // the next sentence.
-    output.assign(output_);
+    if (holdsCr(source_))
+        ConvertCrLfToLf(source_, sources);
 }
 
 bool SentenceTranslationCallbacks::takeSource(BSTR* text, const std::array<VARIANT*, 3>* settings) {
-    bool cut = false;
-    {
-        std::lock_guard guard(mutex_);
-        if (sourceDelivered_) {
-            *text = ComBstr(std::u16string_view()).detach();
-            return false;
-        }
-        // Made here, on the engine's thread, which frees them: no block
-        // crosses threads.
-        ComBstr piece(std::u16string_view(source_).substr(0, delivered_));
-        if (settings)
-            putSettings(settings_, *settings);
-        *text = piece.detach();
-        sourceDelivered_ = true;
-        cut = cut_;
+    Written& w = written();
+    if (w.sourceDelivered || w.done) {
+        *text = ComBstr(std::u16string_view()).detach();
+        return false;
     }
-    if (cut)
+    // Made here, on the engine's thread, which frees them.
+    ComBstr piece(std::u16string_view(source_).substr(0, delivered_));
+    if (settings)
+        putSettings(settings_, *settings);
+    *text = piece.detach();
+    w.sourceDelivered = true;
+    if (cut_)
         ErrorLoggingWindow::AddLine(SentenceCutLine(BackgroundTranslator::kMaxSentenceLength));
     return true;
 }
@@ -136,9 +172,11 @@ HRESULT SentenceTranslationCallbacks::ReadCharactersWithPOSSettings(BSTR* text, 
 
 HRESULT SentenceTranslationCallbacks::WriteCharacters(BSTR text) {
     return HResultOfCall([&] {
-        std::lock_guard guard(mutex_);
-        output_ += textOf(text);
-        records_.Clear();
+        Written& w = written();
+        if (w.done)
+            return;
+        w.output += textOf(text);
+        w.records.Clear();
     });
 }
 
@@ -148,23 +186,23 @@ HRESULT SentenceTranslationCallbacks::WriteSentence(VARIANT dictIds, VARIANT dic
                                                     VARIANT targetStarts, VARIANT targetLengths,
                                                     VARIANT targetPoses, VARIANT targetEntries, INT,
                                                     BSTR outputText) {
-    bool another = false;
-    size_t withoutRanges = 0;
-    const HRESULT hr = HResultOfCall([&] {
-        std::lock_guard guard(mutex_);
-        another = sentenceDelivered_;
-        FlatWordRecordsFromVariants({&dictIds, &dictWordLens, &sourceStarts, &sourceLengths,
-                                     &sourcePoses, &sourceEntries, &targetStarts, &targetLengths,
-                                     &targetPoses, &targetEntries},
-                                    records_);
-        withoutRanges = RecordsWithoutRanges(records_);
-        output_ += textOf(outputText);
-        sentenceDelivered_ = true;
-    });
-    if (another) {
-        terminatedAbnormally_ = true;
+    Written& w = written();
+    if (w.done)
+        return S_OK;
+    if (w.sentenceDelivered) {
+        w.abnormal = true;
         ErrorLoggingWindow::AddLine(MultipleSentencesLine());
     }
+    size_t withoutRanges = 0;
+    const HRESULT hr = HResultOfCall([&] {
+        WordRecordColumnsFromVariants({&dictIds, &dictWordLens, &sourceStarts, &sourceLengths,
+                                       &sourcePoses, &sourceEntries, &targetStarts, &targetLengths,
+                                       &targetPoses, &targetEntries},
+                                      w.records);
+        withoutRanges = w.records.RecordsWithoutRanges(w.named);
+        w.output += textOf(outputText);
+        w.sentenceDelivered = true;
+    });
     for (size_t i = 0; i < withoutRanges; ++i)
         ErrorLoggingWindow::AddLine(RecordWithoutRangesLine());
     return hr;
@@ -183,8 +221,12 @@ HRESULT SentenceTranslationCallbacks::NoteBytesProcessed(INT) {
 }
 
 HRESULT SentenceTranslationCallbacks::Done(LONG terminatedNormally) {
+    Written& w = written();
+    if (w.done)
+        return S_OK;
     if (terminatedNormally == 0)
-        terminatedAbnormally_ = true;
+        w.abnormal = true;
+    w.done = true;
     SetEvent(done_.get());
     return S_OK;
 }

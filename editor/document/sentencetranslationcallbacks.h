@@ -4,18 +4,20 @@
 // progress, in one object. It hands out the sentence once (CR LF line ends,
 // at most BackgroundTranslator::kMaxSentenceLength characters), gathers the
 // translation and the word records of the one sentence it expects, and
-// signals its Done. What the engine is handed is made as it asks, on its
-// thread, which frees it; what it sends is only copied, into room kept from
-// sentence to sentence, so that the engine's thread does little here and no
-// block crosses threads: the records are built as the results are taken.
-// Once the engine has let it go, it may serve the next sentence. The worker
-// thread that makes it joins the multithreaded apartment, so the engine's
-// thread calls it directly.
+// signals its Done. Once the engine has let it go, it may serve the next
+// sentence. The worker thread that makes it joins the multithreaded
+// apartment, so the engine's thread calls it directly.
+//
+// While the engine's thread is in here, nothing else of the sentence's road
+// moves, so it does only what cannot wait: it reads the sentence the worker
+// readied, once; it makes what it hands out (which it frees) and copies
+// what it is sent, as it was sent, into room of its own kept from sentence
+// to sentence. The worker makes the records and the LF texts after Done.
+// What each side writes lies apart, and neither frees what the other made.
 
-#include "framework/flatwordrecords.h"
 #include "framework/possettingitem.h"
 #include "framework/wordalignmentrecord.h"
-#include "platform/com/combstr.h"
+#include "framework/wordrecordcolumns.h"
 #include "platform/com/comvariant.h"
 #include "platform/com/dispatchobject.h"
 #include "platform/engine/translationprogress.h"
@@ -25,8 +27,9 @@
 
 #include <array>
 #include <atomic>
-#include <mutex>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class SentenceTranslationCallbacks
@@ -36,17 +39,21 @@ public:
     SentenceTranslationCallbacks();
 
     // The sentence to hand out, with CR LF line ends and its settings moved
-    // to them; nothing of the one before stays. Only while no engine holds it.
-    void Begin(std::u16string source, std::vector<POSSettingItem> settings);
+    // to them, copied into the room kept for it; nothing of the one before
+    // stays. Only while no engine holds the object.
+    void Begin(std::u16string_view source, const std::vector<POSSettingItem>& settings);
 
     // Signalled by Done.
     HANDLE DoneEvent() const { return done_.get(); }
-    // Done(0) came, or the engine sent more than one sentence.
-    bool TerminatedAbnormally() const { return terminatedAbnormally_; }
-    void MarkTerminatedAbnormally() { terminatedAbnormally_ = true; }
-    // Once the engine called Done: the translation and the records with LF
-    // line ends (the source ranges counted in the LF source).
-    void TakeResults(std::u16string& output, std::vector<WordAlignmentRecord>& records);
+    // Once Done came: Done(0) came, or the engine sent more than one sentence.
+    bool TerminatedAbnormally() const;
+    // Once Done came: the translation and the records with LF line ends (the
+    // source ranges counted in the LF source), made in `output` and
+    // `records`, whose room is reused (see UnflattenWordRecords).
+    void TakeResults(std::u16string& output, std::vector<WordAlignmentRecord>& records) const;
+
+    // The engine asks for its five interfaces as each sentence starts.
+    HRESULT QueryInterface(REFIID riid, void** object) override;
 
     HRESULT ReadCharacters(BSTR* text) override;
     HRESULT ReadCharactersWithPOSSettings(BSTR* text, VARIANT* starts, VARIANT* lengths,
@@ -61,20 +68,36 @@ public:
     HRESULT Done(LONG terminatedNormally) override;
 
 private:
+    // What the engine's calls leave, for the sentence numbered `sentence`.
+    struct Written {
+        uint64_t sentence = 0;
+        bool sourceDelivered = false;
+        bool sentenceDelivered = false;
+        bool abnormal = false;
+        // Calls after Done change nothing: the worker reads what came.
+        bool done = false;
+        std::u16string output;
+        WordRecordColumns records;
+        // Room for counting the records without ranges.
+        std::vector<uint8_t> named;
+    };
+
+    // On the engine's thread: what was written for the sentence at hand,
+    // emptied first when it was of the one before.
+    Written& written();
     // The part of the source the engine reads, once, with the settings
     // within it given `settings`; false (and an empty text) when it was read before.
     bool takeSource(BSTR* text, const std::array<VARIANT*, 3>* settings);
 
     ScopedHandle done_;
-    std::atomic<bool> terminatedAbnormally_{false};
-    std::mutex mutex_;
-    std::u16string source_;
+    // The worker's, written before an engine gets the object; first, so
+    // that the lines the engine reads as it starts hold them.
+    uint64_t sentence_ = 0;
+    bool cut_ = false;
     // How much of it the engine gets, and the settings within that.
     size_t delivered_ = 0;
+    std::u16string source_;
     std::vector<POSSettingItem> settings_;
-    bool cut_ = false;
-    bool sourceDelivered_ = false;
-    std::u16string output_;
-    FlatWordRecords records_;
-    bool sentenceDelivered_ = false;
+    // The engine's thread's, on lines of their own.
+    alignas(64) Written written_;
 };

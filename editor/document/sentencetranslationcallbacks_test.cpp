@@ -1,9 +1,11 @@
 // What the worker's callbacks hand the engine: the sentence and its
-// part-of-speech settings, read back element by element as any engine would.
+// part-of-speech settings, read back element by element as any engine
+// would; and what the worker takes of what the engine sent.
 
 #include "editor/document/sentencetranslationcallbacks.h"
 
 #include "editor/document/backgroundtranslator.h"
+#include "editor/document/callbackstesting.h"
 #include "editor/document/workermessages.h"
 #include "editor/document/workerstesting.h"
 #include "platform/com/safearray.h"
@@ -97,6 +99,35 @@ TEST_F(SentenceTranslationCallbacksTest, TheSentenceAndItsSettingsAreHandedOutOn
         EXPECT_EQ(ErrorLines(),
                   cut ? std::vector{SentenceCutLine(kLimit)} : std::vector<std::string>{});
         ClearErrorLines();
+    }
+}
+
+// The worker reads the results once Done came, while the engine may still
+// call: what it calls then is not taken in.
+TEST_F(SentenceTranslationCallbacksTest, CallsAfterDoneChangeNothing) {
+    const std::vector<RecordValues> written = {{{{0, 4}, {6, 3}}, {{0, 2}}, {7, 1, 2, 3}}};
+    const std::vector<RecordValues> other = {{{{0, 1}}, {{0, 1}}, {8, 1, 4, 5}}};
+    const TakenResults atDone{u"良い\n犬。", {{{{0, 4}, {5, 3}}, {{0, 2}}, {7, 1, 2, 3}}}, false};
+    struct Case {
+        const char* name;
+        std::function<void(Callbacks&)> after;
+    };
+    const Case cases[] = {
+        {"a sentence", [&](Callbacks& c) { WriteSentence(c, other, u"Again."); }},
+        {"characters", [](Callbacks& c) { c.WriteCharacters(ComBstr(u"*").get()); }},
+        {"Done with 0", [](Callbacks& c) { c.Done(0); }},
+        {"a read", [](Callbacks& c) { EXPECT_EQ(ReadCharacters(c), u""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto callbacks = MakeComObject<Callbacks>();
+        callbacks->Begin(u"Good\r\ndog.", {});
+        EXPECT_EQ(ReadCharacters(*callbacks), u"Good\r\ndog.");
+        EXPECT_EQ(WriteSentence(*callbacks, written, u"良い\r\n犬。"), S_OK);
+        callbacks->Done(1);
+        c.after(*callbacks);
+        EXPECT_EQ(Take(*callbacks), atDone);
+        EXPECT_TRUE(ErrorLines().empty());
     }
 }
 
