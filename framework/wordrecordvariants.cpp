@@ -21,10 +21,9 @@ public:
     size_t Count() const { return size_t(byteSize_ / sizeof(uint32_t)); }
     uint32_t operator[](size_t i) const {
         uint32_t value;
-        std::memcpy(&value, Bytes() + i * sizeof(uint32_t), sizeof value);
+        std::memcpy(&value, data_.as<unsigned char>() + i * sizeof(uint32_t), sizeof value);
         return value;
     }
-    const unsigned char* Bytes() const { return data_.as<unsigned char>(); }
 
 private:
     static SAFEARRAY* arrayOf(const VARIANT* variant) {
@@ -65,15 +64,18 @@ struct HeldWords : HeldGroup<4> {
     FlatWord operator[](size_t k) const { return {at(0, k), at(1, k), at(2, k), at(3, k)}; }
 };
 
-// Each array of the group as it is, into the columns from `first` on.
-template <size_t N>
-void copyColumns(const HeldGroup<N>& held, WordRecordColumns& columns, size_t first) {
-    for (size_t i = 0; i < N; ++i) {
-        std::vector<uint32_t>& column = columns.columns[first + i];
-        column.resize(held.size());
-        if (!column.empty())
-            std::memcpy(column.data(), held.arrays[i]->Bytes(), column.size() * sizeof(uint32_t));
-    }
+// An array's bytes where they lie, read while the call that passed it
+// lasts: the caller keeps it meanwhile, so its lock count is not touched.
+struct LyingArray {
+    const void* data = nullptr;
+    uint64_t byteSize = 0;
+};
+
+LyingArray lyingArrayOf(const VARIANT* variant) {
+    if (variant == nullptr)
+        throw HResultException(E_INVALIDARG);
+    const SAFEARRAY* array = OneDimensionalArrayOf(*variant);
+    return {array->pvData, uint64_t{array->cbElements} * array->rgsabound[0].cElements};
 }
 
 template <class Item, class Field>
@@ -137,10 +139,26 @@ std::vector<WordAlignmentRecord> WordRecordsFromVariants(const ConstWordRecordVa
 
 void WordRecordColumnsFromVariants(const ConstWordRecordVariants& arrays,
                                    WordRecordColumns& columns) {
-    const HeldEntries entries(arrays, 0);
-    const HeldWords src(arrays, 2);
-    const HeldWords trg(arrays, 6);
-    copyColumns(entries, columns, 0);
-    copyColumns(src, columns, 2);
-    copyColumns(trg, columns, 6);
+    std::array<LyingArray, kWordRecordArrayCount> lying;
+    for (size_t i = 0; i < kWordRecordArrayCount; ++i)
+        lying[i] = lyingArrayOf(arrays[i]);
+    const auto& first = WordRecordColumns::kFirstColumn;
+    for (size_t group = 0; group < first.size(); ++group) {
+        const size_t end = group + 1 < first.size() ? first[group + 1] : kWordRecordArrayCount;
+        for (size_t i = first[group]; i < end; ++i)
+            if (lying[i].byteSize != lying[first[group]].byteSize)
+                throw HResultException(E_INVALIDARG);
+    }
+    auto countOf = [&](size_t group) {
+        return size_t(lying[first[group]].byteSize / sizeof(uint32_t));
+    };
+    columns.Resize(countOf(0), countOf(1), countOf(2));
+    // A few values each: copied in place, not through a call per array.
+    for (size_t i = 0; i < kWordRecordArrayCount; ++i) {
+        uint32_t* column = columns.Column(i);
+        const auto* bytes = static_cast<const unsigned char*>(lying[i].data);
+        const size_t count = size_t(lying[i].byteSize / sizeof(uint32_t));
+        for (size_t k = 0; k < count; ++k)
+            std::memcpy(column + k, bytes + k * sizeof(uint32_t), sizeof(uint32_t));
+    }
 }

@@ -56,9 +56,9 @@ HRESULT FailureOf(const ConstWordRecordVariants& in) {
         refused = e.hr();
     }
     WordRecordColumns columns;
-    columns.columns[0] = {1};
-    columns.columns[1] = {2};
-    const WordRecordColumns before = columns;
+    columns.Resize(1, 0, 0);
+    columns.Column(0)[0] = 1;
+    columns.Column(1)[0] = 2;
     HRESULT copyRefused = S_OK;
     try {
         WordRecordColumnsFromVariants(in, columns);
@@ -67,7 +67,10 @@ HRESULT FailureOf(const ConstWordRecordVariants& in) {
     }
     EXPECT_EQ(copyRefused, refused);
     if (FAILED(copyRefused)) {
-        EXPECT_EQ(columns.columns, before.columns);
+        std::vector<RecordValues> kept = {{{}, {}, {1, 2, 0, 0}}};
+        std::vector<WordAlignmentRecord> records;
+        UnflattenWordRecords(columns, records);
+        EXPECT_EQ(ValuesOf(records), kept);
     }
     return refused;
 }

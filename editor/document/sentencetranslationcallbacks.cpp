@@ -9,6 +9,9 @@
 #include "platform/com/combstr.h"
 #include "platform/com/hresultexception.h"
 #include "platform/com/safearray.h"
+#include "platform/win/prefetchlines.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +57,9 @@ void putSettings(const std::vector<POSSettingItem>& settings, const std::array<V
         throw;
     }
 }
+
+// How much of a sentence is fetched ahead: most are shorter.
+constexpr size_t kPrefetchedSource = 512;
 
 bool holdsCr(std::u16string_view text) {
     return text.find(u'\r') != std::u16string_view::npos;
@@ -211,6 +217,10 @@ HRESULT SentenceTranslationCallbacks::WriteSentence(VARIANT dictIds, VARIANT dic
 HRESULT SentenceTranslationCallbacks::NotificationFrequency(FLOAT* seconds) {
     if (!seconds)
         return STG_E_INVALIDPOINTER;
+    // Asked as the engine starts: the sentence the worker wrote, and the
+    // room this thread writes into, travel here while it gets ready.
+    PrefetchLines(source_.data(), std::min(delivered_ * sizeof(char16_t), kPrefetchedSource));
+    PrefetchLinesToWrite(&written_, sizeof written_);
     // Never report progress.
     *seconds = -1.0f;
     return S_OK;

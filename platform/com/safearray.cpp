@@ -169,11 +169,16 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, const SAFEARRAYBOUND* bounds) 
             return nullptr;
         count *= bounds[i].cElements;
     }
-    // Descriptor and data in one block: one allocation, one free.
+    // Descriptor and data in one block: one allocation, one free. Not
+    // calloc's: that skips the thread's cache of freed blocks and takes the
+    // allocator's lock every time. (Zeroed in two parts, which the compiler
+    // does not turn back into calloc.)
     const size_t dataOffset = dataOffsetOf(dims);
-    auto* block = static_cast<char*>(std::calloc(1, dataOffset + count * size));
+    auto* block = static_cast<char*>(std::malloc(dataOffset + count * size));
     if (!block)
         return nullptr;
+    std::memset(block, 0, dataOffset);
+    std::memset(block + dataOffset, 0, count * size);
     void* data = block + dataOffset;
     *reinterpret_cast<VARTYPE*>(block) = vt;
     auto* array = reinterpret_cast<SAFEARRAY*>(block + headerSize);
