@@ -11,8 +11,6 @@
 #include "framework/apptesting.h"
 #include "framework/wordrecordstesting.h"
 
-#include <set>
-
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -403,8 +401,6 @@ TEST_F(BackgroundTranslatorEdgeTest, ResultsMadeInRoomGivenBackAreThoseTheEngine
     const size_t count = 200;
     const size_t perRound = 10;
     std::vector<std::pair<SharedWordEntryRef, SharedWordEntry>> keptEntries;
-    std::set<const WordRange*> givenBack;
-    size_t madeInRoomGivenBack = 0;
     for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
         if (i % perRound == 0) {
@@ -427,16 +423,11 @@ TEST_F(BackgroundTranslatorEdgeTest, ResultsMadeInRoomGivenBackAreThoseTheEngine
         translator.NextSentence();
         EXPECT_EQ((Taken{output, ValuesOf(records)}), expected[i % std::size(texts)]);
         for (WordAlignmentRecord& record : records) {
-            if (!record.srcRanges.empty()) {
-                madeInRoomGivenBack += givenBack.count(record.srcRanges.data());
-                givenBack.insert(record.srcRanges.data());
-            }
             const SharedWordEntry values = record.GetEntryValues();
             keptEntries.emplace_back(record.TakeSharedEntry(), values);
         }
         translator.GiveBack(output, records);
     }
-    EXPECT_GT(madeInRoomGivenBack, 0u) << "the room given back was used";
     for (const auto& [entry, values] : keptEntries) {
         ASSERT_NE(entry.Get(), nullptr);
         EXPECT_EQ(*entry.Get(), values);

@@ -124,10 +124,11 @@ bool SentenceTranslationCallbacks::TerminatedAbnormally() const {
 
 void SentenceTranslationCallbacks::TakeResults(std::u16string& output,
                                                std::vector<WordAlignmentRecord>& records) const {
-    output.clear();
-    records.clear();
-    if (written_.sentence != sentence_)
+    if (written_.sentence != sentence_) {
+        output.clear();
+        records.clear();
         return;
+    }
     UnflattenWordRecords(written_.records, records);
     TextOffsetAdjuster_DictSourceInfo targets(records, false);
     if (holdsCr(written_.output))
