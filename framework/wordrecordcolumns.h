@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 constexpr size_t kWordRecordArrayCount = 10;
@@ -29,6 +30,8 @@ public:
         return offsets_[kFirstColumn[group] + 1] - offsets_[kFirstColumn[group]];
     }
     uint32_t* Column(size_t i) { return values_.data() + offsets_[i]; }
+    // All the room kept, held or not.
+    std::span<uint32_t> Room() { return values_; }
     const uint32_t* Column(size_t i) const { return values_.data() + offsets_[i]; }
 
     // How many of the records they make have no ranges; `named` is room of

@@ -58,8 +58,10 @@ void putSettings(const std::vector<POSSettingItem>& settings, const std::array<V
     }
 }
 
-// How much of a sentence is fetched ahead: most are shorter.
+// How much of a sentence, and of the room written for it, is fetched
+// ahead: most are shorter.
 constexpr size_t kPrefetchedSource = 512;
+constexpr size_t kPrefetchedRoom = 512;
 
 bool holdsCr(std::u16string_view text) {
     return text.find(u'\r') != std::u16string_view::npos;
@@ -222,6 +224,10 @@ HRESULT SentenceTranslationCallbacks::NotificationFrequency(FLOAT* seconds) {
     // room this thread writes into, travel here while it gets ready.
     PrefetchLines(source_.data(), std::min(delivered_ * sizeof(char16_t), kPrefetchedSource));
     PrefetchLinesToWrite(&written_, sizeof written_);
+    const std::span<uint32_t> room = written_.records.Room();
+    PrefetchLinesToWrite(room.data(), std::min(room.size_bytes(), kPrefetchedRoom));
+    PrefetchLinesToWrite(written_.output.data(),
+                         std::min(written_.output.capacity() * sizeof(char16_t), kPrefetchedRoom));
     // Never report progress.
     *seconds = -1.0f;
     return S_OK;
