@@ -167,29 +167,30 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
     if (current->hasFault(u"startFails"))
         return E_FAIL;
     TranslationCallbacks callbacks;
-    callbacks.source = ComPtr<IDispatch>(source).query<ITranslationSource>();
+    callbacks.source = QueryOf<ITranslationSource>(source);
     if (!callbacks.source)
         return E_INVALIDARG;
     if (offersPOSSettings_)
-        callbacks.posSource = ComPtr<IDispatch>(source).query<IPOSSettingTranslationSource>();
-    callbacks.sink = ComPtr<IDispatch>(sink).query<ITranslationSink>();
-    callbacks.fancySink = ComPtr<IDispatch>(sink).query<IFancyTranslationSink>();
-    callbacks.progress = ComPtr<IDispatch>(progress).query<ISimplrEzurelationProgress>();
+        callbacks.posSource = QueryOf<IPOSSettingTranslationSource>(source);
+    callbacks.sink = QueryOf<ITranslationSink>(sink);
+    callbacks.fancySink = QueryOf<IFancyTranslationSink>(sink);
+    callbacks.progress = QueryOf<ISimplrEzurelationProgress>(progress);
     // The fourth object is an error sink for the older generations, a
     // context for the newest; a context needs nothing from here.
-    if (ComPtr<IDispatch>(fourth).query<ITranslationError>()) {
+    if (QueryOf<ITranslationError>(fourth)) {
         callbacks.errorSink = fourth;
     } else {
         std::lock_guard guard(lock_);
         callbacks.errorSink = errorSink_;
     }
-    auto jobObject = MakeComObject<TranslationJobObject>();
-    HRESULT hr = PutObject(jobObject, job);
-    if (FAILED(hr))
-        return hr;
     bool synchronous = current->synchronous;
     TranslationRun* run = runs_->Take();
-    run->Begin(std::move(current), std::move(callbacks), std::move(jobObject));
+    run->Begin(std::move(current), std::move(callbacks));
+    HRESULT hr = PutObject(run->job(), job);
+    if (FAILED(hr)) {
+        run->End();
+        return hr;
+    }
     if (synchronous) {
         run->Run();
         run->End();

@@ -20,6 +20,9 @@
 
 namespace {
 
+// How much room for the source read a run keeps for the next translation.
+constexpr size_t kKeptRoom = 2 * TranslationRun::kLongestWait;
+
 // How far past the sentence the ranges of the out-of-range fault reach.
 constexpr ULONG kBeyond = 5;
 
@@ -71,12 +74,21 @@ TranslationRun::TranslationRun(std::shared_ptr<TranslationRuns> home,
     : home_(std::move(home)), translators_(std::move(translators)) {}
 
 void TranslationRun::Begin(std::shared_ptr<const EngineSettings> settings,
-                           TranslationCallbacks callbacks, ComPtr<TranslationJobObject> job) {
+                           TranslationCallbacks callbacks) {
     // Settings that stay the same object keep their count as it is.
     if (settings_ != settings)
         settings_ = std::move(settings);
     callbacks_ = std::move(callbacks);
-    job_ = std::move(job);
+    // The last job again when its caller let it go: a job the caller still
+    // holds may yet be stopped, and must not stop this translation.
+    if (job_ && job_->AddRef() == 2) {
+        job_->Release();
+        job_->Reset();
+    } else {
+        if (job_)
+            job_->Release();
+        job_ = MakeComObject<TranslationJobObject>();
+    }
     onItsThread_ = false;
 }
 
@@ -215,7 +227,8 @@ void TranslationRun::Run() {
     const bool markup = settings_->markup;
     HRESULT hr = S_OK;
     bool cancelled = false;
-    std::u16string pending;
+    std::u16string& pending = pending_;
+    pending.clear();
     size_t begin = 0;   // in `pending`, where what is not yet translated starts
     size_t written = 0; // characters translated before `pending`
     auto going = [&] { return SUCCEEDED(hr) && !cancelled && !job_->stopped(); };
@@ -260,6 +273,9 @@ void TranslationRun::Run() {
         SUCCEEDED(hr) && !cancelled && !job_->stopped() && !settings_->hasFault(u"doneAbnormal");
     // What is left is short: the caller's next job, which may come as soon
     // as it hears Done, finds this thread.
+    // The room of a long text is not kept.
+    if (pending.capacity() > kKeptRoom)
+        std::u16string().swap(pending);
     if (onItsThread_)
         ReusedThreadJobEndsSoon();
     if (callbacks_.progress && !settings_->hasFault(u"noDone"))

@@ -24,6 +24,8 @@ class TranslationJobObject : public StandInObject<ITranslationJob2> {
 public:
     HRESULT Stop() override;
     bool stopped() const { return stopped_; }
+    // For another translation, once nobody else holds it.
+    void Reset() { stopped_ = false; }
 
 private:
     std::atomic<bool> stopped_{false};
@@ -56,8 +58,9 @@ public:
     TranslationRun& operator=(const TranslationRun&) = delete;
 
     // What the next translation translates with and for.
-    void Begin(std::shared_ptr<const EngineSettings> settings, TranslationCallbacks callbacks,
-               ComPtr<TranslationJobObject> job);
+    void Begin(std::shared_ptr<const EngineSettings> settings, TranslationCallbacks callbacks);
+    // The job of the translation begun.
+    const ComPtr<TranslationJobObject>& job() const { return job_; }
     // Runs to the end, on the caller's thread.
     void Run();
     // Runs on an engine thread; false when no thread can be made.
@@ -85,6 +88,9 @@ private:
     bool onItsThread_ = false;
     // Kept from sentence to sentence, and for the next translation.
     WordArrays wordArrays_;
+    // The source read and not yet translated; its room is kept for the next
+    // translation.
+    std::u16string pending_;
 };
 
 // Where a text may be cut before `limit` outside a sentence's end: after
