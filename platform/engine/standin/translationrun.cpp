@@ -34,7 +34,10 @@ constexpr size_t kCallbackBytes = 256;
 // for a negative one, else once the frequency's seconds have passed.
 class ProgressNotes {
 public:
-    explicit ProgressNotes(FLOAT seconds) : seconds_(seconds) {}
+    explicit ProgressNotes(FLOAT seconds) : seconds_(seconds) {
+        if (seconds_ > 0)
+            last_ = std::chrono::steady_clock::now();
+    }
 
     bool due() {
         if (seconds_ < 0)
@@ -48,7 +51,7 @@ public:
 
 private:
     FLOAT seconds_;
-    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last_;
 };
 
 ComVariant scriptedArgument(const ScriptedError& error) {
@@ -76,8 +79,10 @@ TranslationRun::TranslationRun(std::shared_ptr<TranslationRuns> home,
 void TranslationRun::Begin(std::shared_ptr<const EngineSettings> settings,
                            TranslationCallbacks callbacks) {
     // Settings that stay the same object keep their count as it is.
-    if (settings_ != settings)
+    if (settings_ != settings) {
         settings_ = std::move(settings);
+        translator_ = nullptr;
+    }
     callbacks_ = std::move(callbacks);
     // The last job again when its caller let it go: a job the caller still
     // holds may yet be stopped, and must not stop this translation.
@@ -222,8 +227,9 @@ void TranslationRun::Run() {
         callbacks_.progress->NotificationFrequency(&frequency);
     ProgressNotes notes(frequency);
     // Made here, on the engine's thread, when a dictionary must be loaded.
-    const std::shared_ptr<const Translator> kept = translators_->Get(settings_);
-    const Translator& translator = *kept;
+    if (!translator_ || !translator_->dictionaries().FilesUnchanged())
+        translator_ = translators_->Get(settings_);
+    const Translator& translator = *translator_;
     const bool markup = settings_->markup;
     HRESULT hr = S_OK;
     bool cancelled = false;

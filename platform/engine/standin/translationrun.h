@@ -80,6 +80,9 @@ private:
     const std::shared_ptr<TranslationRuns> home_;
     const std::shared_ptr<TranslatorCache> translators_;
     std::shared_ptr<const EngineSettings> settings_;
+    // Made for `settings_`; used again while its dictionary files stay as
+    // they were, without asking the engine's cache.
+    std::shared_ptr<const Translator> translator_;
     TranslationCallbacks callbacks_;
     ComPtr<TranslationJobObject> job_;
     // From Start until its thread took them: the callbacks of a
