@@ -91,11 +91,15 @@ HRESULT EngineObject::QueryInterface(REFIID riid, void** object) {
     return StandInObject::QueryInterface(riid, object);
 }
 
-ComPtr<IDispatch> EngineObject::currentOptions() {
-    std::lock_guard guard(lock_);
+const ComPtr<IDispatch>& EngineObject::heldOptions() {
     if (!options_)
         options_ = MakeComObject<EngineOptionsObject>(version_.systemDictionary);
     return options_;
+}
+
+ComPtr<IDispatch> EngineObject::currentOptions() {
+    std::lock_guard guard(lock_);
+    return heldOptions();
 }
 
 std::shared_ptr<const EngineSettings> EngineObject::settings() {
@@ -163,7 +167,18 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
     // The run was last written on an engine thread; it travels here while
     // the callbacks are asked for.
     runs_->PrefetchKept();
-    auto current = settings();
+    // The fourth object is an error sink for the older generations, a
+    // context for the newest; a context needs nothing from here.
+    const bool errorSinkGiven = bool(QueryOf<ITranslationError>(fourth));
+    ComPtr<IDispatch> options;
+    ComPtr<IDispatch> errorSink;
+    {
+        // Both under one lock: each taking costs the caller's thread.
+        std::lock_guard guard(lock_);
+        options = heldOptions();
+        errorSink = errorSinkGiven ? fourth : errorSink_.get();
+    }
+    auto current = settings_.Get(options.get());
     if (current->hasFault(u"startFails"))
         return E_FAIL;
     TranslationCallbacks callbacks;
@@ -175,14 +190,7 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
     callbacks.sink = QueryOf<ITranslationSink>(sink);
     callbacks.fancySink = QueryOf<IFancyTranslationSink>(sink);
     callbacks.progress = QueryOf<ISimplrEzurelationProgress>(progress);
-    // The fourth object is an error sink for the older generations, a
-    // context for the newest; a context needs nothing from here.
-    if (QueryOf<ITranslationError>(fourth)) {
-        callbacks.errorSink = fourth;
-    } else {
-        std::lock_guard guard(lock_);
-        callbacks.errorSink = errorSink_;
-    }
+    callbacks.errorSink = std::move(errorSink);
     bool synchronous = current->synchronous;
     TranslationRun* run = runs_->Take();
     run->Begin(std::move(current), std::move(callbacks));
