@@ -16,7 +16,8 @@
 // awaited before the next as the editor's workers do, with the engine on a
 // thread of its own beside the engine calling back at once. "handoff_us" is
 // the difference per sentence; "handoff_median_us" the difference of the
-// sides' median job times.
+// sides' median job times; "start_median_us" the median time StartTranslation
+// takes on the caller's side.
 //
 // Japanese segmentation of texts without punctuation, by the longest
 // dictionary match and by MeCab, at three sizes: the time per character
@@ -139,14 +140,21 @@ void WorkerWithCallbacksOnTheUserInterfaceThread(benchmark::State& state) {
     countCharacters(state);
 }
 
-// Translates `text` as one job and waits for its Done.
-bool translateAtOnce(ITranslationEngine3* engine, std::u16string_view text) {
+// Translates `text` as one job and waits for its Done; `startSeconds`, when
+// given, gets the time StartTranslation took on the caller's side.
+bool translateAtOnce(ITranslationEngine3* engine, std::u16string_view text,
+                     double* startSeconds = nullptr) {
     auto callbacks = MakeComObject<RecordingCallbacks>(std::u16string(text), 32000, true);
     callbacks->frequency = -1;
     IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
     ComPtr<IDispatch> job;
-    return SUCCEEDED(engine->StartTranslation(self, self, self, nullptr, job.put())) &&
-           callbacks->WaitForDone(60000);
+    HRESULT hr = E_FAIL;
+    auto start = [&] { hr = engine->StartTranslation(self, self, self, nullptr, job.put()); };
+    if (startSeconds)
+        *startSeconds = SecondsOf(start);
+    else
+        start();
+    return SUCCEEDED(hr) && callbacks->WaitForDone(60000);
 }
 
 ComPtr<ITranslationEngine3> makeSynchronousEngine() {
@@ -169,16 +177,24 @@ std::vector<std::u16string_view> englishSentences() {
     return sentences;
 }
 
-// `jobSeconds`, when given, gets each job's time.
+// `jobSeconds`, when given, gets each job's time, and `startSeconds` that of
+// each StartTranslation on the caller's side.
 bool translateEach(ITranslationEngine3* engine, const std::vector<std::u16string_view>& sentences,
-                   std::vector<double>* jobSeconds = nullptr) {
+                   std::vector<double>* jobSeconds = nullptr,
+                   std::vector<double>* startSeconds = nullptr) {
     bool translated = true;
     for (std::u16string_view sentence : sentences) {
-        auto job = [&] { translated = translateAtOnce(engine, sentence) && translated; };
+        double started = 0;
+        auto job = [&] {
+            translated =
+                translateAtOnce(engine, sentence, startSeconds ? &started : nullptr) && translated;
+        };
         if (jobSeconds)
             jobSeconds->push_back(SecondsOf(job));
         else
             job();
+        if (startSeconds)
+            startSeconds->push_back(started);
     }
     return translated;
 }
@@ -209,10 +225,12 @@ void JobPerSentenceOnItsThread(benchmark::State& state) {
                       !translateAtOnce(atOnce.get(), sentences.front());
         // Each job's time too: its median is what a job costs when no
         // other program takes the processor meanwhile.
-        std::vector<double> oursJobs, atOnceJobs;
+        std::vector<double> oursJobs, atOnceJobs, oursStarts;
         RunPaired(
             state, "at_once",
-            [&] { failed = !translateEach(engine.get(), sentences, &oursJobs) || failed; },
+            [&] {
+                failed = !translateEach(engine.get(), sentences, &oursJobs, &oursStarts) || failed;
+            },
             [&] { failed = !translateEach(atOnce.get(), sentences, &atOnceJobs) || failed; });
         if (failed)
             state.SkipWithError("no Done");
@@ -220,6 +238,9 @@ void JobPerSentenceOnItsThread(benchmark::State& state) {
         state.counters["handoff_us"] = (state.counters["ours_ms"] - state.counters["at_once_ms"]) *
                                        1000 / double(sentences.size());
         state.counters["handoff_median_us"] = (MedianOf(oursJobs) - MedianOf(atOnceJobs)) * 1e6;
+        // What the caller's thread spends handing a job over, while the
+        // engine's thread waits for it.
+        state.counters["start_median_us"] = MedianOf(oursStarts) * 1e6;
     }
     CoUninitialize();
 }

@@ -91,11 +91,15 @@ HRESULT EngineObject::QueryInterface(REFIID riid, void** object) {
     return StandInObject::QueryInterface(riid, object);
 }
 
-ComPtr<IDispatch> EngineObject::currentOptions() {
-    std::lock_guard guard(lock_);
+const ComPtr<IDispatch>& EngineObject::heldOptions() {
     if (!options_)
         options_ = MakeComObject<EngineOptionsObject>(version_.systemDictionary);
     return options_;
+}
+
+ComPtr<IDispatch> EngineObject::currentOptions() {
+    std::lock_guard guard(lock_);
+    return heldOptions();
 }
 
 std::shared_ptr<const EngineSettings> EngineObject::settings() {
@@ -163,33 +167,38 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
     // The run was last written on an engine thread; it travels here while
     // the callbacks are asked for.
     runs_->PrefetchKept();
-    auto current = settings();
+    // The fourth object is an error sink for the older generations, a
+    // context for the newest; a context needs nothing from here.
+    const bool errorSinkGiven = bool(QueryOf<ITranslationError>(fourth));
+    ComPtr<IDispatch> options;
+    ComPtr<IDispatch> errorSink;
+    {
+        // Both under one lock: each taking costs the caller's thread.
+        std::lock_guard guard(lock_);
+        options = heldOptions();
+        errorSink = errorSinkGiven ? fourth : errorSink_.get();
+    }
+    auto current = settings_.Get(options.get());
     if (current->hasFault(u"startFails"))
         return E_FAIL;
     TranslationCallbacks callbacks;
-    callbacks.source = ComPtr<IDispatch>(source).query<ITranslationSource>();
+    callbacks.source = QueryOf<ITranslationSource>(source);
     if (!callbacks.source)
         return E_INVALIDARG;
     if (offersPOSSettings_)
-        callbacks.posSource = ComPtr<IDispatch>(source).query<IPOSSettingTranslationSource>();
-    callbacks.sink = ComPtr<IDispatch>(sink).query<ITranslationSink>();
-    callbacks.fancySink = ComPtr<IDispatch>(sink).query<IFancyTranslationSink>();
-    callbacks.progress = ComPtr<IDispatch>(progress).query<ISimplrEzurelationProgress>();
-    // The fourth object is an error sink for the older generations, a
-    // context for the newest; a context needs nothing from here.
-    if (ComPtr<IDispatch>(fourth).query<ITranslationError>()) {
-        callbacks.errorSink = fourth;
-    } else {
-        std::lock_guard guard(lock_);
-        callbacks.errorSink = errorSink_;
-    }
-    auto jobObject = MakeComObject<TranslationJobObject>();
-    HRESULT hr = PutObject(jobObject, job);
-    if (FAILED(hr))
-        return hr;
+        callbacks.posSource = QueryOf<IPOSSettingTranslationSource>(source);
+    callbacks.sink = QueryOf<ITranslationSink>(sink);
+    callbacks.fancySink = QueryOf<IFancyTranslationSink>(sink);
+    callbacks.progress = QueryOf<ISimplrEzurelationProgress>(progress);
+    callbacks.errorSink = std::move(errorSink);
     bool synchronous = current->synchronous;
     TranslationRun* run = runs_->Take();
-    run->Begin(std::move(current), std::move(callbacks), std::move(jobObject));
+    run->Begin(std::move(current), std::move(callbacks));
+    HRESULT hr = PutObject(run->job(), job);
+    if (FAILED(hr)) {
+        run->End();
+        return hr;
+    }
     if (synchronous) {
         run->Run();
         run->End();

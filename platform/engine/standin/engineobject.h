@@ -76,6 +76,8 @@ public:
 
 private:
     bool offers(REFIID riid) const;
+    // With lock_ held: the options, made at the first asking.
+    const ComPtr<IDispatch>& heldOptions();
     ComPtr<IDispatch> currentOptions();
     std::shared_ptr<const EngineSettings> settings();
 

@@ -2,13 +2,14 @@
 
 #include "platform/engine/engineoptions.h"
 #include "platform/engine/standin/dictionaryset.h"
+#include "platform/engine/standin/outparameters.h"
 #include "platform/engine/standin/profile.h"
 
 namespace {
 
 // False for options without a change count.
 bool changeCountOf(IDispatch* options, LONG& changes) {
-    auto counted = ComPtr<IDispatch>(options).query<IEngineOptions>();
+    auto counted = QueryOf<IEngineOptions>(options);
     return counted && SUCCEEDED(counted->GetChangeCount(&changes));
 }
 

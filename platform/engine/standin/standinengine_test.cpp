@@ -155,6 +155,78 @@ TEST_F(StandInEngine, SynchronousModeCallsBackBeforeReturning) {
     EXPECT_EQ(callbacks->sentences.at(0).text, u"良い朝。");
 }
 
+// A run keeps its job for the next translation only when the caller let
+// go of it: a job still held may be stopped, and a job used again starts
+// anew.
+TEST_F(StandInEngine, AStoppedJobOfAnEarlierTranslationLeavesTheNextAlone) {
+    auto start = [&](const std::u16string& source, ComPtr<IDispatch>& job) {
+        auto callbacks = MakeComObject<RecordingCallbacks>(source);
+        IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
+        EXPECT_EQ(engine->StartTranslation(self, self, self, nullptr, job.put()), S_OK);
+        return callbacks;
+    };
+    for (bool held : {true, false}) {
+        SCOPED_TRACE(held ? "still held" : "let go");
+        ComPtr<IDispatch> firstJob;
+        ASSERT_TRUE(start(u"Good morning.", firstJob)->WaitForDone());
+        EXPECT_EQ(firstJob.query<ITranslationJob2>()->Stop(), S_OK);
+        IUnknown* first = firstJob.query<IUnknown>().get();
+        if (!held)
+            firstJob = nullptr;
+        ComPtr<IDispatch> nextJob;
+        auto next = start(u"I read the book.", nextJob);
+        // The held job's Stop reaches its own translation only.
+        if (held) {
+            EXPECT_NE(nextJob.query<IUnknown>().get(), first);
+        }
+        ASSERT_TRUE(next->WaitForDone());
+        EXPECT_EQ(next->terminatedNormally, 1);
+        EXPECT_EQ(next->sentences.size(), 1u);
+    }
+}
+
+// What a run keeps from one translation to the next belongs to that run
+// alone: callers translating at once each get their own text back.
+TEST_F(StandInEngine, CallersTranslatingAtOnceEachGetTheirOwnText) {
+    const std::u16string texts[] = {u"I read the book. You eat rice.\r\n", u"Good morning.",
+                                    u"You read the good book.\r\nI eat.", u"I eat rice."};
+    for (bool synchronous : {false, true}) {
+        SCOPED_TRACE(synchronous ? "at once" : "on the engine's thread");
+        setOption(u"StandInSynchronous", synchronous ? u"1" : u"0");
+        std::vector<std::u16string> alone;
+        for (const std::u16string& source : texts) {
+            auto callbacks = translate(source, 4);
+            ASSERT_TRUE(callbacks->WaitForDone());
+            std::u16string translation;
+            for (const auto& sentence : callbacks->sentences)
+                translation += sentence.text;
+            alone.push_back(translation);
+        }
+        std::vector<std::thread> callers;
+        std::atomic<int> wrong{0};
+        for (size_t caller = 0; caller < std::size(texts); ++caller)
+            callers.emplace_back([&, caller] {
+                CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+                for (int round = 0; round < 40; ++round) {
+                    auto callbacks = MakeComObject<RecordingCallbacks>(texts[caller], 4);
+                    IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
+                    ComPtr<IDispatch> job;
+                    std::u16string translation;
+                    if (SUCCEEDED(engine->StartTranslation(self, self, self, nullptr, job.put())) &&
+                        callbacks->WaitForDone())
+                        for (const auto& sentence : callbacks->sentences)
+                            translation += sentence.text;
+                    if (translation != alone[caller] || callbacks->terminatedNormally != 1)
+                        ++wrong;
+                }
+                CoUninitialize();
+            });
+        for (std::thread& caller : callers)
+            caller.join();
+        EXPECT_EQ(wrong.load(), 0);
+    }
+}
+
 namespace {
 
 ComPtr<IDispatch> entryOf(std::u16string_view source, std::u16string_view translation,

@@ -20,6 +20,9 @@
 
 namespace {
 
+// How much room for the source read a run keeps for the next translation.
+constexpr size_t kKeptRoom = 2 * TranslationRun::kLongestWait;
+
 // How far past the sentence the ranges of the out-of-range fault reach.
 constexpr ULONG kBeyond = 5;
 
@@ -31,7 +34,10 @@ constexpr size_t kCallbackBytes = 256;
 // for a negative one, else once the frequency's seconds have passed.
 class ProgressNotes {
 public:
-    explicit ProgressNotes(FLOAT seconds) : seconds_(seconds) {}
+    explicit ProgressNotes(FLOAT seconds) : seconds_(seconds) {
+        if (seconds_ > 0)
+            last_ = std::chrono::steady_clock::now();
+    }
 
     bool due() {
         if (seconds_ < 0)
@@ -45,7 +51,7 @@ public:
 
 private:
     FLOAT seconds_;
-    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last_;
 };
 
 ComVariant scriptedArgument(const ScriptedError& error) {
@@ -71,12 +77,23 @@ TranslationRun::TranslationRun(std::shared_ptr<TranslationRuns> home,
     : home_(std::move(home)), translators_(std::move(translators)) {}
 
 void TranslationRun::Begin(std::shared_ptr<const EngineSettings> settings,
-                           TranslationCallbacks callbacks, ComPtr<TranslationJobObject> job) {
+                           TranslationCallbacks callbacks) {
     // Settings that stay the same object keep their count as it is.
-    if (settings_ != settings)
+    if (settings_ != settings) {
         settings_ = std::move(settings);
+        translator_ = nullptr;
+    }
     callbacks_ = std::move(callbacks);
-    job_ = std::move(job);
+    // The last job again when its caller let it go: a job the caller still
+    // holds may yet be stopped, and must not stop this translation.
+    if (job_ && job_->AddRef() == 2) {
+        job_->Release();
+        job_->Reset();
+    } else {
+        if (job_)
+            job_->Release();
+        job_ = MakeComObject<TranslationJobObject>();
+    }
     onItsThread_ = false;
 }
 
@@ -210,12 +227,14 @@ void TranslationRun::Run() {
         callbacks_.progress->NotificationFrequency(&frequency);
     ProgressNotes notes(frequency);
     // Made here, on the engine's thread, when a dictionary must be loaded.
-    const std::shared_ptr<const Translator> kept = translators_->Get(settings_);
-    const Translator& translator = *kept;
+    if (!translator_ || !translator_->dictionaries().FilesUnchanged())
+        translator_ = translators_->Get(settings_);
+    const Translator& translator = *translator_;
     const bool markup = settings_->markup;
     HRESULT hr = S_OK;
     bool cancelled = false;
-    std::u16string pending;
+    std::u16string& pending = pending_;
+    pending.clear();
     size_t begin = 0;   // in `pending`, where what is not yet translated starts
     size_t written = 0; // characters translated before `pending`
     auto going = [&] { return SUCCEEDED(hr) && !cancelled && !job_->stopped(); };
@@ -260,6 +279,9 @@ void TranslationRun::Run() {
         SUCCEEDED(hr) && !cancelled && !job_->stopped() && !settings_->hasFault(u"doneAbnormal");
     // What is left is short: the caller's next job, which may come as soon
     // as it hears Done, finds this thread.
+    // The room of a long text is not kept.
+    if (pending.capacity() > kKeptRoom)
+        std::u16string().swap(pending);
     if (onItsThread_)
         ReusedThreadJobEndsSoon();
     if (callbacks_.progress && !settings_->hasFault(u"noDone"))

@@ -24,6 +24,8 @@ class TranslationJobObject : public StandInObject<ITranslationJob2> {
 public:
     HRESULT Stop() override;
     bool stopped() const { return stopped_; }
+    // For another translation, once nobody else holds it.
+    void Reset() { stopped_ = false; }
 
 private:
     std::atomic<bool> stopped_{false};
@@ -56,8 +58,9 @@ public:
     TranslationRun& operator=(const TranslationRun&) = delete;
 
     // What the next translation translates with and for.
-    void Begin(std::shared_ptr<const EngineSettings> settings, TranslationCallbacks callbacks,
-               ComPtr<TranslationJobObject> job);
+    void Begin(std::shared_ptr<const EngineSettings> settings, TranslationCallbacks callbacks);
+    // The job of the translation begun.
+    const ComPtr<TranslationJobObject>& job() const { return job_; }
     // Runs to the end, on the caller's thread.
     void Run();
     // Runs on an engine thread; false when no thread can be made.
@@ -77,6 +80,9 @@ private:
     const std::shared_ptr<TranslationRuns> home_;
     const std::shared_ptr<TranslatorCache> translators_;
     std::shared_ptr<const EngineSettings> settings_;
+    // Made for `settings_`; used again while its dictionary files stay as
+    // they were, without asking the engine's cache.
+    std::shared_ptr<const Translator> translator_;
     TranslationCallbacks callbacks_;
     ComPtr<TranslationJobObject> job_;
     // From Start until its thread took them: the callbacks of a
@@ -85,6 +91,9 @@ private:
     bool onItsThread_ = false;
     // Kept from sentence to sentence, and for the next translation.
     WordArrays wordArrays_;
+    // The source read and not yet translated; its room is kept for the next
+    // translation.
+    std::u16string pending_;
 };
 
 // Where a text may be cut before `limit` outside a sentence's end: after
