@@ -342,7 +342,11 @@ TEST_F(QuickDesktopTest, AHotKeySetInTheOptionsWorksAtOnceAndAnEngineOptionChang
     ASSERT_NE(sheet, 0u);
     ASSERT_TRUE(desktop_->WaitForActive(sheet));
     screenshot(*desktop_, "quickwindow_desktop_options.png");
-    xdotool("key ctrl+Tab ctrl+Tab space Tab ctrl+alt+j");
+    // A loaded machine may still be switching pages when the next keys come.
+    xdotool("key ctrl+Tab ctrl+Tab");
+    ASSERT_TRUE(WaitForAccessible(program->pid(), "check box", "Use Hotkey"))
+        << "the hot key page shows";
+    xdotool("key space Tab ctrl+alt+j");
     screenshot(*desktop_, "quickwindow_desktop_options_hotkey.png");
     xdotool("key Return");
     ASSERT_TRUE(desktop_->WaitForHidden(sheet));
