@@ -7,6 +7,12 @@
 #include <cstddef>
 #include <utility>
 
+template <class T> class ComPtr;
+
+// `Interface` of `object`, or null; the caller's count keeps the object
+// while it is asked, so none is taken for the asking.
+template <class Interface, class Object> ComPtr<Interface> QueryOf(Object* object) noexcept;
+
 template <class T> class ComPtr {
 public:
     ComPtr() noexcept = default;
@@ -80,11 +86,7 @@ public:
         return hr;
     }
     // U, or null when the object does not answer it.
-    template <class U> ComPtr<U> query() const noexcept {
-        ComPtr<U> result;
-        queryInterface(result);
-        return result;
-    }
+    template <class U> ComPtr<U> query() const noexcept { return QueryOf<U>(p_); }
 
     friend bool operator==(const ComPtr& a, const ComPtr& b) noexcept { return a.p_ == b.p_; }
     friend bool operator==(const ComPtr& a, const T* b) noexcept { return a.p_ == b; }
@@ -98,3 +100,10 @@ private:
 
     T* p_ = nullptr;
 };
+
+template <class Interface, class Object> ComPtr<Interface> QueryOf(Object* object) noexcept {
+    ComPtr<Interface> result;
+    if (object)
+        object->QueryInterface(IidOf<Interface>, result.putVoid());
+    return result;
+}

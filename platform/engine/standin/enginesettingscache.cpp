@@ -1,8 +1,8 @@
 #include "platform/engine/standin/enginesettingscache.h"
 
+#include "platform/com/comptr.h"
 #include "platform/engine/engineoptions.h"
 #include "platform/engine/standin/dictionaryset.h"
-#include "platform/engine/standin/outparameters.h"
 #include "platform/engine/standin/profile.h"
 
 namespace {

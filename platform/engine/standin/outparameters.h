@@ -18,15 +18,6 @@ inline HRESULT PutText(std::u16string_view text, BSTR* out) {
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-// `Interface` of an in-parameter, or null; the caller's count keeps the
-// object while it is asked, so none is taken for the asking.
-template <class Interface> ComPtr<Interface> QueryOf(IUnknown* object) {
-    ComPtr<Interface> result;
-    if (object)
-        object->QueryInterface(IidOf<Interface>, result.putVoid());
-    return result;
-}
-
 template <class T> HRESULT PutValue(T value, T* out) {
     if (!out)
         return E_POINTER;
