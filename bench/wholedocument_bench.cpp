@@ -9,7 +9,8 @@
 // ratios ("times_engine", below 1.5 is the goal), and the longest time the
 // user-interface thread spent on one event while sentence ends were found
 // and while the document was translated, and the processor time it used
-// while translating. BM_SentenceEnds goes only as far as the sentence ends
+// while translating: in all, the most in one event, and how many events
+// took over 16 ms. BM_SentenceEnds goes only as far as the sentence ends
 // (and the panes' rows for them), beside the engine's own scan.
 
 #include "bench/englishmegabyte.h"
@@ -86,17 +87,35 @@ struct LoopCounts {
     std::map<std::string, size_t> detail;
 };
 
+// How long the user-interface thread's events took.
+struct EventTimes {
+    static constexpr double kSlowMs = 16;
+    double longestMs = 0;
+    // The most processor time one event used: what the editor itself
+    // spent, whatever else the machine ran meanwhile.
+    double longestCpuMs = 0;
+    // Events over kSlowMs.
+    size_t slow = 0;
+
+    void Add(double ms, double cpuMs) {
+        longestMs = std::max(longestMs, ms);
+        longestCpuMs = std::max(longestCpuMs, cpuMs);
+        slow += ms > kSlowMs ? 1 : 0;
+    }
+    void Add(const EventTimes& other) {
+        longestMs = std::max(longestMs, other.longestMs);
+        longestCpuMs = std::max(longestCpuMs, other.longestCpuMs);
+        slow += other.slow;
+    }
+};
+
 // The editor, with the longest time the user-interface thread spent on
 // one event since it was last asked, and what its loop did meanwhile.
 class TimedEditor : public TranslatorAssistantApp {
 public:
     using TranslatorAssistantApp::TranslatorAssistantApp;
 
-    double TakeLongestEventMs() {
-        const double longest = std::chrono::duration<double, std::milli>(longest_).count();
-        longest_ = Clock::duration::zero();
-        return longest;
-    }
+    EventTimes TakeEventTimes() { return std::exchange(times_, {}); }
     LoopCounts TakeLoopCounts() { return std::exchange(counts_, {}); }
 
     bool OnIdle(LONG count) override {
@@ -122,16 +141,17 @@ protected:
         if (detailed_)
             ++counts_.detail["event " + std::to_string(int(event->type())) + " " +
                              receiver->metaObject()->className()];
+        const double cpuBefore = ThreadCpuMs();
         const Clock::time_point started = Clock::now();
         const bool result = TranslatorAssistantApp::notify(receiver, event);
-        longest_ = std::max(longest_, Clock::now() - started);
+        times_.Add(MillisecondsSince(started), ThreadCpuMs() - cpuBefore);
         --depth_;
         return result;
     }
 
 private:
     int depth_ = 0;
-    Clock::duration longest_{};
+    EventTimes times_;
     LoopCounts counts_;
     const bool detailed_ = getenv("WHOLEDOCUMENT_LOOP") != nullptr;
 };
@@ -190,7 +210,7 @@ struct EditorRun {
     double translateMs = 0;
     double translateUiCpuMs = 0;
     double longestScanEventMs = 0;
-    double longestTranslateEventMs = 0;
+    EventTimes translateEvents;
     size_t sentences = 0;
     bool translated = false;
     LoopCounts translateLoop;
@@ -199,14 +219,14 @@ struct EditorRun {
 // With `translate` false the road ends once sentence ends are found.
 EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
     EditorRun run;
-    theEditor->TakeLongestEventMs();
+    theEditor->TakeEventTimes();
     Clock::time_point started = Clock::now();
     FileLanguageChoice() = "English";
     auto* document = dynamic_cast<TranslatorAssistantDoc*>(theEditor->OpenDocumentFile(file));
     if (!document)
         return run;
     run.openMs = MillisecondsSince(started);
-    theEditor->TakeLongestEventMs();
+    theEditor->TakeEventTimes();
 
     started = Clock::now();
     const double scanCpuBefore = ThreadCpuMs();
@@ -218,7 +238,7 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
     });
     run.scanMs = MillisecondsSince(started);
     run.scanUiCpuMs = ThreadCpuMs() - scanCpuBefore;
-    run.longestScanEventMs = theEditor->TakeLongestEventMs();
+    run.longestScanEventMs = theEditor->TakeEventTimes().longestMs;
     run.sentences = size_t(database.GetSentenceCount());
 
     if (translate) {
@@ -234,7 +254,7 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
         });
         run.translateMs = MillisecondsSince(started);
         run.translateUiCpuMs = ThreadCpuMs() - cpuBefore;
-        run.longestTranslateEventMs = theEditor->TakeLongestEventMs();
+        run.translateEvents = theEditor->TakeEventTimes();
         run.translateLoop = theEditor->TakeLoopCounts();
     }
 
@@ -273,7 +293,7 @@ void BM_WholeDocument(benchmark::State& state) {
     double engineScanMs = 0;
     double engineTranslateMs = 0;
     double longestScan = 0;
-    double longestTranslate = 0;
+    EventTimes translateEvents;
     bool editorFirst = true;
     for (auto _ : state) {
         auto direct = [&] {
@@ -307,7 +327,7 @@ void BM_WholeDocument(benchmark::State& state) {
         for (const auto& [what, count] : run.translateLoop.detail)
             std::cerr << what << ": " << count << "\n";
         longestScan = std::max(longestScan, run.longestScanEventMs);
-        longestTranslate = std::max(longestTranslate, run.longestTranslateEventMs);
+        translateEvents.Add(run.translateEvents);
         state.SetIterationTime((run.scanMs + run.translateMs) / 1000);
     }
     const double n = double(state.iterations());
@@ -322,7 +342,9 @@ void BM_WholeDocument(benchmark::State& state) {
     state.counters["road_times_engine"] =
         (sum.scanMs + sum.translateMs) / (engineScanMs + engineTranslateMs);
     state.counters["longest_scan_event_ms"] = longestScan;
-    state.counters["longest_translate_event_ms"] = longestTranslate;
+    state.counters["longest_translate_event_ms"] = translateEvents.longestMs;
+    state.counters["longest_translate_event_cpu_ms"] = translateEvents.longestCpuMs;
+    state.counters["slow_translate_events"] = double(translateEvents.slow) / n;
     // The user-interface thread's loop while translating, per run.
     const LoopCounts& loop = sum.translateLoop;
     state.counters["idle_passes"] = double(loop.idlePasses) / n;
