@@ -59,6 +59,10 @@ public:
     // How far the translating worker is given sentences ahead of those taken:
     // enough for it to keep working through the pauses between takes.
     static constexpr size_t kSentencesAhead = 2048;
+    // The most sentences handed to the worker at once while it works: each
+    // is copied on this thread, and a few hundred cost well under a
+    // millisecond, so that feeding never stretches a turn.
+    static constexpr size_t kSentencesPerFeed = 256;
     // Once every ready result is taken, the next ones are taken no sooner:
     // results written in fewer, fuller turns cost the window less, and the
     // user sees no difference.

@@ -218,7 +218,9 @@ void TranslatorAssistantDoc::TakeTranslations() {
     int32_t lastWritten = -1;
     // The engine's options stay as they are while results are written.
     DictionaryNameIDMappingWithPrefsObj* mapping = nullptr;
+    std::chrono::steady_clock::duration longestStep{};
     while (fTranslator) {
+        const auto stepStarted = std::chrono::steady_clock::now();
         // The results ready now, written together.
         fTaken.clear();
         bool failed = false;
@@ -259,7 +261,11 @@ void TranslatorAssistantDoc::TakeTranslations() {
             fResultsDue = std::chrono::steady_clock::now() + kResultsPause;
             break;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        // A turn ends before a step as long as the longest so far would
+        // run past its slice, not after it.
+        const auto now = std::chrono::steady_clock::now();
+        longestStep = std::max(longestStep, now - stepStarted);
+        if (now + longestStep >= deadline) {
             // The rest at the next turn, once the window had its own.
             AppBase::PostKickIdleForResults();
             break;
@@ -328,12 +334,12 @@ void TranslatorAssistantDoc::SentencesToTranslate(
 void TranslatorAssistantDoc::FeedTranslator() {
     if (!fTranslator || !fTranslateAllPending || fContext)
         return;
+    // Topped up a piece at a time, as soon as a whole piece fits.
     const size_t waiting = fTranslator->SentencesWaiting();
-    if (waiting >= kSentencesAhead / 2)
+    if (waiting + kSentencesPerFeed > kSentencesAhead)
         return;
     fToTranslate.clear();
-    SentencesToTranslate(fTranslator->LastSentenceIndex() + 1, kSentencesAhead - waiting,
-                         fToTranslate);
+    SentencesToTranslate(fTranslator->LastSentenceIndex() + 1, kSentencesPerFeed, fToTranslate);
     if (!fToTranslate.empty())
         fTranslator->AddSentences(fToTranslate);
 }
