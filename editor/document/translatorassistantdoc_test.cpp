@@ -10,6 +10,8 @@
 #include "framework/apptesting.h"
 #include "platform/win/tickcount.h"
 
+#include <algorithm>
+
 namespace {
 
 using Texts = std::vector<std::u16string>;
@@ -192,6 +194,30 @@ TEST_F(DocumentScheduling, ARequestIsTranslatedSentenceBySentenceToItsLastIndex)
         EXPECT_FALSE(document->GetTranslator());
         CloseAll();
     }
+}
+
+TEST_F(DocumentScheduling, ALongRequestKeepsTheWorkerToppedUpWithinItsShare) {
+    // More sentences than the worker is handed at once, several times over.
+    std::u16string text;
+    for (size_t count = 0; count < 4 * TranslatorAssistantDoc::kSentencesAhead; ++count)
+        text += u"Good dog. ";
+    TranslatorAssistantDoc* document = NewDocument();
+    SetSource(document, text);
+    ASSERT_TRUE(ScanToTheEnd(document));
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+        database.GetSentence(index).SetNeedsTranslation(true);
+    document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
+    size_t mostWaiting = 0;
+    ASSERT_TRUE(IdleUntil(document, [&] {
+        if (const BackgroundTranslator* translator = document->GetTranslator())
+            mostWaiting = std::max(mostWaiting, translator->SentencesWaiting());
+        return !document->IsTranslationPending();
+    }));
+    EXPECT_LE(mostWaiting, TranslatorAssistantDoc::kSentencesAhead);
+    EXPECT_EQ(TranslatedSentences(document),
+              Texts(size_t(database.GetSentenceCount()), u"良い犬。"));
+    CloseAll();
 }
 
 TEST_F(DocumentScheduling, EditingTheSentenceBeingTranslatedStopsItsTranslation) {
