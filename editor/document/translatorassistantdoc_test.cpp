@@ -16,7 +16,24 @@ namespace {
 
 using Texts = std::vector<std::u16string>;
 
-class DocumentScheduling : public DocumentTest {};
+class DocumentScheduling : public DocumentTest {
+protected:
+    // A new document of more sentences than the worker is handed at once,
+    // several times over, each needing a translation, all of them requested.
+    TranslatorAssistantDoc* RequestLongTranslation() {
+        std::u16string text;
+        for (size_t count = 0; count < 4 * TranslatorAssistantDoc::kSentencesAhead; ++count)
+            text += u"Good dog. ";
+        TranslatorAssistantDoc* document = NewDocument();
+        SetSource(document, text);
+        EXPECT_TRUE(ScanToTheEnd(document));
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+            database.GetSentence(index).SetNeedsTranslation(true);
+        document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
+        return document;
+    }
+};
 
 TEST_F(DocumentScheduling, ScanningWaitsUntilTypingPausedAcrossTheWrap) {
     struct Case {
@@ -197,17 +214,8 @@ TEST_F(DocumentScheduling, ARequestIsTranslatedSentenceBySentenceToItsLastIndex)
 }
 
 TEST_F(DocumentScheduling, ALongRequestKeepsTheWorkerToppedUpWithinItsShare) {
-    // More sentences than the worker is handed at once, several times over.
-    std::u16string text;
-    for (size_t count = 0; count < 4 * TranslatorAssistantDoc::kSentencesAhead; ++count)
-        text += u"Good dog. ";
-    TranslatorAssistantDoc* document = NewDocument();
-    SetSource(document, text);
-    ASSERT_TRUE(ScanToTheEnd(document));
+    TranslatorAssistantDoc* document = RequestLongTranslation();
     SentenceDatabase& database = document->GetSentenceDatabase();
-    for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
-        database.GetSentence(index).SetNeedsTranslation(true);
-    document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
     size_t mostWaiting = 0;
     ASSERT_TRUE(IdleUntil(document, [&] {
         if (const BackgroundTranslator* translator = document->GetTranslator())
@@ -281,19 +289,10 @@ TEST_F(DocumentScheduling, SentencesChangedWhileARequestIsTranslatedAreTakenAsTh
          },
          u""},
     };
-    // More sentences than the worker is handed at once.
-    std::u16string text;
-    for (size_t count = 0; count < 4 * TranslatorAssistantDoc::kSentencesAhead; ++count)
-        text += u"Good dog. ";
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        TranslatorAssistantDoc* document = NewDocument();
-        SetSource(document, text);
-        ASSERT_TRUE(ScanToTheEnd(document));
+        TranslatorAssistantDoc* document = RequestLongTranslation();
         SentenceDatabase& database = document->GetSentenceDatabase();
-        for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
-            database.GetSentence(index).SetNeedsTranslation(true);
-        document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
         ASSERT_TRUE(
             IdleUntil(document, [&] { return !database.GetSentence(0).GetTrgText().empty(); }));
         ASSERT_TRUE(document->GetTranslator()) << "the request is still being translated";
