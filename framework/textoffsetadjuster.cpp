@@ -20,21 +20,30 @@ std::u16string ConvertLfToCrLf(std::u16string_view text) {
     return ConvertLfToCrLf(text, plain);
 }
 
+void ConvertCrLfToLf(std::u16string_view text, TextOffsetAdjuster& adjuster, std::u16string* into) {
+    if (into) {
+        into->clear();
+        into->reserve(text.size());
+    }
+    size_t made = 0;
+    for (size_t i = 0; i < text.size(); ++i, ++made) {
+        char16_t c = text[i];
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n') {
+                // The CR sits at the output's end, its LF just after it.
+                adjuster.Adjust(static_cast<uint32_t>(made + 1), -1, false);
+                ++i;
+            }
+            c = u'\n';
+        }
+        if (into)
+            into->push_back(c);
+    }
+}
+
 std::u16string ConvertCrLfToLf(std::u16string_view text, TextOffsetAdjuster& adjuster) {
     std::u16string result;
-    result.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r') {
-            result.push_back(text[i]);
-            continue;
-        }
-        if (i + 1 < text.size() && text[i + 1] == u'\n') {
-            // The CR sits at the output's end, its LF just after it.
-            adjuster.Adjust(static_cast<uint32_t>(result.size() + 1), -1, false);
-            ++i;
-        }
-        result.push_back(u'\n');
-    }
+    ConvertCrLfToLf(text, adjuster, &result);
     return result;
 }
 

@@ -25,6 +25,9 @@ std::u16string ConvertLfToCrLf(std::u16string_view text);
 // Turns CR LF into LF, telling the adjuster of each CR dropped, and a lone
 // CR into LF, which moves nothing.
 std::u16string ConvertCrLfToLf(std::u16string_view text, TextOffsetAdjuster& adjuster);
+// The same made in `into`, whose room is reused; with null only the
+// adjuster hears of the CRs.
+void ConvertCrLfToLf(std::u16string_view text, TextOffsetAdjuster& adjuster, std::u16string* into);
 
 // The same in place; a null text is left alone.
 void ConvertLfToCrLfInPlace(std::u16string* text, TextOffsetAdjuster& adjuster);

@@ -46,6 +46,18 @@ TEST(TextOffsetAdjuster, RangesFollowTheLineEnds) {
         TextOffsetAdjuster_TextRange adjuster(ranges.data(), ranges.size());
         EXPECT_EQ(Convert(c.direction, c.text, adjuster), c.converted);
         EXPECT_EQ(ranges, c.moved);
+        if (c.direction != Direction::ToLf)
+            continue;
+        // Made in room that held an older text, or not made at all: the
+        // ranges move alike.
+        std::u16string room = u"an older and longer text";
+        for (std::u16string* into : {&room, static_cast<std::u16string*>(nullptr)}) {
+            std::vector<WordRange> again = c.ranges;
+            TextOffsetAdjuster_TextRange againAdjuster(again.data(), again.size());
+            ConvertCrLfToLf(c.text, againAdjuster, into);
+            EXPECT_EQ(again, c.moved);
+        }
+        EXPECT_EQ(room, c.converted);
     }
 }
 

@@ -122,14 +122,15 @@ bool BackgroundTranslator::BackgroundTranslatingThread::deliver(Result result, S
     }
     if (due)
         announce();
-    // Results given back serve as the room of the next ones; a few spare
-    // cover a batch, the rest are freed.
-    while (!freeing_.empty() && spare_.size() < kSpareResults) {
-        spare_.push_back(std::move(freeing_.back()));
-        freeing_.pop_back();
-    }
-    freeing_.clear();
+    keepRoom();
     return taken;
+}
+
+void BackgroundTranslator::BackgroundTranslatingThread::keepRoom() {
+    const size_t kept = std::min(freeing_.size(), kSpareResults - spare_.size());
+    spare_.insert(spare_.end(), std::make_move_iterator(freeing_.begin()),
+                  std::make_move_iterator(freeing_.begin() + std::ptrdiff_t(kept)));
+    freeing_.clear();
 }
 
 DWORD BackgroundTranslator::BackgroundTranslatingThread::announceWait() const {
@@ -156,60 +157,70 @@ void BackgroundTranslator::BackgroundTranslatingThread::Run() {
     RunThread(
         COINIT_MULTITHREADED,
         [this](const Taken& taken) {
-            IDispatch* alerter = taken[1].get();
-            IDispatch* context = taken[2].get();
-            EngineGenerations generations(taken[0].get());
-            if (generations.engine3)
-                ThrowIfFailed(generations.engine3->SetErrorSink(alerter));
-            else if (!generations.engine2 && !generations.engine1)
-                throw HResultException(E_NOINTERFACE);
-            Sentence sentence;
-            SentenceCallbacksPool pool;
-            if (!takeNext(sentence, true))
-                return;
-            EngineJob next = ready(sentence, pool);
-            // The engine is done with it; what came of it is not handed over yet.
-            EngineJob done;
-            for (;;) {
-                EngineJob current = std::exchange(next, EngineJob());
-                std::exception_ptr failure;
-                try {
-                    begin(generations, alerter, context, current);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                // With the engine at work: the last result handed over, the
-                // next sentence readied.
-                bool taken = false;
-                if (done.readied) {
-                    taken = deliver(collect(done), &sentence);
-                    done = EngineJob();
-                } else {
-                    taken = takeNext(sentence, false);
-                    announceWait_ = pendingAnnounceWait();
-                }
-                if (failure)
-                    std::rethrow_exception(failure);
-                if (taken)
-                    next = ready(sentence, pool);
-                if (!await(current))
-                    return;
-                done = std::move(current);
-                if (!next.readied && takeNext(sentence, false))
-                    next = ready(sentence, pool);
-                if (!next.readied) {
-                    deliver(collect(done), nullptr);
-                    done = EngineJob();
-                    if (!takeNext(sentence, true))
-                        return;
-                    next = ready(sentence, pool);
-                }
-            }
+            translateAll(taken);
+            releaseRoom();
         },
         // The sentence at hand failed; the document stops at it.
         [this](std::exception_ptr) {
             deliver({kFailed, {}, {}}, nullptr);
+            releaseRoom();
         });
+}
+
+void BackgroundTranslator::BackgroundTranslatingThread::releaseRoom() {
+    std::vector<Result>().swap(spare_);
+}
+
+void BackgroundTranslator::BackgroundTranslatingThread::translateAll(const Taken& handed) {
+    IDispatch* alerter = handed[1].get();
+    IDispatch* context = handed[2].get();
+    EngineGenerations generations(handed[0].get());
+    if (generations.engine3)
+        ThrowIfFailed(generations.engine3->SetErrorSink(alerter));
+    else if (!generations.engine2 && !generations.engine1)
+        throw HResultException(E_NOINTERFACE);
+    Sentence sentence;
+    SentenceCallbacksPool pool;
+    if (!takeNext(sentence, true))
+        return;
+    EngineJob next = ready(sentence, pool);
+    // The engine is done with it; what came of it is not handed over yet.
+    EngineJob done;
+    for (;;) {
+        EngineJob current = std::exchange(next, EngineJob());
+        std::exception_ptr failure;
+        try {
+            begin(generations, alerter, context, current);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // With the engine at work: the last result handed over, the
+        // next sentence readied.
+        bool taken = false;
+        if (done.readied) {
+            taken = deliver(collect(done), &sentence);
+            done = EngineJob();
+        } else {
+            taken = takeNext(sentence, false);
+            announceWait_ = pendingAnnounceWait();
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+        if (taken)
+            next = ready(sentence, pool);
+        if (!await(current))
+            return;
+        done = std::move(current);
+        if (!next.readied && takeNext(sentence, false))
+            next = ready(sentence, pool);
+        if (!next.readied) {
+            deliver(collect(done), nullptr);
+            done = EngineJob();
+            if (!takeNext(sentence, true))
+                return;
+            next = ready(sentence, pool);
+        }
+    }
 }
 
 BackgroundTranslator::BackgroundTranslatingThread::EngineJob

@@ -81,6 +81,9 @@ private:
     };
 
     void Run();
+    // The sentences in turn until none is left or it is stopped; throws
+    // for the sentence that failed.
+    void translateAll(const Taken& handed);
     // The next sentence added; with `wait`, waits for one. False when stopped
     // (or, without `wait`, when none is there).
     bool takeNext(Sentence& sentence, bool wait);
@@ -128,9 +131,14 @@ private:
     std::vector<Result> givenBack_;
     std::vector<Result> toFree_;
     std::vector<Result> freeing_;
-    // The worker's: room for the results to come.
+    // The worker's: room for the results to come. The window gives results
+    // back in batches as large as the worker runs ahead of it, so nearly all
+    // are kept, up to a bound, and none once translating ends.
     std::vector<Result> spare_;
-    static constexpr size_t kSpareResults = 2 * kResultsPerKick;
+    static constexpr size_t kSpareResults = 32 * kResultsPerKick;
+    // Keeps what is given back as room (the rest is freed).
+    void keepRoom();
+    void releaseRoom();
     // Posted for results the user-interface thread has not looked for yet.
     bool kicked_ = false;
     std::chrono::steady_clock::time_point firstWaiting_;

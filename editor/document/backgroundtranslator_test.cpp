@@ -378,12 +378,19 @@ TEST_F(BackgroundTranslatorEdgeTest, RecordsCopiedOutOutliveTheirResult) {
 // The window gives results back once written, as the document does (their
 // entries moved out), and the worker makes later results in that room:
 // each must still be what the engine gave for its own sentence, and the
-// entries the window kept must stay as they were.
+// entries the window kept must stay as they were. Handed over and given
+// back a round at a time, so that the worker is still at work as the
+// first room comes back; large rounds give back more than a batch at once.
 TEST_F(BackgroundTranslatorEdgeTest, ResultsMadeInRoomGivenBackAreThoseTheEngineGave) {
     struct Taken {
         std::u16string output;
         std::vector<RecordValues> records;
         bool operator==(const Taken&) const = default;
+    };
+    struct Case {
+        const char* name;
+        size_t rounds;
+        size_t perRound;
     };
     const std::u16string texts[] = {u"The big dog reads a good book.", u"Good\ndog.", u"Xyzzy!",
                                     u"Bad\ncat reads a book."};
@@ -395,45 +402,70 @@ TEST_F(BackgroundTranslatorEdgeTest, ResultsMadeInRoomGivenBackAreThoseTheEngine
         EXPECT_EQ(TranslateToTheEnd(alone), BackgroundTranslator::kFinished);
         expected.push_back({alone.GetOutputText(), ValuesOf(alone.GetWordRecords())});
     }
-    // Handed over a few at a time, so that the worker is still at work as
-    // the first results come back.
-    BackgroundTranslator translator(engine.get());
-    const size_t count = 200;
-    const size_t perRound = 10;
-    std::vector<std::pair<SharedWordEntryRef, SharedWordEntry>> keptEntries;
-    for (size_t i = 0; i < count; ++i) {
-        SCOPED_TRACE(i);
-        if (i % perRound == 0) {
-            std::vector<BackgroundTranslator::Sentence> round;
-            for (size_t k = i; k < i + perRound; ++k)
-                round.push_back({int32_t(k), texts[k % std::size(texts)], {}, false});
-            if (i == 0) {
-                for (BackgroundTranslator::Sentence& sentence : round)
+    for (const Case& c : {Case{"a few at a time", 20, 10}, Case{"many at once", 3, 300}}) {
+        SCOPED_TRACE(c.name);
+        BackgroundTranslator translator(engine.get());
+        std::vector<std::pair<SharedWordEntryRef, SharedWordEntry>> keptEntries;
+        for (size_t round = 0; round < c.rounds; ++round) {
+            const size_t first = round * c.perRound;
+            std::vector<BackgroundTranslator::Sentence> sentences;
+            for (size_t k = first; k < first + c.perRound; ++k)
+                sentences.push_back({int32_t(k), texts[k % std::size(texts)], {}, false});
+            if (round == 0) {
+                for (BackgroundTranslator::Sentence& sentence : sentences)
                     translator.AddSentence(std::move(sentence));
                 translator.Start();
             } else {
-                ASSERT_TRUE(translator.AddSentences(round));
+                ASSERT_TRUE(translator.AddSentences(sentences));
             }
+            std::vector<std::pair<std::u16string, std::vector<WordAlignmentRecord>>> written;
+            for (size_t i = first; i < first + c.perRound; ++i) {
+                SCOPED_TRACE(i);
+                ASSERT_TRUE(WaitFor(
+                    [&] { return translator.GetState() != BackgroundTranslator::kRunning; }));
+                auto& [output, records] = written.emplace_back();
+                translator.TakeResults(output, records);
+                translator.NextSentence();
+                EXPECT_EQ((Taken{output, ValuesOf(records)}), expected[i % std::size(texts)]);
+                for (WordAlignmentRecord& record : records) {
+                    const SharedWordEntry values = record.GetEntryValues();
+                    keptEntries.emplace_back(record.TakeSharedEntry(), values);
+                }
+            }
+            for (auto& [output, records] : written)
+                translator.GiveBack(output, records);
         }
-        ASSERT_TRUE(
-            WaitFor([&] { return translator.GetState() != BackgroundTranslator::kRunning; }));
-        std::u16string output;
-        std::vector<WordAlignmentRecord> records;
-        translator.TakeResults(output, records);
-        translator.NextSentence();
-        EXPECT_EQ((Taken{output, ValuesOf(records)}), expected[i % std::size(texts)]);
-        for (WordAlignmentRecord& record : records) {
-            const SharedWordEntry values = record.GetEntryValues();
-            keptEntries.emplace_back(record.TakeSharedEntry(), values);
+        for (const auto& [entry, values] : keptEntries) {
+            ASSERT_NE(entry.Get(), nullptr);
+            EXPECT_EQ(*entry.Get(), values);
+            EXPECT_EQ(entry.UseCount(), 1u);
         }
-        translator.GiveBack(output, records);
-    }
-    for (const auto& [entry, values] : keptEntries) {
-        ASSERT_NE(entry.Get(), nullptr);
-        EXPECT_EQ(*entry.Get(), values);
-        EXPECT_EQ(entry.UseCount(), 1u);
     }
     EXPECT_TRUE(ErrorLines().empty());
+}
+
+// A translator that goes while its worker works on or waits for sentences,
+// holding the room given back, takes its worker, and that room, along.
+TEST_F(BackgroundTranslatorEdgeTest, AWorkerStoppedAmidRoomGivenBackEnds) {
+    auto translator =
+        std::make_unique<BackgroundTranslator>(MakeEngine(EngineHome::OwnApartment).get());
+    const size_t count = 2000;
+    for (size_t i = 0; i < count; ++i)
+        translator->AddSentence({int32_t(i), u"The big dog reads a good book.", {}, false});
+    translator->Start();
+    for (size_t i = 0; i < count / 4; ++i) {
+        ASSERT_TRUE(
+            WaitFor([&] { return translator->GetState() != BackgroundTranslator::kRunning; }));
+        std::u16string output;
+        std::vector<WordAlignmentRecord> records;
+        translator->TakeResults(output, records);
+        ASSERT_TRUE(translator->NextSentence());
+        for (WordAlignmentRecord& record : records)
+            record.TakeSharedEntry();
+        translator->GiveBack(output, records);
+    }
+    translator.reset();
+    EXPECT_TRUE(WaitForNoWorkers());
 }
 
 TEST_F(BackgroundTranslatorEdgeTest, StartReturnsWhenTheWorkerCannotTakeOver) {

@@ -134,13 +134,13 @@ void SentenceTranslationCallbacks::TakeResults(std::u16string& output,
     UnflattenWordRecords(written_.records, records);
     TextOffsetAdjuster_DictSourceInfo targets(records, false);
     if (holdsCr(written_.output))
-        output = ConvertCrLfToLf(written_.output, targets);
+        ConvertCrLfToLf(written_.output, targets, &output);
     else
         output.assign(written_.output);
     // Only the source ranges move: the LF source is the document's.
     TextOffsetAdjuster_DictSourceInfo sources(records, true);
     if (holdsCr(source_))
-        ConvertCrLfToLf(source_, sources);
+        ConvertCrLfToLf(source_, sources, nullptr);
 }
 
 bool SentenceTranslationCallbacks::takeSource(BSTR* text, const std::array<VARIANT*, 3>* settings) {
