@@ -45,8 +45,8 @@ template <class Ready> bool WatchBriefly(const Ready& ready, std::chrono::nanose
         return false;
     const Clock::time_point start = Clock::now();
     // Sharing it, the other thread runs only once this one lets it.
-    const bool shares = WatchSharesProcessor();
-    const Clock::time_point spinUntil = shares ? start : start + spinBeforeYielding;
+    bool shares = WatchSharesProcessor();
+    Clock::time_point spinUntil = shares ? start : start + spinBeforeYielding;
     const Clock::time_point until = start + watch;
     for (int turn = 1;; ++turn) {
         if (ready())
@@ -63,6 +63,12 @@ template <class Ready> bool WatchBriefly(const Ready& ready, std::chrono::nanose
         if (now >= spinUntil) {
             sched_yield();
             watchSharesProcessor = Clock::now() - now > othersRan;
+            // The other thread, had it waited for this processor, would
+            // have run meanwhile: it is elsewhere, so spin for it.
+            if (shares && !watchSharesProcessor && !ready()) {
+                shares = false;
+                spinUntil = Clock::now() + spinBeforeYielding;
+            }
         }
     }
 }
