@@ -17,7 +17,8 @@
 // thread of its own beside the engine calling back at once. "handoff_us" is
 // the difference per sentence; "handoff_median_us" the difference of the
 // sides' median job times; "start_median_us" the median time StartTranslation
-// takes on the caller's side.
+// takes on the caller's side; "shared_processor_pct" how many of the jobs the
+// engine's thread ended on the caller's processor.
 //
 // Japanese segmentation of texts without punctuation, by the longest
 // dictionary match and by MeCab, at three sizes: the time per character
@@ -38,9 +39,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
+
+#include <sched.h>
 
 namespace {
 
@@ -141,9 +145,11 @@ void WorkerWithCallbacksOnTheUserInterfaceThread(benchmark::State& state) {
 }
 
 // Translates `text` as one job and waits for its Done; `startSeconds`, when
-// given, gets the time StartTranslation took on the caller's side.
+// given, gets the time StartTranslation took on the caller's side, and
+// `sharing` counts the job when the engine said Done on the processor the
+// caller was on as it started it.
 bool translateAtOnce(ITranslationEngine3* engine, std::u16string_view text,
-                     double* startSeconds = nullptr) {
+                     double* startSeconds = nullptr, size_t* sharing = nullptr) {
     auto callbacks = MakeComObject<RecordingCallbacks>(std::u16string(text), 32000, true);
     callbacks->frequency = -1;
     IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
@@ -154,7 +160,12 @@ bool translateAtOnce(ITranslationEngine3* engine, std::u16string_view text,
         *startSeconds = SecondsOf(start);
     else
         start();
-    return SUCCEEDED(hr) && callbacks->WaitForDone(60000);
+    // Before the wait, which may move this thread where the engine's ran.
+    const int processor = sched_getcpu();
+    const bool done = SUCCEEDED(hr) && callbacks->WaitForDone(60000);
+    if (sharing && callbacks->doneProcessor.load() == processor)
+        ++*sharing;
+    return done;
 }
 
 ComPtr<ITranslationEngine3> makeSynchronousEngine() {
@@ -177,17 +188,19 @@ std::vector<std::u16string_view> englishSentences() {
     return sentences;
 }
 
-// `jobSeconds`, when given, gets each job's time, and `startSeconds` that of
-// each StartTranslation on the caller's side.
+// `jobSeconds`, when given, gets each job's time, `startSeconds` that of
+// each StartTranslation on the caller's side, and `sharing` counts the jobs
+// the engine's thread ended on the caller's processor.
 bool translateEach(ITranslationEngine3* engine, const std::vector<std::u16string_view>& sentences,
                    std::vector<double>* jobSeconds = nullptr,
-                   std::vector<double>* startSeconds = nullptr) {
+                   std::vector<double>* startSeconds = nullptr, size_t* sharing = nullptr) {
     bool translated = true;
     for (std::u16string_view sentence : sentences) {
         double started = 0;
         auto job = [&] {
             translated =
-                translateAtOnce(engine, sentence, startSeconds ? &started : nullptr) && translated;
+                translateAtOnce(engine, sentence, startSeconds ? &started : nullptr, sharing) &&
+                translated;
         };
         if (jobSeconds)
             jobSeconds->push_back(SecondsOf(job));
@@ -226,10 +239,13 @@ void JobPerSentenceOnItsThread(benchmark::State& state) {
         // Each job's time too: its median is what a job costs when no
         // other program takes the processor meanwhile.
         std::vector<double> oursJobs, atOnceJobs, oursStarts;
+        size_t sharing = 0;
         RunPaired(
             state, "at_once",
             [&] {
-                failed = !translateEach(engine.get(), sentences, &oursJobs, &oursStarts) || failed;
+                failed =
+                    !translateEach(engine.get(), sentences, &oursJobs, &oursStarts, &sharing) ||
+                    failed;
             },
             [&] { failed = !translateEach(atOnce.get(), sentences, &atOnceJobs) || failed; });
         if (failed)
@@ -241,6 +257,10 @@ void JobPerSentenceOnItsThread(benchmark::State& state) {
         // What the caller's thread spends handing a job over, while the
         // engine's thread waits for it.
         state.counters["start_median_us"] = MedianOf(oursStarts) * 1e6;
+        // The system decides where the two threads run: on one processor
+        // every hand-over waits for it to switch between them.
+        state.counters["shared_processor_pct"] =
+            100.0 * double(sharing) / double(std::max<size_t>(oursStarts.size(), 1));
     }
     CoUninitialize();
 }

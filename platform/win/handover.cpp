@@ -45,6 +45,8 @@ bool HandOvers::Give(std::function<void()>& work) {
     // Taken off the offer, it is this caller's to fill; its thread may only
     // turn an early offer into a watched one meanwhile.
     place->work = std::move(work);
+    place->givenOn.store(sched_getcpu(), std::memory_order_relaxed);
+    watchPartnerProcessor = place->offeredOn.load(std::memory_order_relaxed);
     uint64_t state = place->state.load(std::memory_order_relaxed);
     for (;;) {
         const uint64_t filled = with(state, standOf(state) == kOpen ? kFilled : kFilledEarly);
@@ -77,6 +79,7 @@ void HandOvers::OfferEarly(HandOver& own) {
 }
 
 void HandOvers::offer(HandOver& own, uint64_t stand) {
+    own.offeredOn.store(sched_getcpu(), std::memory_order_relaxed);
     own.state.store(with(own.state.load(std::memory_order_relaxed) + kStandBits + 1, stand),
                     std::memory_order_relaxed);
     HandOver* previous = offered_.exchange(&own, std::memory_order_acq_rel);
@@ -91,6 +94,8 @@ void HandOvers::offer(HandOver& own, uint64_t stand) {
 }
 
 std::function<void()> HandOvers::Await(HandOver& own, std::chrono::nanoseconds watch) {
+    // The next job likely comes from the thread that gave the last one.
+    watchPartnerProcessor = own.givenOn.load(std::memory_order_relaxed);
     uint64_t state = own.state.load(std::memory_order_acquire);
     for (;;) {
         const uint64_t stand = standOf(state);

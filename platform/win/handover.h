@@ -18,6 +18,10 @@
 struct alignas(64) HandOver {
     std::atomic<uint64_t> state{0};
     std::function<void()> work;
+    // Where its thread offered it, and where the job put there was given:
+    // each side spins for the other only on another processor.
+    std::atomic<int> offeredOn{-1};
+    std::atomic<int> givenOn{-1};
 };
 
 // The place offered now: one at a time, the latest offer's.

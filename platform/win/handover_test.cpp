@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -115,5 +119,84 @@ TEST(HandOvers, EveryJobRunsOnceWhateverTheOffersDo) {
         for (std::thread& thread : threads)
             thread.join();
         EXPECT_EQ(tally.wrong(), std::vector<size_t>());
+    }
+}
+
+namespace {
+
+// Keeps the calling thread on `processor`; false when the system refuses.
+bool pinTo(int processor) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(processor, &set);
+    return pthread_setaffinity_np(pthread_self(), sizeof(set), &set) == 0 &&
+           sched_getcpu() == processor;
+}
+
+// The processors this process may run on.
+std::vector<int> allowedProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> processors;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        for (int processor = 0; processor < CPU_SETSIZE; ++processor)
+            if (CPU_ISSET(processor, &set))
+                processors.push_back(processor);
+    return processors;
+}
+
+} // namespace
+
+// Two threads that pass a job through a place learn where the other runs:
+// on one processor the watcher lets the other run at once, since it cannot
+// run while this one spins; on two they spin for each other.
+TEST(HandOvers, EachSideTellsWhetherItSharesTheOthersProcessor) {
+    const std::vector<int> processors = allowedProcessors();
+    struct Case {
+        const char* name;
+        size_t giverProcessor;
+        bool shares;
+    };
+    const Case cases[] = {{"one processor", 0, true}, {"two processors", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.giverProcessor >= processors.size())
+            GTEST_SKIP() << "one processor only";
+        HandOvers handOvers;
+        std::atomic<bool> offered{false};
+        bool ownerShares = false;
+        bool ownerPinned = false;
+        std::thread owner([&] {
+            ownerPinned = pinTo(processors[0]);
+            HandOver own;
+            handOvers.OfferEarly(own);
+            offered = true;
+            std::function<void()> work;
+            while (!work)
+                work = handOvers.Await(own, std::chrono::seconds(30));
+            work();
+            // Looking out for the next job, from the same giver.
+            handOvers.Await(own, std::chrono::nanoseconds::zero());
+            ownerShares = PartnerSharesProcessor();
+            watchPartnerProcessor = -1;
+        });
+        bool giverShares = false;
+        bool giverPinned = false;
+        std::thread giver([&] {
+            giverPinned = pinTo(processors[c.giverProcessor]);
+            while (!offered)
+                std::this_thread::yield();
+            std::function<void()> work = [] {};
+            while (!handOvers.Give(work))
+                std::this_thread::yield();
+            giverShares = PartnerSharesProcessor();
+            watchPartnerProcessor = -1;
+        });
+        giver.join();
+        owner.join();
+        if (!ownerPinned || !giverPinned)
+            GTEST_SKIP() << "threads cannot be kept on a processor here";
+        EXPECT_EQ(giverShares, c.shares);
+        EXPECT_EQ(ownerShares, c.shares);
     }
 }

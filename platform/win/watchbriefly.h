@@ -20,6 +20,21 @@ constexpr std::chrono::microseconds kWatchBeforeSleep{100};
 // until doing so costs no more than the call again.
 inline thread_local bool watchSharesProcessor = false;
 
+// The processor the thread this one hands work to, or takes work from,
+// was last seen on; -1 when not known. Spinning while that thread waits
+// for this very processor would only hold it up.
+inline thread_local int watchPartnerProcessor = -1;
+
+// Whether that thread was last seen on this thread's processor.
+inline bool PartnerSharesProcessor() {
+    return watchPartnerProcessor >= 0 && watchPartnerProcessor == sched_getcpu();
+}
+
+// Whether the thread watched for likely waits for this thread's processor.
+inline bool WatchSharesProcessor() {
+    return watchSharesProcessor || PartnerSharesProcessor();
+}
+
 // Watches `ready` for at most `watch`; whether it came true.
 template <class Ready> bool WatchBriefly(const Ready& ready, std::chrono::nanoseconds watch) {
     using Clock = std::chrono::steady_clock;
@@ -29,12 +44,14 @@ template <class Ready> bool WatchBriefly(const Ready& ready, std::chrono::nanose
     if (watch <= std::chrono::nanoseconds::zero())
         return false;
     const Clock::time_point start = Clock::now();
-    const Clock::time_point spinUntil = watchSharesProcessor ? start : start + spinBeforeYielding;
+    // Sharing it, the other thread runs only once this one lets it.
+    bool shares = WatchSharesProcessor();
+    Clock::time_point spinUntil = shares ? start : start + spinBeforeYielding;
     const Clock::time_point until = start + watch;
     for (int turn = 1;; ++turn) {
         if (ready())
             return true;
-        if (turn % 64 != 0) {
+        if (!shares && turn % 64 != 0) {
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
 #endif
@@ -46,6 +63,12 @@ template <class Ready> bool WatchBriefly(const Ready& ready, std::chrono::nanose
         if (now >= spinUntil) {
             sched_yield();
             watchSharesProcessor = Clock::now() - now > othersRan;
+            // The other thread, had it waited for this processor, would
+            // have run meanwhile: it is elsewhere, so spin for it.
+            if (shares && !watchSharesProcessor && !ready()) {
+                shares = false;
+                spinUntil = Clock::now() + spinBeforeYielding;
+            }
         }
     }
 }

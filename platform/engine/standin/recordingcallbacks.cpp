@@ -6,6 +6,8 @@
 #include "platform/engine/translationerrorinfo.h"
 #include "platform/win/sync.h"
 
+#include <sched.h>
+
 namespace {
 
 std::u16string errorDetail(const VARIANT& first) {
@@ -116,6 +118,7 @@ HRESULT RecordingCallbacks::Done(LONG normally) {
     auto guard = hear();
     done = true;
     terminatedNormally = normally;
+    doneProcessor.store(sched_getcpu(), std::memory_order_relaxed);
     doneSeen_.store(true, std::memory_order_release);
     if (waiter_)
         waiter_->wake();

@@ -77,6 +77,8 @@ public:
     int progressNotes = 0;
     // The threads the callbacks ran on.
     std::set<DWORD> threads;
+    // The processor Done was called on; -1 before it.
+    std::atomic<int> doneProcessor{-1};
 
 private:
     // Locks the record and notes the calling thread.
