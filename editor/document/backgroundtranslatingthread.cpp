@@ -295,13 +295,15 @@ BackgroundTranslator::BackgroundTranslatingThread::collect(EngineJob& done) {
 
 const BackgroundTranslator::BackgroundTranslatingThread::Result*
 BackgroundTranslator::BackgroundTranslatingThread::front() {
-    if (taken_.empty()) {
+    if (takenFront_ == taken_.size()) {
+        taken_.clear();
+        takenFront_ = 0;
         std::lock_guard guard(mutex_);
         taken_.swap(results_);
         if (toFree_.empty())
             toFree_.swap(givenBack_);
     }
-    return taken_.empty() ? nullptr : &taken_.front();
+    return takenFront_ == taken_.size() ? nullptr : &taken_[takenFront_];
 }
 
 BackgroundTranslator::State BackgroundTranslator::BackgroundTranslatingThread::FrontState() {
@@ -333,7 +335,7 @@ void BackgroundTranslator::BackgroundTranslatingThread::TakeFront(
     if (!front())
         return;
     // The results taken over are this thread's alone.
-    Result& result = taken_.front();
+    Result& result = taken_[takenFront_];
     output = std::move(result.output);
     records = std::move(result.records);
 }
@@ -348,7 +350,7 @@ void BackgroundTranslator::BackgroundTranslatingThread::GiveBack(
 bool BackgroundTranslator::BackgroundTranslatingThread::DropFront() {
     if (!front())
         return false;
-    Result& dropped = taken_.front();
+    Result& dropped = taken_[takenFront_];
     // The counts of shared entries are this thread's: only entries no copy
     // shares may go to the worker.
     const bool sharesNone =
@@ -356,8 +358,10 @@ bool BackgroundTranslator::BackgroundTranslatingThread::DropFront() {
                     [](const auto& record) { return record.GetSharedEntry().UseCount() <= 1; });
     if (sharesNone && (!dropped.output.empty() || !dropped.records.empty()))
         givenBack_.push_back(std::move(dropped));
-    taken_.pop_front();
-    if (taken_.empty()) {
+    // What is not given back goes now, as the window drops it.
+    dropped = Result();
+    ++takenFront_;
+    if (takenFront_ == taken_.size()) {
         // All taken: the next result needs a kick of its own, even when the
         // window does not ask for the state again before it comes.
         std::lock_guard guard(mutex_);

@@ -122,10 +122,14 @@ private:
     // delivery found it; the worker's own.
     DWORD announceWait_ = INFINITE;
     bool accepting_ = true;
-    std::deque<Result> results_;
-    // Delivered results the user-interface thread took over and has not
-    // dropped yet; only that thread uses them.
-    std::deque<Result> taken_;
+    // The two lists trade places as the user-interface thread takes results
+    // over, each keeping its room: no block of one thread is freed on the
+    // other's, which would wait for that thread's heap.
+    std::vector<Result> results_;
+    // Delivered results the user-interface thread took over, those from
+    // `takenFront_` on not dropped yet; only that thread uses them.
+    std::vector<Result> taken_;
+    size_t takenFront_ = 0;
     // Given back by the user-interface thread: gathered there, handed over
     // under the lock, reused or freed by the worker.
     std::vector<Result> givenBack_;
