@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
-#include <ranges>
 #include <span>
 
 namespace {
@@ -190,7 +189,17 @@ size_t CountSplits(const StoredEnds& ends, size_t srcLength, size_t trgLength, b
     const auto within = [&](size_t i) {
         return src[i] - i <= srcLength && trg[i] - i <= trgLength;
     };
-    const size_t good = *std::ranges::partition_point(std::views::iota(size_t{0}, rising), within);
+    // Halved by hand: clang's ranges cannot take this library's iota view.
+    size_t good = 0;
+    for (size_t count = rising; count > 0;) {
+        const size_t half = count / 2;
+        if (within(good + half)) {
+            good += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
     if (good < src.size()) {
         *valid = false;
         return good;
