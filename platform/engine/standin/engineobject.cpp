@@ -200,8 +200,9 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
         return hr;
     }
     if (synchronous) {
-        run->Run();
+        const TranslationEnding ending = run->Run();
         run->End();
+        ending.Say();
     } else if (!TranslationRun::Start(run)) {
         run->End();
         (*job)->Release();

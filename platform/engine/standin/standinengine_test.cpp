@@ -66,14 +66,19 @@ protected:
         ASSERT_EQ(options->SetOption(text(name).get(), text(value).get()), S_OK);
     }
 
-    // Translates on the engine's thread and waits for Done.
-    ComPtr<RecordingCallbacks> translate(std::u16string source, size_t piece = 32000) {
+    // Starts translating on the engine's thread; `job` gets its job.
+    ComPtr<RecordingCallbacks> translateKeepingJob(std::u16string source, ComPtr<IDispatch>& job,
+                                                   size_t piece = 32000) {
         auto callbacks = MakeComObject<RecordingCallbacks>(std::move(source), piece);
         IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
-        ComPtr<IDispatch> job;
         EXPECT_EQ(engine->StartTranslation(self, self, self, nullptr, job.put()), S_OK);
         EXPECT_TRUE(job.query<ITranslationJob2>());
         return callbacks;
+    }
+
+    ComPtr<RecordingCallbacks> translate(std::u16string source, size_t piece = 32000) {
+        ComPtr<IDispatch> job;
+        return translateKeepingJob(std::move(source), job, piece);
     }
 
     template <class Interface> ComPtr<Interface> as() { return engine.query<Interface>(); }
@@ -181,6 +186,24 @@ TEST_F(StandInEngine, AStoppedJobOfAnEarlierTranslationLeavesTheNextAlone) {
         }
         ASSERT_TRUE(next->WaitForDone());
         EXPECT_EQ(next->terminatedNormally, 1);
+        EXPECT_EQ(next->sentences.size(), 1u);
+    }
+}
+
+// The run is back with its engine before Done is said: a caller starting
+// its next translation the moment it hears Done finds that run, and with it
+// the job it let go of, instead of a run made anew.
+TEST_F(StandInEngine, ATranslationStartedOnHearingDoneTakesTheRunJustEnded) {
+    for (bool synchronous : {false, true}) {
+        SCOPED_TRACE(synchronous ? "at once" : "on its thread");
+        setOption(u"StandInSynchronous", synchronous ? u"1" : u"0");
+        ComPtr<IDispatch> job;
+        ASSERT_TRUE(translateKeepingJob(u"Good morning.", job)->WaitForDone());
+        const IUnknown* ended = job.query<IUnknown>().get();
+        job = nullptr;
+        auto next = translateKeepingJob(u"I read the book.", job);
+        EXPECT_EQ(job.query<IUnknown>().get(), ended);
+        ASSERT_TRUE(next->WaitForDone());
         EXPECT_EQ(next->sentences.size(), 1u);
     }
 }

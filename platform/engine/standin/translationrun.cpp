@@ -157,12 +157,16 @@ void TranslationRun::runOnItsThread() {
         handed_.clear();
     }
     onItsThread_ = true;
-    Run();
-    callbacks_ = {};
+    TranslationEnding ending = Run();
+    // Let go of here, after Done, as the caller waits for nothing more.
+    TranslationCallbacks held = std::move(callbacks_);
+    // The run may be taken, or deleted, from here on.
+    End();
+    ending.Say();
+    ending = {};
+    held = {};
     if (joined)
         CoUninitialize();
-    // Last: the run may be deleted.
-    End();
 }
 
 void TranslationRun::reportScriptedErrors() {
@@ -220,7 +224,7 @@ HRESULT TranslationRun::writeSentence(const SentenceTranslation& sentence, size_
 // complete, so that the first of a long text are written while the rest
 // is still being read. A text that has no sentence end for long is cut
 // where that is safe, so that what waits stays bounded.
-void TranslationRun::Run() {
+TranslationEnding TranslationRun::Run() {
     reportScriptedErrors();
     FLOAT frequency = -1.0f;
     if (callbacks_.progress)
@@ -284,8 +288,11 @@ void TranslationRun::Run() {
         std::u16string().swap(pending);
     if (onItsThread_)
         ReusedThreadJobEndsSoon();
-    if (callbacks_.progress && !settings_->hasFault(u"noDone"))
-        callbacks_.progress->Done(normal ? 1 : 0);
+    TranslationEnding ending;
+    if (!settings_->hasFault(u"noDone"))
+        ending.progress = callbacks_.progress;
+    ending.normal = normal ? 1 : 0;
+    return ending;
 }
 
 size_t SafeCut(std::u16string_view text, size_t limit, bool markup) {

@@ -45,6 +45,19 @@ struct TranslationCallbacks {
 
 class TranslationRuns;
 
+// A translation's Done, said once its run went back to its keeper: the
+// caller may start its next translation as soon as it hears it, and then
+// finds that run kept instead of making one.
+struct TranslationEnding {
+    ComPtr<ISimplrEzurelationProgress> progress;
+    LONG normal = 0;
+
+    void Say() const {
+        if (progress)
+            progress->Done(normal);
+    }
+};
+
 // Made by TranslationRuns, which keeps it for the next translation once it
 // ended.
 class TranslationRun {
@@ -61,8 +74,8 @@ public:
     void Begin(std::shared_ptr<const EngineSettings> settings, TranslationCallbacks callbacks);
     // The job of the translation begun.
     const ComPtr<TranslationJobObject>& job() const { return job_; }
-    // Runs to the end, on the caller's thread.
-    void Run();
+    // Runs to the end, on the caller's thread, all but its Done.
+    [[nodiscard]] TranslationEnding Run();
     // Runs on an engine thread; false when no thread can be made.
     static bool Start(TranslationRun* run);
     // Lets the callbacks go and goes back to its keeper, which may delete it.
