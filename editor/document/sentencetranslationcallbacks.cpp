@@ -69,8 +69,11 @@ bool holdsCr(std::u16string_view text) {
 
 } // namespace
 
+// Set until the next sentence begins: the worker's wait finds it set
+// without writing it back, so the line the engine's thread just wrote
+// travels once.
 SentenceTranslationCallbacks::SentenceTranslationCallbacks()
-    : done_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    : done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 HRESULT SentenceTranslationCallbacks::QueryInterface(REFIID riid, void** object) {
     // Answered in the order the engine asks, before the general search.

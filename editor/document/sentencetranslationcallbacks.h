@@ -43,7 +43,7 @@ public:
     // stays. Only while no engine holds the object.
     void Begin(std::u16string_view source, const std::vector<POSSettingItem>& settings);
 
-    // Signalled by Done.
+    // Signalled by Done, until the next Begin.
     HANDLE DoneEvent() const { return done_.get(); }
     // Once Done came: Done(0) came, or the engine sent more than one sentence.
     bool TerminatedAbnormally() const;

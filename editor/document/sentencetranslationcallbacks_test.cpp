@@ -131,4 +131,16 @@ TEST_F(SentenceTranslationCallbacksTest, CallsAfterDoneChangeNothing) {
     }
 }
 
+// Done stays heard by every wait until the object begins the next sentence.
+TEST_F(SentenceTranslationCallbacksTest, DoneStaysSignalledUntilTheNextSentenceBegins) {
+    auto callbacks = MakeComObject<Callbacks>();
+    callbacks->Begin(u"Good dog.", {});
+    EXPECT_EQ(WaitForSingleObject(callbacks->DoneEvent(), 0), DWORD(WAIT_TIMEOUT));
+    callbacks->Done(1);
+    for (int wait = 0; wait < 2; ++wait)
+        EXPECT_EQ(WaitForSingleObject(callbacks->DoneEvent(), 0), DWORD(WAIT_OBJECT_0));
+    callbacks->Begin(u"Bad cat.", {});
+    EXPECT_EQ(WaitForSingleObject(callbacks->DoneEvent(), 0), DWORD(WAIT_TIMEOUT));
+}
+
 } // namespace
