@@ -38,7 +38,8 @@ public:
     // stop) or for sentences, and takes no further sentence.
     void Stop();
     // More sentences, moved out of `sentences`, which is emptied; false
-    // (none taken) once the worker has ended.
+    // (none taken) once the worker has ended. On one thread, which frees
+    // the sentences the worker is done with.
     bool Add(std::vector<Sentence>& sentences);
     // The sentences added that it has not begun to translate.
     size_t Waiting() const;
