@@ -2,16 +2,21 @@
 
 #include <algorithm>
 
-std::u16string ConvertLfToCrLf(std::u16string_view text, TextOffsetAdjuster& adjuster) {
-    std::u16string result;
-    result.reserve(text.size() + size_t(std::count(text.begin(), text.end(), u'\n')));
+void ConvertLfToCrLf(std::u16string_view text, TextOffsetAdjuster& adjuster, std::u16string* into) {
+    into->clear();
+    into->reserve(text.size() + size_t(std::count(text.begin(), text.end(), u'\n')));
     for (char16_t c : text) {
         if (c == u'\n') {
-            adjuster.Adjust(static_cast<uint32_t>(result.size()), 1, true);
-            result.push_back(u'\r');
+            adjuster.Adjust(static_cast<uint32_t>(into->size()), 1, true);
+            into->push_back(u'\r');
         }
-        result.push_back(c);
+        into->push_back(c);
     }
+}
+
+std::u16string ConvertLfToCrLf(std::u16string_view text, TextOffsetAdjuster& adjuster) {
+    std::u16string result;
+    ConvertLfToCrLf(text, adjuster, &result);
     return result;
 }
 

@@ -22,6 +22,8 @@ public:
 // adjuster of each one.
 std::u16string ConvertLfToCrLf(std::u16string_view text, TextOffsetAdjuster& adjuster);
 std::u16string ConvertLfToCrLf(std::u16string_view text);
+// The same made in `into`, whose room is reused.
+void ConvertLfToCrLf(std::u16string_view text, TextOffsetAdjuster& adjuster, std::u16string* into);
 // Turns CR LF into LF, telling the adjuster of each CR dropped, and a lone
 // CR into LF, which moves nothing.
 std::u16string ConvertCrLfToLf(std::u16string_view text, TextOffsetAdjuster& adjuster);

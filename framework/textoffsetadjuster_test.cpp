@@ -12,6 +12,14 @@ std::u16string Convert(Direction direction, std::u16string_view text,
                                           : ConvertCrLfToLf(text, adjuster);
 }
 
+void ConvertInto(Direction direction, std::u16string_view text, TextOffsetAdjuster& adjuster,
+                 std::u16string* into) {
+    if (direction == Direction::ToCrLf)
+        ConvertLfToCrLf(text, adjuster, into);
+    else
+        ConvertCrLfToLf(text, adjuster, into);
+}
+
 TEST(TextOffsetAdjuster, RangesFollowTheLineEnds) {
     struct Case {
         const char* name;
@@ -46,18 +54,20 @@ TEST(TextOffsetAdjuster, RangesFollowTheLineEnds) {
         TextOffsetAdjuster_TextRange adjuster(ranges.data(), ranges.size());
         EXPECT_EQ(Convert(c.direction, c.text, adjuster), c.converted);
         EXPECT_EQ(ranges, c.moved);
+        // Made in room that held an older text: the ranges move alike.
+        std::u16string room = u"an older and longer text";
+        std::vector<WordRange> again = c.ranges;
+        TextOffsetAdjuster_TextRange againAdjuster(again.data(), again.size());
+        ConvertInto(c.direction, c.text, againAdjuster, &room);
+        EXPECT_EQ(room, c.converted);
+        EXPECT_EQ(again, c.moved);
         if (c.direction != Direction::ToLf)
             continue;
-        // Made in room that held an older text, or not made at all: the
-        // ranges move alike.
-        std::u16string room = u"an older and longer text";
-        for (std::u16string* into : {&room, static_cast<std::u16string*>(nullptr)}) {
-            std::vector<WordRange> again = c.ranges;
-            TextOffsetAdjuster_TextRange againAdjuster(again.data(), again.size());
-            ConvertCrLfToLf(c.text, againAdjuster, into);
-            EXPECT_EQ(again, c.moved);
-        }
-        EXPECT_EQ(room, c.converted);
+        // Not made at all: the ranges move alike.
+        std::vector<WordRange> unmade = c.ranges;
+        TextOffsetAdjuster_TextRange unmadeAdjuster(unmade.data(), unmade.size());
+        ConvertCrLfToLf(c.text, unmadeAdjuster, nullptr);
+        EXPECT_EQ(unmade, c.moved);
     }
 }
 

@@ -32,9 +32,7 @@ BackgroundWorkerThread::Handed newestGeneration(const EngineGenerations& engine)
 BackgroundTranslator::BackgroundTranslatingThread::BackgroundTranslatingThread(
     std::vector<Sentence> sentences)
     : stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      added_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-      input_(std::make_move_iterator(sentences.begin()), std::make_move_iterator(sentences.end())) {
-}
+      added_(CreateEventW(nullptr, FALSE, FALSE, nullptr)), input_(std::move(sentences)) {}
 
 void BackgroundTranslator::BackgroundTranslatingThread::Start(IDispatch* engine,
                                                               IDispatch* context) {
@@ -50,6 +48,7 @@ void BackgroundTranslator::BackgroundTranslatingThread::Stop() {
         accepting_ = false;
         input_.clear();
     }
+    stopped_.store(true, std::memory_order_relaxed);
     SetEvent(stop_.get());
 }
 
@@ -58,18 +57,21 @@ bool BackgroundTranslator::BackgroundTranslatingThread::Add(std::vector<Sentence
         std::lock_guard guard(mutex_);
         if (!accepting_)
             return false;
-        for (Sentence& sentence : sentences)
-            input_.push_back(std::move(sentence));
+        spentRoom_.swap(spent_);
+        input_.insert(input_.end(), std::make_move_iterator(sentences.begin()),
+                      std::make_move_iterator(sentences.end()));
     }
     SetEvent(added_.get());
-    // What is left of them goes outside the lock.
+    // What is left of them, and the batches the worker is done with, go
+    // outside the lock.
     sentences.clear();
+    spentRoom_.clear();
     return true;
 }
 
 size_t BackgroundTranslator::BackgroundTranslatingThread::Waiting() const {
     std::lock_guard guard(mutex_);
-    return input_.size() + readied_.load(std::memory_order_relaxed);
+    return input_.size() + takenOver_ - begun_.load(std::memory_order_relaxed);
 }
 
 DWORD BackgroundTranslator::BackgroundTranslatingThread::pendingAnnounceWait() const {
@@ -77,17 +79,35 @@ DWORD BackgroundTranslator::BackgroundTranslatingThread::pendingAnnounceWait() c
     return announceWait();
 }
 
-bool BackgroundTranslator::BackgroundTranslatingThread::takeFront(Sentence& sentence) {
-    if (!accepting_ || input_.empty())
+bool BackgroundTranslator::BackgroundTranslatingThread::takeFromBatch(Sentence*& sentence) {
+    if (batchNext_ == batch_.size() || stopped_.load(std::memory_order_relaxed))
         return false;
-    sentence = std::move(input_.front());
-    input_.pop_front();
-    readied_.store(1, std::memory_order_relaxed);
+    sentence = &batch_[batchNext_++];
     return true;
 }
 
-bool BackgroundTranslator::BackgroundTranslatingThread::takeNext(Sentence& sentence, bool wait) {
+bool BackgroundTranslator::BackgroundTranslatingThread::takeFront(Sentence*& sentence) {
+    if (!accepting_)
+        return false;
+    if (batchNext_ == batch_.size()) {
+        if (input_.empty())
+            return false;
+        // The batch done goes to the adding thread, which took the one
+        // before as it added these.
+        spent_.swap(batch_);
+        batch_.clear();
+        batch_.swap(input_);
+        batchNext_ = 0;
+        takenOver_ += batch_.size();
+    }
+    sentence = &batch_[batchNext_++];
+    return true;
+}
+
+bool BackgroundTranslator::BackgroundTranslatingThread::takeNext(Sentence*& sentence, bool wait) {
     for (;;) {
+        if (takeFromBatch(sentence))
+            return true;
         {
             std::lock_guard guard(mutex_);
             if (!accepting_)
@@ -104,7 +124,7 @@ bool BackgroundTranslator::BackgroundTranslatingThread::takeNext(Sentence& sente
     }
 }
 
-bool BackgroundTranslator::BackgroundTranslatingThread::deliver(Result result, Sentence* next) {
+bool BackgroundTranslator::BackgroundTranslatingThread::deliver(Result result, Sentence** next) {
     bool due = true;
     bool taken = false;
     {
@@ -113,7 +133,8 @@ bool BackgroundTranslator::BackgroundTranslatingThread::deliver(Result result, S
             firstWaiting_ = std::chrono::steady_clock::now();
         results_.push_back(std::move(result));
         const DWORD wait = announceWait();
-        due = input_.empty() || results_.size() >= kResultsPerKick || wait == 0;
+        const bool left = batchNext_ < batch_.size() || !input_.empty();
+        due = !left || results_.size() >= kResultsPerKick || wait == 0;
         // Once announced, the results wait for no time.
         announceWait_ = due ? INFINITE : wait;
         if (next)
@@ -179,11 +200,11 @@ void BackgroundTranslator::BackgroundTranslatingThread::translateAll(const Taken
         ThrowIfFailed(generations.engine3->SetErrorSink(alerter));
     else if (!generations.engine2 && !generations.engine1)
         throw HResultException(E_NOINTERFACE);
-    Sentence sentence;
+    Sentence* sentence = nullptr;
     SentenceCallbacksPool pool;
     if (!takeNext(sentence, true))
         return;
-    EngineJob next = ready(sentence, pool);
+    EngineJob next = ready(*sentence, pool);
     // The engine is done with it; what came of it is not handed over yet.
     EngineJob done;
     for (;;) {
@@ -207,18 +228,18 @@ void BackgroundTranslator::BackgroundTranslatingThread::translateAll(const Taken
         if (failure)
             std::rethrow_exception(failure);
         if (taken)
-            next = ready(sentence, pool);
+            next = ready(*sentence, pool);
         if (!await(current))
             return;
         done = std::move(current);
         if (!next.readied && takeNext(sentence, false))
-            next = ready(sentence, pool);
+            next = ready(*sentence, pool);
         if (!next.readied) {
             deliver(collect(done), nullptr);
             done = EngineJob();
             if (!takeNext(sentence, true))
                 return;
-            next = ready(sentence, pool);
+            next = ready(*sentence, pool);
         }
     }
 }
@@ -233,9 +254,14 @@ BackgroundTranslator::BackgroundTranslatingThread::ready(Sentence& sentence,
         return readied;
     }
     try {
-        TextOffsetAdjuster_PosSetting moveSettings(sentence.settings);
-        ConvertLfToCrLfInPlace(&sentence.text, moveSettings);
-        readied.callbacks = pool.Take(sentence.text, sentence.settings);
+        std::u16string_view text = sentence.text;
+        // Most sentences hold no LF: the callbacks copy them as they are.
+        if (text.find(u'\n') != std::u16string_view::npos) {
+            TextOffsetAdjuster_PosSetting moveSettings(sentence.settings);
+            ConvertLfToCrLf(text, moveSettings, &crLfText_);
+            text = crLfText_;
+        }
+        readied.callbacks = pool.Take(text, sentence.settings);
     } catch (...) {
         readied.failure = std::current_exception();
     }
@@ -245,7 +271,7 @@ BackgroundTranslator::BackgroundTranslatingThread::ready(Sentence& sentence,
 void BackgroundTranslator::BackgroundTranslatingThread::begin(const EngineGenerations& engine,
                                                               IDispatch* alerter,
                                                               IDispatch* context, EngineJob& job) {
-    readied_.store(0, std::memory_order_relaxed);
+    begun_.store(begun_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     if (job.failure)
         std::rethrow_exception(job.failure);
     if (!job.callbacks)

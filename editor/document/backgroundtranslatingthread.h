@@ -20,7 +20,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <exception>
 #include <mutex>
 
@@ -39,7 +38,8 @@ public:
     // stop) or for sentences, and takes no further sentence.
     void Stop();
     // More sentences, moved out of `sentences`, which is emptied; false
-    // (none taken) once the worker has ended.
+    // (none taken) once the worker has ended. On one thread, which frees
+    // the sentences the worker is done with.
     bool Add(std::vector<Sentence>& sentences);
     // The sentences added that it has not begun to translate.
     size_t Waiting() const;
@@ -84,12 +84,16 @@ private:
     // The sentences in turn until none is left or it is stopped; throws
     // for the sentence that failed.
     void translateAll(const Taken& handed);
-    // The next sentence added; with `wait`, waits for one. False when stopped
-    // (or, without `wait`, when none is there).
-    bool takeNext(Sentence& sentence, bool wait);
-    // Under the lock: `sentence` becomes the one readied.
-    bool takeFront(Sentence& sentence);
-    // `sentence` (its text and settings taken) as the engine will get it.
+    // The next sentence added, which stays the worker's until it takes the
+    // next batch; with `wait`, waits for one. False when stopped (or,
+    // without `wait`, when none is there).
+    bool takeNext(Sentence*& sentence, bool wait);
+    // The next sentence of the batch, without the lock.
+    bool takeFromBatch(Sentence*& sentence);
+    // Under the lock: the next sentence, taking the added ones over when the
+    // batch is done.
+    bool takeFront(Sentence*& sentence);
+    // `sentence` as the engine will get it; its text may be taken.
     EngineJob ready(Sentence& sentence, SentenceCallbacksPool& pool);
     // Hands a readied sentence to the engine.
     void begin(const EngineGenerations& engine, IDispatch* alerter, IDispatch* context,
@@ -100,7 +104,7 @@ private:
     Result collect(EngineJob& done);
     // Hands `result` over and, given `next`, takes the next sentence under
     // the same lock; whether one was taken.
-    bool deliver(Result result, Sentence* next);
+    bool deliver(Result result, Sentence** next);
     // Under the lock: how long unannounced results may still wait.
     DWORD announceWait() const;
     DWORD pendingAnnounceWait() const;
@@ -115,9 +119,24 @@ private:
     // Signalled as sentences are added.
     ScopedHandle added_;
     mutable std::mutex mutex_;
-    std::deque<Sentence> input_;
-    // Taken out of the input, not begun yet: at most the one readied.
-    std::atomic<size_t> readied_{0};
+    // The sentences trade places as the worker takes them over in batches:
+    // it reads them where they lie, and the thread that added them frees
+    // them, so neither takes the lock nor frees the other's blocks per
+    // sentence.
+    std::vector<Sentence> input_;
+    // The worker's batch, those from `batchNext_` on not taken yet.
+    std::vector<Sentence> batch_;
+    size_t batchNext_ = 0;
+    // Batches the worker is done with, and the adding thread's room for them.
+    std::vector<Sentence> spent_;
+    std::vector<Sentence> spentRoom_;
+    // How many sentences the worker took over (under the lock) and began.
+    size_t takenOver_ = 0;
+    std::atomic<size_t> begun_{0};
+    // Set by Stop: the worker takes no further sentence of its batch.
+    std::atomic<bool> stopped_{false};
+    // The worker's: a readied text with CR LF line ends.
+    std::u16string crLfText_;
     // How long delivered results may still wait unannounced, as the last
     // delivery found it; the worker's own.
     DWORD announceWait_ = INFINITE;
