@@ -9,8 +9,10 @@
 #include "platform/com/apartment.h"
 #include "platform/com/hresultexception.h"
 #include "platform/engine/translationjob.h"
+#include "platform/win/reusedthreads.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -34,6 +36,19 @@ BackgroundTranslator::BackgroundTranslatingThread::BackgroundTranslatingThread(
     : stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       added_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       input_(std::make_move_iterator(sentences.begin()), std::make_move_iterator(sentences.end())) {
+}
+
+// The last reference goes in the window's apartment, where the results
+// given back since the worker last took them may number thousands, with
+// their records: freeing them there would stall the window for tens of
+// milliseconds.
+BackgroundTranslator::BackgroundTranslatingThread::~BackgroundTranslatingThread() {
+    auto left = std::make_shared<std::vector<std::vector<Result>>>();
+    for (std::vector<Result>* list :
+         {&results_, &taken_, &givenBack_, &toFree_, &freeing_, &spare_})
+        left->push_back(std::move(*list));
+    // Not run: they go with the last of `left` here.
+    RunOnReusedThread([left] { left->clear(); });
 }
 
 void BackgroundTranslator::BackgroundTranslatingThread::Start(IDispatch* engine,
