@@ -317,6 +317,10 @@ BackgroundTranslator::BackgroundTranslatingThread::front() {
         taken_.swap(results_);
         if (toFree_.empty())
             toFree_.swap(givenBack_);
+        // Room for all of them given back, made before any is: grown as
+        // they came, a batch of tens of thousands would copy megabytes
+        // into fresh pages in one step of the window.
+        givenBack_.reserve(givenBack_.size() + taken_.size());
     }
     return takenFront_ == taken_.size() ? nullptr : &taken_[takenFront_];
 }
