@@ -317,10 +317,12 @@ BackgroundTranslator::BackgroundTranslatingThread::front() {
         taken_.swap(results_);
         if (toFree_.empty())
             toFree_.swap(givenBack_);
-        // Room for all of them given back, made before any is: grown as
-        // they came, a batch of tens of thousands would copy megabytes
-        // into fresh pages in one step of the window.
-        givenBack_.reserve(givenBack_.size() + taken_.size());
+        // Room for all of them given back, made before any is, with some
+        // to spare for those of the batch before that the window still
+        // holds: grown as they came, a batch of tens of thousands would
+        // copy megabytes into fresh pages in one step of the window.
+        const size_t room = givenBack_.size() + taken_.size();
+        givenBack_.reserve(room + room / 8);
     }
     return takenFront_ == taken_.size() ? nullptr : &taken_[takenFront_];
 }
