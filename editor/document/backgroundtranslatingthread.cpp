@@ -9,8 +9,10 @@
 #include "platform/com/apartment.h"
 #include "platform/com/hresultexception.h"
 #include "platform/engine/translationjob.h"
+#include "platform/win/reusedthreads.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -33,6 +35,19 @@ BackgroundTranslator::BackgroundTranslatingThread::BackgroundTranslatingThread(
     std::vector<Sentence> sentences)
     : stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       added_(CreateEventW(nullptr, FALSE, FALSE, nullptr)), input_(std::move(sentences)) {}
+
+// The last reference goes in the window's apartment, where the results
+// given back since the worker last took them may number thousands, with
+// their records: freeing them there would stall the window for tens of
+// milliseconds.
+BackgroundTranslator::BackgroundTranslatingThread::~BackgroundTranslatingThread() {
+    auto left = std::make_shared<std::vector<std::vector<Result>>>();
+    for (std::vector<Result>* list :
+         {&results_, &taken_, &givenBack_, &toFree_, &freeing_, &spare_})
+        left->push_back(std::move(*list));
+    // Not run: they go with the last of `left` here.
+    RunOnReusedThread([left] { left->clear(); });
+}
 
 void BackgroundTranslator::BackgroundTranslatingThread::Start(IDispatch* engine,
                                                               IDispatch* context) {
@@ -328,6 +343,12 @@ BackgroundTranslator::BackgroundTranslatingThread::front() {
         taken_.swap(results_);
         if (toFree_.empty())
             toFree_.swap(givenBack_);
+        // Room for all of them given back, made before any is, with some
+        // to spare for those of the batch before that the window still
+        // holds: grown as they came, a batch of tens of thousands would
+        // copy megabytes into fresh pages in one step of the window.
+        const size_t room = givenBack_.size() + taken_.size();
+        givenBack_.reserve(room + room / 8);
     }
     return takenFront_ == taken_.size() ? nullptr : &taken_[takenFront_];
 }

@@ -31,6 +31,8 @@ class BackgroundTranslator::BackgroundTranslatingThread : public ComObject<IUnkn
                                                           public BackgroundWorkerThread {
 public:
     explicit BackgroundTranslatingThread(std::vector<Sentence> sentences);
+    // Lets go of the results it still holds on another thread.
+    ~BackgroundTranslatingThread() override;
 
     // On the starting thread; `context` may be null.
     void Start(IDispatch* engine, IDispatch* context);
