@@ -18,7 +18,9 @@
 namespace {
 
 constexpr DWORD kClassContext = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER;
-constexpr int kWaitLimitMs = 30000;
+// Only a hang should reach it: on a crowded machine every hand-off of a
+// long request may wait a scheduler slice for its thread.
+constexpr int kWaitLimitMs = 120000;
 
 ComPtr<IDispatch> createLocator() {
     ComPtr<IDispatch> locator;
