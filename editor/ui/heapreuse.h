@@ -3,5 +3,6 @@
 // copies, the engine's readings of them) for the next ones instead of
 // handing them back to the system: each page handed back and taken again
 // costs a page fault, and a big document's scan and translation take and
-// free such blocks again and again.
+// free such blocks again and again. The room its heap takes ahead is asked
+// to come in large pages.
 void KeepFreedMemoryForReuse();

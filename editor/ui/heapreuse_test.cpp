@@ -1,0 +1,53 @@
+#include "editor/ui/heapreuse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+bool LargePagesOffered() {
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    std::getline(setting, line);
+    return !line.empty() && line.find("[never]") == std::string::npos;
+}
+
+// The flags of the mapping of this process that holds `address`.
+std::string FlagsOfMappingHolding(uintptr_t address) {
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(maps, line)) {
+        uintptr_t from = 0;
+        uintptr_t to = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> from >> dash >> to && dash == '-') {
+            inside = from <= address && address < to;
+            continue;
+        }
+        if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line;
+    }
+    return {};
+}
+
+TEST(HeapReuse, TheHeapsRoomAheadIsAskedToComeInLargePages) {
+    if (!LargePagesOffered())
+        GTEST_SKIP() << "the system offers no large pages";
+    KeepFreedMemoryForReuse();
+    // A block the heap's room holds lies in pages advised as large.
+    void* volatile block = std::malloc(size_t(8) << 20);
+    ASSERT_NE(block, nullptr);
+    const uintptr_t middle = reinterpret_cast<uintptr_t>(block) + (size_t(4) << 20);
+    EXPECT_NE(FlagsOfMappingHolding(middle).find(" hg"), std::string::npos)
+        << FlagsOfMappingHolding(middle);
+    std::free(block);
+}
+
+} // namespace
