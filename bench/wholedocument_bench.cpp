@@ -205,6 +205,8 @@ bool EngineTranslate(IDispatch* engine, const std::u16string& text) {
 
 struct EditorRun {
     double openMs = 0;
+    // The longest event the window handled while the document opened.
+    double longestOpenEventMs = 0;
     double scanMs = 0;
     double scanUiCpuMs = 0;
     double translateMs = 0;
@@ -226,7 +228,7 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
     if (!document)
         return run;
     run.openMs = MillisecondsSince(started);
-    theEditor->TakeEventTimes();
+    run.longestOpenEventMs = theEditor->TakeEventTimes().longestMs;
 
     started = Clock::now();
     const double scanCpuBefore = ThreadCpuMs();
@@ -293,6 +295,7 @@ void BM_WholeDocument(benchmark::State& state) {
     double engineScanMs = 0;
     double engineTranslateMs = 0;
     double longestScan = 0;
+    double longestOpen = 0;
     EventTimes translateEvents;
     bool editorFirst = true;
     for (auto _ : state) {
@@ -327,6 +330,7 @@ void BM_WholeDocument(benchmark::State& state) {
         for (const auto& [what, count] : run.translateLoop.detail)
             std::cerr << what << ": " << count << "\n";
         longestScan = std::max(longestScan, run.longestScanEventMs);
+        longestOpen = std::max(longestOpen, run.longestOpenEventMs);
         translateEvents.Add(run.translateEvents);
         state.SetIterationTime((run.scanMs + run.translateMs) / 1000);
     }
@@ -342,6 +346,7 @@ void BM_WholeDocument(benchmark::State& state) {
     state.counters["road_times_engine"] =
         (sum.scanMs + sum.translateMs) / (engineScanMs + engineTranslateMs);
     state.counters["longest_scan_event_ms"] = longestScan;
+    state.counters["open_longest_event_ms"] = longestOpen;
     state.counters["longest_translate_event_ms"] = translateEvents.longestMs;
     state.counters["longest_translate_event_cpu_ms"] = translateEvents.longestCpuMs;
     state.counters["slow_translate_events"] = double(translateEvents.slow) / n;
@@ -365,6 +370,7 @@ void BM_SentenceEnds(benchmark::State& state) {
     double scanUiCpuMs = 0;
     double engineScanMs = 0;
     double longestScan = 0;
+    double longestOpen = 0;
     size_t sentences = 0;
     for (auto _ : state) {
         const Clock::time_point started = Clock::now();
@@ -380,6 +386,7 @@ void BM_SentenceEnds(benchmark::State& state) {
         scanUiCpuMs += run.scanUiCpuMs;
         sentences = run.sentences;
         longestScan = std::max(longestScan, run.longestScanEventMs);
+        longestOpen = std::max(longestOpen, run.longestOpenEventMs);
         state.SetIterationTime(run.scanMs / 1000);
     }
     const double n = double(state.iterations());
@@ -389,6 +396,7 @@ void BM_SentenceEnds(benchmark::State& state) {
     state.counters["engine_scan_ms"] = engineScanMs / n;
     state.counters["scan_times_engine"] = scanMs / engineScanMs;
     state.counters["longest_scan_event_ms"] = longestScan;
+    state.counters["open_longest_event_ms"] = longestOpen;
 }
 
 double Smallest(const std::vector<double>& values) {

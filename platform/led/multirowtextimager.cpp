@@ -93,11 +93,7 @@ void MultiRowTextImager::SetPartition(std::shared_ptr<Partition> partition) {
     }
     fPartition = partition ? std::move(partition) : MakeDefaultPartition();
     fPartition->AddWatcher(this);
-    for (PartitionMarker* e = fPartition->GetFirstElement(); e != nullptr; e = e->GetNext()) {
-        e->InvalidateCache();
-    }
-    EstimateAllHeights();
-    InvalidateScrollBarParameters();
+    InvalidateAllCaches();
     Refresh();
 }
 
@@ -141,17 +137,12 @@ void MultiRowTextImager::InvalidateAllCaches() {
     }
     fLayouts.Clear();
     fRowsLeft.clear();
-    for (PartitionMarker* e = fPartition->GetFirstElement(); e != nullptr; e = e->GetNext()) {
+    // One pass over the elements, the sums made once after it.
+    fPartition->SetAllElementExtents([this](PartitionMarker* e) {
         e->InvalidateCache();
-    }
-    EstimateAllHeights();
+        return EstimateElementHeight(e);
+    });
     InvalidateScrollBarParameters();
-}
-
-void MultiRowTextImager::EstimateAllHeights() {
-    for (PartitionMarker* e = fPartition->GetFirstElement(); e != nullptr; e = e->GetNext()) {
-        fPartition->SetElementExtent(e, EstimateElementHeight(e));
-    }
 }
 
 void MultiRowTextImager::InvalidateElement(PartitionMarker* element) {

@@ -197,7 +197,6 @@ private:
     QTextLayout& GetLayout(MultiRowPartitionMarker* element);
     void PlaceAnchor(size_t position);
     void DetachPartition();
-    void EstimateAllHeights();
 
     std::shared_ptr<Partition> fPartition;
     LayoutKeeper fLayouts{512};

@@ -418,6 +418,31 @@ void Partition::SetElementExtent(PartitionMarker* element, int64_t extent) {
     }
 }
 
+void Partition::SumAllExtents() {
+    if (fRoot == nullptr) {
+        return;
+    }
+    // After the nodes below a node comes the node (post-order), walked by
+    // the parent links: no stack, however deep the tree.
+    const auto lowestFirst = [](PartitionMarker* n) {
+        while (n->fTreeLeft != nullptr || n->fTreeRight != nullptr) {
+            n = n->fTreeLeft != nullptr ? n->fTreeLeft : n->fTreeRight;
+        }
+        return n;
+    };
+    PartitionMarker* n = lowestFirst(fRoot);
+    while (true) {
+        PartitionTree::Pull(n);
+        PartitionMarker* parent = n->fTreeParent;
+        if (parent == nullptr) {
+            return;
+        }
+        n = parent->fTreeLeft == n && parent->fTreeRight != nullptr
+                ? lowestFirst(parent->fTreeRight)
+                : parent;
+    }
+}
+
 int64_t Partition::GetExtentBefore(const PartitionMarker* element) const {
     return PartitionTree::ExtentBefore(element);
 }

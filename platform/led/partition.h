@@ -84,6 +84,15 @@ public:
 
     // Extents, and their sums along the elements.
     void SetElementExtent(PartitionMarker* element, int64_t extent);
+    // Gives every element the extent `extentOf(element)` returns, in text
+    // order, and sums them once: a height for each element costs no walk of
+    // the tree.
+    template <class ExtentOf> void SetAllElementExtents(ExtentOf extentOf) {
+        for (PartitionMarker* e = fFirst; e != nullptr; e = e->fNext) {
+            e->fExtent = extentOf(e);
+        }
+        SumAllExtents();
+    }
     int64_t GetExtentBefore(const PartitionMarker* element) const;
     int64_t GetTotalExtent() const;
     // The element whose extent holds `offset` (0 <= offset), the last one
@@ -125,6 +134,8 @@ private:
     void LinkAfter(PartitionMarker* after, PartitionMarker* const made[], size_t count);
     void Unlink(PartitionMarker* element);
     void RemoveAll();
+    // The sums of every node of the tree, children before parents.
+    void SumAllExtents();
     void TellChanged(PartitionMarker* element, bool made);
     // The first element whose end is at least `position`.
     PartitionMarker* FirstEndingAtOrAfter(size_t position) const;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -201,6 +202,80 @@ TEST(Partition, SplitsManyElementsAtOnceAsOneByOne) {
         }
         EXPECT_EQ(partitions[0]->GetTotalExtent(), sum);
         stores[0].CheckMarkerTree();
+    }
+}
+
+// Giving every element its extent at once sums as giving them one by one
+// does, whatever the extents were before and however edits shaped the tree.
+TEST(Partition, SetsAllExtentsAtOnceAsOneByOne) {
+    using ExtentOf = std::function<int64_t(size_t index)>;
+    struct Case {
+        const char* name;
+        size_t lines;
+        // Text replacing [from, to) after the partition is made.
+        size_t from = 0;
+        size_t to = 0;
+        std::u16string edit;
+        ExtentOf before;
+        ExtentOf after;
+    };
+    const ExtentOf none = [](size_t) { return int64_t(0); };
+    const ExtentOf rising = [](size_t i) { return int64_t(i % 7 + 1); };
+    const ExtentOf same = [](size_t) { return int64_t(17); };
+    const ExtentOf huge = [](size_t i) { return (int64_t(1) << 40) + int64_t(i); };
+    const ExtentOf someZero = [](size_t i) { return i % 3 == 0 ? int64_t(0) : int64_t(i); };
+    const std::vector<Case> cases = {
+        {"an empty text", 0, 0, 0, u"", none, rising},
+        {"one line", 1, 0, 0, u"", none, same},
+        {"from none to rising", 500, 0, 0, u"", none, rising},
+        {"from rising to the same", 500, 0, 0, u"", rising, same},
+        {"back to none", 500, 0, 0, u"", rising, none},
+        {"some zero", 500, 0, 0, u"", same, someZero},
+        {"huge extents", 300, 0, 0, u"", rising, huge},
+        {"after lines typed in", 300, 40, 40, u"a\nb\nc\nd\n", rising, huge},
+        {"after lines joined", 300, 100, 400, u"", same, rising},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChunkedArrayTextStore stores[2] = {ChunkedArrayTextStore(6), ChunkedArrayTextStore(6)};
+        std::vector<std::unique_ptr<LineBasedPartition>> partitions;
+        for (ChunkedArrayTextStore& store : stores) {
+            std::u16string text;
+            for (size_t line = 0; line < c.lines; ++line) {
+                text += u"line\n";
+            }
+            store.Replace(0, 0, text);
+            partitions.push_back(std::make_unique<LineBasedPartition>(store));
+            partitions.back()->FinalConstruct();
+            store.Replace(c.from, c.to, c.edit);
+            size_t index = 0;
+            for (PartitionMarker* e = partitions.back()->GetFirstElement(); e != nullptr;
+                 e = e->GetNext()) {
+                partitions.back()->SetElementExtent(e, c.before(index++));
+            }
+        }
+        size_t index = 0;
+        partitions[0]->SetAllElementExtents([&](PartitionMarker*) { return c.after(index++); });
+        index = 0;
+        for (PartitionMarker* e = partitions[1]->GetFirstElement(); e != nullptr;
+             e = e->GetNext()) {
+            partitions[1]->SetElementExtent(e, c.after(index++));
+        }
+        EXPECT_EQ(partitions[0]->GetTotalExtent(), partitions[1]->GetTotalExtent());
+        for (PartitionMarker *bulk = partitions[0]->GetFirstElement(),
+                             *single = partitions[1]->GetFirstElement();
+             bulk != nullptr && single != nullptr;
+             bulk = bulk->GetNext(), single = single->GetNext()) {
+            ASSERT_EQ(bulk->GetExtent(), single->GetExtent());
+            const int64_t top = partitions[1]->GetExtentBefore(single);
+            ASSERT_EQ(partitions[0]->GetExtentBefore(bulk), top);
+            int64_t bulkTop = -1;
+            int64_t singleTop = -1;
+            const PartitionMarker* found = partitions[0]->GetElementAtExtent(top, &bulkTop);
+            const PartitionMarker* expected = partitions[1]->GetElementAtExtent(top, &singleTop);
+            ASSERT_EQ(found->GetStart(), expected->GetStart());
+            ASSERT_EQ(bulkTop, singleTop);
+        }
     }
 }
 
