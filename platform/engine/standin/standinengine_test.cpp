@@ -462,6 +462,7 @@ TEST_F(StandInEngine, ErrorSinksAndOptionsGivenMeanwhileReachTheTranslationsStar
             EXPECT_EQ(errorsOf(*first), step.firstErrors);
             EXPECT_EQ(errorsOf(*second), step.secondErrors);
         }
+        ASSERT_EQ(engine->SetErrorSink(sinks[0]), S_OK);
         const size_t before = errorsOf(*first) + errorsOf(*second);
         constexpr int kCallers = 3, kRounds = 40;
         std::atomic<int> wrong{0};
