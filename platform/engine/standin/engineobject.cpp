@@ -91,19 +91,12 @@ HRESULT EngineObject::QueryInterface(REFIID riid, void** object) {
     return StandInObject::QueryInterface(riid, object);
 }
 
-const ComPtr<IDispatch>& EngineObject::heldOptions() {
-    if (!options_)
-        options_ = MakeComObject<EngineOptionsObject>(version_.systemDictionary);
-    return options_;
-}
-
 ComPtr<IDispatch> EngineObject::currentOptions() {
-    std::lock_guard guard(lock_);
-    return heldOptions();
+    return settings_.With([](const EngineState& state) { return state.options; });
 }
 
 std::shared_ptr<const EngineSettings> EngineObject::settings() {
-    return settings_.Get(currentOptions().get());
+    return settings_.With([](const EngineState& state) { return state.settings; });
 }
 
 HRESULT EngineObject::GetEngineInfo(IDispatch** info) {
@@ -129,8 +122,7 @@ HRESULT EngineObject::CreatePreferences(IDispatch** options) {
 HRESULT EngineObject::SetPreferences(IDispatch* options) {
     if (!ComPtr<IDispatch>(options).query<IEngineOptions>())
         return E_INVALIDARG;
-    std::lock_guard guard(lock_);
-    options_ = options;
+    settings_.SetOptions(options);
     return S_OK;
 }
 
@@ -143,8 +135,7 @@ HRESULT EngineObject::GetPreferences(IDispatch** options) {
 HRESULT EngineObject::SetErrorSink(IDispatch* alerter) {
     if (alerter && !ComPtr<IDispatch>(alerter).query<ITranslationError>())
         return E_INVALIDARG;
-    std::lock_guard guard(lock_);
-    errorSink_ = alerter;
+    settings_.SetErrorSink(alerter);
     return S_OK;
 }
 
@@ -167,19 +158,14 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
     // The run was last written on an engine thread; it travels here while
     // the callbacks are asked for.
     runs_->PrefetchKept();
-    // The fourth object is an error sink for the older generations, a
-    // context for the newest; a context needs nothing from here.
-    const bool errorSinkGiven = bool(QueryOf<ITranslationError>(fourth));
-    ComPtr<IDispatch> options;
-    ComPtr<IDispatch> errorSink;
-    {
-        // Both under one lock: each taking costs the caller's thread.
-        std::lock_guard guard(lock_);
-        options = heldOptions();
-        errorSink = errorSinkGiven ? fourth : errorSink_.get();
-    }
-    auto current = settings_.Get(options.get());
-    if (current->hasFault(u"startFails"))
+    return settings_.With([&](const EngineState& state) {
+        return start(state, source, sink, progress, fourth, job);
+    });
+}
+
+HRESULT EngineObject::start(const EngineState& state, IDispatch* source, IDispatch* sink,
+                            IDispatch* progress, IDispatch* fourth, IDispatch** job) {
+    if (state.settings->hasFault(u"startFails"))
         return E_FAIL;
     TranslationCallbacks callbacks;
     callbacks.source = QueryOf<ITranslationSource>(source);
@@ -190,16 +176,19 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
     callbacks.sink = QueryOf<ITranslationSink>(sink);
     callbacks.fancySink = QueryOf<IFancyTranslationSink>(sink);
     callbacks.progress = QueryOf<ISimplrEzurelationProgress>(progress);
-    callbacks.errorSink = std::move(errorSink);
-    bool synchronous = current->synchronous;
+    // The fourth object is an error sink for the older generations, a
+    // context for the newest; a context needs nothing from here. Without
+    // one the run reports to the engine's, which it holds with the state.
+    if (QueryOf<ITranslationError>(fourth))
+        callbacks.errorSink = fourth;
     TranslationRun* run = runs_->Take();
-    run->Begin(std::move(current), std::move(callbacks));
+    run->Begin(state, std::move(callbacks));
     HRESULT hr = PutObject(run->job(), job);
     if (FAILED(hr)) {
         run->End();
         return hr;
     }
-    if (synchronous) {
+    if (state.settings->synchronous) {
         const TranslationEnding ending = run->Run();
         run->End();
         ending.Say();

@@ -17,7 +17,6 @@
 #include "platform/engine/translationengine.h"
 
 #include <memory>
-#include <mutex>
 
 class EngineObject
     : public StandInObject<ITranslationEngine3, ITranslationEngine2, ITranslationEngine,
@@ -76,8 +75,9 @@ public:
 
 private:
     bool offers(REFIID riid) const;
-    // With lock_ held: the options, made at the first asking.
-    const ComPtr<IDispatch>& heldOptions();
+    HRESULT start(const EngineState& state, IDispatch* source, IDispatch* sink, IDispatch* progress,
+                  IDispatch* fourth, IDispatch** job);
+    // The options, made at the first asking.
     ComPtr<IDispatch> currentOptions();
     std::shared_ptr<const EngineSettings> settings();
 
@@ -85,9 +85,6 @@ private:
     StandInProfile profile_;
     // Asked at every translation's start.
     bool offersPOSSettings_;
-    std::mutex lock_;
-    ComPtr<IDispatch> options_;
-    ComPtr<IDispatch> errorSink_;
     EngineSettingsCache settings_;
     // Shared with the translations, which may outlive the engine.
     std::shared_ptr<TranslatorCache> translators_ = std::make_shared<TranslatorCache>();

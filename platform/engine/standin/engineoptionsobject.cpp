@@ -112,8 +112,7 @@ HRESULT EngineOptionsObject::SetOption(BSTR name, BSTR value) {
 HRESULT EngineOptionsObject::GetChangeCount(LONG* stamp) {
     if (!stamp)
         return E_POINTER;
-    std::lock_guard guard(lock_);
-    *stamp = changes_;
+    *stamp = changes_.load(std::memory_order_acquire);
     return S_OK;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/standin/optionreading.h"
 #include "platform/engine/standin/standinobject.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -42,7 +43,8 @@ private:
 
     mutable std::mutex lock_;
     std::map<std::u16string, std::u16string> values_;
-    LONG changes_ = 0;
+    // Read without the lock: every translation's start asks for it.
+    std::atomic<LONG> changes_{0};
     bool dirty_ = false;
     bool offersNewest_;
     ComPtr<IDispatch> errorSink_;

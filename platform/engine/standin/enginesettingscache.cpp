@@ -1,44 +1,75 @@
 #include "platform/engine/standin/enginesettingscache.h"
 
-#include "platform/com/comptr.h"
-#include "platform/engine/engineoptions.h"
-#include "platform/engine/standin/dictionaryset.h"
-#include "platform/engine/standin/profile.h"
+#include "platform/engine/standin/engineoptionsobject.h"
 
-namespace {
-
-// False for options without a change count.
-bool changeCountOf(IDispatch* options, LONG& changes) {
-    auto counted = QueryOf<IEngineOptions>(options);
-    return counted && SUCCEEDED(counted->GetChangeCount(&changes));
+bool EngineState::Fresh() const {
+    LONG now = 0;
+    return settings && counted && SUCCEEDED(counted->GetChangeCount(&now)) && now == changes;
 }
 
-} // namespace
+EngineSettingsCache::EngineSettingsCache(EngineVersion engine) : engine_(std::move(engine)) {}
 
-EngineSettingsCache::Source::Source(IDispatch* options, LONG changes, bool counted)
-    : options(options), changes(changes), counted(counted), profile(kProfileVariable),
-      installedByDefault(kInstalledDictionariesVariable) {}
+EngineSettingsCache::~EngineSettingsCache() = default;
 
-bool EngineSettingsCache::Source::Same(IDispatch* otherOptions, LONG otherChanges,
-                                       bool otherCounted) const {
-    return counted && otherCounted && options.get() == otherOptions && changes == otherChanges &&
-           profile.Unchanged() && installedByDefault.Unchanged();
-}
-
-std::shared_ptr<const EngineSettings> EngineSettingsCache::Get(IDispatch* options) {
-    // The count is taken before the options are read: a change meanwhile
-    // only makes the next call read them again.
-    LONG changes = 0;
-    const bool counted = changeCountOf(options, changes);
-    {
-        std::lock_guard guard(lock_);
-        if (settings_ && source_->Same(options, changes, counted))
-            return settings_;
-    }
-    Source source(options, changes, counted);
-    auto settings = std::make_shared<const EngineSettings>(engine_, options);
+std::shared_ptr<const EngineState> EngineSettingsCache::renew() {
     std::lock_guard guard(lock_);
-    source_.emplace(std::move(source));
-    settings_ = settings;
-    return settings;
+    if (current_ && current_->Fresh())
+        return current_;
+    auto state = std::make_shared<EngineState>();
+    if (current_) {
+        state->options = current_->options;
+        state->counted = current_->counted;
+        state->errorSink = current_->errorSink;
+    }
+    if (!state->options) {
+        state->options = MakeComObject<EngineOptionsObject>(engine_.systemDictionary);
+        state->counted = state->options.query<IEngineOptions>();
+    }
+    // The count is taken before the options are read: a change meanwhile
+    // only makes the next start read them again.
+    if (state->counted && FAILED(state->counted->GetChangeCount(&state->changes)))
+        state->counted = nullptr;
+    state->settings = std::make_shared<const EngineSettings>(engine_, state->options.get());
+    publish(state);
+    return state;
+}
+
+void EngineSettingsCache::SetOptions(IDispatch* options) {
+    auto state = std::make_shared<EngineState>();
+    state->options = options;
+    state->counted = QueryOf<IEngineOptions>(options);
+    std::lock_guard guard(lock_);
+    if (current_)
+        state->errorSink = current_->errorSink;
+    publish(std::move(state));
+}
+
+void EngineSettingsCache::SetErrorSink(IDispatch* errorSink) {
+    std::lock_guard guard(lock_);
+    auto state =
+        current_ ? std::make_shared<EngineState>(*current_) : std::make_shared<EngineState>();
+    state->errorSink = errorSink;
+    publish(std::move(state));
+}
+
+void EngineSettingsCache::publish(std::shared_ptr<const EngineState> state) {
+    published_.store(state.get());
+    if (current_)
+        retired_.push_back(std::move(current_));
+    current_ = std::move(state);
+    retiring_.store(!retired_.empty(), std::memory_order_relaxed);
+    freeRetiredLocked();
+}
+
+void EngineSettingsCache::freeRetired() {
+    std::lock_guard guard(lock_);
+    freeRetiredLocked();
+}
+
+// A read that begins once they were replaced finds a newer state.
+void EngineSettingsCache::freeRetiredLocked() {
+    if (retired_.empty() || readers_.load() != 0)
+        return;
+    retired_.clear();
+    retiring_.store(false, std::memory_order_relaxed);
 }

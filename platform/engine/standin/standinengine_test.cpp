@@ -413,6 +413,87 @@ TEST_F(StandInEngine, ScriptedErrorsOfEveryKind) {
     EXPECT_EQ(callbacks->errors[3].code, 129);
 }
 
+namespace {
+
+ComPtr<IEngineOptions2> optionsScripting(std::u16string_view errors, bool synchronous) {
+    auto options = MakeComObject<EngineOptionsObject>(u"");
+    options->SetOption(text(u"StandInErrors").get(), text(errors).get());
+    options->SetOption(text(u"StandInSynchronous").get(), text(synchronous ? u"1" : u"0").get());
+    return ComPtr<IEngineOptions2>(options.get());
+}
+
+size_t errorsOf(RecordingCallbacks& sink) {
+    std::lock_guard guard(sink.lock);
+    return sink.errors.size();
+}
+
+} // namespace
+
+// The engine's error sink and options given between two translations reach
+// the second; given while other threads translate, each translation reports
+// to one of the sinks once, with options as one of them is.
+TEST_F(StandInEngine, ErrorSinksAndOptionsGivenMeanwhileReachTheTranslationsStartedAfter) {
+    for (bool synchronous : {false, true}) {
+        SCOPED_TRACE(synchronous ? "at once" : "on the engine's thread");
+        auto first = MakeComObject<RecordingCallbacks>(u"");
+        auto second = MakeComObject<RecordingCallbacks>(u"");
+        IDispatch* sinks[] = {static_cast<ITranslationSource*>(first.get()),
+                              static_cast<ITranslationSource*>(second.get())};
+        const ComPtr<IEngineOptions2> scripting[] = {optionsScripting(u"1:1:none", synchronous),
+                                                     optionsScripting(u"2:2:none", synchronous)};
+        struct Step {
+            const char* name;
+            IDispatch* sink;
+            size_t options;
+            size_t firstErrors, secondErrors;
+        } steps[] = {
+            {"the first sink", sinks[0], 0, 1, 0},
+            {"the second sink", sinks[1], 0, 1, 1},
+            {"other options", sinks[1], 1, 1, 2},
+            {"no sink", nullptr, 1, 1, 2},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            ASSERT_EQ(engine->SetErrorSink(step.sink), S_OK);
+            ASSERT_EQ(engine->SetPreferences(scripting[step.options].get()), S_OK);
+            auto callbacks = translate(u"Good dog.");
+            ASSERT_TRUE(callbacks->WaitForDone());
+            EXPECT_EQ(callbacks->terminatedNormally, 1);
+            EXPECT_EQ(errorsOf(*first), step.firstErrors);
+            EXPECT_EQ(errorsOf(*second), step.secondErrors);
+        }
+        ASSERT_EQ(engine->SetErrorSink(sinks[0]), S_OK);
+        const size_t before = errorsOf(*first) + errorsOf(*second);
+        constexpr int kCallers = 3, kRounds = 40;
+        std::atomic<int> wrong{0};
+        std::atomic<int> finished{0};
+        std::vector<std::thread> callers;
+        for (int caller = 0; caller < kCallers; ++caller)
+            callers.emplace_back([&] {
+                CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+                for (int round = 0; round < kRounds; ++round) {
+                    auto callbacks = MakeComObject<RecordingCallbacks>(u"I read the book.");
+                    IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
+                    ComPtr<IDispatch> job;
+                    if (FAILED(engine->StartTranslation(self, self, self, nullptr, job.put())) ||
+                        !callbacks->WaitForDone() || callbacks->terminatedNormally != 1 ||
+                        callbacks->sentences.size() != 1)
+                        ++wrong;
+                }
+                ++finished;
+                CoUninitialize();
+            });
+        for (size_t change = 0; finished.load() < kCallers; ++change) {
+            engine->SetErrorSink(sinks[change % 2]);
+            engine->SetPreferences(scripting[change / 2 % 2].get());
+        }
+        for (std::thread& caller : callers)
+            caller.join();
+        EXPECT_EQ(wrong.load(), 0);
+        EXPECT_EQ(errorsOf(*first) + errorsOf(*second) - before, size_t(kCallers * kRounds));
+    }
+}
+
 TEST_F(StandInEngine, OptionsAreANamedMapThatPersistsWithFiller) {
     BSTR value = nullptr;
     EXPECT_EQ(options->GetOption(text(u"HTML").get(), &value), E_INVALIDARG);

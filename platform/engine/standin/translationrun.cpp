@@ -76,11 +76,13 @@ TranslationRun::TranslationRun(std::shared_ptr<TranslationRuns> home,
                                std::shared_ptr<TranslatorCache> translators)
     : home_(std::move(home)), translators_(std::move(translators)) {}
 
-void TranslationRun::Begin(std::shared_ptr<const EngineSettings> settings,
-                           TranslationCallbacks callbacks) {
-    // Settings that stay the same object keep their count as it is.
-    if (settings_ != settings) {
-        settings_ = std::move(settings);
+void TranslationRun::Begin(const EngineState& state, TranslationCallbacks callbacks) {
+    // A state, or settings, that stay the same object keep their count as
+    // it is.
+    if (state_.get() != &state)
+        state_ = state.shared_from_this();
+    if (settings_ != state.settings) {
+        settings_ = state.settings;
         translator_ = nullptr;
     }
     callbacks_ = std::move(callbacks);
@@ -117,7 +119,9 @@ template <class Visit> void TranslationCallbacks::forEach(Visit visit) {
 // that the engine's thread calls them through proxies, on their own thread.
 // The thread is a reused one: making one costs more than most sentences.
 bool TranslationRun::Start(TranslationRun* run) {
-    if (JoinedApartment() == COINIT_APARTMENTTHREADED)
+    if (JoinedApartment() == COINIT_APARTMENTTHREADED) {
+        if (!run->callbacks_.errorSink)
+            run->callbacks_.errorSink = run->state_->errorSink;
         run->callbacks_.forEach([&](auto& callback) {
             using Interface = std::remove_reference_t<decltype(*callback.get())>;
             ComPtr<IStream> stream;
@@ -127,6 +131,7 @@ bool TranslationRun::Start(TranslationRun* run) {
             run->handed_.push_back(std::move(stream));
             callback = nullptr;
         });
+    }
     // The job handed over is a bare pointer, kept without an allocation.
     const bool started = RunOnReusedThread([run] { run->runOnItsThread(); });
     if (!started) {
@@ -169,10 +174,14 @@ void TranslationRun::runOnItsThread() {
         CoUninitialize();
 }
 
+IDispatch* TranslationRun::errorSink() const {
+    return callbacks_.errorSink ? callbacks_.errorSink.get() : state_->errorSink.get();
+}
+
 void TranslationRun::reportScriptedErrors() {
     for (const ScriptedError& error : settings_->errors)
-        LogEngineError(callbacks_.errorSink.get(), error.severity, error.code,
-                       scriptedArgument(error), u"Scripted stand-in error");
+        LogEngineError(errorSink(), error.severity, error.code, scriptedArgument(error),
+                       u"Scripted stand-in error");
 }
 
 HRESULT TranslationRun::readPiece(std::u16string& text) {
@@ -277,7 +286,7 @@ TranslationEnding TranslationRun::Run() {
     if (going() && begin < pending.size())
         translateUpTo(pending.size(), false);
     if (FAILED(hr))
-        LogEngineError(callbacks_.errorSink.get(), 3, kErrorUnknownHResult, ComVariant(LONG(hr)),
+        LogEngineError(errorSink(), 3, kErrorUnknownHResult, ComVariant(LONG(hr)),
                        u"A callback failed.");
     bool normal =
         SUCCEEDED(hr) && !cancelled && !job_->stopped() && !settings_->hasFault(u"doneAbnormal");

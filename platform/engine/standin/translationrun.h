@@ -4,7 +4,7 @@
 // reports progress and calls Done, on an engine thread or at once.
 
 #include "platform/com/stream.h"
-#include "platform/engine/standin/enginesettings.h"
+#include "platform/engine/standin/enginesettingscache.h"
 #include "platform/engine/standin/standinobject.h"
 #include "platform/engine/standin/translatorcache.h"
 #include "platform/engine/standin/wordarrays.h"
@@ -70,8 +70,9 @@ public:
     TranslationRun(const TranslationRun&) = delete;
     TranslationRun& operator=(const TranslationRun&) = delete;
 
-    // What the next translation translates with and for.
-    void Begin(std::shared_ptr<const EngineSettings> settings, TranslationCallbacks callbacks);
+    // What the next translation translates with and for; its error sink is
+    // the engine's unless the callbacks bring one.
+    void Begin(const EngineState& state, TranslationCallbacks callbacks);
     // The job of the translation begun.
     const ComPtr<TranslationJobObject>& job() const { return job_; }
     // Runs to the end, on the caller's thread, all but its Done.
@@ -89,9 +90,13 @@ private:
     HRESULT writeSentence(const SentenceTranslation& sentence, size_t consumed);
     void reportScriptedErrors();
     void addFaultRecords(SentenceTranslation& sentence, size_t sourceLength) const;
+    IDispatch* errorSink() const;
 
     const std::shared_ptr<TranslationRuns> home_;
     const std::shared_ptr<TranslatorCache> translators_;
+    // Held from one translation to the next while the engine's state stays
+    // the same, so that a start changes no count that this thread changes.
+    std::shared_ptr<const EngineState> state_;
     std::shared_ptr<const EngineSettings> settings_;
     // Made for `settings_`; used again while its dictionary files stay as
     // they were, without asking the engine's cache.
