@@ -11,7 +11,13 @@ EngineSettingsCache::EngineSettingsCache(EngineVersion engine) : engine_(std::mo
 
 EngineSettingsCache::~EngineSettingsCache() = default;
 
+std::shared_ptr<const EngineState> EngineSettingsCache::published() {
+    std::lock_guard guard(lock_);
+    return current_;
+}
+
 std::shared_ptr<const EngineState> EngineSettingsCache::renew() {
+    std::shared_ptr<const EngineState> replaced;
     std::lock_guard guard(lock_);
     if (current_ && current_->Fresh())
         return current_;
@@ -30,7 +36,7 @@ std::shared_ptr<const EngineState> EngineSettingsCache::renew() {
     if (state->counted && FAILED(state->counted->GetChangeCount(&state->changes)))
         state->counted = nullptr;
     state->settings = std::make_shared<const EngineSettings>(engine_, state->options.get());
-    publish(state);
+    replaced = publish(state);
     return state;
 }
 
@@ -38,38 +44,24 @@ void EngineSettingsCache::SetOptions(IDispatch* options) {
     auto state = std::make_shared<EngineState>();
     state->options = options;
     state->counted = QueryOf<IEngineOptions>(options);
+    std::shared_ptr<const EngineState> replaced;
     std::lock_guard guard(lock_);
     if (current_)
         state->errorSink = current_->errorSink;
-    publish(std::move(state));
+    replaced = publish(std::move(state));
 }
 
 void EngineSettingsCache::SetErrorSink(IDispatch* errorSink) {
+    std::shared_ptr<const EngineState> replaced;
     std::lock_guard guard(lock_);
     auto state =
         current_ ? std::make_shared<EngineState>(*current_) : std::make_shared<EngineState>();
     state->errorSink = errorSink;
-    publish(std::move(state));
+    replaced = publish(std::move(state));
 }
 
-void EngineSettingsCache::publish(std::shared_ptr<const EngineState> state) {
-    published_.store(state.get());
-    if (current_)
-        retired_.push_back(std::move(current_));
-    current_ = std::move(state);
-    retiring_.store(!retired_.empty(), std::memory_order_relaxed);
-    freeRetiredLocked();
-}
-
-void EngineSettingsCache::freeRetired() {
-    std::lock_guard guard(lock_);
-    freeRetiredLocked();
-}
-
-// A read that begins once they were replaced finds a newer state.
-void EngineSettingsCache::freeRetiredLocked() {
-    if (retired_.empty() || readers_.load() != 0)
-        return;
-    retired_.clear();
-    retiring_.store(false, std::memory_order_relaxed);
+std::shared_ptr<const EngineState>
+EngineSettingsCache::publish(std::shared_ptr<const EngineState> state) {
+    std::swap(current_, state);
+    return state;
 }
