@@ -10,7 +10,8 @@
 // user-interface thread spent on one event while sentence ends were found
 // and while the document was translated, and the processor time it used
 // while translating: in all, the most in one event, and how many events
-// took over 16 ms. BM_SentenceEnds goes only as far as the sentence ends
+// took over 16 ms; and the tail: how long the window still wrote results
+// after the worker had ended. BM_SentenceEnds goes only as far as the sentence ends
 // (and the panes' rows for them), beside the engine's own scan.
 
 #include "bench/englishmegabyte.h"
@@ -30,6 +31,7 @@
 #include "platform/engine/translationengine.h"
 #include "platform/testing/tempdir.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -43,6 +45,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <time.h>
 #include <utility>
@@ -51,8 +54,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double MillisecondsBetween(Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
 double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return MillisecondsBetween(start, Clock::now());
 }
 
 // Processor time this thread has used: steadier than the clock on a busy machine.
@@ -146,8 +153,14 @@ protected:
         const bool result = TranslatorAssistantApp::notify(receiver, event);
         times_.Add(MillisecondsSince(started), ThreadCpuMs() - cpuBefore);
         --depth_;
+        if (afterEvent)
+            afterEvent();
         return result;
     }
+
+public:
+    // Called after each event the loop hands out (not those sent inside one).
+    std::function<void()> afterEvent;
 
 private:
     int depth_ = 0;
@@ -158,20 +171,79 @@ private:
 
 TimedEditor* theEditor = nullptr;
 
-// Turns the editor's loop until `done`; false after ten minutes.
-bool RunUntil(const std::function<bool()>& done) {
+// Turns the editor's loop until `done`, which is asked after each event and
+// as the loop is about to wait, so that the end is seen as it comes without
+// polling; a slow timer only guards against a wait that nothing ends. The
+// time `done` first held; none after ten minutes.
+std::optional<Clock::time_point> RunUntil(const std::function<bool()>& done) {
     const Clock::time_point started = Clock::now();
+    std::optional<Clock::time_point> ended;
     QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done() || Clock::now() - started > std::chrono::minutes(10))
+    auto check = [&] {
+        if (!ended && done())
+            ended = Clock::now();
+        if (ended || Clock::now() - started > std::chrono::minutes(10))
             loop.quit();
-    });
-    poll.start(5);
-    if (!done())
-        loop.exec();
-    return done();
+    };
+    check();
+    if (ended)
+        return ended;
+    const std::function<void()> outer = std::exchange(theEditor->afterEvent, check);
+    const QMetaObject::Connection blocking = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, check);
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, check);
+    guard.start(1000);
+    loop.exec();
+    QObject::disconnect(blocking);
+    theEditor->afterEvent = outer;
+    return ended;
 }
+
+// What the window saw of the worker while it translated, after each event:
+// the last time it still had sentences to begin, and the first time it had
+// begun its last one, with every sentence needing translation handed to
+// it, and how many results the window had yet to take then. What the
+// window does after the worker's end is the tail of the road; seen between
+// events, the worker ended within the event between those two times.
+class WorkerEnd {
+public:
+    explicit WorkerEnd(TranslatorAssistantDoc& document) : document_(document) {
+        const SentenceDatabase& database = document.GetSentenceDatabase();
+        for (int32_t index = database.NextSentenceNeedingTranslation(0);
+             index < database.GetSentenceCount();
+             index = database.NextSentenceNeedingTranslation(index + 1))
+            last_ = index;
+    }
+
+    void Look() {
+        const BackgroundTranslator* translator = document_.GetTranslator();
+        if (ended_ || !translator)
+            return;
+        if (translator->LastSentenceIndex() < last_ || translator->SentencesWaiting() > 0) {
+            busy_ = Clock::now();
+            return;
+        }
+        ended_ = Clock::now();
+        resultsLeft_ = translator->SentencesLeft();
+    }
+    // From the worker's end to `end`, at least and at most.
+    double LeastTailMs(Clock::time_point end) const {
+        return MillisecondsBetween(ended_.value_or(end), end);
+    }
+    double MostTailMs(Clock::time_point end) const {
+        return busy_ ? MillisecondsBetween(*busy_, end) : 0;
+    }
+    // 0 when the worker ended within the event that took its last result.
+    size_t ResultsLeft() const { return resultsLeft_; }
+
+private:
+    TranslatorAssistantDoc& document_;
+    int32_t last_ = -1;
+    std::optional<Clock::time_point> busy_;
+    std::optional<Clock::time_point> ended_;
+    size_t resultsLeft_ = 0;
+};
 
 ComPtr<IDispatch> DirectEngine() {
     EngineInfoObject info(EngineVersions(u"EnglishJapanese Standard").front());
@@ -211,6 +283,11 @@ struct EditorRun {
     double scanUiCpuMs = 0;
     double translateMs = 0;
     double translateUiCpuMs = 0;
+    // From the worker's end to the last result written, at least and at
+    // most, and the results the window had yet to take then (WorkerEnd).
+    double tailMs = 0;
+    double tailMostMs = 0;
+    size_t tailResults = 0;
     double longestScanEventMs = 0;
     EventTimes translateEvents;
     size_t sentences = 0;
@@ -233,28 +310,34 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
     started = Clock::now();
     const double scanCpuBefore = ThreadCpuMs();
     SentenceDatabase& database = document->GetSentenceDatabase();
-    RunUntil([&] {
+    const std::optional<Clock::time_point> scanned = RunUntil([&] {
         return !document->GetScanner() &&
                database.FirstSentenceNeedingEndCheck() == database.GetSentenceCount() &&
                !TEView::AnyPaneHasDirtySentences();
     });
-    run.scanMs = MillisecondsSince(started);
+    run.scanMs = MillisecondsBetween(started, scanned.value_or(Clock::now()));
     run.scanUiCpuMs = ThreadCpuMs() - scanCpuBefore;
     run.longestScanEventMs = theEditor->TakeEventTimes().longestMs;
     run.sentences = size_t(database.GetSentenceCount());
 
     if (translate) {
+        WorkerEnd workerEnd(*document);
         started = Clock::now();
         theEditor->TakeLoopCounts();
         const double cpuBefore = ThreadCpuMs();
         document->OnTranslateAll();
         // The user's command arrives as a message, which starts idle processing.
         AppBase::PostKickIdle();
-        run.translated = RunUntil([&] {
+        const std::optional<Clock::time_point> translated = RunUntil([&] {
+            workerEnd.Look();
             return !document->IsTranslationPending() && !document->GetTranslator() &&
                    database.NextSentenceNeedingTranslation(0) == database.GetSentenceCount();
         });
-        run.translateMs = MillisecondsSince(started);
+        run.translated = translated.has_value();
+        run.translateMs = MillisecondsBetween(started, translated.value_or(Clock::now()));
+        run.tailMs = translated ? workerEnd.LeastTailMs(*translated) : 0;
+        run.tailMostMs = translated ? workerEnd.MostTailMs(*translated) : 0;
+        run.tailResults = workerEnd.ResultsLeft();
         run.translateUiCpuMs = ThreadCpuMs() - cpuBefore;
         run.translateEvents = theEditor->TakeEventTimes();
         run.translateLoop = theEditor->TakeLoopCounts();
@@ -322,6 +405,9 @@ void BM_WholeDocument(benchmark::State& state) {
         sum.scanMs += run.scanMs;
         sum.translateMs += run.translateMs;
         sum.translateUiCpuMs += run.translateUiCpuMs;
+        sum.tailMs += run.tailMs;
+        sum.tailMostMs += run.tailMostMs;
+        sum.tailResults += run.tailResults;
         sum.sentences = run.sentences;
         sum.translateLoop.events += run.translateLoop.events;
         sum.translateLoop.idlePasses += run.translateLoop.idlePasses;
@@ -342,6 +428,9 @@ void BM_WholeDocument(benchmark::State& state) {
     state.counters["translate_ms"] = sum.translateMs / n;
     state.counters["engine_translate_ms"] = engineTranslateMs / n;
     state.counters["translate_ui_cpu_ms"] = sum.translateUiCpuMs / n;
+    state.counters["tail_ms"] = sum.tailMs / n;
+    state.counters["tail_most_ms"] = sum.tailMostMs / n;
+    state.counters["tail_results"] = double(sum.tailResults) / n;
     state.counters["translate_times_engine"] = sum.translateMs / engineTranslateMs;
     state.counters["road_times_engine"] =
         (sum.scanMs + sum.translateMs) / (engineScanMs + engineTranslateMs);
