@@ -65,7 +65,8 @@ public:
     static constexpr size_t kSentencesPerFeed = 256;
     // Once every ready result is taken, the next ones are taken no sooner:
     // results written in fewer, fuller turns cost the window less, and the
-    // user sees no difference.
+    // user sees no difference. A worker with no sentence left to begin is
+    // not kept waiting.
     static constexpr std::chrono::milliseconds kResultsPause{8};
     // Results ready at once are written into the document this many at a time.
     static constexpr size_t kResultsPerEdit = 64;

@@ -283,7 +283,10 @@ void TranslatorAssistantDoc::TakeTranslations() {
 
 bool TranslatorAssistantDoc::ResultsDueLater() {
     const auto now = std::chrono::steady_clock::now();
-    if (now >= fResultsDue)
+    // A worker with no sentence left to begin would wait for this thread:
+    // for more sentences, or, at the end, for its last results to be
+    // written, which a pause would only hold back.
+    if (now >= fResultsDue || fTranslator->SentencesWaiting() == 0)
         return false;
     // The worker's own kicks wait until its results are taken.
     AppBase::PostKickIdleForResultsAfter(

@@ -7,6 +7,7 @@
 
 #include "editor/document/textedittime.h"
 #include "editor/document/workerthread.h"
+#include "framework/appbase.h"
 #include "framework/apptesting.h"
 #include "platform/win/tickcount.h"
 
@@ -225,6 +226,46 @@ TEST_F(DocumentScheduling, ALongRequestKeepsTheWorkerToppedUpWithinItsShare) {
     EXPECT_LE(mostWaiting, TranslatorAssistantDoc::kSentencesAhead);
     EXPECT_EQ(TranslatedSentences(document),
               Texts(size_t(database.GetSentenceCount()), u"良い犬。"));
+    CloseAll();
+}
+
+TEST_F(DocumentScheduling, ResultsAreTakenAsTheyComeOnceTheWorkerHasNothingLeftToBegin) {
+    // The worker's one sentence is long, so that the document looks while it
+    // runs, finds no result and would wait a moment before it looks again;
+    // those after it use their source as translation and are ready with it.
+    std::u16string text;
+    for (int words = 0; words < 2000; ++words)
+        text += u"good dog ";
+    text += u"now. ";
+    const Texts sources{u"Bad cat. ", u"Nice bird. ", u"Good dog."};
+    for (const std::u16string& source : sources)
+        text += source;
+    TranslatorAssistantDoc* document = NewDocument();
+    SetSource(document, text);
+    ASSERT_TRUE(ScanToTheEnd(document));
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    ASSERT_EQ(database.GetSentenceCount(), 4);
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
+        database.GetSentence(index).SetNeedsTranslation(true);
+        database.GetSentence(index).SetUseSourceAsTranslation(index > 0);
+    }
+    document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
+    ASSERT_TRUE(IdleUntil(document, [&] { return document->GetTranslator() != nullptr; }));
+    document->DoIdleWork();
+    if (const BackgroundTranslator* translator = document->GetTranslator()) {
+        // The loop turns without the document's idle task, which would take it.
+        AppBase& app = *AppBase::Instance();
+        app.RemoveIdleTask(document);
+        const bool ready =
+            WaitFor([&] { return translator->GetState() != BackgroundTranslator::kRunning; });
+        app.AddIdleTask(document);
+        ASSERT_TRUE(ready);
+        document->DoIdleWork();
+    }
+    EXPECT_FALSE(document->GetTranslator()) << "the last results wait";
+    const Texts translated = TranslatedSentences(document);
+    EXPECT_FALSE(translated[0].empty());
+    EXPECT_EQ(Texts(translated.begin() + 1, translated.end()), sources);
     CloseAll();
 }
 
