@@ -21,6 +21,18 @@ uintptr_t HeapEnd() {
     return reinterpret_cast<uintptr_t>(sbrk(0));
 }
 
+// The heap's end up to which its room was asked to come in large pages; 0
+// while it was not asked at all.
+uintptr_t advisedEnd = 0;
+
+void AdviseLargePages(uintptr_t from, uintptr_t to) {
+    const uintptr_t start = (from + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = to & ~(kLargePage - 1);
+    // Without large pages the heap works as before.
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 // A large document's sentences, records and markers are written into fresh
 // heap pages; in 4 KB pages each is a fault of its own, which made writing a
 // cold document's translations several times slower than a warm one's.
@@ -30,11 +42,9 @@ void AdviseLargePagesAhead() {
     void* volatile block = std::malloc(kGrowingBlock);
     const bool grew = block != nullptr;
     std::free(block);
-    const uintptr_t start = (before + kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t end = HeapEnd() & ~(kLargePage - 1);
-    // Without large pages the heap works as before.
-    if (grew && end > start)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    if (grew)
+        AdviseLargePages(before, HeapEnd());
+    advisedEnd = HeapEnd();
 }
 
 } // namespace
@@ -46,4 +56,16 @@ void KeepFreedMemoryForReuse() {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, int(kHeapRoom));
     AdviseLargePagesAhead();
+}
+
+void AdviseLargePagesForNewHeapRoom() {
+    if (advisedEnd == 0)
+        return;
+    const uintptr_t end = HeapEnd();
+    // A room taken later is a mapping of its own, which the advice for the
+    // first did not reach; the large page it shares with the room before is
+    // asked for again. A heap that shrank takes its room anew.
+    if (end > advisedEnd)
+        AdviseLargePages(advisedEnd & ~(kLargePage - 1), end);
+    advisedEnd = end;
 }

@@ -6,3 +6,7 @@
 // free such blocks again and again. The room its heap takes ahead is asked
 // to come in large pages.
 void KeepFreedMemoryForReuse();
+// The heap grows by a room at a time as a large document needs more: the
+// room taken since the last call is asked to come in large pages too. Cheap
+// while the heap has not grown; nothing before KeepFreedMemoryForReuse.
+void AdviseLargePagesForNewHeapRoom();

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,26 @@ TEST(HeapReuse, TheHeapsRoomAheadIsAskedToComeInLargePages) {
     EXPECT_NE(FlagsOfMappingHolding(middle).find(" hg"), std::string::npos)
         << FlagsOfMappingHolding(middle);
     std::free(block);
+}
+
+TEST(HeapReuse, RoomTheHeapTakesLaterIsAskedToComeInLargePagesToo) {
+    if (!LargePagesOffered())
+        GTEST_SKIP() << "the system offers no large pages";
+    KeepFreedMemoryForReuse();
+    // Blocks the heap holds, never written, until it took another room.
+    const void* const firstEnd = sbrk(0);
+    std::vector<void*> blocks;
+    while (sbrk(0) == firstEnd && blocks.size() < 256) {
+        blocks.push_back(std::malloc(size_t(16) << 20));
+        ASSERT_NE(blocks.back(), nullptr);
+    }
+    ASSERT_NE(sbrk(0), firstEnd) << "the heap did not grow";
+    AdviseLargePagesForNewHeapRoom();
+    const uintptr_t middle = reinterpret_cast<uintptr_t>(blocks.back()) + (size_t(8) << 20);
+    EXPECT_NE(FlagsOfMappingHolding(middle).find(" hg"), std::string::npos)
+        << FlagsOfMappingHolding(middle);
+    for (void* block : blocks)
+        std::free(block);
 }
 
 } // namespace

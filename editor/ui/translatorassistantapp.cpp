@@ -192,6 +192,8 @@ bool TranslatorAssistantApp::PumpMessage(QObject* receiver, QEvent* event) {
 }
 
 bool TranslatorAssistantApp::OnIdle(LONG count) {
+    // Before a turn's work, which may write into the heap's newest room.
+    AdviseLargePagesForNewHeapRoom();
     try {
         return AppBase::OnIdle(count);
     } catch (...) {
