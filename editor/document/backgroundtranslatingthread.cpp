@@ -207,12 +207,36 @@ void BackgroundTranslator::BackgroundTranslatingThread::releaseRoom() {
     std::vector<Result>().swap(spare_);
 }
 
+class BackgroundTranslator::BackgroundTranslatingThread::FollowUpGuard {
+public:
+    FollowUpGuard(SentenceTranslationCallbacks* current, EngineJob& next)
+        : current_(current), next_(next) {}
+    FollowUpGuard(const FollowUpGuard&) = delete;
+    FollowUpGuard& operator=(const FollowUpGuard&) = delete;
+    // Done came: it started the next sentence, or left it to the worker.
+    void Dismiss() { current_ = nullptr; }
+    ~FollowUpGuard() {
+        if (!current_)
+            return;
+        // Taken by Done: begun (or not, once stopped) before Done is signalled.
+        if (!current_->FollowUp().Disarm())
+            WaitForSingleObject(current_->DoneEvent(), INFINITE);
+        if (auto running = next_.job.query<ITranslationJob>())
+            running->Stop();
+    }
+
+private:
+    SentenceTranslationCallbacks* current_;
+    EngineJob& next_;
+};
+
 void BackgroundTranslator::BackgroundTranslatingThread::translateAll(const Taken& handed) {
-    IDispatch* alerter = handed[1].get();
-    IDispatch* context = handed[2].get();
+    alerter_ = handed[1].get();
+    context_ = handed[2].get();
     EngineGenerations generations(handed[0].get());
+    engine_ = &generations;
     if (generations.engine3)
-        ThrowIfFailed(generations.engine3->SetErrorSink(alerter));
+        ThrowIfFailed(generations.engine3->SetErrorSink(alerter_));
     else if (!generations.engine2 && !generations.engine1)
         throw HResultException(E_NOINTERFACE);
     Sentence* sentence = nullptr;
@@ -226,26 +250,29 @@ void BackgroundTranslator::BackgroundTranslatingThread::translateAll(const Taken
         EngineJob current = std::exchange(next, EngineJob());
         std::exception_ptr failure;
         try {
-            begin(generations, alerter, context, current);
+            begin(current);
         } catch (...) {
             failure = std::current_exception();
         }
-        // With the engine at work: the last result handed over, the
-        // next sentence readied.
-        bool taken = false;
+        // With the engine at work: the next sentence readied and handed to
+        // this one's Done, then the last result handed over.
+        bool handed = false;
+        if (!failure && takeNext(sentence, false)) {
+            next = ready(*sentence, pool);
+            handed = handToDone(current, next);
+        }
+        FollowUpGuard guard(handed ? current.callbacks.get() : nullptr, next);
         if (done.readied) {
-            taken = deliver(collect(done), &sentence);
+            deliver(collect(done), nullptr);
             done = EngineJob();
         } else {
-            taken = takeNext(sentence, false);
             announceWait_ = pendingAnnounceWait();
         }
         if (failure)
             std::rethrow_exception(failure);
-        if (taken)
-            next = ready(*sentence, pool);
         if (!await(current))
             return;
+        guard.Dismiss();
         done = std::move(current);
         if (!next.readied && takeNext(sentence, false))
             next = ready(*sentence, pool);
@@ -283,21 +310,47 @@ BackgroundTranslator::BackgroundTranslatingThread::ready(Sentence& sentence,
     return readied;
 }
 
-void BackgroundTranslator::BackgroundTranslatingThread::begin(const EngineGenerations& engine,
-                                                              IDispatch* alerter,
-                                                              IDispatch* context, EngineJob& job) {
+void BackgroundTranslator::BackgroundTranslatingThread::begin(EngineJob& job) {
     begun_.store(begun_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     if (job.failure)
         std::rethrow_exception(job.failure);
-    if (!job.callbacks)
-        return;
+    if (job.callbacks && !job.begun)
+        startEngine(job);
+}
+
+void BackgroundTranslator::BackgroundTranslatingThread::startEngine(EngineJob& job) const {
     IDispatch* self = static_cast<ITranslationSource*>(job.callbacks.get());
-    if (engine.engine3)
-        ThrowIfFailed(engine.engine3->StartTranslation(self, self, self, context, job.job.put()));
-    else if (engine.engine2)
-        ThrowIfFailed(engine.engine2->StartTranslation(self, self, self, alerter, job.job.put()));
+    if (engine_->engine3)
+        ThrowIfFailed(
+            engine_->engine3->StartTranslation(self, self, self, context_, job.job.put()));
+    else if (engine_->engine2)
+        ThrowIfFailed(
+            engine_->engine2->StartTranslation(self, self, self, alerter_, job.job.put()));
     else
-        ThrowIfFailed(engine.engine1->StartTranslation(self, self, self, alerter, job.job.put()));
+        ThrowIfFailed(
+            engine_->engine1->StartTranslation(self, self, self, alerter_, job.job.put()));
+}
+
+bool BackgroundTranslator::BackgroundTranslatingThread::handToDone(EngineJob& current,
+                                                                   EngineJob& next) {
+    // Only a sentence the engine translates hears a Done, and only one the
+    // engine will translate is started from there.
+    if (!current.callbacks || !current.job || !next.callbacks || next.failure)
+        return false;
+    next.worker = this;
+    return current.callbacks->FollowUp().Arm(&next);
+}
+
+void BackgroundTranslator::BackgroundTranslatingThread::EngineJob::operator()() noexcept {
+    // A stopped worker takes no further sentence.
+    if (worker->stopped_.load(std::memory_order_relaxed))
+        return;
+    try {
+        worker->startEngine(*this);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    begun = true;
 }
 
 bool BackgroundTranslator::BackgroundTranslatingThread::await(EngineJob& begun) {

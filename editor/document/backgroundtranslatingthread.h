@@ -4,9 +4,9 @@
 // each as a translation of its own for the engine (with its own
 // SentenceTranslationCallbacks), and keeps what came of each until the
 // user-interface thread takes it. While the engine works on a sentence, it
-// readies the next one; once the engine is done, it gives it that one before
-// it turns the result back to LF line ends and hands it over, so the engine
-// does not wait for either. It hands results over in batches: it posts
+// readies the next one and hands it to that sentence's Done, which starts
+// it on the engine's thread; then it turns the result back to LF line ends
+// and hands it over, so the engine waits for neither. It hands results over in batches: it posts
 // WM_KICKIDLE (for results) once the user-interface thread has taken all it
 // was told of and a batch is full, the first result of it waited long
 // enough, or no sentence is left to translate. Then it waits for more: it
@@ -14,6 +14,7 @@
 // whose input ran out for a moment need not be started anew.
 
 #include "editor/document/backgroundtranslator.h"
+#include "editor/document/donefollowup.h"
 #include "editor/document/workerthread.h"
 #include "platform/com/comobject.h"
 #include "platform/win/sync.h"
@@ -73,14 +74,25 @@ private:
 
     // A sentence readied or begun: the engine's translation of it, or for a
     // sentence that is its own translation, its text.
-    struct EngineJob {
+    struct EngineJob : DoneFollowUp::Start {
         bool readied = false;
         ComPtr<SentenceTranslationCallbacks> callbacks;
         ComPtr<IDispatch> job;
         std::u16string kept;
-        // Readying it failed: it fails as it begins.
+        // Readying it, or starting it on the engine's thread, failed: it
+        // fails as it begins.
         std::exception_ptr failure;
+        // Started by the Done of the sentence before it.
+        bool begun = false;
+        // Whose engine starts it from that Done.
+        BackgroundTranslatingThread* worker = nullptr;
+
+        // On the engine's thread, from the Done of the sentence before.
+        void operator()() noexcept override;
     };
+    // Lets go of a next sentence handed to the Done of one the worker
+    // stops waiting for: taken back, or stopped once begun.
+    class FollowUpGuard;
 
     void Run();
     // The sentences in turn until none is left or it is stopped; throws
@@ -97,9 +109,12 @@ private:
     bool takeFront(Sentence*& sentence);
     // `sentence` as the engine will get it; its text may be taken.
     EngineJob ready(Sentence& sentence, SentenceCallbacksPool& pool);
-    // Hands a readied sentence to the engine.
-    void begin(const EngineGenerations& engine, IDispatch* alerter, IDispatch* context,
-               EngineJob& job);
+    // Hands a readied sentence to the engine, unless the Done before did.
+    void begin(EngineJob& job);
+    // The engine's StartTranslation for it, on any thread.
+    void startEngine(EngineJob& job) const;
+    // Hands `next` to the Done of `current`; whether it took it.
+    bool handToDone(EngineJob& current, EngineJob& next);
     // Waits for the engine to be done with it; false when stopped meanwhile.
     bool await(EngineJob& begun);
     // What came of it, with LF line ends.
@@ -117,6 +132,10 @@ private:
     // null when none has come.
     const Result* front();
 
+    // The engine and what its starts take, while the worker translates.
+    const EngineGenerations* engine_ = nullptr;
+    IDispatch* alerter_ = nullptr;
+    IDispatch* context_ = nullptr;
     ScopedHandle stop_;
     // Signalled as sentences are added.
     ScopedHandle added_;

@@ -302,6 +302,33 @@ TEST_F(BackgroundTranslatorEdgeTest, ResultsAfterAllWereTakenAreAnnouncedAgain) 
     App().RemoveIdleTask(&taker);
 }
 
+// The worker starts each next sentence from the Done of the one before.
+// Should the engine refuse a start made there, the sentences before keep
+// their translations and the refused one fails, ending the worker as a
+// failed start on its own thread does.
+TEST_F(BackgroundTranslatorEdgeTest, AStartRefusedInTheDoneBeforeFailsItsSentence) {
+    BackgroundTranslator translator(
+        MakeEngine(EngineHome::OwnApartment, "", {{u"StandInFaults", u"startFailsInDone"}}).get());
+    constexpr int32_t kSentences = 40;
+    for (int32_t index = 0; index < kSentences; ++index)
+        translator.AddSentence({index, u"Good dog.", {}, false});
+    translator.Start();
+    int32_t finished = 0;
+    for (; finished < kSentences; ++finished) {
+        ASSERT_TRUE(
+            WaitFor([&] { return translator.GetState() != BackgroundTranslator::kRunning; }));
+        if (translator.GetState() != BackgroundTranslator::kFinished)
+            break;
+        EXPECT_EQ(translator.GetOutputText(), u"良い犬。");
+        ASSERT_TRUE(translator.NextSentence());
+    }
+    // The first sentence is started by the worker itself.
+    EXPECT_GE(finished, 1);
+    ASSERT_LT(finished, kSentences) << "no sentence was started from a Done";
+    EXPECT_EQ(translator.GetState(), BackgroundTranslator::kFailed);
+    EXPECT_EQ(translator.GetSentenceIndex(), finished);
+}
+
 // Results taken over without copies are what the engine gave, one
 // sentence after another, into the same (reused) text and list.
 TEST_F(BackgroundTranslatorEdgeTest, ResultsTakenOverAreThoseTheEngineGave) {

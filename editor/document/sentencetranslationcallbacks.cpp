@@ -99,6 +99,7 @@ void SentenceTranslationCallbacks::Begin(std::u16string_view source,
                                          const std::vector<POSSettingItem>& settings) {
     // A Done the engine sent twice for the last sentence must not end this one.
     ResetEvent(done_.get());
+    followUp_.Reset();
     // The engine's thread empties what it wrote when it sees the new number.
     ++sentence_;
     source_.assign(source);
@@ -247,6 +248,8 @@ HRESULT SentenceTranslationCallbacks::Done(LONG terminatedNormally) {
     if (terminatedNormally == 0)
         w.abnormal = true;
     w.done = true;
+    // The next sentence goes to the engine before the worker hears of this one.
+    followUp_.Fire();
     SetEvent(done_.get());
     return S_OK;
 }

@@ -15,6 +15,7 @@
 // to sentence. The worker makes the records and the LF texts after Done.
 // What each side writes lies apart, and neither frees what the other made.
 
+#include "editor/document/donefollowup.h"
 #include "framework/possettingitem.h"
 #include "framework/wordalignmentrecord.h"
 #include "framework/wordrecordcolumns.h"
@@ -45,6 +46,8 @@ public:
 
     // Signalled by Done, until the next Begin.
     HANDLE DoneEvent() const { return done_.get(); }
+    // Started by Done before it is signalled; cleared by Begin.
+    DoneFollowUp& FollowUp() { return followUp_; }
     // Once Done came: Done(0) came, or the engine sent more than one sentence.
     bool TerminatedAbnormally() const;
     // Once Done came: the translation and the records with LF line ends (the
@@ -100,4 +103,6 @@ private:
     std::vector<POSSettingItem> settings_;
     // The engine's thread's, on lines of their own.
     alignas(64) Written written_;
+    // Armed by the worker while the engine reads the lines above.
+    alignas(64) DoneFollowUp followUp_;
 };

@@ -143,4 +143,56 @@ TEST_F(SentenceTranslationCallbacksTest, DoneStaysSignalledUntilTheNextSentenceB
     EXPECT_EQ(WaitForSingleObject(callbacks->DoneEvent(), 0), DWORD(WAIT_TIMEOUT));
 }
 
+// The worker hands its next sentence to the Done of the one the engine
+// works on: Done starts it once, before Done is heard, unless it came too
+// late or the worker took it back first.
+TEST_F(SentenceTranslationCallbacksTest, DoneStartsWhatWasHandedToItOnce) {
+    struct Counting : DoneFollowUp::Start {
+        Callbacks* callbacks = nullptr;
+        int started = 0;
+        bool doneHeardFirst = false;
+        void operator()() noexcept override {
+            ++started;
+            doneHeardFirst |= WaitForSingleObject(callbacks->DoneEvent(), 0) == WAIT_OBJECT_0;
+        }
+    };
+    enum Step { kArm, kDisarm, kDone, kBeginNext };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<bool> answers; // of each Arm and Disarm, in turn
+        int started;
+    };
+    const Case cases[] = {
+        {"handed, then Done", {kArm, kDone}, {true}, 1},
+        {"Done twice", {kArm, kDone, kDone}, {true}, 1},
+        {"Done came first", {kDone, kArm}, {false}, 0},
+        {"taken back before Done", {kArm, kDisarm, kDone}, {true, true}, 0},
+        {"taken back after Done took it", {kArm, kDone, kDisarm}, {true, false}, 1},
+        {"taken back with none handed", {kDisarm, kDone, kArm}, {true, false}, 0},
+        {"the next sentence hands anew", {kDone, kBeginNext, kArm, kDone}, {true}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto callbacks = MakeComObject<Callbacks>();
+        callbacks->Begin(u"Good dog.", {});
+        Counting start;
+        start.callbacks = callbacks.get();
+        std::vector<bool> answers;
+        for (Step step : c.steps) {
+            if (step == kArm)
+                answers.push_back(callbacks->FollowUp().Arm(&start));
+            else if (step == kDisarm)
+                answers.push_back(callbacks->FollowUp().Disarm());
+            else if (step == kDone)
+                callbacks->Done(1);
+            else
+                callbacks->Begin(u"Bad cat.", {});
+        }
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_EQ(start.started, c.started);
+        EXPECT_FALSE(start.doneHeardFirst);
+    }
+}
+
 } // namespace

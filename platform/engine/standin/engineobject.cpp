@@ -165,7 +165,8 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
 
 HRESULT EngineObject::start(const EngineState& state, IDispatch* source, IDispatch* sink,
                             IDispatch* progress, IDispatch* fourth, IDispatch** job) {
-    if (state.settings->hasFault(u"startFails"))
+    if (state.settings->hasFault(u"startFails") ||
+        (TranslationEnding::Saying() && state.settings->hasFault(u"startFailsInDone")))
         return E_FAIL;
     TranslationCallbacks callbacks;
     callbacks.source = QueryOf<ITranslationSource>(source);

@@ -5,6 +5,7 @@
 // "StandInFaults" is a comma-separated list of:
 //   noDone, doneAbnormal, twoSentences, charactersAfterSentence,
 //   recordWithoutRanges, rangesOutOfRange, unknownDictID, startFails,
+//   startFailsInDone (a start made while the engine says a Done),
 //   translateStringFails, scanEndZero
 // "StandInErrors" is a ';'-separated list of "severity:code:kind", kind one
 // of text, hresult, field, two, none: each is reported through LogError

@@ -99,6 +99,24 @@ void TranslationRun::Begin(const EngineState& state, TranslationCallbacks callba
     onItsThread_ = false;
 }
 
+namespace {
+
+thread_local bool sayingDone = false;
+
+} // namespace
+
+void TranslationEnding::Say() const {
+    if (!progress)
+        return;
+    sayingDone = true;
+    progress->Done(normal);
+    sayingDone = false;
+}
+
+bool TranslationEnding::Saying() {
+    return sayingDone;
+}
+
 void TranslationRun::End() {
     callbacks_ = {};
     home_->Keep(this);

@@ -52,10 +52,9 @@ struct TranslationEnding {
     ComPtr<ISimplrEzurelationProgress> progress;
     LONG normal = 0;
 
-    void Say() const {
-        if (progress)
-            progress->Done(normal);
-    }
+    void Say() const;
+    // Whether this thread is saying a Done now.
+    static bool Saying();
 };
 
 // Made by TranslationRuns, which keeps it for the next translation once it
