@@ -14,6 +14,7 @@
 #include "platform/win/reusedthreads.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <limits>
 #include <type_traits>
@@ -188,9 +189,15 @@ HRESULT TranslationRun::readPiece(std::u16string& text) {
     ComBstr piece;
     HRESULT hr;
     if (callbacks_.posSource) {
-        ComVariant starts, lengths, names;
-        hr = callbacks_.posSource->ReadCharactersWithPOSSettings(piece.put(), starts.put(),
-                                                                 lengths.put(), names.put());
+        // Settings are seldom given: only what was given is cleared.
+        std::array<VARIANT, 3> settings;
+        for (VARIANT& setting : settings)
+            VariantInit(&setting);
+        hr = callbacks_.posSource->ReadCharactersWithPOSSettings(piece.put(), &settings[0],
+                                                                 &settings[1], &settings[2]);
+        for (VARIANT& setting : settings)
+            if (setting.vt != VT_EMPTY)
+                VariantClear(&setting);
     } else {
         hr = callbacks_.source->ReadCharacters(piece.put());
     }
