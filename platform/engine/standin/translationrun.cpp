@@ -305,8 +305,9 @@ TranslationEnding TranslationRun::Run() {
     if (onItsThread_)
         ReusedThreadJobEndsSoon();
     TranslationEnding ending;
+    // Handed on with its count: Done is the last call it gets.
     if (!settings_->hasFault(u"noDone"))
-        ending.progress = callbacks_.progress;
+        ending.progress = std::move(callbacks_.progress);
     ending.normal = normal ? 1 : 0;
     return ending;
 }

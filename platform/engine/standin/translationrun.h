@@ -78,7 +78,8 @@ public:
     // The state of the last translation begun, which it still holds; null
     // before the first.
     const EngineState* state() const { return state_.get(); }
-    // Runs to the end, on the caller's thread, all but its Done.
+    // Runs to the end, on the caller's thread, all but its Done, which the
+    // ending says, holding the progress callback for it.
     [[nodiscard]] TranslationEnding Run();
     // Runs on an engine thread; false when no thread can be made.
     static bool Start(TranslationRun* run);
