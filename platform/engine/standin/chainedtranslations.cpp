@@ -21,17 +21,8 @@ public:
 
     // Answered in the order the engine asks, before the general search.
     HRESULT QueryInterface(REFIID riid, void** object) override {
-        void* found = nullptr;
-        if (riid == IidOf<ITranslationSource>)
-            found = static_cast<ITranslationSource*>(this);
-        else if (riid == IidOf<IPOSSettingTranslationSource>)
-            found = static_cast<IPOSSettingTranslationSource*>(this);
-        else if (riid == IidOf<ITranslationSink>)
-            found = static_cast<ITranslationSink*>(this);
-        else if (riid == IidOf<IFancyTranslationSink>)
-            found = static_cast<IFancyTranslationSink*>(this);
-        else if (riid == IidOf<ISimplrEzurelationProgress>)
-            found = static_cast<ISimplrEzurelationProgress*>(this);
+        void* found = asked<ITranslationSource, IPOSSettingTranslationSource, IFancyTranslationSink,
+                            ITranslationSink, ISimplrEzurelationProgress>(riid);
         if (!found || !object)
             return DispatchObject::QueryInterface(riid, object);
         *object = found;
@@ -77,6 +68,13 @@ public:
     }
 
 private:
+    // The first of `Asked` that is `riid`, or null.
+    template <class... Asked> void* asked(REFIID riid) {
+        void* found = nullptr;
+        ((found = found || riid != IidOf<Asked> ? found : static_cast<Asked*>(this)), ...);
+        return found;
+    }
+
     ChainedTranslations& chain_;
     std::u16string_view text_;
     bool given_ = false;
