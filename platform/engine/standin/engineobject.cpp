@@ -156,30 +156,27 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
         return E_POINTER;
     *job = nullptr;
     // The run was last written on an engine thread: its lines travel here
-    // together. It holds the state of the translation before, which is
-    // usually still the engine's.
+    // while the callbacks are asked for. It holds the state of the
+    // translation before, which is usually still the engine's.
     runs_->PrefetchKept();
+    TranslationCallbacks callbacks;
+    HRESULT hr = callbacksFor(source, sink, progress, fourth, callbacks);
+    if (FAILED(hr))
+        return hr;
     TranslationRun* run = runs_->Take();
     return settings_.With(run->state(), [&](const EngineState& state) {
-        return start(state, *run, source, sink, progress, fourth, job);
+        return start(state, *run, std::move(callbacks), sink, job);
     });
 }
 
-HRESULT EngineObject::callbacksFor(const EngineState& state, IDispatch* source, IDispatch* sink,
-                                   IDispatch* progress, IDispatch* fourth,
-                                   TranslationCallbacks& callbacks) const {
-    if (state.settings->hasFault(u"startFails"))
-        return E_FAIL;
+HRESULT EngineObject::callbacksFor(IDispatch* source, IDispatch* sink, IDispatch* progress,
+                                   IDispatch* fourth, TranslationCallbacks& callbacks) const {
     callbacks.source = QueryOf<ITranslationSource>(source);
     if (!callbacks.source)
         return E_INVALIDARG;
     if (offersPOSSettings_)
         callbacks.posSource = QueryOf<IPOSSettingTranslationSource>(source);
     callbacks.fancySink = QueryOf<IFancyTranslationSink>(sink);
-    // Sentences go to the fancy sink whole; the plain one then only gets
-    // the characters a fault adds.
-    if (!callbacks.fancySink || state.settings->hasFault(u"charactersAfterSentence"))
-        callbacks.sink = QueryOf<ITranslationSink>(sink);
     callbacks.progress = QueryOf<ISimplrEzurelationProgress>(progress);
     // The fourth object is an error sink for the older generations, a
     // context for the newest; a context needs nothing from here. Without
@@ -189,17 +186,18 @@ HRESULT EngineObject::callbacksFor(const EngineState& state, IDispatch* source, 
     return S_OK;
 }
 
-HRESULT EngineObject::start(const EngineState& state, TranslationRun& run, IDispatch* source,
-                            IDispatch* sink, IDispatch* progress, IDispatch* fourth,
-                            IDispatch** job) {
-    TranslationCallbacks callbacks;
-    HRESULT hr = callbacksFor(state, source, sink, progress, fourth, callbacks);
-    if (FAILED(hr)) {
+HRESULT EngineObject::start(const EngineState& state, TranslationRun& run,
+                            TranslationCallbacks callbacks, IDispatch* sink, IDispatch** job) {
+    if (state.settings->hasFault(u"startFails")) {
         run.End();
-        return hr;
+        return E_FAIL;
     }
+    // Sentences go to the fancy sink whole; the plain one then only gets
+    // the characters a fault adds.
+    if (!callbacks.fancySink || state.settings->hasFault(u"charactersAfterSentence"))
+        callbacks.sink = QueryOf<ITranslationSink>(sink);
     run.Begin(state, std::move(callbacks));
-    hr = PutObject(run.job(), job);
+    HRESULT hr = PutObject(run.job(), job);
     if (FAILED(hr)) {
         run.End();
         return hr;

@@ -76,13 +76,13 @@ public:
 
 private:
     bool offers(REFIID riid) const;
-    // What the translation calls back; fails for the startFails fault.
-    HRESULT callbacksFor(const EngineState& state, IDispatch* source, IDispatch* sink,
-                         IDispatch* progress, IDispatch* fourth,
+    // The callbacks a translation needs whatever the state; the plain sink
+    // comes with the state.
+    HRESULT callbacksFor(IDispatch* source, IDispatch* sink, IDispatch* progress, IDispatch* fourth,
                          TranslationCallbacks& callbacks) const;
     // Begins `run`, or gives it back on failure.
-    HRESULT start(const EngineState& state, TranslationRun& run, IDispatch* source, IDispatch* sink,
-                  IDispatch* progress, IDispatch* fourth, IDispatch** job);
+    HRESULT start(const EngineState& state, TranslationRun& run, TranslationCallbacks callbacks,
+                  IDispatch* sink, IDispatch** job);
     // The options, made at the first asking.
     ComPtr<IDispatch> currentOptions();
     std::shared_ptr<const EngineSettings> settings();
