@@ -90,10 +90,11 @@ void HandOvers::offer(HandOver& own, uint64_t stand) {
     if (!previous || previous == &own)
         return;
     // The latest offer wins: the one before is withdrawn, which its thread
-    // sees (no caller can take it any more).
+    // sees (no caller can take it any more). Released: once it has seen
+    // that, its thread may leave, and the place with it.
     uint64_t state = previous->state.load(std::memory_order_relaxed);
-    while (!previous->state.compare_exchange_weak(state, with(state, kClosed),
-                                                  std::memory_order_relaxed)) {
+    while (!previous->state.compare_exchange_weak(
+        state, with(state, kClosed), std::memory_order_release, std::memory_order_relaxed)) {
     }
 }
 
