@@ -20,6 +20,13 @@
 // takes on the caller's side; "shared_processor_pct" how many of the jobs the
 // engine's thread ended on the caller's processor.
 //
+// What a job costs on the engine's thread alone: the same jobs, each next
+// one started from inside the one before's Done, on the engine's thread, as
+// the editor's workers start them, with callbacks as lean as theirs, beside
+// the whole text as one job with the same callbacks, the engine calling
+// back at once. "job_us" is the difference per sentence;
+// "times_one_job" how many times the one job's time the sentences take.
+//
 // Japanese segmentation of texts without punctuation, by the longest
 // dictionary match and by MeCab, at three sizes: the time per character
 // stays the same as the text grows.
@@ -30,6 +37,7 @@
 #include "platform/com/interthreadmarshal.h"
 #include "platform/engine/engineoptions.h"
 #include "platform/engine/standin/catalog.h"
+#include "platform/engine/standin/chainedtranslations.h"
 #include "platform/engine/standin/engineinfoobject.h"
 #include "platform/engine/standin/japanesemorphology.h"
 #include "platform/engine/standin/recordingcallbacks.h"
@@ -265,6 +273,31 @@ void JobPerSentenceOnItsThread(benchmark::State& state) {
     CoUninitialize();
 }
 
+void JobStartedFromTheLastOnesDone(benchmark::State& state) {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    {
+        auto engine = makeEngine();
+        auto atOnce = makeSynchronousEngine();
+        const std::vector<std::u16string_view> sentences = englishSentences();
+        const std::vector<std::u16string_view> whole = {englishText()};
+        ChainedTranslations chained(engine.get());
+        ChainedTranslations oneJob(atOnce.get());
+        bool failed = !chained.Translate({sentences.front()}) || !oneJob.Translate(whole);
+        RunPaired(
+            state, "one_job", [&] { failed = !chained.Translate(sentences) || failed; },
+            [&] { failed = !oneJob.Translate(whole) || failed; });
+        // Both sides wrote the same translation.
+        if (failed || chained.translation() != oneJob.translation())
+            state.SkipWithError("the jobs failed or wrote another translation");
+        const double ours = state.counters["ours_ms"];
+        const double one = state.counters["one_job_ms"];
+        state.counters["sentences"] = double(sentences.size());
+        state.counters["job_us"] = (ours - one) * 1000 / double(sentences.size());
+        state.counters["times_one_job"] = ours / one;
+    }
+    CoUninitialize();
+}
+
 void segmentJapanese(benchmark::State& state, const JapaneseMorphology* morphology) {
     std::u16string text;
     while (text.size() < size_t(state.range(0)))
@@ -298,6 +331,7 @@ BENCHMARK(WorkerWithCallbacksOnTheUserInterfaceThread)
     ->UseRealTime();
 BENCHMARK(JobPerSentence)->PAIRED_BENCHMARK_OPTIONS;
 BENCHMARK(JobPerSentenceOnItsThread)->PAIRED_BENCHMARK_OPTIONS;
+BENCHMARK(JobStartedFromTheLastOnesDone)->PAIRED_BENCHMARK_OPTIONS;
 BENCHMARK(SegmentJapaneseByLongestMatch)
     ->Arg(100000)
     ->Arg(200000)

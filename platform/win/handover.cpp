@@ -36,7 +36,7 @@ void awaitChange(const HandOver& place, uint64_t state) {
 
 } // namespace
 
-bool HandOvers::Give(std::function<void()>& work) {
+bool HandOvers::Give(std::function<void()>& work, const HandOver* own) {
     if (!offered_.load(std::memory_order_relaxed))
         return false;
     HandOver* place = offered_.exchange(nullptr, std::memory_order_acq_rel);
@@ -45,8 +45,12 @@ bool HandOvers::Give(std::function<void()>& work) {
     // Taken off the offer, it is this caller's to fill; its thread may only
     // turn an early offer into a watched one meanwhile.
     place->work = std::move(work);
-    place->givenOn.store(sched_getcpu(), std::memory_order_relaxed);
-    watchPartnerProcessor = place->offeredOn.load(std::memory_order_relaxed);
+    // Its own thread comes for it only once the caller is done: nobody to
+    // watch for, and the next job likely still comes from its last giver.
+    if (place != own) {
+        place->givenOn.store(sched_getcpu(), std::memory_order_relaxed);
+        watchPartnerProcessor = place->offeredOn.load(std::memory_order_relaxed);
+    }
     uint64_t state = place->state.load(std::memory_order_relaxed);
     for (;;) {
         const uint64_t filled = with(state, standOf(state) == kOpen ? kFilled : kFilledEarly);
@@ -56,7 +60,7 @@ bool HandOvers::Give(std::function<void()>& work) {
             break;
         }
     }
-    if (standOf(state) == kFilled)
+    if (standOf(state) == kFilled || place == own)
         return true;
     if (WatchBriefly([&] { return place->state.load(std::memory_order_relaxed) != state; },
                      kWatchBeforeSleep))
@@ -86,10 +90,11 @@ void HandOvers::offer(HandOver& own, uint64_t stand) {
     if (!previous || previous == &own)
         return;
     // The latest offer wins: the one before is withdrawn, which its thread
-    // sees (no caller can take it any more).
+    // sees (no caller can take it any more). Released: once it has seen
+    // that, its thread may leave, and the place with it.
     uint64_t state = previous->state.load(std::memory_order_relaxed);
-    while (!previous->state.compare_exchange_weak(state, with(state, kClosed),
-                                                  std::memory_order_relaxed)) {
+    while (!previous->state.compare_exchange_weak(
+        state, with(state, kClosed), std::memory_order_release, std::memory_order_relaxed)) {
     }
 }
 

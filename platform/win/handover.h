@@ -29,8 +29,10 @@ class HandOvers {
 public:
     // On a caller's thread: puts `work` into an offered place, leaving
     // `work` empty; false, with `work` as it was, when no place is offered
-    // or its thread did not come for the job in time.
-    bool Give(std::function<void()>& work);
+    // or its thread did not come for the job in time. `own` is the caller's
+    // own place, if it has one: offered early, it takes the job as the
+    // caller's job returns, so the job must not be waited for meanwhile.
+    bool Give(std::function<void()>& work, const HandOver* own = nullptr);
     // On the owner's thread, while it still finishes a job.
     void OfferEarly(HandOver& own);
     // On the owner's thread, back from its job: offers `own` unless it was

@@ -17,7 +17,8 @@ thread_local HandOver* ownHandOver = nullptr;
 class ReusedThreads {
 public:
     bool run(std::function<void()> work) {
-        if (handOvers_.Give(work))
+        // From a job that said it ends soon, its own thread takes the next.
+        if (handOvers_.Give(work, ownHandOver))
             return true;
         std::lock_guard lock(mutex_);
         work_.push_back(std::move(work));

@@ -13,7 +13,8 @@ bool RunOnReusedThread(std::function<void()> work);
 // Said by a job on a thread of the set once all it has left to do is
 // short: the next job handed over is kept a moment for this thread, which
 // takes it as it comes back, before another thread is woken or made for
-// it. Nothing on other threads.
+// it. Nothing on other threads. A job the job itself hands over after
+// saying so runs on this thread once it returns: it must not wait for it.
 void ReusedThreadJobEndsSoon();
 
 // The threads of the set, working or waiting.

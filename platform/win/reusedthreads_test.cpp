@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -98,4 +99,42 @@ TEST(ReusedThreads, AJobThatEndsSoonHandsItsThreadToTheNextJob) {
     for (int round = 0; round < kRounds && fewest >= size_t(kJobs / 4); ++round)
         fewest = std::min(fewest, handedOverWithout());
     EXPECT_LT(fewest, size_t(kJobs / 4));
+}
+
+namespace {
+
+// Jobs each handed over by the one before, after it said it ends soon, as
+// an engine's next translation is started from inside the last one's Done.
+struct Chain {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::vector<std::thread::id> threads;
+    bool handedOver = true;
+    size_t left = 0;
+
+    void next() {
+        ReusedThreadJobEndsSoon();
+        std::lock_guard lock(mutex);
+        threads.push_back(std::this_thread::get_id());
+        if (--left == 0 || !handedOver) {
+            ended.notify_all();
+            return;
+        }
+        handedOver = RunOnReusedThread([this] { next(); });
+    }
+};
+
+} // namespace
+
+TEST(ReusedThreads, AJobHandedOverByTheJobThatEndsSoonRunsOnItsThreadAfterIt) {
+    // No other thread need be woken, made or waited for: the thread takes
+    // the job itself once the one that handed it over returns.
+    Chain chain;
+    chain.left = 20;
+    ASSERT_TRUE(RunOnReusedThread([&] { chain.next(); }));
+    std::unique_lock lock(chain.mutex);
+    chain.ended.wait(lock, [&] { return chain.left == 0 || !chain.handedOver; });
+    ASSERT_TRUE(chain.handedOver);
+    EXPECT_EQ(std::count(chain.threads.begin(), chain.threads.end(), chain.threads.front()),
+              std::ptrdiff_t(chain.threads.size()));
 }

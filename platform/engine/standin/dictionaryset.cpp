@@ -153,9 +153,12 @@ DictionarySet::DictionarySet(const std::vector<std::u16string>& names, bool inst
 }
 
 bool DictionarySet::FilesUnchanged() const {
-    if (writesSeen_ != DictionaryWritesSoFar() || !folderVariable_.Unchanged())
+    if (writesSeen_ != DictionaryWritesSoFar())
         return false;
+    // The environment is looked at with the files: every translation asks.
     return filesLookedAt_.Check([this] {
+        if (!folderVariable_.Unchanged())
+            return false;
         for (const File& file : files_)
             if (!file.path.empty() && stampOf(file.path) != file.stamp)
                 return false;

@@ -57,9 +57,9 @@ public:
                 const std::function<void(const DictionaryEntry&, ULONG dictId)>& visit) const;
     // Whether a set made now would load the same files as they were: none
     // written, made, removed or found elsewhere since. The files are looked
-    // at once per tick of the clock, however many translations start in it:
-    // a file written is seen from the next tick on, one this process wrote
-    // at once.
+    // at once per tick of the clock, however many translations start in it,
+    // as is the variable naming the shipped dictionaries' folder: a file
+    // written is seen from the next tick on, one this process wrote at once.
     bool FilesUnchanged() const;
 
 private:

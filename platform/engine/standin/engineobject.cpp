@@ -155,26 +155,27 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
     if (!job)
         return E_POINTER;
     *job = nullptr;
-    // The run was last written on an engine thread; it travels here while
-    // the callbacks are asked for.
+    // The run was last written on an engine thread: its lines travel here
+    // while the callbacks are asked for. It holds the state of the
+    // translation before, which is usually still the engine's.
     runs_->PrefetchKept();
-    return settings_.With([&](const EngineState& state) {
-        return start(state, source, sink, progress, fourth, job);
+    TranslationCallbacks callbacks;
+    HRESULT hr = callbacksFor(source, sink, progress, fourth, callbacks);
+    if (FAILED(hr))
+        return hr;
+    TranslationRun* run = runs_->Take();
+    return settings_.With(run->state(), [&](const EngineState& state) {
+        return start(state, *run, std::move(callbacks), sink, job);
     });
 }
 
-HRESULT EngineObject::start(const EngineState& state, IDispatch* source, IDispatch* sink,
-                            IDispatch* progress, IDispatch* fourth, IDispatch** job) {
-    if (state.settings->hasFault(u"startFails") ||
-        (TranslationEnding::Saying() && state.settings->hasFault(u"startFailsInDone")))
-        return E_FAIL;
-    TranslationCallbacks callbacks;
+HRESULT EngineObject::callbacksFor(IDispatch* source, IDispatch* sink, IDispatch* progress,
+                                   IDispatch* fourth, TranslationCallbacks& callbacks) const {
     callbacks.source = QueryOf<ITranslationSource>(source);
     if (!callbacks.source)
         return E_INVALIDARG;
     if (offersPOSSettings_)
         callbacks.posSource = QueryOf<IPOSSettingTranslationSource>(source);
-    callbacks.sink = QueryOf<ITranslationSink>(sink);
     callbacks.fancySink = QueryOf<IFancyTranslationSink>(sink);
     callbacks.progress = QueryOf<ISimplrEzurelationProgress>(progress);
     // The fourth object is an error sink for the older generations, a
@@ -182,19 +183,32 @@ HRESULT EngineObject::start(const EngineState& state, IDispatch* source, IDispat
     // one the run reports to the engine's, which it holds with the state.
     if (QueryOf<ITranslationError>(fourth))
         callbacks.errorSink = fourth;
-    TranslationRun* run = runs_->Take();
-    run->Begin(state, std::move(callbacks));
-    HRESULT hr = PutObject(run->job(), job);
+    return S_OK;
+}
+
+HRESULT EngineObject::start(const EngineState& state, TranslationRun& run,
+                            TranslationCallbacks callbacks, IDispatch* sink, IDispatch** job) {
+    if (state.settings->hasFault(u"startFails") ||
+        (TranslationEnding::Saying() && state.settings->hasFault(u"startFailsInDone"))) {
+        run.End();
+        return E_FAIL;
+    }
+    // Sentences go to the fancy sink whole; the plain one then only gets
+    // the characters a fault adds.
+    if (!callbacks.fancySink || state.settings->hasFault(u"charactersAfterSentence"))
+        callbacks.sink = QueryOf<ITranslationSink>(sink);
+    run.Begin(state, std::move(callbacks));
+    HRESULT hr = PutObject(run.job(), job);
     if (FAILED(hr)) {
-        run->End();
+        run.End();
         return hr;
     }
     if (state.settings->synchronous) {
-        const TranslationEnding ending = run->Run();
-        run->End();
+        const TranslationEnding ending = run.Run();
+        run.End();
         ending.Say();
-    } else if (!TranslationRun::Start(run)) {
-        run->End();
+    } else if (!TranslationRun::Start(&run)) {
+        run.End();
         (*job)->Release();
         *job = nullptr;
         return E_FAIL;

@@ -12,6 +12,7 @@
 #include "platform/engine/standin/enginesettingscache.h"
 #include "platform/engine/standin/profile.h"
 #include "platform/engine/standin/standinobject.h"
+#include "platform/engine/standin/translationrun.h"
 #include "platform/engine/standin/translationruns.h"
 #include "platform/engine/standin/translatorcache.h"
 #include "platform/engine/translationengine.h"
@@ -75,8 +76,13 @@ public:
 
 private:
     bool offers(REFIID riid) const;
-    HRESULT start(const EngineState& state, IDispatch* source, IDispatch* sink, IDispatch* progress,
-                  IDispatch* fourth, IDispatch** job);
+    // The callbacks a translation needs whatever the state; the plain sink
+    // comes with the state.
+    HRESULT callbacksFor(IDispatch* source, IDispatch* sink, IDispatch* progress, IDispatch* fourth,
+                         TranslationCallbacks& callbacks) const;
+    // Begins `run`, or gives it back on failure.
+    HRESULT start(const EngineState& state, TranslationRun& run, TranslationCallbacks callbacks,
+                  IDispatch* sink, IDispatch** job);
     // The options, made at the first asking.
     ComPtr<IDispatch> currentOptions();
     std::shared_ptr<const EngineSettings> settings();

@@ -61,7 +61,10 @@ void EngineSettingsCache::SetErrorSink(IDispatch* errorSink) {
 }
 
 std::shared_ptr<const EngineState>
-EngineSettingsCache::publish(std::shared_ptr<const EngineState> state) {
-    std::swap(current_, state);
-    return state;
+EngineSettingsCache::publish(std::shared_ptr<EngineState> state) {
+    state->generation = ++publishings_;
+    generation_.store(state->generation, std::memory_order_release);
+    std::shared_ptr<const EngineState> replaced = std::move(state);
+    std::swap(current_, replaced);
+    return replaced;
 }

@@ -12,6 +12,8 @@
 #include "platform/engine/engineoptions.h"
 #include "platform/engine/standin/enginesettings.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -25,6 +27,8 @@ struct EngineState : std::enable_shared_from_this<EngineState> {
     LONG changes = 0;
     ComPtr<IDispatch> errorSink;
     std::shared_ptr<const EngineSettings> settings;
+    // Told by its cache as it publishes it: each state its own.
+    uint64_t generation = 0;
 };
 
 class EngineSettingsCache {
@@ -37,6 +41,10 @@ public:
     // Any thread: use(state) with the state as it is now, its options made
     // at the first asking; what use returns.
     template <class Use> auto With(Use use);
+    // The same, with `held` (or null) used without the lock while it is
+    // still the state published and fresh, as a translation that starts
+    // with the state of the one before usually can.
+    template <class Use> auto With(const EngineState* held, Use use);
     // Any thread.
     void SetOptions(IDispatch* options);
     void SetErrorSink(IDispatch* errorSink);
@@ -48,14 +56,16 @@ private:
     std::shared_ptr<const EngineState> renew();
     // With lock_ held: `state` replaces the one published, which is handed
     // back to be let go outside the lock.
-    [[nodiscard]] std::shared_ptr<const EngineState>
-    publish(std::shared_ptr<const EngineState> state);
+    [[nodiscard]] std::shared_ptr<const EngineState> publish(std::shared_ptr<EngineState> state);
 
     const EngineVersion engine_;
     // Taken for a moment by each start; only setters and stale settings
     // replace the state.
     std::mutex lock_;
     std::shared_ptr<const EngineState> current_;
+    uint64_t publishings_ = 0;
+    // The generation of `current_`, read without the lock.
+    std::atomic<uint64_t> generation_{0};
 };
 
 template <class Use> auto EngineSettingsCache::With(Use use) {
@@ -63,4 +73,10 @@ template <class Use> auto EngineSettingsCache::With(Use use) {
     if (!state || !state->Fresh())
         state = renew();
     return use(*state);
+}
+
+template <class Use> auto EngineSettingsCache::With(const EngineState* held, Use use) {
+    if (held && held->generation == generation_.load(std::memory_order_acquire) && held->Fresh())
+        return use(*held);
+    return With(use);
 }

@@ -5,6 +5,7 @@
 #include "platform/com/hglobalstream.h"
 #include "platform/engine/alternatewordlist.h"
 #include "platform/engine/standin/catalog.h"
+#include "platform/engine/standin/chainedtranslations.h"
 #include "platform/engine/standin/dictionary.h"
 #include "platform/engine/standin/dictionarybrowserobject.h"
 #include "platform/engine/standin/engineinfoobject.h"
@@ -205,6 +206,27 @@ TEST_F(StandInEngine, ATranslationStartedOnHearingDoneTakesTheRunJustEnded) {
         EXPECT_EQ(job.query<IUnknown>().get(), ended);
         ASSERT_TRUE(next->WaitForDone());
         EXPECT_EQ(next->sentences.size(), 1u);
+    }
+}
+
+// A caller may start its next translation from inside the last one's Done,
+// on the engine's thread or, in the synchronous mode, inside the start
+// that called back: each is translated as when started alone.
+TEST_F(StandInEngine, TranslationsStartedFromInsideTheLastOnesDoneAreEachTranslated) {
+    const std::u16string text = u"I read the book. You eat rice.\r\nGood morning. I eat.";
+    const std::vector<std::u16string_view> sentences = {
+        std::u16string_view(text).substr(0, 17), std::u16string_view(text).substr(17, 15),
+        std::u16string_view(text).substr(32, 14), std::u16string_view(text).substr(46)};
+    for (bool synchronous : {false, true}) {
+        SCOPED_TRACE(synchronous ? "at once" : "on its thread");
+        setOption(u"StandInSynchronous", synchronous ? u"1" : u"0");
+        ChainedTranslations whole(engine.get());
+        ASSERT_TRUE(whole.Translate({text}));
+        ChainedTranslations chained(engine.get());
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(chained.Translate(sentences));
+            EXPECT_EQ(chained.translation(), whole.translation());
+        }
     }
 }
 

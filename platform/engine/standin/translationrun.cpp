@@ -14,6 +14,7 @@
 #include "platform/win/reusedthreads.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <limits>
 #include <type_traits>
@@ -206,9 +207,15 @@ HRESULT TranslationRun::readPiece(std::u16string& text) {
     ComBstr piece;
     HRESULT hr;
     if (callbacks_.posSource) {
-        ComVariant starts, lengths, names;
-        hr = callbacks_.posSource->ReadCharactersWithPOSSettings(piece.put(), starts.put(),
-                                                                 lengths.put(), names.put());
+        // Settings are seldom given: only what was given is cleared.
+        std::array<VARIANT, 3> settings;
+        for (VARIANT& setting : settings)
+            VariantInit(&setting);
+        hr = callbacks_.posSource->ReadCharactersWithPOSSettings(piece.put(), &settings[0],
+                                                                 &settings[1], &settings[2]);
+        for (VARIANT& setting : settings)
+            if (setting.vt != VT_EMPTY)
+                VariantClear(&setting);
     } else {
         hr = callbacks_.source->ReadCharacters(piece.put());
     }
@@ -316,8 +323,9 @@ TranslationEnding TranslationRun::Run() {
     if (onItsThread_)
         ReusedThreadJobEndsSoon();
     TranslationEnding ending;
+    // Handed on with its count: Done is the last call it gets.
     if (!settings_->hasFault(u"noDone"))
-        ending.progress = callbacks_.progress;
+        ending.progress = std::move(callbacks_.progress);
     ending.normal = normal ? 1 : 0;
     return ending;
 }

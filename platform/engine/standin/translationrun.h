@@ -74,7 +74,11 @@ public:
     void Begin(const EngineState& state, TranslationCallbacks callbacks);
     // The job of the translation begun.
     const ComPtr<TranslationJobObject>& job() const { return job_; }
-    // Runs to the end, on the caller's thread, all but its Done.
+    // The state of the last translation begun, which it still holds; null
+    // before the first.
+    const EngineState* state() const { return state_.get(); }
+    // Runs to the end, on the caller's thread, all but its Done, which the
+    // ending says, holding the progress callback for it.
     [[nodiscard]] TranslationEnding Run();
     // Runs on an engine thread; false when no thread can be made.
     static bool Start(TranslationRun* run);
