@@ -82,12 +82,12 @@ HRESULT SentenceTranslationCallbacks::QueryInterface(REFIID riid, void** object)
         found = static_cast<ITranslationSource*>(this);
     else if (riid == IidOf<IPOSSettingTranslationSource>)
         found = static_cast<IPOSSettingTranslationSource*>(this);
-    else if (riid == IidOf<ITranslationSink>)
-        found = static_cast<ITranslationSink*>(this);
     else if (riid == IidOf<IFancyTranslationSink>)
         found = static_cast<IFancyTranslationSink*>(this);
     else if (riid == IidOf<ISimplrEzurelationProgress>)
         found = static_cast<ISimplrEzurelationProgress*>(this);
+    else if (riid == IidOf<ITranslationSink>)
+        found = static_cast<ITranslationSink*>(this);
     if (!found || !object)
         return DispatchObject::QueryInterface(riid, object);
     *object = found;
