@@ -252,7 +252,12 @@ TEST_F(DocumentScheduling, ResultsAreTakenAsTheyComeOnceTheWorkerHasNothingLeftT
     document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
     ASSERT_TRUE(IdleUntil(document, [&] { return document->GetTranslator() != nullptr; }));
     document->DoIdleWork();
-    if (const BackgroundTranslator* translator = document->GetTranslator()) {
+    // Each result as it comes, in turns closer together than the pause: the
+    // worker may hand the last ones over a moment after the first.
+    for (int turn = 0; turn < 4; ++turn) {
+        const BackgroundTranslator* translator = document->GetTranslator();
+        if (!translator)
+            break;
         // The loop turns without the document's idle task, which would take it.
         AppBase& app = *AppBase::Instance();
         app.RemoveIdleTask(document);
