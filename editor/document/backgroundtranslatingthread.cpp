@@ -139,9 +139,8 @@ bool BackgroundTranslator::BackgroundTranslatingThread::takeNext(Sentence*& sent
     }
 }
 
-bool BackgroundTranslator::BackgroundTranslatingThread::deliver(Result result, Sentence** next) {
+void BackgroundTranslator::BackgroundTranslatingThread::deliver(Result result) {
     bool due = true;
-    bool taken = false;
     {
         std::lock_guard guard(mutex_);
         if (results_.empty())
@@ -152,14 +151,11 @@ bool BackgroundTranslator::BackgroundTranslatingThread::deliver(Result result, S
         due = !left || results_.size() >= kResultsPerKick || wait == 0;
         // Once announced, the results wait for no time.
         announceWait_ = due ? INFINITE : wait;
-        if (next)
-            taken = takeFront(*next);
         freeing_.swap(toFree_);
     }
     if (due)
         announce();
     keepRoom();
-    return taken;
 }
 
 void BackgroundTranslator::BackgroundTranslatingThread::keepRoom() {
@@ -198,7 +194,7 @@ void BackgroundTranslator::BackgroundTranslatingThread::Run() {
         },
         // The sentence at hand failed; the document stops at it.
         [this](std::exception_ptr) {
-            deliver({kFailed, {}, {}}, nullptr);
+            deliver({kFailed, {}, {}});
             releaseRoom();
         });
 }
@@ -263,7 +259,7 @@ void BackgroundTranslator::BackgroundTranslatingThread::translateAll(const Taken
         }
         FollowUpGuard guard(handed ? current.callbacks.get() : nullptr, next);
         if (done.readied) {
-            deliver(collect(done), nullptr);
+            deliver(collect(done));
             done = EngineJob();
         } else {
             announceWait_ = pendingAnnounceWait();
@@ -277,7 +273,7 @@ void BackgroundTranslator::BackgroundTranslatingThread::translateAll(const Taken
         if (!next.readied && takeNext(sentence, false))
             next = ready(*sentence, pool);
         if (!next.readied) {
-            deliver(collect(done), nullptr);
+            deliver(collect(done));
             done = EngineJob();
             if (!takeNext(sentence, true))
                 return;

@@ -6,12 +6,13 @@
 // user-interface thread takes it. While the engine works on a sentence, it
 // readies the next one and hands it to that sentence's Done, which starts
 // it on the engine's thread; then it turns the result back to LF line ends
-// and hands it over, so the engine waits for neither. It hands results over in batches: it posts
-// WM_KICKIDLE (for results) once the user-interface thread has taken all it
-// was told of and a batch is full, the first result of it waited long
-// enough, or no sentence is left to translate. Then it waits for more: it
-// ends when it is stopped, and posts WM_KICKIDLE then, so that a worker
-// whose input ran out for a moment need not be started anew.
+// and hands it over, so the engine waits for neither. It hands results
+// over in batches: it posts WM_KICKIDLE (for results) once the
+// user-interface thread has taken all it was told of and a batch is full,
+// the first result of it waited long enough, or no sentence is left to
+// translate. Then it waits for more: it ends when it is stopped, and posts
+// WM_KICKIDLE then, so that a worker whose input ran out for a moment need
+// not be started anew.
 
 #include "editor/document/backgroundtranslator.h"
 #include "editor/document/donefollowup.h"
@@ -119,9 +120,8 @@ private:
     bool await(EngineJob& begun);
     // What came of it, with LF line ends.
     Result collect(EngineJob& done);
-    // Hands `result` over and, given `next`, takes the next sentence under
-    // the same lock; whether one was taken.
-    bool deliver(Result result, Sentence** next);
+    // Hands `result` over.
+    void deliver(Result result);
     // Under the lock: how long unannounced results may still wait.
     DWORD announceWait() const;
     DWORD pendingAnnounceWait() const;
