@@ -11,10 +11,14 @@
 // and while the document was translated, and the processor time it used
 // while translating: in all, the most in one event, and how many events
 // took over 16 ms; and the tail: how long the window still wrote results
-// after the worker had ended. BM_SentenceEnds goes only as far as the sentence ends
-// (and the panes' rows for them), beside the engine's own scan.
+// after the worker had ended. Each repetition of both runs on processors of one speed
+// ("kept_processors", and the most their trial times differed by,
+// "kept_processor_spread"; see equalprocessors.h). BM_SentenceEnds goes only
+// as far as the sentence ends (and the panes' rows for them), beside the
+// engine's own scan.
 
 #include "bench/englishmegabyte.h"
+#include "bench/equalprocessors.h"
 #include "editor/document/filelanguagechoice.h"
 #include "editor/document/translatorassistantdoc.h"
 #include "editor/ui/teview.h"
@@ -381,7 +385,13 @@ void BM_WholeDocument(benchmark::State& state) {
     double longestOpen = 0;
     EventTimes translateEvents;
     bool editorFirst = true;
+    double keptProcessors = 0;
+    double processorSpread = 0;
     for (auto _ : state) {
+        // Both engines' work on processors of one speed (equalprocessors.h).
+        const EqualProcessors kept = KeepToEqualProcessors();
+        keptProcessors += double(kept.count);
+        processorSpread = std::max(processorSpread, kept.spread);
         auto direct = [&] {
             Clock::time_point started = Clock::now();
             benchmark::DoNotOptimize(EngineScan(engine, text));
@@ -432,6 +442,8 @@ void BM_WholeDocument(benchmark::State& state) {
     state.counters["tail_most_ms"] = sum.tailMostMs / n;
     state.counters["tail_results"] = double(sum.tailResults) / n;
     state.counters["translate_times_engine"] = sum.translateMs / engineTranslateMs;
+    state.counters["kept_processors"] = keptProcessors / n;
+    state.counters["kept_processor_spread"] = processorSpread;
     state.counters["road_times_engine"] =
         (sum.scanMs + sum.translateMs) / (engineScanMs + engineTranslateMs);
     state.counters["longest_scan_event_ms"] = longestScan;
@@ -462,6 +474,7 @@ void BM_SentenceEnds(benchmark::State& state) {
     double longestOpen = 0;
     size_t sentences = 0;
     for (auto _ : state) {
+        KeepToEqualProcessors();
         const Clock::time_point started = Clock::now();
         benchmark::DoNotOptimize(EngineScan(engine, text));
         const double engineMs = MillisecondsSince(started);
