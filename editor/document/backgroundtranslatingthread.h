@@ -18,6 +18,7 @@
 #include "editor/document/donefollowup.h"
 #include "editor/document/workerthread.h"
 #include "platform/com/comobject.h"
+#include "platform/engine/translationengine.h"
 #include "platform/win/sync.h"
 
 #include <atomic>
@@ -25,7 +26,6 @@
 #include <exception>
 #include <mutex>
 
-struct EngineGenerations;
 class SentenceCallbacksPool;
 class SentenceTranslationCallbacks;
 
@@ -132,11 +132,19 @@ private:
     // null when none has come.
     const Result* front();
 
-    // The engine and what its starts take, while the worker translates.
-    const EngineGenerations* engine_ = nullptr;
+    // The engine and what its starts take, while the worker translates, and
+    // whether it was stopped: what the engine's thread reads as a Done starts
+    // the next sentence. Written as the worker starts (and by Stop), on a
+    // line apart from all that the worker and the user-interface thread
+    // change per sentence.
+    alignas(64) ITranslationEngine3* engine3_ = nullptr;
+    ITranslationEngine2* engine2_ = nullptr;
+    ITranslationEngine* engine1_ = nullptr;
     IDispatch* alerter_ = nullptr;
     IDispatch* context_ = nullptr;
-    ScopedHandle stop_;
+    // Set by Stop: the worker takes no further sentence of its batch.
+    std::atomic<bool> stopped_{false};
+    alignas(64) ScopedHandle stop_;
     // Signalled as sentences are added.
     ScopedHandle added_;
     mutable std::mutex mutex_;
@@ -154,8 +162,6 @@ private:
     // How many sentences the worker took over (under the lock) and began.
     size_t takenOver_ = 0;
     std::atomic<size_t> begun_{0};
-    // Set by Stop: the worker takes no further sentence of its batch.
-    std::atomic<bool> stopped_{false};
     // The worker's: a readied text with CR LF line ends.
     std::u16string crLfText_;
     // How long delivered results may still wait unannounced, as the last

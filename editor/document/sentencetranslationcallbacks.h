@@ -94,8 +94,10 @@ private:
 
     ScopedHandle done_;
     // The worker's, written before an engine gets the object; first, so
-    // that the lines the engine reads as it starts hold them.
-    uint64_t sentence_ = 0;
+    // that the lines the engine reads as it starts hold them, but apart
+    // from the count, which the engine changes as it lets the object go
+    // while the worker reads what came.
+    alignas(64) uint64_t sentence_ = 0;
     bool cut_ = false;
     // How much of it the engine gets, and the settings within that.
     size_t delivered_ = 0;
