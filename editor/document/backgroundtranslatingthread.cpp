@@ -333,7 +333,8 @@ bool BackgroundTranslator::BackgroundTranslatingThread::handToDone(EngineJob& cu
     if (!current.callbacks || !current.job || !next.callbacks || next.failure)
         return false;
     next.worker = this;
-    return current.callbacks->FollowUp().Arm(&next);
+    return current.callbacks->FollowUp().Arm(&next, next.callbacks.get(),
+                                             SentenceTranslationCallbacks::kStartBytes);
 }
 
 void BackgroundTranslator::BackgroundTranslatingThread::EngineJob::operator()() noexcept {

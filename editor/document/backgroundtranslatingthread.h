@@ -74,19 +74,21 @@ private:
     };
 
     // A sentence readied or begun: the engine's translation of it, or for a
-    // sentence that is its own translation, its text.
-    struct EngineJob : DoneFollowUp::Start {
-        bool readied = false;
+    // sentence that is its own translation, its text. On lines of its own:
+    // the engine's thread starts it from a Done while the worker changes the
+    // jobs beside it; what that thread reads and writes comes first.
+    struct alignas(64) EngineJob : DoneFollowUp::Start {
         ComPtr<SentenceTranslationCallbacks> callbacks;
         ComPtr<IDispatch> job;
-        std::u16string kept;
         // Readying it, or starting it on the engine's thread, failed: it
         // fails as it begins.
         std::exception_ptr failure;
-        // Started by the Done of the sentence before it.
-        bool begun = false;
         // Whose engine starts it from that Done.
         BackgroundTranslatingThread* worker = nullptr;
+        // Started by the Done of the sentence before it.
+        bool begun = false;
+        bool readied = false;
+        std::u16string kept;
 
         // On the engine's thread, from the Done of the sentence before.
         void operator()() noexcept override;
