@@ -332,6 +332,10 @@ TranslationEnding TranslationRun::Run() {
         std::u16string().swap(pending);
     if (onItsThread_)
         ReusedThreadJobEndsSoon();
+    // The job the next translation likely takes again, which its caller let
+    // go of while this one ran, on its caller's thread.
+    if (spareJob_)
+        PrefetchLinesToWrite(spareJob_.get(), sizeof(TranslationJobObject));
     TranslationEnding ending;
     // Handed on with its count: Done is the last call it gets.
     if (!settings_->hasFault(u"noDone"))
