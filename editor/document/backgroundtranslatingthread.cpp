@@ -230,7 +230,9 @@ void BackgroundTranslator::BackgroundTranslatingThread::translateAll(const Taken
     alerter_ = handed[1].get();
     context_ = handed[2].get();
     EngineGenerations generations(handed[0].get());
-    engine_ = &generations;
+    engine3_ = generations.engine3.get();
+    engine2_ = generations.engine2.get();
+    engine1_ = generations.engine1.get();
     if (generations.engine3)
         ThrowIfFailed(generations.engine3->SetErrorSink(alerter_));
     else if (!generations.engine2 && !generations.engine1)
@@ -316,15 +318,12 @@ void BackgroundTranslator::BackgroundTranslatingThread::begin(EngineJob& job) {
 
 void BackgroundTranslator::BackgroundTranslatingThread::startEngine(EngineJob& job) const {
     IDispatch* self = static_cast<ITranslationSource*>(job.callbacks.get());
-    if (engine_->engine3)
-        ThrowIfFailed(
-            engine_->engine3->StartTranslation(self, self, self, context_, job.job.put()));
-    else if (engine_->engine2)
-        ThrowIfFailed(
-            engine_->engine2->StartTranslation(self, self, self, alerter_, job.job.put()));
+    if (engine3_)
+        ThrowIfFailed(engine3_->StartTranslation(self, self, self, context_, job.job.put()));
+    else if (engine2_)
+        ThrowIfFailed(engine2_->StartTranslation(self, self, self, alerter_, job.job.put()));
     else
-        ThrowIfFailed(
-            engine_->engine1->StartTranslation(self, self, self, alerter_, job.job.put()));
+        ThrowIfFailed(engine1_->StartTranslation(self, self, self, alerter_, job.job.put()));
 }
 
 bool BackgroundTranslator::BackgroundTranslatingThread::handToDone(EngineJob& current,
@@ -334,7 +333,8 @@ bool BackgroundTranslator::BackgroundTranslatingThread::handToDone(EngineJob& cu
     if (!current.callbacks || !current.job || !next.callbacks || next.failure)
         return false;
     next.worker = this;
-    return current.callbacks->FollowUp().Arm(&next);
+    return current.callbacks->FollowUp().Arm(&next, next.callbacks.get(),
+                                             SentenceTranslationCallbacks::kStartBytes);
 }
 
 void BackgroundTranslator::BackgroundTranslatingThread::EngineJob::operator()() noexcept {

@@ -18,6 +18,7 @@
 #include "editor/document/donefollowup.h"
 #include "editor/document/workerthread.h"
 #include "platform/com/comobject.h"
+#include "platform/engine/translationengine.h"
 #include "platform/win/sync.h"
 
 #include <atomic>
@@ -25,7 +26,6 @@
 #include <exception>
 #include <mutex>
 
-struct EngineGenerations;
 class SentenceCallbacksPool;
 class SentenceTranslationCallbacks;
 
@@ -74,19 +74,21 @@ private:
     };
 
     // A sentence readied or begun: the engine's translation of it, or for a
-    // sentence that is its own translation, its text.
-    struct EngineJob : DoneFollowUp::Start {
-        bool readied = false;
+    // sentence that is its own translation, its text. On lines of its own:
+    // the engine's thread starts it from a Done while the worker changes the
+    // jobs beside it; what that thread reads and writes comes first.
+    struct alignas(64) EngineJob : DoneFollowUp::Start {
         ComPtr<SentenceTranslationCallbacks> callbacks;
         ComPtr<IDispatch> job;
-        std::u16string kept;
         // Readying it, or starting it on the engine's thread, failed: it
         // fails as it begins.
         std::exception_ptr failure;
-        // Started by the Done of the sentence before it.
-        bool begun = false;
         // Whose engine starts it from that Done.
         BackgroundTranslatingThread* worker = nullptr;
+        // Started by the Done of the sentence before it.
+        bool begun = false;
+        bool readied = false;
+        std::u16string kept;
 
         // On the engine's thread, from the Done of the sentence before.
         void operator()() noexcept override;
@@ -132,11 +134,19 @@ private:
     // null when none has come.
     const Result* front();
 
-    // The engine and what its starts take, while the worker translates.
-    const EngineGenerations* engine_ = nullptr;
+    // The engine and what its starts take, while the worker translates, and
+    // whether it was stopped: what the engine's thread reads as a Done starts
+    // the next sentence. Written as the worker starts (and by Stop), on a
+    // line apart from all that the worker and the user-interface thread
+    // change per sentence.
+    alignas(64) ITranslationEngine3* engine3_ = nullptr;
+    ITranslationEngine2* engine2_ = nullptr;
+    ITranslationEngine* engine1_ = nullptr;
     IDispatch* alerter_ = nullptr;
     IDispatch* context_ = nullptr;
-    ScopedHandle stop_;
+    // Set by Stop: the worker takes no further sentence of its batch.
+    std::atomic<bool> stopped_{false};
+    alignas(64) ScopedHandle stop_;
     // Signalled as sentences are added.
     ScopedHandle added_;
     mutable std::mutex mutex_;
@@ -154,8 +164,6 @@ private:
     // How many sentences the worker took over (under the lock) and began.
     size_t takenOver_ = 0;
     std::atomic<size_t> begun_{0};
-    // Set by Stop: the worker takes no further sentence of its batch.
-    std::atomic<bool> stopped_{false};
     // The worker's: a readied text with CR LF line ends.
     std::u16string crLfText_;
     // How long delivered results may still wait unannounced, as the last

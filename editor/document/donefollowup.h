@@ -5,7 +5,10 @@
 // it and hand it back. Armed by the worker while the engine works; taken
 // by Done or taken back by the worker, whichever comes first, never both.
 
+#include "platform/win/prefetchlines.h"
+
 #include <atomic>
+#include <cstddef>
 
 class DoneFollowUp {
 public:
@@ -22,8 +25,11 @@ public:
     void Reset() { armed_.store(nullptr, std::memory_order_relaxed); }
 
     // Hands `start` to Done; false when Done came already (the caller then
-    // starts the sentence itself).
-    bool Arm(Start* start) {
+    // starts the sentence itself). The `readBytes` from `reads` on are what
+    // the start reads first besides itself (see PrefetchArmed).
+    bool Arm(Start* start, const void* reads = nullptr, size_t readBytes = 0) {
+        reads_.store(reads, std::memory_order_relaxed);
+        readBytes_.store(readBytes, std::memory_order_relaxed);
         Start* none = nullptr;
         return armed_.compare_exchange_strong(none, start, std::memory_order_release,
                                               std::memory_order_acquire);
@@ -34,6 +40,19 @@ public:
     bool Disarm() {
         Start* start = armed_.exchange(doneMark(), std::memory_order_acq_rel);
         return start != doneMark();
+    }
+
+    // On Done's thread a moment before Done: asks for the lines of what is
+    // armed, which another thread wrote, so that Done does not wait for them
+    // one after the other. Only their addresses are taken: what is taken
+    // back meanwhile is never read.
+    void PrefetchArmed() const {
+        const Start* start = armed_.load(std::memory_order_acquire);
+        if (!start || start == doneMark())
+            return;
+        PrefetchLines(start, sizeof(void*));
+        PrefetchLines(reads_.load(std::memory_order_relaxed),
+                      readBytes_.load(std::memory_order_relaxed));
     }
 
     // From Done: starts what was armed; what is armed later is not.
@@ -53,4 +72,6 @@ private:
     }
 
     std::atomic<Start*> armed_{nullptr};
+    std::atomic<const void*> reads_{nullptr};
+    std::atomic<size_t> readBytes_{0};
 };

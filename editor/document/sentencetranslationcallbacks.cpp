@@ -216,6 +216,8 @@ HRESULT SentenceTranslationCallbacks::WriteSentence(VARIANT dictIds, VARIANT dic
         w.output += textOf(outputText);
         w.sentenceDelivered = true;
     });
+    // The sentence came: Done, which starts the next one, is near.
+    followUp_.PrefetchArmed();
     for (size_t i = 0; i < withoutRanges; ++i)
         ErrorLoggingWindow::AddLine(RecordWithoutRangesLine());
     return hr;

@@ -48,6 +48,9 @@ public:
     HANDLE DoneEvent() const { return done_.get(); }
     // Started by Done before it is signalled; cleared by Begin.
     DoneFollowUp& FollowUp() { return followUp_; }
+    // What the engine reads of the object as a sentence starts: its
+    // interfaces and count, and the sentence readied with its settings.
+    static constexpr size_t kStartBytes = 192;
     // Once Done came: Done(0) came, or the engine sent more than one sentence.
     bool TerminatedAbnormally() const;
     // Once Done came: the translation and the records with LF line ends (the
@@ -92,9 +95,11 @@ private:
     // within it given `settings`; false (and an empty text) when it was read before.
     bool takeSource(BSTR* text, const std::array<VARIANT*, 3>* settings);
 
-    ScopedHandle done_;
     // The worker's, written before an engine gets the object; first, so
-    // that the lines the engine reads as it starts hold them.
+    // that the lines the engine reads as it starts hold them, but apart
+    // from the count, which the engine changes as it lets the object go
+    // while the worker waits for Done and reads what came.
+    alignas(64) ScopedHandle done_;
     uint64_t sentence_ = 0;
     bool cut_ = false;
     // How much of it the engine gets, and the settings within that.

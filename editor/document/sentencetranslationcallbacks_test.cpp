@@ -145,7 +145,8 @@ TEST_F(SentenceTranslationCallbacksTest, DoneStaysSignalledUntilTheNextSentenceB
 
 // The worker hands its next sentence to the Done of the one the engine
 // works on: Done starts it once, before Done is heard, unless it came too
-// late or the worker took it back first.
+// late or the worker took it back first. The sentence written before Done
+// asks for what is armed ahead, which changes none of that.
 TEST_F(SentenceTranslationCallbacksTest, DoneStartsWhatWasHandedToItOnce) {
     struct Counting : DoneFollowUp::Start {
         Callbacks* callbacks = nullptr;
@@ -156,7 +157,7 @@ TEST_F(SentenceTranslationCallbacksTest, DoneStartsWhatWasHandedToItOnce) {
             doneHeardFirst |= WaitForSingleObject(callbacks->DoneEvent(), 0) == WAIT_OBJECT_0;
         }
     };
-    enum Step { kArm, kDisarm, kDone, kBeginNext };
+    enum Step { kArm, kDisarm, kSentence, kDone, kBeginNext };
     struct Case {
         const char* name;
         std::vector<Step> steps;
@@ -171,19 +172,29 @@ TEST_F(SentenceTranslationCallbacksTest, DoneStartsWhatWasHandedToItOnce) {
         {"taken back after Done took it", {kArm, kDone, kDisarm}, {true, false}, 1},
         {"taken back with none handed", {kDisarm, kDone, kArm}, {true, false}, 0},
         {"the next sentence hands anew", {kDone, kBeginNext, kArm, kDone}, {true}, 1},
+        {"handed, the sentence written, then Done", {kArm, kSentence, kDone}, {true}, 1},
+        {"taken back, then the sentence written",
+         {kArm, kDisarm, kSentence, kDone},
+         {true, true},
+         0},
+        {"the sentence written with none handed", {kSentence, kDone, kArm}, {false}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto callbacks = MakeComObject<Callbacks>();
         callbacks->Begin(u"Good dog.", {});
+        auto next = MakeComObject<Callbacks>();
         Counting start;
         start.callbacks = callbacks.get();
         std::vector<bool> answers;
         for (Step step : c.steps) {
             if (step == kArm)
-                answers.push_back(callbacks->FollowUp().Arm(&start));
+                answers.push_back(
+                    callbacks->FollowUp().Arm(&start, next.get(), Callbacks::kStartBytes));
             else if (step == kDisarm)
                 answers.push_back(callbacks->FollowUp().Disarm());
+            else if (step == kSentence)
+                EXPECT_EQ(WriteSentence(*callbacks, {}, u"良い犬。"), S_OK);
             else if (step == kDone)
                 callbacks->Done(1);
             else

@@ -1,5 +1,6 @@
 #include "platform/win/tickcount.h"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -15,6 +16,10 @@ std::function<DWORD()>& source() {
     return s;
 }
 
+// Set while a test's clock stands in: the real clock is read without the
+// lock, which engine threads would otherwise take once per translation.
+std::atomic<bool> replaced{false};
+
 DWORD realTickCount() {
     auto now = std::chrono::steady_clock::now().time_since_epoch();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
@@ -24,6 +29,8 @@ DWORD realTickCount() {
 } // namespace
 
 DWORD GetTickCount() {
+    if (!replaced.load(std::memory_order_acquire))
+        return realTickCount();
     std::lock_guard lock(sourceLock());
     return source() ? source()() : realTickCount();
 }
@@ -31,4 +38,5 @@ DWORD GetTickCount() {
 void SetTickCountSource(std::function<DWORD()> s) {
     std::lock_guard lock(sourceLock());
     source() = std::move(s);
+    replaced.store(bool(source()), std::memory_order_release);
 }

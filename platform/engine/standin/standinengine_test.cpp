@@ -34,6 +34,7 @@
 #include <functional>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -188,6 +189,31 @@ TEST_F(StandInEngine, AStoppedJobOfAnEarlierTranslationLeavesTheNextAlone) {
         ASSERT_TRUE(next->WaitForDone());
         EXPECT_EQ(next->terminatedNormally, 1);
         EXPECT_EQ(next->sentences.size(), 1u);
+    }
+}
+
+// A caller that holds each job until its next translation has started
+// gets the jobs it let go of back in turn, each starting anew: the Stop
+// of a job it held reached that job's own translation only.
+TEST_F(StandInEngine, JobsLetGoOfOneTranslationLaterAreUsedAgain) {
+    for (bool synchronous : {false, true}) {
+        SCOPED_TRACE(synchronous ? "at once" : "on its thread");
+        setOption(u"StandInSynchronous", synchronous ? u"1" : u"0");
+        ComPtr<IDispatch> held;
+        std::vector<const IUnknown*> jobs;
+        for (int round = 0; round < 4; ++round) {
+            ComPtr<IDispatch> job;
+            auto callbacks = translateKeepingJob(u"Good morning.", job);
+            ASSERT_TRUE(callbacks->WaitForDone());
+            EXPECT_EQ(callbacks->terminatedNormally, 1);
+            EXPECT_EQ(callbacks->sentences.size(), 1u);
+            EXPECT_EQ(job.query<ITranslationJob2>()->Stop(), S_OK);
+            jobs.push_back(job.query<IUnknown>().get());
+            held = std::move(job);
+        }
+        EXPECT_NE(jobs[1], jobs[0]);
+        EXPECT_EQ(jobs[2], jobs[0]);
+        EXPECT_EQ(jobs[3], jobs[1]);
     }
 }
 

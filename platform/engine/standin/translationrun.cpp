@@ -18,6 +18,7 @@
 #include <chrono>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -55,6 +56,14 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
+// Whether the run's reference is the only one: no one else can then take one.
+bool onlyRunHolds(TranslationJobObject* job) {
+    if (!job)
+        return false;
+    job->AddRef();
+    return job->Release() == 1;
+}
+
 ComVariant scriptedArgument(const ScriptedError& error) {
     if (error.kind == u"text")
         return ComVariant(std::u16string_view(u"StandIn.dic"));
@@ -87,16 +96,17 @@ void TranslationRun::Begin(const EngineState& state, TranslationCallbacks callba
         translator_ = nullptr;
     }
     callbacks_ = std::move(callbacks);
-    // The last job again when its caller let it go: a job the caller still
-    // holds may yet be stopped, and must not stop this translation.
-    if (job_ && job_->AddRef() == 2) {
-        job_->Release();
-        job_->Reset();
-    } else {
-        if (job_)
-            job_->Release();
-        job_ = MakeComObject<TranslationJobObject>();
+    // A job its caller let go of again, the last one or the one before: a
+    // job the caller still holds may yet be stopped, and must not stop this
+    // translation. A caller that holds each job until the next has started
+    // has let go of the one before by then, so none is made anew; that one
+    // would be freed on the caller's thread.
+    if (!onlyRunHolds(job_.get())) {
+        std::swap(job_, spareJob_);
+        if (!onlyRunHolds(job_.get()))
+            job_ = MakeComObject<TranslationJobObject>();
     }
+    job_->Reset();
     onItsThread_ = false;
 }
 
@@ -322,6 +332,10 @@ TranslationEnding TranslationRun::Run() {
         std::u16string().swap(pending);
     if (onItsThread_)
         ReusedThreadJobEndsSoon();
+    // The job the next translation likely takes again, which its caller let
+    // go of while this one ran, on its caller's thread.
+    if (spareJob_)
+        PrefetchLinesToWrite(spareJob_.get(), sizeof(TranslationJobObject));
     TranslationEnding ending;
     // Handed on with its count: Done is the last call it gets.
     if (!settings_->hasFault(u"noDone"))

@@ -106,6 +106,8 @@ private:
     std::shared_ptr<const Translator> translator_;
     TranslationCallbacks callbacks_;
     ComPtr<TranslationJobObject> job_;
+    // The job before, kept for a translation after.
+    ComPtr<TranslationJobObject> spareJob_;
     // From Start until its thread took them: the callbacks of a
     // single-threaded apartment, marshalled.
     std::vector<ComPtr<IStream>> handed_;
