@@ -703,7 +703,18 @@ void MarkerTree::EraseMany(Marker* const markers[], size_t count) {
         entry.marker = nullptr;
         marker->fLeaf = nullptr;
     }
-    BeginInOrder();
+    ++fChanges;
+    // The markers that stay go from the old leaves straight into new ones:
+    // a copy of them all would be as large as the tree, in fresh memory.
+    fSize = 0;
+    fBuilt.clear();
+    ForEachInOrder([&](Marker* marker, size_t start, size_t end) {
+        if (marker != nullptr)
+            Place({start, end, marker});
+    });
+    FreeNodes(fRoot);
+    fRoot = nullptr;
+    fRootOrigin = 0;
     EndInOrder();
 }
 
