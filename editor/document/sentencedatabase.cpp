@@ -132,6 +132,7 @@ void SentenceDatabase::RemoveScheduledMarkers() {
         // (the stores tell the panes, which may edit) makes its own.
         std::vector<Marker*> markers = std::move(fRemoving);
         markers.clear();
+        markers.reserve(removing.size());
         for (auto& marker : removing) {
             markers.push_back(marker.get());
         }

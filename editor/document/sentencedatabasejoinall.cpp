@@ -16,6 +16,18 @@ void SentenceDatabase::DropAllSentenceBoundaries() {
     {
         ScopedFlag trackingOff(fTracking, false);
         SentenceInfo& last = *fSentences.back();
+        // The markers of the sentences that go leave each store at once,
+        // not a sentence at a time.
+        size_t leaving = 0;
+        for (int32_t i = 0; i < joined; ++i) {
+            leaving += fSentences[size_t(i)]->CountMarkers();
+        }
+        fSrcRemovals.reserve(fSrcRemovals.size() + leaving);
+        fTrgRemovals.reserve(fTrgRemovals.size() + leaving);
+        for (int32_t i = 0; i < joined; ++i) {
+            fSentences[size_t(i)]->ScheduleMarkersRemoval();
+        }
+        RemoveScheduledMarkers();
         for (bool source : {true, false}) {
             ChunkedArrayTextStore& store = GetTextStore(source);
             std::vector<Marker*> markers;

@@ -36,12 +36,23 @@ SentenceInfo::~SentenceInfo() {
     if (fExtras == nullptr) {
         return;
     }
+    ScheduleMarkersRemoval();
+    fOwner.RemoveScheduledMarkers();
+}
+
+size_t SentenceInfo::CountMarkers() const {
+    return fExtras == nullptr ? 0 : fExtras->fWordMarkers.size() + fExtras->fPOSMarkers.size();
+}
+
+void SentenceInfo::ScheduleMarkersRemoval() {
+    if (fExtras == nullptr) {
+        return;
+    }
     for (auto& marker : fExtras->fPOSMarkers) {
         fOwner.ScheduleMarkerRemoval(std::move(marker), true);
     }
     fExtras->fPOSMarkers.clear();
     ScheduleWordMarkersRemoval();
-    fOwner.RemoveScheduledMarkers();
 }
 
 SentenceInfo::Extras& SentenceInfo::GetExtras() {

@@ -189,6 +189,9 @@ private:
     ChunkedArrayTextStore& Store(bool source) const;
     void ScheduleWordRecordRemoval(const StoredWordRecord& record);
     void ScheduleWordMarkersRemoval();
+    // Its settings' and words' markers, all of them.
+    size_t CountMarkers() const;
+    void ScheduleMarkersRemoval();
     void DropWordRecordHolding(const Marker* marker);
     void DropPOSMarker(const POSSettingInfoMarker* marker);
     Extras& GetExtras();
