@@ -10,12 +10,12 @@
 // user-interface thread spent on one event while sentence ends were found
 // and while the document was translated, and the processor time it used
 // while translating: in all, the most in one event, and how many events
-// took over 16 ms; and the tail: how long the window still wrote results
-// after the worker had ended. Each repetition of both runs on processors of one speed
-// ("kept_processors", and the most their trial times differed by,
-// "kept_processor_spread"; see equalprocessors.h). BM_SentenceEnds goes only
-// as far as the sentence ends (and the panes' rows for them), beside the
-// engine's own scan.
+// took over 16 ms; the tail: how long the window still wrote results
+// after the worker had ended; and how long closing the document took. Each
+// repetition of both runs on processors of one speed ("kept_processors", and
+// the most their trial times differed by, "kept_processor_spread"; see
+// equalprocessors.h). BM_SentenceEnds goes only as far as the sentence ends
+// (and the panes' rows for them), beside the engine's own scan.
 
 #include "bench/englishmegabyte.h"
 #include "bench/equalprocessors.h"
@@ -294,6 +294,7 @@ struct EditorRun {
     size_t tailResults = 0;
     double longestScanEventMs = 0;
     EventTimes translateEvents;
+    double closeMs = 0;
     size_t sentences = 0;
     bool translated = false;
     LoopCounts translateLoop;
@@ -348,7 +349,10 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
     }
 
     document->SetModifiedFlag(false);
+    // Closing is one command of the user's, all in one event.
+    started = Clock::now();
     document->OnCloseDocument();
+    run.closeMs = MillisecondsSince(started);
     RunUntil([] { return true; });
     return run;
 }
@@ -418,6 +422,7 @@ void BM_WholeDocument(benchmark::State& state) {
         sum.tailMs += run.tailMs;
         sum.tailMostMs += run.tailMostMs;
         sum.tailResults += run.tailResults;
+        sum.closeMs += run.closeMs;
         sum.sentences = run.sentences;
         sum.translateLoop.events += run.translateLoop.events;
         sum.translateLoop.idlePasses += run.translateLoop.idlePasses;
@@ -451,6 +456,7 @@ void BM_WholeDocument(benchmark::State& state) {
     state.counters["longest_translate_event_ms"] = translateEvents.longestMs;
     state.counters["longest_translate_event_cpu_ms"] = translateEvents.longestCpuMs;
     state.counters["slow_translate_events"] = double(translateEvents.slow) / n;
+    state.counters["close_ms"] = sum.closeMs / n;
     // The user-interface thread's loop while translating, per run.
     const LoopCounts& loop = sum.translateLoop;
     state.counters["idle_passes"] = double(loop.idlePasses) / n;
