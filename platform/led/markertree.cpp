@@ -498,19 +498,23 @@ void MarkerTree::InsertInOrder(Marker* const markers[], size_t count) {
     EndInOrder();
 }
 
-void MarkerTree::BeginInOrder() {
+template <class Keep> void MarkerTree::StartAnew(Keep keep) {
     ++fChanges;
+    fSize = 0;
+    fBuilt.clear();
     // Gaps that EraseMany left are passed over.
     ForEachInOrder([&](Marker* marker, size_t start, size_t end) {
         if (marker != nullptr)
-            fThere.push_back({start, end, marker});
+            keep(MarkerTreeEntry{start, end, marker});
     });
-    fTherePlaced = 0;
     FreeNodes(fRoot);
     fRoot = nullptr;
     fRootOrigin = 0;
-    fSize = 0;
-    fBuilt.clear();
+}
+
+void MarkerTree::BeginInOrder() {
+    StartAnew([&](const MarkerTreeEntry& entry) { fThere.push_back(entry); });
+    fTherePlaced = 0;
 }
 
 // Leaves are filled whole, as markers added in order fill them otherwise.
@@ -703,18 +707,9 @@ void MarkerTree::EraseMany(Marker* const markers[], size_t count) {
         entry.marker = nullptr;
         marker->fLeaf = nullptr;
     }
-    ++fChanges;
     // The markers that stay go from the old leaves straight into new ones:
     // a copy of them all would be as large as the tree, in fresh memory.
-    fSize = 0;
-    fBuilt.clear();
-    ForEachInOrder([&](Marker* marker, size_t start, size_t end) {
-        if (marker != nullptr)
-            Place({start, end, marker});
-    });
-    FreeNodes(fRoot);
-    fRoot = nullptr;
-    fRootOrigin = 0;
+    StartAnew([&](const MarkerTreeEntry& entry) { Place(entry); });
     EndInOrder();
 }
 

@@ -150,6 +150,9 @@ private:
     void FreeNodes(MarkerTreeNode* node);
     // Calls `visit(marker, start, end)` for every marker in start order.
     template <class Visit> void ForEachInOrder(Visit visit) const;
+    // Empties the tree to be built again in order, handing `keep` each
+    // marker it held (its range absolute), in start order.
+    template <class Keep> void StartAnew(Keep keep);
     // The last leaf built in order, or a new one starting at `origin` when
     // that one is full.
     MarkerTreeBuilt& LeafBeingFilled(size_t origin);
