@@ -27,7 +27,7 @@ public:
     // Hands `start` to Done; false when Done came already (the caller then
     // starts the sentence itself). The `readBytes` from `reads` on are what
     // the start reads first besides itself (see PrefetchArmed).
-    bool Arm(Start* start, const void* reads = nullptr, size_t readBytes = 0) {
+    bool Arm(Start* start, const void* reads, size_t readBytes) {
         reads_.store(reads, std::memory_order_relaxed);
         readBytes_.store(readBytes, std::memory_order_relaxed);
         Start* none = nullptr;
