@@ -67,18 +67,22 @@ std::vector<int> Allowed() {
     return processors;
 }
 
+const std::vector<int>& AllowedAtFirst() {
+    static const std::vector<int> allowed = Allowed();
+    return allowed;
+}
+
 } // namespace
 
 EqualProcessors KeepToEqualProcessors(size_t least, double within) {
-    static const std::vector<int> allowed = Allowed();
+    const std::vector<int>& allowed = AllowedAtFirst();
     if (allowed.size() <= least)
         return {};
 
     static const TrialWork work;
     std::vector<std::pair<double, int>> times;
     for (int processor : allowed) {
-        const cpu_set_t one = SetOf({processor});
-        sched_setaffinity(0, sizeof one, &one);
+        KeepThisThreadTo({processor});
         double best = work.Milliseconds();
         for (int trial = 0; trial < 2; ++trial)
             best = std::min(best, work.Milliseconds());
@@ -90,5 +94,10 @@ EqualProcessors KeepToEqualProcessors(size_t least, double within) {
         if (kept.size() < least || milliseconds <= times.front().first * within)
             kept.push_back(processor);
     KeepAllThreadsTo(SetOf(kept));
-    return {kept.size(), times[kept.size() - 1].first / times.front().first};
+    return {kept, times[kept.size() - 1].first / times.front().first};
+}
+
+void KeepThisThreadTo(const std::vector<int>& processors) {
+    const cpu_set_t set = SetOf(processors.empty() ? AllowedAtFirst() : processors);
+    sched_setaffinity(0, sizeof set, &set);
 }

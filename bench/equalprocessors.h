@@ -8,10 +8,12 @@
 // seen running the same work equally fast.
 
 #include <cstddef>
+#include <vector>
 
 struct EqualProcessors {
-    // How many processors the process is kept to; 0 where it could not be.
-    size_t count = 0;
+    // The processors the process is kept to, fastest first; none where it
+    // could not be.
+    std::vector<int> processors;
     // The slowest kept processor's time for the trial work over the fastest's.
     double spread = 0;
 };
@@ -21,3 +23,7 @@ struct EqualProcessors {
 // fastest processors, at least `least` of them, adding those within
 // `within` times the fastest's time.
 EqualProcessors KeepToEqualProcessors(size_t least = 4, double within = 1.15);
+
+// Keeps the calling thread to `processors` (all where none), until the next
+// KeepToEqualProcessors.
+void KeepThisThreadTo(const std::vector<int>& processors);

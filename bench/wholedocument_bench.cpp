@@ -391,19 +391,41 @@ void BM_WholeDocument(benchmark::State& state) {
     bool editorFirst = true;
     double keptProcessors = 0;
     double processorSpread = 0;
+    double engineSpread = 0;
     for (auto _ : state) {
         // Both engines' work on processors of one speed (equalprocessors.h).
         const EqualProcessors kept = KeepToEqualProcessors();
-        keptProcessors += double(kept.count);
+        keptProcessors += double(kept.processors.size());
         processorSpread = std::max(processorSpread, kept.spread);
+        // The road's engine thread may have run on any kept processor, and
+        // moves between threads: the engine alone runs on each in turn.
         auto direct = [&] {
-            Clock::time_point started = Clock::now();
-            benchmark::DoNotOptimize(EngineScan(engine, text));
-            engineScanMs += MillisecondsSince(started);
-            started = Clock::now();
-            if (!EngineTranslate(engine, text))
-                state.SkipWithError("the engine did not finish");
-            engineTranslateMs += MillisecondsSince(started);
+            std::vector<std::vector<int>> each;
+            for (int processor : kept.processors)
+                each.push_back({processor});
+            if (each.empty())
+                each.emplace_back();
+            double scanMs = 0;
+            double translateMs = 0;
+            double fastest = 0;
+            double slowest = 0;
+            for (const std::vector<int>& processor : each) {
+                KeepThisThreadTo(processor);
+                Clock::time_point started = Clock::now();
+                benchmark::DoNotOptimize(EngineScan(engine, text));
+                scanMs += MillisecondsSince(started);
+                started = Clock::now();
+                if (!EngineTranslate(engine, text))
+                    state.SkipWithError("the engine did not finish");
+                const double ms = MillisecondsSince(started);
+                translateMs += ms;
+                fastest = fastest == 0 ? ms : std::min(fastest, ms);
+                slowest = std::max(slowest, ms);
+            }
+            KeepThisThreadTo(kept.processors);
+            engineScanMs += scanMs / double(each.size());
+            engineTranslateMs += translateMs / double(each.size());
+            engineSpread = std::max(engineSpread, slowest / fastest);
         };
         if (!editorFirst)
             direct();
@@ -449,6 +471,8 @@ void BM_WholeDocument(benchmark::State& state) {
     state.counters["translate_times_engine"] = sum.translateMs / engineTranslateMs;
     state.counters["kept_processors"] = keptProcessors / n;
     state.counters["kept_processor_spread"] = processorSpread;
+    // The engine alone's slowest processor over its fastest, at most.
+    state.counters["engine_processor_spread"] = engineSpread;
     state.counters["road_times_engine"] =
         (sum.scanMs + sum.translateMs) / (engineScanMs + engineTranslateMs);
     state.counters["longest_scan_event_ms"] = longestScan;
