@@ -261,8 +261,11 @@ TEST_F(DocumentScheduling, ResultsAreTakenAsTheyComeOnceTheWorkerHasNothingLeftT
         // The loop turns without the document's idle task, which would take it.
         AppBase& app = *AppBase::Instance();
         app.RemoveIdleTask(document);
-        const bool ready =
-            WaitFor([&] { return translator->GetState() != BackgroundTranslator::kRunning; });
+        // A worker that has yet to begin a sentence would rightly be given the pause.
+        const bool ready = WaitFor([&] {
+            return translator->GetState() != BackgroundTranslator::kRunning &&
+                   translator->SentencesWaiting() == 0;
+        });
         app.AddIdleTask(document);
         ASSERT_TRUE(ready);
         document->DoIdleWork();
