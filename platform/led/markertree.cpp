@@ -504,7 +504,7 @@ template <class Keep> void MarkerTree::StartAnew(Keep keep) {
     ++fChanges;
     fSize = 0;
     fBuilt.clear();
-    // Gaps that EraseMany left are passed over.
+    // Gaps that EraseToGap left are passed over.
     ForEachInOrder([&](Marker* marker, size_t start, size_t end) {
         if (marker != nullptr)
             keep(MarkerTreeEntry{start, end, marker});
@@ -689,7 +689,7 @@ void MarkerTree::CollapseRoot() {
 void MarkerTree::Erase(Marker* marker) {
     // Among gaps, one more: the tree is built again once, when next changed.
     if (fGaps != 0) {
-        EraseMany(&marker, 1);
+        EraseToGap(marker);
         return;
     }
     ++fChanges;
@@ -712,21 +712,17 @@ void MarkerTree::Erase(Marker* marker) {
     CollapseRoot();
 }
 
-void MarkerTree::EraseMany(Marker* const markers[], size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        Marker* marker = markers[i];
-        MarkerTreeLeaf* leaf = marker->fLeaf;
-        MarkerTreeEntry& entry = leaf->entries[SlotOf(leaf, marker)];
-        const size_t origin = OriginOf(leaf);
-        marker->fStart = origin + entry.start;
-        marker->fEnd = origin + entry.end;
-        // A gap, closed when the tree is next changed.
-        entry.marker = nullptr;
-        marker->fLeaf = nullptr;
-    }
+void MarkerTree::EraseToGap(Marker* marker) {
+    MarkerTreeLeaf* leaf = marker->fLeaf;
+    MarkerTreeEntry& entry = leaf->entries[SlotOf(leaf, marker)];
+    const size_t origin = OriginOf(leaf);
+    marker->fStart = origin + entry.start;
+    marker->fEnd = origin + entry.end;
+    entry.marker = nullptr;
+    marker->fLeaf = nullptr;
     ++fChanges;
-    fSize -= count;
-    fGaps += count;
+    --fSize;
+    ++fGaps;
     // A tree that lost everything is dropped without a look at its leaves.
     if (fSize == 0) {
         FreeNodes(fRoot);
