@@ -252,6 +252,9 @@ void Partition::Unlink(PartitionMarker* element) {
 
 void Partition::RemoveAll() {
     std::vector<Marker*> all;
+    // Once, at its size: a long document's list is fresh memory, each page
+    // of it made up as it is first written.
+    all.reserve(GetElementCount());
     for (PartitionMarker* e = fFirst; e != nullptr; e = e->fNext) {
         all.push_back(e);
     }
