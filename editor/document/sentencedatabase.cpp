@@ -117,7 +117,8 @@ void SentenceDatabase::ScheduleMarkerRemoval(std::unique_ptr<Marker> marker, boo
         return;
     }
     GetTextStore(source).PreRemoveMarker(marker.get());
-    (source ? fSrcRemovals : fTrgRemovals).push_back(std::move(marker));
+    (source ? fSrcRemovals : fTrgRemovals).push_back(marker.get());
+    marker.release();
 }
 
 void SentenceDatabase::RemoveScheduledMarkers() {
@@ -126,18 +127,27 @@ void SentenceDatabase::RemoveScheduledMarkers() {
         if (list.empty()) {
             continue;
         }
-        std::vector<std::unique_ptr<Marker>> removing;
+        // A removal that this one sets off (the stores tell the panes, which
+        // may edit) makes a list of its own.
+        std::vector<Marker*> removing;
         removing.swap(list);
-        // The room kept from the last time; a removal that this one sets off
-        // (the stores tell the panes, which may edit) makes its own.
-        std::vector<Marker*> markers = std::move(fRemoving);
-        markers.clear();
-        markers.reserve(removing.size());
-        for (auto& marker : removing) {
-            markers.push_back(marker.get());
+        struct DeleteAfter {
+            std::vector<Marker*>& markers;
+            ~DeleteAfter() {
+                for (Marker* marker : markers) {
+                    delete marker;
+                }
+                markers.clear();
+            }
+        };
+        {
+            const DeleteAfter deleted{removing};
+            GetTextStore(source).RemoveMarkers(removing.data(), removing.size());
         }
-        GetTextStore(source).RemoveMarkers(markers.data(), markers.size());
-        fRemoving = std::move(markers);
+        // Its room serves the next time.
+        if (list.empty()) {
+            list.swap(removing);
+        }
     }
 }
 

@@ -280,12 +280,13 @@ private:
     mutable SentenceFlagTally fTally;
     // Where FindSentenceAtOffset found a sentence last, on each side.
     mutable int32_t fFoundHint[2] = {0, 0};
-    std::vector<std::unique_ptr<Marker>> fSrcRemovals;
-    std::vector<std::unique_ptr<Marker>> fTrgRemovals;
+    // Markers leaving each store, owned here until they are deleted; the
+    // list itself is what the store is handed, however long.
+    std::vector<Marker*> fSrcRemovals;
+    std::vector<Marker*> fTrgRemovals;
     // Kept between batches of translations, which would otherwise allocate
     // them each time.
     std::vector<MarkerPlacement> fWordPlacements[2];
-    std::vector<Marker*> fRemoving;
     SentenceEndScanner* fEngine = nullptr;
     SentenceDatabaseUI* fUI;
 };

@@ -63,7 +63,9 @@ void SentenceFlagTally::AddAtEnd(std::span<const uint8_t> flags, int32_t index, 
     }
     // The last few, with those past the end as none.
     uint64_t rest = 0;
-    std::memcpy(&rest, flags.data() + at, flags.size() - at);
+    // None left (no flags at all among them): nothing to copy from.
+    if (at < flags.size())
+        std::memcpy(&rest, flags.data() + at, flags.size() - at);
     take(rest, at);
     fEndChecks += endChecks;
     fTranslations += translations;

@@ -79,6 +79,50 @@ TEST_F(SideBySideTest, TypingIntoTheSourceSplitsRescansAndRetranslates) {
     EXPECT_EQ(TranslatedSentences(document), (Texts{u"良い犬。", u"良い鳥。", u"悪い猫。"}));
 }
 
+// Closing one of two windows over a translated document takes its panes'
+// markers out of the texts at once; the window that stays types, scans and
+// translates on as before.
+TEST_F(SideBySideTest, AWindowClosedOverATranslatedDocumentLeavesTheOtherWorking) {
+    std::u16string text;
+    Texts sources;
+    for (int i = 0; i < 40; ++i) {
+        text += u"Good dog. Bad cat. ";
+        sources.insert(sources.end(), {u"Good dog. ", u"Bad cat. "});
+    }
+    for (bool closeFirst : {true, false}) {
+        SCOPED_TRACE(closeFirst ? "the first window closed" : "the second window closed");
+        TranslatorAssistantDoc* document = Open(text);
+        TranslatorAssistantView::OpenAnotherWindow(document);
+        Settle();
+        ASSERT_EQ(document->GetViews().size(), 2u);
+        View* closed = document->GetViews()[closeFirst ? 0 : 1];
+        closed->GetParentFrame()->DestroyWindow();
+        ASSERT_EQ(document->GetViews().size(), 1u);
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        for (bool side : {true, false})
+            EXPECT_NO_THROW(database.GetTextStore(side).CheckMarkerTree());
+        EXPECT_EQ(SourceSentences(document), sources);
+
+        TEView& source = Pane(document, true);
+        ClickAt(source, 9); // after the first "Good dog."
+        QTest::keyClicks(source.viewport()->parentWidget(), " Good bird.");
+        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+        ASSERT_TRUE(ScanToTheEnd(document));
+        Texts expected = sources;
+        expected.insert(expected.begin() + 1, u"Good bird. ");
+        EXPECT_EQ(SourceSentences(document), expected);
+        Translate(document);
+        const Texts translated = TranslatedSentences(document);
+        ASSERT_EQ(translated.size(), expected.size());
+        EXPECT_EQ(translated[1], u"良い鳥。");
+        EXPECT_EQ(translated.back(), u"悪い猫。");
+        for (bool side : {true, false})
+            EXPECT_NO_THROW(database.GetTextStore(side).CheckMarkerTree());
+        document->SetModifiedFlag(false);
+        document->OnCloseDocument();
+    }
+}
+
 TEST_F(SideBySideTest, TypingIntoTheTranslationMarksTheSentencePostEdited) {
     TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
     TEView& translation = Pane(document, false);

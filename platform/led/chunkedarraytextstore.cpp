@@ -370,8 +370,6 @@ void ChunkedArrayTextStore::RemoveMarkers(Marker* const markers[], size_t count)
 }
 
 void ChunkedArrayTextStore::RemoveManyMarkers(Marker* const markers[], size_t count) {
-    std::vector<Marker*> leaving;
-    leaving.reserve(count);
     std::vector<Marker*> looks;
     for (size_t i = 0; i < count; ++i) {
         Marker* marker = markers[i];
@@ -380,12 +378,11 @@ void ChunkedArrayTextStore::RemoveManyMarkers(Marker* const markers[], size_t co
             continue;
         }
         Forget(marker);
-        leaving.push_back(marker);
+        fMarkers.EraseToGap(marker);
         if (marker->ChangesLook()) {
             looks.push_back(marker);
         }
     }
-    fMarkers.EraseMany(leaving.data(), leaving.size());
     for (Marker* marker : looks) {
         if (marker->fEnd > marker->fStart) {
             NotifyStyleChanged(marker->fStart, marker->fEnd);

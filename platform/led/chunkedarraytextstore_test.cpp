@@ -579,6 +579,90 @@ TEST(TextStoreMarkerTree, MarkersTakenOutAtOnceLeaveTheOthersInPlace) {
     }
 }
 
+// Markers taken out in several lots (the panes', the words', the
+// sentences' of a closing document) leave the others right for whatever
+// comes next, and the last lot may take every marker there is.
+TEST(TextStoreMarkerTree, MarkersTakenOutInLotsLeaveTheOthersRightForWhatComesNext) {
+    // Does the next thing to the store and its markers still in it (`spare`
+    // is in none); returns the ranges those should have then, in start order.
+    using Next =
+        std::function<std::vector<Range>(ChunkedArrayTextStore & store, MarkerOwner & owner,
+                                         std::vector<Marker*> & kept, Marker & spare)>;
+    auto rangesOf = [](const std::vector<Marker*>& markers) {
+        std::vector<Range> ranges;
+        for (Marker* marker : markers)
+            ranges.push_back(RangeOf(*marker));
+        return ranges;
+    };
+    const std::pair<const char*, Next> cases[] = {
+        {"nothing", [&](auto&, auto&, auto& kept, auto&) { return rangesOf(kept); }},
+        {"an edit before them",
+         [&](auto& store, auto&, auto& kept, auto&) {
+             std::vector<Range> ranges = rangesOf(kept);
+             store.Replace(0, 2, u"", 0);
+             for (Range& range : ranges)
+                 range = {range.start - 2, range.end - 2};
+             return ranges;
+         }},
+        {"one marker added",
+         [&](auto& store, auto& owner, auto& kept, auto& spare) {
+             store.AddMarker(&spare, 0, 1, &owner);
+             kept.insert(kept.begin(), &spare);
+             return rangesOf(kept);
+         }},
+        {"one taken out",
+         [&](auto& store, auto&, auto& kept, auto&) {
+             store.RemoveMarker(kept.front());
+             kept.erase(kept.begin());
+             return rangesOf(kept);
+         }},
+        {"one moved",
+         [&](auto& store, auto&, auto& kept, auto&) {
+             Marker* moved = kept.back();
+             store.SetMarkerRange(moved, 0, 3);
+             kept.pop_back();
+             kept.insert(kept.begin(), moved);
+             return rangesOf(kept);
+         }},
+        {"the rest taken out",
+         [&](auto& store, auto&, auto& kept, auto&) {
+             store.RemoveMarkers(kept.data(), kept.size());
+             kept.clear();
+             return std::vector<Range>{};
+         }},
+    };
+    for (const auto& [what, next] : cases) {
+        SCOPED_TRACE(what);
+        ChunkedArrayTextStore store(8, 4, 3);
+        Listener owner(store);
+        store.Replace(0, 0, std::u16string(400, u'x'));
+        std::vector<std::unique_ptr<Marker>> markers;
+        std::vector<Marker*> lots[3];
+        std::vector<Marker*> kept;
+        for (size_t i = 0; i < 90; ++i) {
+            markers.push_back(std::make_unique<Marker>());
+            store.AddMarker(markers.back().get(), 4 * i + 4, 1 + i % 5, &owner);
+            (i % 10 == 9 ? kept : lots[i % 3]).push_back(markers.back().get());
+        }
+        for (std::vector<Marker*>& lot : lots) {
+            const std::vector<Range> leaving = rangesOf(lot);
+            store.RemoveMarkers(lot.data(), lot.size());
+            EXPECT_EQ(rangesOf(lot), leaving);
+            for (Marker* marker : lot)
+                EXPECT_EQ(marker->PeekAtTextStore(), nullptr);
+        }
+        Marker spare;
+        const std::vector<Range> expected = next(store, owner, kept, spare);
+        store.CheckMarkerTree();
+        EXPECT_EQ(store.GetMarkerCount(), kept.size());
+        EXPECT_EQ(rangesOf(kept), expected);
+        std::vector<Marker*> found;
+        store.CollectAllMarkersInRange(0, store.GetLength() + 1, found);
+        EXPECT_EQ(found, kept);
+        store.RemoveMarkers(kept.data(), kept.size());
+    }
+}
+
 // A marker added while an edit is announced hears of it afterwards when the
 // edit touches it; one removed then does not.
 TEST(TextStoreMarkerTree, MarkersAddedOrRemovedDuringAnEditHearOfItAfterwardsOrNot) {

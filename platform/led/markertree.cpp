@@ -368,6 +368,7 @@ void MarkerTree::SplitInner(MarkerTreeInner* inner, size_t addedChild) {
 }
 
 void MarkerTree::Insert(Marker* marker) {
+    CloseGaps();
     ++fChanges;
     const size_t start = marker->fStart;
     size_t origin = 0;
@@ -480,6 +481,7 @@ void MarkerTree::InsertInOrder(Marker* const markers[], size_t count) {
     // Among many, markers go in leaf by leaf; more cost less merged and built
     // again.
     if (!BuildsAgainFor(count)) {
+        CloseGaps();
         ++fChanges;
         for (size_t first = 0; first < count;) {
             size_t origin = 0;
@@ -502,7 +504,7 @@ template <class Keep> void MarkerTree::StartAnew(Keep keep) {
     ++fChanges;
     fSize = 0;
     fBuilt.clear();
-    // Gaps that EraseMany left are passed over.
+    // Gaps that EraseToGap left are passed over.
     ForEachInOrder([&](Marker* marker, size_t start, size_t end) {
         if (marker != nullptr)
             keep(MarkerTreeEntry{start, end, marker});
@@ -510,6 +512,16 @@ template <class Keep> void MarkerTree::StartAnew(Keep keep) {
     FreeNodes(fRoot);
     fRoot = nullptr;
     fRootOrigin = 0;
+    fGaps = 0;
+}
+
+void MarkerTree::CloseGaps() {
+    if (fGaps == 0)
+        return;
+    // The markers that stay go from the old leaves straight into new ones:
+    // a copy of them all would be as large as the tree, in fresh memory.
+    StartAnew([&](const MarkerTreeEntry& entry) { Place(entry); });
+    EndInOrder();
 }
 
 void MarkerTree::BeginInOrder() {
@@ -675,6 +687,11 @@ void MarkerTree::CollapseRoot() {
 }
 
 void MarkerTree::Erase(Marker* marker) {
+    // Among gaps, one more: the tree is built again once, when next changed.
+    if (fGaps != 0) {
+        EraseToGap(marker);
+        return;
+    }
     ++fChanges;
     MarkerTreeLeaf* leaf = marker->fLeaf;
     const size_t slot = SlotOf(leaf, marker);
@@ -695,22 +712,24 @@ void MarkerTree::Erase(Marker* marker) {
     CollapseRoot();
 }
 
-void MarkerTree::EraseMany(Marker* const markers[], size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        Marker* marker = markers[i];
-        MarkerTreeLeaf* leaf = marker->fLeaf;
-        MarkerTreeEntry& entry = leaf->entries[SlotOf(leaf, marker)];
-        const size_t origin = OriginOf(leaf);
-        marker->fStart = origin + entry.start;
-        marker->fEnd = origin + entry.end;
-        // A gap that the rebuilding below passes over.
-        entry.marker = nullptr;
-        marker->fLeaf = nullptr;
+void MarkerTree::EraseToGap(Marker* marker) {
+    MarkerTreeLeaf* leaf = marker->fLeaf;
+    MarkerTreeEntry& entry = leaf->entries[SlotOf(leaf, marker)];
+    const size_t origin = OriginOf(leaf);
+    marker->fStart = origin + entry.start;
+    marker->fEnd = origin + entry.end;
+    entry.marker = nullptr;
+    marker->fLeaf = nullptr;
+    ++fChanges;
+    --fSize;
+    ++fGaps;
+    // A tree that lost everything is dropped without a look at its leaves.
+    if (fSize == 0) {
+        FreeNodes(fRoot);
+        fRoot = NewLeaf();
+        fRootOrigin = 0;
+        fGaps = 0;
     }
-    // The markers that stay go from the old leaves straight into new ones:
-    // a copy of them all would be as large as the tree, in fresh memory.
-    StartAnew([&](const MarkerTreeEntry& entry) { Place(entry); });
-    EndInOrder();
 }
 
 void MarkerTree::Collect(const MarkerTreeNode* node, size_t origin, size_t lastStart, size_t minEnd,
@@ -721,7 +740,7 @@ void MarkerTree::Collect(const MarkerTreeNode* node, size_t origin, size_t lastS
             if (start > lastStart)
                 return;
             const size_t end = origin + entry.end;
-            if (end >= minEnd && (!nonEmpty || end > start))
+            if (end >= minEnd && (!nonEmpty || end > start) && entry.marker != nullptr)
                 out.push_back(entry.marker);
         }
         return;
@@ -830,6 +849,7 @@ void MarkerTree::ApplyEdit(size_t from, size_t to, size_t inserted, MarkerPositi
 void MarkerTree::ApplyEdits(std::span<const EditPart> parts, MarkerPositions* collapsed) {
     if (parts.empty())
         return;
+    CloseGaps();
     const PartsMap map(parts);
     if (map.Shift() != 0)
         ForgetOrigins();
@@ -844,6 +864,8 @@ void MarkerTree::DetachAll() {
         pending.pop_back();
         if (node->leaf) {
             for (const MarkerTreeEntry& entry : AsLeaf(node)->entries) {
+                if (entry.marker == nullptr)
+                    continue;
                 entry.marker->fStart = origin + entry.start;
                 entry.marker->fEnd = origin + entry.end;
                 entry.marker->fLeaf = nullptr;
@@ -858,11 +880,13 @@ void MarkerTree::DetachAll() {
     fRoot = NewLeaf();
     fRootOrigin = 0;
     fSize = 0;
+    fGaps = 0;
 }
 
 void MarkerTree::CheckInvariants() const {
     auto fail = [](const char* what) { throw std::logic_error(what); };
     size_t counted = 0;
+    size_t gaps = 0;
     size_t previousStart = 0;
     bool first = true;
     // Checks a node at `origin`; returns nothing, fails on the first fault.
@@ -880,10 +904,14 @@ void MarkerTree::CheckInvariants() const {
                     fail("a marker ends before it starts");
                 if (!first && start < previousStart)
                     fail("markers out of start order");
-                if (entries[slot].marker->fLeaf != node)
-                    fail("a marker names another leaf");
                 previousStart = start;
                 first = false;
+                if (entries[slot].marker == nullptr) {
+                    ++gaps;
+                    continue;
+                }
+                if (entries[slot].marker->fLeaf != node)
+                    fail("a marker names another leaf");
                 ++counted;
             }
             return;
@@ -906,4 +934,6 @@ void MarkerTree::CheckInvariants() const {
     check(check, fRoot, fRootOrigin);
     if (counted != fSize)
         fail("the count of markers is wrong");
+    if (gaps != fGaps)
+        fail("the count of gaps is wrong");
 }

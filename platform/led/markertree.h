@@ -76,9 +76,11 @@ public:
     void EndInOrder();
     // Leaves the marker's range in its fStart and fEnd.
     void Erase(Marker* marker);
-    // The same for many markers (each once): a tree that loses many at once
-    // is built again from those that stay, without joining node by node.
-    void EraseMany(Marker* const markers[], size_t count);
+    // The same for one of many markers leaving: its entry is left as a gap,
+    // and the tree is built again from the markers that stay when it is next
+    // changed, so that markers taken out in lots (a closing document's) cost
+    // one rebuild; none when no marker stays.
+    void EraseToGap(Marker* marker);
     size_t Size() const { return fSize; }
     // Grows with every marker added or taken out (not with edits), so that
     // a list of markers can be known to be still whole.
@@ -123,6 +125,8 @@ private:
     size_t OriginOf(const MarkerTreeNode* node) const;
     size_t FindOrigin(const MarkerTreeNode* node) const;
     void KeepOrigin(const MarkerTreeNode* node, size_t origin) const;
+    // Builds the tree again without the gaps EraseToGap left.
+    void CloseGaps();
     // After an edit that moved positions: no origin kept so far holds.
     void ForgetOrigins();
     MarkerTreeLeaf* FindLeaf(size_t start, size_t* origin, size_t* limit) const;
@@ -170,6 +174,8 @@ private:
     // Nodes whose origin is kept with this stamp know it.
     uint32_t fOriginStamp = 1;
     size_t fSize = 0;
+    // Entries of markers taken out by EraseToGap, not counted in fSize.
+    size_t fGaps = 0;
     uint64_t fChanges = 0;
     // Kept between insertions, which would otherwise allocate it each time.
     std::vector<MarkerTreeEntry> fScratch;

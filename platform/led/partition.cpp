@@ -252,15 +252,19 @@ void Partition::Unlink(PartitionMarker* element) {
 
 void Partition::RemoveAll() {
     std::vector<Marker*> all;
+    // Once, at its size: a long document's list is fresh memory, each page
+    // of it made up as it is first written.
+    all.reserve(GetElementCount());
     for (PartitionMarker* e = fFirst; e != nullptr; e = e->fNext) {
         all.push_back(e);
     }
-    for (PartitionMarker* e = fFirst; e != nullptr;) {
-        PartitionMarker* next = e->fNext;
-        for (Watcher* watcher : fWatchers) {
-            watcher->ElementRemoved(e);
+    // From the list just made, not the chain again: a long document's
+    // elements lie all over memory, and a partition going away with its
+    // imager has no watcher left to tell.
+    for (Watcher* watcher : fWatchers) {
+        for (Marker* e : all) {
+            watcher->ElementRemoved(static_cast<PartitionMarker*>(e));
         }
-        e = next;
     }
     DeleteElements(all);
     fFirst = fLast = fRoot = nullptr;

@@ -280,3 +280,38 @@ TEST(Partition, SetsAllExtentsAtOnceAsOneByOne) {
 }
 
 } // namespace
+
+// Every watcher hears of each element going when all are made again, in
+// the elements' order, before the new ones come.
+TEST(Partition, WatchersHearOfEveryElementGoingWhenAllAreMadeAgain) {
+    struct Recorder : Partition::Watcher {
+        void ElementChanged(PartitionMarker* element, bool made) override {
+            if (made)
+                heard.push_back({"made", element});
+        }
+        void ElementRemoved(PartitionMarker* element) override {
+            heard.push_back({"removed", element});
+        }
+        void PartitionUpdated(const UpdateInfo*) override {}
+        std::vector<std::pair<std::string, PartitionMarker*>> heard;
+    };
+    ChunkedArrayTextStore store(3);
+    store.Replace(0, 0, u"ab\ncd\nef");
+    LineBasedPartition partition(store);
+    partition.FinalConstruct();
+    Recorder first;
+    Recorder second;
+    partition.AddWatcher(&first);
+    partition.AddWatcher(&second);
+    std::vector<std::pair<std::string, PartitionMarker*>> expected;
+    for (PartitionMarker* e = partition.GetFirstElement(); e != nullptr; e = e->GetNext())
+        expected.push_back({"removed", e});
+    partition.RebuildAllElements();
+    EXPECT_EQ(Elements(partition), (Texts{u"ab\n", u"cd\n", u"ef"}));
+    for (PartitionMarker* e = partition.GetFirstElement(); e != nullptr; e = e->GetNext())
+        expected.push_back({"made", e});
+    EXPECT_EQ(first.heard, expected);
+    EXPECT_EQ(second.heard, expected);
+    partition.RemoveWatcher(&first);
+    partition.RemoveWatcher(&second);
+}
