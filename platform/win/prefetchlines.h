@@ -10,6 +10,9 @@ namespace prefetch {
 // Rw: 0 to be read soon, 1 to be written soon.
 template <int Rw> inline void lines(const void* object, size_t bytes) {
     constexpr size_t kLine = 64;
+    // Nothing to fetch, and no address past null to form.
+    if (!object)
+        return;
     const char* first = static_cast<const char*>(object);
     for (size_t offset = 0; offset < bytes; offset += kLine)
         __builtin_prefetch(first + offset, Rw);
