@@ -5,7 +5,9 @@
 // loop and idle processing. Beside it, in the same iteration, the stand-in
 // engine does the same work directly on one thread: its sentence-end scan of
 // the whole text, and one translation of the whole text with its callbacks
-// answered on that thread. The counters give each phase on both sides, the
+// answered on that thread, once on each processor the repetition keeps,
+// their mean counted (the most its slowest took over its fastest,
+// "engine_processor_spread"). The counters give each phase on both sides, the
 // ratios ("times_engine", below 1.5 is the goal), and the longest time the
 // user-interface thread spent on one event while sentence ends were found
 // and while the document was translated, and the processor time it used
@@ -47,6 +49,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -407,7 +410,7 @@ void BM_WholeDocument(benchmark::State& state) {
                 each.emplace_back();
             double scanMs = 0;
             double translateMs = 0;
-            double fastest = 0;
+            double fastest = std::numeric_limits<double>::infinity();
             double slowest = 0;
             for (const std::vector<int>& processor : each) {
                 KeepThisThreadTo(processor);
@@ -419,7 +422,7 @@ void BM_WholeDocument(benchmark::State& state) {
                     state.SkipWithError("the engine did not finish");
                 const double ms = MillisecondsSince(started);
                 translateMs += ms;
-                fastest = fastest == 0 ? ms : std::min(fastest, ms);
+                fastest = std::min(fastest, ms);
                 slowest = std::max(slowest, ms);
             }
             KeepThisThreadTo(kept.processors);
