@@ -7,18 +7,12 @@
 #include "platform/com/apartment.h"
 #include "platform/com/hresultexception.h"
 #include "platform/com/interthreadmarshal.h"
+#include "platform/com/releaseathome.h"
 #include "platform/win/reusedthreads.h"
 
 namespace {
 
 std::atomic<HRESULT> takeOverFailure{S_OK};
-
-// Lets the last reference of a worker object go in its own apartment.
-void releaseAtHome(ComPtr<IUnknown> object, const std::shared_ptr<Apartment>& home) {
-    auto held = std::make_shared<ComPtr<IUnknown>>(std::move(object));
-    if (!home->post({[held] { *held = nullptr; }, [] {}}))
-        *held = nullptr;
-}
 
 } // namespace
 
@@ -76,7 +70,7 @@ void BackgroundWorkerThread::StartThread(IUnknown* self, std::function<void()> r
         bool started = RunOnReusedThread([held = ComPtr<IUnknown>(self), home = CurrentApartment(),
                                           run = std::move(run)]() mutable {
             run();
-            releaseAtHome(std::move(held), home);
+            ReleaseAtHome(std::move(held), home);
         });
         if (!started)
             throw HResultException(E_FAIL);

@@ -5,6 +5,7 @@
 #include "platform/com/interfacedescriptor.h"
 #include "platform/com/messagefilter.h"
 #include "platform/com/objectproxy.h"
+#include "platform/com/releaseathome.h"
 
 #include <atomic>
 #include <map>
@@ -29,13 +30,6 @@ struct Export {
     std::shared_ptr<Apartment> home;
     std::map<QString, Holding> holders;
 };
-
-// Lets an object go on its own thread.
-void releaseAtHome(ComPtr<IUnknown> object, const std::shared_ptr<Apartment>& home) {
-    auto held = std::make_shared<ComPtr<IUnknown>>(std::move(object));
-    if (!home->post({[held] { *held = nullptr; }, [] {}}))
-        *held = nullptr;
-}
 
 // The objects this process exports, each reachable only by the peers it
 // was handed to: an id guessed by another peer finds nothing.
@@ -101,7 +95,7 @@ public:
             exports_.erase(found);
         }
         if (gone.identity)
-            releaseAtHome(std::move(gone.identity), gone.home);
+            ReleaseAtHome(std::move(gone.identity), gone.home);
     }
 
     void holderGone(const QString& holder) {
@@ -126,7 +120,7 @@ public:
             }
         }
         for (Export& e : gone)
-            releaseAtHome(std::move(e.identity), e.home);
+            ReleaseAtHome(std::move(e.identity), e.home);
     }
 
     size_t size() {
