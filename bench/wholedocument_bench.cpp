@@ -10,8 +10,9 @@
 // "engine_processor_spread"). The counters give each phase on both sides, the
 // ratios ("times_engine", below 1.5 is the goal), and the longest time the
 // user-interface thread spent on one event while sentence ends were found
-// and while the document was translated, and the processor time it used
-// while translating: in all, the most in one event, and how many events
+// and while the document was translated, the processor time it used and
+// the pages it touched afresh while sentence ends were found, and the
+// processor time it used while translating: in all, the most in one event, and how many events
 // took over 16 ms; the tail: how long the window still wrote results
 // after the worker had ended; and how long closing the document took. Each
 // repetition of both runs on processors of one speed ("kept_processors", and
@@ -54,6 +55,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <time.h>
 #include <utility>
 
@@ -74,6 +76,14 @@ double ThreadCpuMs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
+// Pages this thread has touched for the first time (or again, after the
+// system took them back).
+double ThreadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
 }
 
 // English prose of `megabytes` MB as a UTF-8 file holds it, LF line ends.
@@ -288,6 +298,7 @@ struct EditorRun {
     double longestOpenEventMs = 0;
     double scanMs = 0;
     double scanUiCpuMs = 0;
+    double scanPageFaults = 0;
     double translateMs = 0;
     double translateUiCpuMs = 0;
     // From the worker's end to the last result written, at least and at
@@ -317,6 +328,7 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
 
     started = Clock::now();
     const double scanCpuBefore = ThreadCpuMs();
+    const double scanFaultsBefore = ThreadPageFaults();
     SentenceDatabase& database = document->GetSentenceDatabase();
     const std::optional<Clock::time_point> scanned = RunUntil([&] {
         return !document->GetScanner() &&
@@ -325,6 +337,7 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
     });
     run.scanMs = MillisecondsBetween(started, scanned.value_or(Clock::now()));
     run.scanUiCpuMs = ThreadCpuMs() - scanCpuBefore;
+    run.scanPageFaults = ThreadPageFaults() - scanFaultsBefore;
     run.longestScanEventMs = theEditor->TakeEventTimes().longestMs;
     run.sentences = size_t(database.GetSentenceCount());
 
@@ -442,6 +455,8 @@ void BM_WholeDocument(benchmark::State& state) {
         }
         sum.openMs += run.openMs;
         sum.scanMs += run.scanMs;
+        sum.scanUiCpuMs += run.scanUiCpuMs;
+        sum.scanPageFaults += run.scanPageFaults;
         sum.translateMs += run.translateMs;
         sum.translateUiCpuMs += run.translateUiCpuMs;
         sum.tailMs += run.tailMs;
@@ -465,6 +480,8 @@ void BM_WholeDocument(benchmark::State& state) {
     state.counters["open_ms"] = sum.openMs / n;
     state.counters["scan_ms"] = sum.scanMs / n;
     state.counters["engine_scan_ms"] = engineScanMs / n;
+    state.counters["scan_ui_cpu_ms"] = sum.scanUiCpuMs / n;
+    state.counters["scan_page_faults"] = sum.scanPageFaults / n;
     state.counters["translate_ms"] = sum.translateMs / n;
     state.counters["engine_translate_ms"] = engineTranslateMs / n;
     state.counters["translate_ui_cpu_ms"] = sum.translateUiCpuMs / n;
@@ -502,6 +519,7 @@ void BM_SentenceEnds(benchmark::State& state) {
 
     double scanMs = 0;
     double scanUiCpuMs = 0;
+    double scanPageFaults = 0;
     double engineScanMs = 0;
     double longestScan = 0;
     double longestOpen = 0;
@@ -519,6 +537,7 @@ void BM_SentenceEnds(benchmark::State& state) {
         engineScanMs += engineMs;
         scanMs += run.scanMs;
         scanUiCpuMs += run.scanUiCpuMs;
+        scanPageFaults += run.scanPageFaults;
         sentences = run.sentences;
         longestScan = std::max(longestScan, run.longestScanEventMs);
         longestOpen = std::max(longestOpen, run.longestOpenEventMs);
@@ -528,6 +547,7 @@ void BM_SentenceEnds(benchmark::State& state) {
     state.counters["sentences"] = double(sentences);
     state.counters["scan_ms"] = scanMs / n;
     state.counters["scan_ui_cpu_ms"] = scanUiCpuMs / n;
+    state.counters["scan_page_faults"] = scanPageFaults / n;
     state.counters["engine_scan_ms"] = engineScanMs / n;
     state.counters["scan_times_engine"] = scanMs / engineScanMs;
     state.counters["longest_scan_event_ms"] = longestScan;

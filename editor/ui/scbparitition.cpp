@@ -228,6 +228,15 @@ int32_t SCBParitition::SentenceFrom(int32_t from, size_t position, size_t* start
 
 int32_t SCBParitition::RefineElement(PartitionMarker* element, int32_t from, bool scan,
                                      size_t limit) {
+    ElementPlan plan;
+    if (PlanElement(element, from, scan, limit, plan)) {
+        ApplyPlan(element, plan);
+    }
+    return plan.last;
+}
+
+bool SCBParitition::PlanElement(PartitionMarker* element, int32_t from, bool scan, size_t limit,
+                                ElementPlan& plan) {
     ChunkedArrayTextStore& store = GetTextStore();
     size_t start = 0;
     size_t end = 0;
@@ -235,26 +244,27 @@ int32_t SCBParitition::RefineElement(PartitionMarker* element, int32_t from, boo
     size_t sentenceStart = 0;
     size_t sentenceEnd = 0;
     int32_t sentence = SentenceFrom(from, start, &sentenceStart, &sentenceEnd);
+    plan.starts.clear();
+    plan.first = plan.last = sentence;
+    plan.joins = false;
     if (sentenceEnd <= start) {
         // Past the last sentence's end: the text's end position.
-        return sentence;
+        return false;
     }
-    const int32_t first = sentence;
     // Where the element must break, each sentence it holds in turn: the
     // sentence's inner line feeds and its end. Made in one split, so that a
     // run of new sentences costs one pass over the element.
-    std::vector<size_t> starts;
     size_t visibleStart = 0;
     for (size_t pieceStart = start;;) {
         visibleStart = fPane.VisibleStart(sentenceStart, sentenceEnd);
         if (scan) {
             AddInnerLineFeeds(std::max(pieceStart, visibleStart), std::min(end, sentenceEnd),
-                              starts);
+                              plan.starts);
         }
         if (sentenceEnd >= end || sentence + 1 >= fDatabase.GetSentenceCount()) {
             break;
         }
-        starts.push_back(sentenceEnd);
+        plan.starts.push_back(sentenceEnd);
         if (sentenceEnd >= limit) {
             // The sentences after it wait for a later pass, in the piece
             // left after this end.
@@ -263,24 +273,27 @@ int32_t SCBParitition::RefineElement(PartitionMarker* element, int32_t from, boo
         pieceStart = sentenceEnd;
         fPane.GetSentenceRange(++sentence, &sentenceStart, &sentenceEnd);
     }
-    if (!starts.empty()) {
-        SplitAt(element, starts);
-        while (element->GetEnd() != end) {
-            element = element->GetNext();
-        }
-        start = element->GetStart();
-    }
+    plan.last = sentence;
+    plan.lastEnd = sentenceEnd;
     // The last piece: only blanks its sentence starts with, or neither
     // ending the sentence nor a line, joins the element after it.
-    const bool joins = end <= visibleStart || (sentenceEnd > end && end <= store.GetLength() &&
-                                               store.GetCharAt(end - 1) != u'\n');
-    if (joins) {
+    plan.joins = end <= visibleStart || (sentenceEnd > end && end <= store.GetLength() &&
+                                         store.GetCharAt(end - 1) != u'\n');
+    return plan.joins || !plan.starts.empty();
+}
+
+void SCBParitition::ApplyPlan(PartitionMarker* element, const ElementPlan& plan) {
+    if (!plan.starts.empty()) {
+        SplitAt(element, plan.starts);
+        // The pieces follow it, the last one last.
+        for (size_t piece = 0; piece < plan.starts.size(); ++piece) {
+            element = element->GetNext();
+        }
+    }
+    if (plan.joins) {
         Coalesce(element);
     }
-    if (joins || !starts.empty()) {
-        RefreshIfVisible(fPane.SentenceStart(first), sentenceEnd);
-    }
-    return sentence;
+    RefreshIfVisible(fPane.SentenceStart(plan.first), plan.lastEnd);
 }
 
 void SCBParitition::AddInnerLineFeeds(size_t a, size_t m, std::vector<size_t>& starts) {
@@ -309,9 +322,38 @@ void SCBParitition::RefineRange(size_t from, size_t to) {
     size_t position = from;
     PartitionMarker* element = GetPartitionElementContainingPosition(position);
     int32_t sentence = fPane.SentenceAt(element->GetStart());
+    // Elements whose pieces all stay apart are split together, in one pass
+    // over the elements and the store's markers; one whose last piece joins
+    // the element after it is refined alone, after those before it.
+    std::vector<ElementSplit> splits;
+    int32_t splitFirst = -1;
+    size_t splitEnd = 0;
+    const auto splitTogether = [&] {
+        if (splits.empty()) {
+            return;
+        }
+        SplitEach(splits);
+        splits.clear();
+        RefreshIfVisible(fPane.SentenceStart(splitFirst), splitEnd);
+    };
+    ElementPlan plan;
     for (;;) {
         const size_t next = element->GetEnd();
-        sentence = RefineElement(element, sentence, true, to);
+        if (PlanElement(element, sentence, true, to, plan)) {
+            if (plan.joins) {
+                splitTogether();
+                ApplyPlan(element, plan);
+            } else {
+                if (splits.empty()) {
+                    splitFirst = plan.first;
+                }
+                for (size_t at : plan.starts) {
+                    splits.push_back({element, at});
+                }
+                splitEnd = plan.lastEnd;
+            }
+        }
+        sentence = plan.last;
         if (next <= position) {
             break;
         }
@@ -328,6 +370,7 @@ void SCBParitition::RefineRange(size_t from, size_t to) {
             element = element->GetNext();
         }
     }
+    splitTogether();
     DeleteCoalescedMarkers();
 }
 

@@ -62,6 +62,21 @@ protected:
     void DidUpdateText(const UpdateInfo& edit) override;
 
 private:
+    // Where an element breaks to follow its sentences.
+    struct ElementPlan {
+        // Where its pieces after the first start.
+        std::vector<size_t> starts;
+        // Its last piece joins the element after it.
+        bool joins = false;
+        // The sentences of its first and last pieces, and where the last ends.
+        int32_t first = 0;
+        int32_t last = 0;
+        size_t lastEnd = 0;
+    };
+    // RefineElement's plan; whether the element changes.
+    bool PlanElement(PartitionMarker* element, int32_t from, bool scan, size_t limit,
+                     ElementPlan& plan);
+    void ApplyPlan(PartitionMarker* element, const ElementPlan& plan);
     // Adds where the line feeds in [a, m) of a sentence's visible text that
     // came with edits start elements.
     void AddInnerLineFeeds(size_t a, size_t m, std::vector<size_t>& starts);

@@ -272,8 +272,14 @@ void TEView::InvalidateOwnRowsOf(int32_t first, int32_t through, int32_t insideF
         return;
     }
     fRows->RefreshIfVisible(SentenceStart(first), SentenceEnd(through));
-    // Sentences follow each other: their elements are found by walking on.
+    // Sentences follow each other: their elements are found by walking on,
+    // each element's end asked once.
     PartitionMarker* element = nullptr;
+    size_t elementEnd = 0;
+    const auto walkOn = [&] {
+        element = element->GetNext();
+        elementEnd = element->GetEnd();
+    };
     for (int32_t index = first; index <= through; ++index) {
         size_t start = 0;
         size_t end = 0;
@@ -285,16 +291,17 @@ void TEView::InvalidateOwnRowsOf(int32_t first, int32_t through, int32_t insideF
         }
         if (element == nullptr) {
             element = fRows->GetPartitionElementContainingPosition(start);
+            elementEnd = element->GetEnd();
         }
-        while (element->GetEnd() <= start && element->GetNext() != nullptr) {
-            element = element->GetNext();
+        while (elementEnd <= start && element->GetNext() != nullptr) {
+            walkOn();
         }
         for (;;) {
             InvalidateElement(element);
-            if (element->GetEnd() >= end || element->GetNext() == nullptr) {
+            if (elementEnd >= end || element->GetNext() == nullptr) {
                 break;
             }
-            element = element->GetNext();
+            walkOn();
         }
     }
     InvalidateScrollBarParameters();
@@ -306,6 +313,7 @@ void TEView::InvalidateOwnGapsOf(int32_t first, int32_t through) {
     }
     const size_t from = SentenceStart(first);
     PartitionMarker* element = fRows->GetPartitionElementContainingPosition(from);
+    size_t elementEnd = element->GetEnd();
     size_t to = from;
     for (int32_t index = first; index <= through; ++index) {
         // The element that holds the sentence's last position carries the gap.
@@ -316,9 +324,11 @@ void TEView::InvalidateOwnGapsOf(int32_t first, int32_t through) {
             // A long sentence's rows (the text not yet split into
             // sentences, say) are passed over in the tree, not one by one.
             element = fRows->GetPartitionElementContainingPosition(last);
+            elementEnd = element->GetEnd();
         }
-        while (element->GetEnd() <= last && element->GetNext() != nullptr) {
+        while (elementEnd <= last && element->GetNext() != nullptr) {
             element = element->GetNext();
+            elementEnd = element->GetEnd();
         }
         InvalidateInterLineSpace(element);
     }

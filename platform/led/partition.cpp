@@ -329,10 +329,13 @@ void Partition::SplitEach(const std::vector<ElementSplit>& splits) {
     // where the element ends before it is cut.
     std::vector<size_t> ends;
     ends.reserve(splits.size());
+    size_t start = 0;
+    size_t end = 0;
     for (size_t i = 0; i < splits.size(); ++i) {
-        size_t start = 0;
-        size_t end = 0;
-        splits[i].element->GetRange(&start, &end);
+        // An element's range once, for all its splits.
+        if (i == 0 || !sameElement(i - 1, i)) {
+            splits[i].element->GetRange(&start, &end);
+        }
         const size_t previous = i == 0 ? start : std::max(start, splits[i - 1].at);
         if (splits[i].at <= previous || splits[i].at >= end) {
             throw std::out_of_range("Partition::SplitEach: split outside its element");

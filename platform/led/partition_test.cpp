@@ -154,6 +154,7 @@ TEST(Partition, SplitsManyElementsAtOnceAsOneByOne) {
         {"the last element, past the text", {{39, 2}, {39, 4}}},
         {"at an element's start", {{4, 0}}, true},
         {"at an element's end", {{4, 5}}, true},
+        {"at an element's end after a split inside it", {{4, 1}, {4, 5}}, true},
         {"out of order", {{9, 2}, {3, 1}}, true},
         {"twice at one place", {{9, 2}, {9, 2}}, true},
     };
