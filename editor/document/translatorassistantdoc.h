@@ -57,16 +57,21 @@ public:
     // that the window answers the user between turns.
     static constexpr std::chrono::milliseconds kIdleSlice{10};
     // How far the translating worker is given sentences ahead of those taken:
-    // enough for it to keep working through the pauses between takes.
-    static constexpr size_t kSentencesAhead = 2048;
-    // The most sentences handed to the worker at once while it works: each
-    // is copied on this thread, and a few hundred cost well under a
-    // millisecond, so that feeding never stretches a turn.
+    // enough for it to keep working through the pauses between takes and a
+    // long event of the window (tens of milliseconds of short sentences).
+    static constexpr size_t kSentencesAhead = 8192;
+    // A worker with no more than this many sentences left to begin gets its
+    // results taken as they come: it will soon wait for this thread, for
+    // more sentences or, at the end, for its last results to be written.
+    static constexpr size_t kSentencesLow = 2048;
+    // The sentences handed to the worker at once while it works, as many
+    // pieces as fit: each is copied on this thread, and a few hundred cost
+    // well under a millisecond.
     static constexpr size_t kSentencesPerFeed = 256;
     // Once every ready result is taken, the next ones are taken no sooner:
     // results written in fewer, fuller turns cost the window less, and the
-    // user sees no difference. A worker with no sentence left to begin is
-    // not kept waiting.
+    // user sees no difference. A worker with few sentences left to begin
+    // (kSentencesLow) is not kept waiting.
     static constexpr std::chrono::milliseconds kResultsPause{8};
     // Results ready at once are written into the document this many at a time.
     static constexpr size_t kResultsPerEdit = 64;

@@ -187,6 +187,9 @@ void TranslatorAssistantDoc::FeedScanner() {
 void TranslatorAssistantDoc::HarvestTranslator() {
     try {
         if (fTranslator) {
+            // Fed first: a turn that writes results, or waits to, takes as
+            // long as the worker's lead allows, not longer.
+            FeedTranslator();
             if (ResultsDueLater())
                 return;
             TakeTranslations();
@@ -198,7 +201,9 @@ void TranslatorAssistantDoc::HarvestTranslator() {
                 fTranslateAllPending = false;
                 AppBase::PostKickIdle();
             } else {
+                // The rest of its share while the engine begins.
                 StartTranslatingSentence(next);
+                FeedTranslator();
             }
         }
     } catch (...) {
@@ -283,10 +288,10 @@ void TranslatorAssistantDoc::TakeTranslations() {
 
 bool TranslatorAssistantDoc::ResultsDueLater() {
     const auto now = std::chrono::steady_clock::now();
-    // A worker with no sentence left to begin would wait for this thread:
-    // for more sentences, or, at the end, for its last results to be
-    // written, which a pause would only hold back.
-    if (now >= fResultsDue || fTranslator->SentencesWaiting() == 0)
+    // A worker with few sentences left to begin would soon wait for this
+    // thread: for more sentences, or, at the end, for its last results to
+    // be written, which a pause would only hold back.
+    if (now >= fResultsDue || fTranslator->SentencesWaiting() <= kSentencesLow)
         return false;
     // The worker's own kicks wait until its results are taken.
     AppBase::PostKickIdleForResultsAfter(
@@ -337,12 +342,15 @@ void TranslatorAssistantDoc::SentencesToTranslate(
 void TranslatorAssistantDoc::FeedTranslator() {
     if (!fTranslator || !fTranslateAllPending || fContext)
         return;
-    // Topped up a piece at a time, as soon as a whole piece fits.
+    // Topped up in whole pieces, as many as fit: a turn may come after the
+    // worker began thousands of sentences.
     const size_t waiting = fTranslator->SentencesWaiting();
     if (waiting + kSentencesPerFeed > kSentencesAhead)
         return;
+    const size_t pieces = (kSentencesAhead - waiting) / kSentencesPerFeed;
     fToTranslate.clear();
-    SentencesToTranslate(fTranslator->LastSentenceIndex() + 1, kSentencesPerFeed, fToTranslate);
+    SentencesToTranslate(fTranslator->LastSentenceIndex() + 1, pieces * kSentencesPerFeed,
+                         fToTranslate);
     if (!fToTranslate.empty())
         fTranslator->AddSentences(fToTranslate);
 }
@@ -392,8 +400,9 @@ void TranslatorAssistantDoc::StartTranslatingSentence(int32_t index) {
         translator->SetUseSourceAsTranslation(sentence.UsesSourceAsTranslation());
         translator->SetContext(fContext.get());
     } else {
+        // Its first turns top the worker up while the engine works.
         std::vector<BackgroundTranslator::Sentence> sentences;
-        SentencesToTranslate(index, kSentencesAhead, sentences);
+        SentencesToTranslate(index, kSentencesLow, sentences);
         // A sentence asked for on its own is translated whatever its flags.
         if (sentences.empty() || sentences.front().index != index)
             sentences.insert(sentences.begin(),

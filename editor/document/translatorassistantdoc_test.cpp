@@ -229,6 +229,42 @@ TEST_F(DocumentScheduling, ALongRequestKeepsTheWorkerToppedUpWithinItsShare) {
     CloseAll();
 }
 
+TEST_F(DocumentScheduling, EachTurnTopsTheWorkerUpToItsShareHoweverFarItRan) {
+    TranslatorAssistantDoc* document = RequestLongTranslation();
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    const int32_t last = database.GetSentenceCount() - 1;
+    constexpr size_t kPiece = TranslatorAssistantDoc::kSentencesPerFeed;
+    AppBase& app = *AppBase::Instance();
+    // The turns come only after the worker began several pieces, as behind
+    // a busy window, and also while its results are put off.
+    size_t turnsShort = 0;
+    ASSERT_TRUE(IdleUntil(document, [&] { return document->GetTranslator() != nullptr; }));
+    while (const BackgroundTranslator* translator = document->GetTranslator()) {
+        if (translator->LastSentenceIndex() < last &&
+            translator->SentencesLeft() + kPiece <= TranslatorAssistantDoc::kSentencesAhead)
+            ++turnsShort;
+        // A turn right after one finds few results and puts the next off.
+        document->DoIdleWork();
+        if (!document->GetTranslator())
+            break;
+        const size_t waiting = translator->SentencesWaiting();
+        // The loop turns without the document's idle task, which would feed it.
+        app.RemoveIdleTask(document);
+        const bool ran = WaitFor([&] {
+            const size_t now = translator->SentencesWaiting();
+            return now == 0 || now + 3 * kPiece <= waiting;
+        });
+        app.AddIdleTask(document);
+        ASSERT_TRUE(ran);
+        document->DoIdleWork();
+    }
+    EXPECT_EQ(turnsShort, 0u);
+    ASSERT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
+    EXPECT_EQ(TranslatedSentences(document),
+              Texts(size_t(database.GetSentenceCount()), u"良い犬。"));
+    CloseAll();
+}
+
 TEST_F(DocumentScheduling, ResultsAreTakenAsTheyComeOnceTheWorkerHasNothingLeftToBegin) {
     // The worker's one sentence is long, so that the document looks while it
     // runs, finds no result and would wait a moment before it looks again;
