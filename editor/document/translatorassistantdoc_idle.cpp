@@ -194,7 +194,10 @@ void TranslatorAssistantDoc::HarvestTranslator() {
                 return;
             TakeTranslations();
             FeedTranslator();
-        } else if (fTranslateAllPending) {
+        }
+        // A worker that ended in this turn is followed at once: by the next
+        // sentences, or by the end of the request.
+        if (!fTranslator && fTranslateAllPending) {
             const int32_t next =
                 fDatabase.NextSentenceNeedingTranslation(std::max(fNextSentence, 0));
             if (next > fLastSentence || next >= fDatabase.GetSentenceCount()) {

@@ -12,6 +12,7 @@
 #include "platform/win/tickcount.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -25,6 +26,12 @@ protected:
         std::u16string text;
         for (size_t count = 0; count < 4 * TranslatorAssistantDoc::kSentencesAhead; ++count)
             text += u"Good dog. ";
+        return RequestAll(text);
+    }
+
+    // A new document of `text`, its sentence ends found, each sentence
+    // needing a translation, all of them requested.
+    TranslatorAssistantDoc* RequestAll(const std::u16string& text) {
         TranslatorAssistantDoc* document = NewDocument();
         SetSource(document, text);
         EXPECT_TRUE(ScanToTheEnd(document));
@@ -33,6 +40,20 @@ protected:
             database.GetSentence(index).SetNeedsTranslation(true);
         document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
         return document;
+    }
+
+    // Waits until `ready` with the loop turning but without the document's
+    // idle task, which would take results and feed the worker, then gives
+    // the document one turn; false when `ready` never held.
+    static bool TurnOnceReady(TranslatorAssistantDoc* document,
+                              const std::function<bool()>& ready) {
+        AppBase& app = *AppBase::Instance();
+        app.RemoveIdleTask(document);
+        const bool held = WaitFor(ready);
+        app.AddIdleTask(document);
+        if (held)
+            document->DoIdleWork();
+        return held;
     }
 };
 
@@ -234,7 +255,6 @@ TEST_F(DocumentScheduling, EachTurnTopsTheWorkerUpToItsShareHoweverFarItRan) {
     SentenceDatabase& database = document->GetSentenceDatabase();
     const int32_t last = database.GetSentenceCount() - 1;
     constexpr size_t kPiece = TranslatorAssistantDoc::kSentencesPerFeed;
-    AppBase& app = *AppBase::Instance();
     // The turns come only after the worker began several pieces, as behind
     // a busy window, and also while its results are put off.
     size_t turnsShort = 0;
@@ -248,21 +268,35 @@ TEST_F(DocumentScheduling, EachTurnTopsTheWorkerUpToItsShareHoweverFarItRan) {
         if (!document->GetTranslator())
             break;
         const size_t waiting = translator->SentencesWaiting();
-        // The loop turns without the document's idle task, which would feed it.
-        app.RemoveIdleTask(document);
-        const bool ran = WaitFor([&] {
+        ASSERT_TRUE(TurnOnceReady(document, [&] {
             const size_t now = translator->SentencesWaiting();
             return now == 0 || now + 3 * kPiece <= waiting;
-        });
-        app.AddIdleTask(document);
-        ASSERT_TRUE(ran);
-        document->DoIdleWork();
+        }));
     }
     EXPECT_EQ(turnsShort, 0u);
     ASSERT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
     EXPECT_EQ(TranslatedSentences(document),
               Texts(size_t(database.GetSentenceCount()), u"良い犬。"));
     CloseAll();
+}
+
+TEST_F(DocumentScheduling, TheTurnThatWritesTheLastResultEndsTheRequest) {
+    for (const auto& [name, text] :
+         {std::pair{"OneSentence", u"Good dog."},
+          std::pair{"ThreeSentences", u"Good dog. Bad cat. Good bird."}}) {
+        SCOPED_TRACE(name);
+        TranslatorAssistantDoc* document = RequestAll(text);
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        ASSERT_TRUE(IdleUntil(document, [&] { return document->GetTranslator() != nullptr; }));
+        // Each turn once the next result is there, until one takes the last.
+        while (const BackgroundTranslator* translator = document->GetTranslator())
+            ASSERT_TRUE(TurnOnceReady(document, [&] {
+                return translator->GetState() != BackgroundTranslator::kRunning;
+            }));
+        EXPECT_FALSE(document->IsTranslationPending());
+        EXPECT_EQ(database.NextSentenceNeedingTranslation(0), database.GetSentenceCount());
+        CloseAll();
+    }
 }
 
 TEST_F(DocumentScheduling, ResultsAreTakenAsTheyComeOnceTheWorkerHasNothingLeftToBegin) {
@@ -294,17 +328,11 @@ TEST_F(DocumentScheduling, ResultsAreTakenAsTheyComeOnceTheWorkerHasNothingLeftT
         const BackgroundTranslator* translator = document->GetTranslator();
         if (!translator)
             break;
-        // The loop turns without the document's idle task, which would take it.
-        AppBase& app = *AppBase::Instance();
-        app.RemoveIdleTask(document);
         // A worker that has yet to begin a sentence would rightly be given the pause.
-        const bool ready = WaitFor([&] {
+        ASSERT_TRUE(TurnOnceReady(document, [&] {
             return translator->GetState() != BackgroundTranslator::kRunning &&
                    translator->SentencesWaiting() == 0;
-        });
-        app.AddIdleTask(document);
-        ASSERT_TRUE(ready);
-        document->DoIdleWork();
+        }));
     }
     EXPECT_FALSE(document->GetTranslator()) << "the last results wait";
     const Texts translated = TranslatedSentences(document);
