@@ -75,6 +75,9 @@ public:
     static constexpr std::chrono::milliseconds kResultsPause{8};
     // Results ready at once are written into the document this many at a time.
     static constexpr size_t kResultsPerEdit = 64;
+    // The most source characters of the sentences the worker holds (handed
+    // and not taken), which keeps the memory of a lead of long sentences
+    // bounded.
     static constexpr size_t kCharactersAhead = 256 * 1024;
 
     TranslatorAssistantDoc();
@@ -427,9 +430,12 @@ private:
     void TakeTranslation(std::vector<MachineTranslation>& taken,
                          DictionaryNameIDMappingWithPrefsObj& mapping);
     // Adds to `sentences` up to `count` sentences of the request that need
-    // translating, from `from` on.
-    void SentencesToTranslate(int32_t from, size_t count,
+    // translating, from `from` on, stopping once they reach `characters`.
+    void SentencesToTranslate(int32_t from, size_t count, size_t characters,
                               std::vector<BackgroundTranslator::Sentence>& sentences) const;
+    // The source characters from the translator's first sentence not taken
+    // to its last, those between that need no translating included.
+    size_t CharactersHeldByTranslator() const;
     void FeedTranslator();
     // Sentences move: a translator of those at or after `index` would write
     // into the wrong ones.

@@ -322,12 +322,13 @@ void TranslatorAssistantDoc::TakeTranslation(std::vector<MachineTranslation>& ta
 }
 
 void TranslatorAssistantDoc::SentencesToTranslate(
-    int32_t from, size_t count, std::vector<BackgroundTranslator::Sentence>& sentences) const {
+    int32_t from, size_t count, size_t characterLimit,
+    std::vector<BackgroundTranslator::Sentence>& sentences) const {
     const size_t limit = sentences.size() + count;
     size_t characters = 0;
     for (int32_t index = fDatabase.NextSentenceNeedingTranslation(from);
          index <= fLastSentence && index < fDatabase.GetSentenceCount() &&
-         sentences.size() < limit && characters < kCharactersAhead;
+         sentences.size() < limit && characters < characterLimit;
          index = fDatabase.NextSentenceNeedingTranslation(index + 1)) {
         const SentenceInfo& sentence = fDatabase.GetSentence(index);
         BackgroundTranslator::Sentence& added = sentences.emplace_back();
@@ -350,12 +351,25 @@ void TranslatorAssistantDoc::FeedTranslator() {
     const size_t waiting = fTranslator->SentencesWaiting();
     if (waiting + kSentencesPerFeed > kSentencesAhead)
         return;
+    const size_t held = CharactersHeldByTranslator();
+    if (held >= kCharactersAhead)
+        return;
     const size_t pieces = (kSentencesAhead - waiting) / kSentencesPerFeed;
     fToTranslate.clear();
     SentencesToTranslate(fTranslator->LastSentenceIndex() + 1, pieces * kSentencesPerFeed,
-                         fToTranslate);
+                         kCharactersAhead - held, fToTranslate);
     if (!fToTranslate.empty())
         fTranslator->AddSentences(fToTranslate);
+}
+
+size_t TranslatorAssistantDoc::CharactersHeldByTranslator() const {
+    const int32_t first = fTranslator->GetSentenceIndex();
+    const int32_t last = fTranslator->LastSentenceIndex();
+    if (first < 0 || last < first || last >= fDatabase.GetSentenceCount())
+        return 0;
+    const size_t start = fDatabase.GetSentence(first).GetSrcStart();
+    const size_t end = fDatabase.GetSentence(last).GetSrcEnd();
+    return end > start ? end - start : 0;
 }
 
 void TranslatorAssistantDoc::RefreshPropertiesIfNeeded() {
@@ -405,7 +419,7 @@ void TranslatorAssistantDoc::StartTranslatingSentence(int32_t index) {
     } else {
         // Its first turns top the worker up while the engine works.
         std::vector<BackgroundTranslator::Sentence> sentences;
-        SentencesToTranslate(index, kSentencesLow, sentences);
+        SentencesToTranslate(index, kSentencesLow, kCharactersAhead, sentences);
         // A sentence asked for on its own is translated whatever its flags.
         if (sentences.empty() || sentences.front().index != index)
             sentences.insert(sentences.begin(),

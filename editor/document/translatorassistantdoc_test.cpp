@@ -280,6 +280,31 @@ TEST_F(DocumentScheduling, EachTurnTopsTheWorkerUpToItsShareHoweverFarItRan) {
     CloseAll();
 }
 
+TEST_F(DocumentScheduling, ALeadOfLongSentencesStaysWithinItsCharacters) {
+    std::u16string sentence;
+    for (int words = 0; words < 500; ++words)
+        sentence += u"good dog ";
+    sentence += u"now. ";
+    std::u16string text;
+    while (text.size() < 3 * TranslatorAssistantDoc::kCharactersAhead)
+        text += sentence;
+    TranslatorAssistantDoc* document = RequestAll(text);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    // Handed and not taken, after each turn: at most one sentence past the bound.
+    size_t mostHeld = 0;
+    ASSERT_TRUE(IdleUntil(document, [&] {
+        if (const BackgroundTranslator* translator = document->GetTranslator())
+            mostHeld = std::max(
+                mostHeld, database.GetSentence(translator->LastSentenceIndex()).GetSrcEnd() -
+                              database.GetSentence(translator->GetSentenceIndex()).GetSrcStart());
+        return !document->IsTranslationPending();
+    }));
+    EXPECT_GT(mostHeld, 0u);
+    EXPECT_LE(mostHeld, TranslatorAssistantDoc::kCharactersAhead + sentence.size());
+    EXPECT_EQ(database.NextSentenceNeedingTranslation(0), database.GetSentenceCount());
+    CloseAll();
+}
+
 TEST_F(DocumentScheduling, TheTurnThatWritesTheLastResultEndsTheRequest) {
     for (const auto& [name, text] :
          {std::pair{"OneSentence", u"Good dog."},
