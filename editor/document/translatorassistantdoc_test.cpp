@@ -18,6 +18,14 @@ namespace {
 
 using Texts = std::vector<std::u16string>;
 
+// One sentence of `words` words and its end.
+std::u16string LongSentence(int words) {
+    std::u16string sentence;
+    for (int word = 0; word < words; ++word)
+        sentence += u"good dog ";
+    return sentence + u"now. ";
+}
+
 class DocumentScheduling : public DocumentTest {
 protected:
     // A new document of more sentences than the worker is handed at once,
@@ -281,10 +289,7 @@ TEST_F(DocumentScheduling, EachTurnTopsTheWorkerUpToItsShareHoweverFarItRan) {
 }
 
 TEST_F(DocumentScheduling, ALeadOfLongSentencesStaysWithinItsCharacters) {
-    std::u16string sentence;
-    for (int words = 0; words < 500; ++words)
-        sentence += u"good dog ";
-    sentence += u"now. ";
+    const std::u16string sentence = LongSentence(500);
     std::u16string text;
     while (text.size() < 3 * TranslatorAssistantDoc::kCharactersAhead)
         text += sentence;
@@ -328,10 +333,7 @@ TEST_F(DocumentScheduling, ResultsAreTakenAsTheyComeOnceTheWorkerHasNothingLeftT
     // The worker's one sentence is long, so that the document looks while it
     // runs, finds no result and would wait a moment before it looks again;
     // those after it use their source as translation and are ready with it.
-    std::u16string text;
-    for (int words = 0; words < 2000; ++words)
-        text += u"good dog ";
-    text += u"now. ";
+    std::u16string text = LongSentence(2000);
     const Texts sources{u"Bad cat. ", u"Nice bird. ", u"Good dog."};
     for (const std::u16string& source : sources)
         text += source;
