@@ -75,9 +75,8 @@ public:
     static constexpr std::chrono::milliseconds kResultsPause{8};
     // Results ready at once are written into the document this many at a time.
     static constexpr size_t kResultsPerEdit = 64;
-    // The most source characters of the sentences the worker holds (handed
-    // and not taken), which keeps the memory of a lead of long sentences
-    // bounded.
+    // The most source characters of the sentences the worker has yet to
+    // begin, which keeps the memory of a lead of long sentences bounded.
     static constexpr size_t kCharactersAhead = 256 * 1024;
 
     TranslatorAssistantDoc();
@@ -433,9 +432,9 @@ private:
     // translating, from `from` on, stopping once they reach `characters`.
     void SentencesToTranslate(int32_t from, size_t count, size_t characters,
                               std::vector<BackgroundTranslator::Sentence>& sentences) const;
-    // The source characters from the translator's first sentence not taken
-    // to its last, those between that need no translating included.
-    size_t CharactersHeldByTranslator() const;
+    // The source characters from the first sentence the worker has yet to
+    // begin to the last, those between that need no translating included.
+    size_t CharactersWaiting() const;
     void FeedTranslator();
     // Sentences move: a translator of those at or after `index` would write
     // into the wrong ones.

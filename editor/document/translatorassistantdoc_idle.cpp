@@ -351,7 +351,7 @@ void TranslatorAssistantDoc::FeedTranslator() {
     const size_t waiting = fTranslator->SentencesWaiting();
     if (waiting + kSentencesPerFeed > kSentencesAhead)
         return;
-    const size_t held = CharactersHeldByTranslator();
+    const size_t held = CharactersWaiting();
     if (held >= kCharactersAhead)
         return;
     const size_t pieces = (kSentencesAhead - waiting) / kSentencesPerFeed;
@@ -362,8 +362,8 @@ void TranslatorAssistantDoc::FeedTranslator() {
         fTranslator->AddSentences(fToTranslate);
 }
 
-size_t TranslatorAssistantDoc::CharactersHeldByTranslator() const {
-    const int32_t first = fTranslator->GetSentenceIndex();
+size_t TranslatorAssistantDoc::CharactersWaiting() const {
+    const int32_t first = fTranslator->FirstWaitingIndex();
     const int32_t last = fTranslator->LastSentenceIndex();
     if (first < 0 || last < first || last >= fDatabase.GetSentenceCount())
         return 0;

@@ -295,17 +295,20 @@ TEST_F(DocumentScheduling, ALeadOfLongSentencesStaysWithinItsCharacters) {
         text += sentence;
     TranslatorAssistantDoc* document = RequestAll(text);
     SentenceDatabase& database = document->GetSentenceDatabase();
-    // Handed and not taken, after each turn: at most one sentence past the bound.
-    size_t mostHeld = 0;
+    // Waiting for the worker after each turn: at most one sentence past the
+    // bound, however far behind the results are taken.
+    size_t mostWaiting = 0;
     ASSERT_TRUE(IdleUntil(document, [&] {
-        if (const BackgroundTranslator* translator = document->GetTranslator())
-            mostHeld = std::max(
-                mostHeld, database.GetSentence(translator->LastSentenceIndex()).GetSrcEnd() -
-                              database.GetSentence(translator->GetSentenceIndex()).GetSrcStart());
+        const BackgroundTranslator* translator = document->GetTranslator();
+        const int32_t first = translator ? translator->FirstWaitingIndex() : -1;
+        if (first >= 0)
+            mostWaiting = std::max(
+                mostWaiting, database.GetSentence(translator->LastSentenceIndex()).GetSrcEnd() -
+                                 database.GetSentence(first).GetSrcStart());
         return !document->IsTranslationPending();
     }));
-    EXPECT_GT(mostHeld, 0u);
-    EXPECT_LE(mostHeld, TranslatorAssistantDoc::kCharactersAhead + sentence.size());
+    EXPECT_GT(mostWaiting, 0u);
+    EXPECT_LE(mostWaiting, TranslatorAssistantDoc::kCharactersAhead + sentence.size());
     EXPECT_EQ(database.NextSentenceNeedingTranslation(0), database.GetSentenceCount());
     CloseAll();
 }
