@@ -60,9 +60,9 @@ public:
     // enough for it to keep working through the pauses between takes and a
     // long event of the window (tens of milliseconds of short sentences).
     static constexpr size_t kSentencesAhead = 8192;
-    // A worker with no more than this many sentences left to begin gets its
-    // results taken as they come: it will soon wait for this thread, for
-    // more sentences or, at the end, for its last results to be written.
+    // A worker that holds the last sentences of a request and has no more
+    // than this many left to begin gets its results taken as they come: it
+    // will soon wait for this thread to write its last results.
     static constexpr size_t kSentencesLow = 2048;
     // The sentences handed to the worker at once while it works, as many
     // pieces as fit: each is copied on this thread, and a few hundred cost
@@ -435,6 +435,9 @@ private:
     // The source characters from the first sentence the worker has yet to
     // begin to the last, those between that need no translating included.
     size_t CharactersWaiting() const;
+    // Whether the translator holds every sentence of the request left to
+    // translate.
+    bool TranslatorHoldsTheRest() const;
     void FeedTranslator();
     // Sentences move: a translator of those at or after `index` would write
     // into the wrong ones.

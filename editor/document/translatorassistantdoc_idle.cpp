@@ -291,10 +291,13 @@ void TranslatorAssistantDoc::TakeTranslations() {
 
 bool TranslatorAssistantDoc::ResultsDueLater() {
     const auto now = std::chrono::steady_clock::now();
-    // A worker with few sentences left to begin would soon wait for this
-    // thread: for more sentences, or, at the end, for its last results to
-    // be written, which a pause would only hold back.
-    if (now >= fResultsDue || fTranslator->SentencesWaiting() <= kSentencesLow)
+    // A worker with no sentence left to begin would wait for this thread:
+    // for more sentences, or, at the end, for its last results to be
+    // written, which a pause would only hold back; one that holds the last
+    // sentences and has few left soon will.
+    const size_t waiting = fTranslator->SentencesWaiting();
+    if (now >= fResultsDue || waiting == 0 ||
+        (waiting <= kSentencesLow && TranslatorHoldsTheRest()))
         return false;
     // The worker's own kicks wait until its results are taken.
     AppBase::PostKickIdleForResultsAfter(
@@ -360,6 +363,12 @@ void TranslatorAssistantDoc::FeedTranslator() {
                          kCharactersAhead - held, fToTranslate);
     if (!fToTranslate.empty())
         fTranslator->AddSentences(fToTranslate);
+}
+
+bool TranslatorAssistantDoc::TranslatorHoldsTheRest() const {
+    const int32_t next =
+        fDatabase.NextSentenceNeedingTranslation(fTranslator->LastSentenceIndex() + 1);
+    return next > fLastSentence || next >= fDatabase.GetSentenceCount();
 }
 
 size_t TranslatorAssistantDoc::CharactersWaiting() const {
