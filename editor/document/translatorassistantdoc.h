@@ -58,8 +58,9 @@ public:
     static constexpr std::chrono::milliseconds kIdleSlice{10};
     // How far the translating worker is given sentences ahead of those taken:
     // enough for it to keep working through the pauses between takes and a
-    // long event of the window (tens of milliseconds of short sentences).
-    static constexpr size_t kSentencesAhead = 8192;
+    // long event of the window (about twice the pause of short sentences);
+    // a longer lead cost the window more at the largest documents.
+    static constexpr size_t kSentencesAhead = 4096;
     // A worker that holds the last sentences of a request and has no more
     // than this many left to begin gets its results taken as they come: it
     // will soon wait for this thread to write its last results.
