@@ -178,3 +178,13 @@ int32_t BackgroundTranslator::LastSentenceIndex() const {
         return sentences_.empty() ? -1 : sentences_.back().index;
     return indices_.empty() ? -1 : indices_.back();
 }
+
+int32_t BackgroundTranslator::FirstWaitingIndex() const {
+    if (!started_)
+        return sentences_.empty() ? -1 : sentences_.front().index;
+    // Those waiting are the last handed over.
+    const size_t waiting = SentencesWaiting();
+    if (waiting == 0 || waiting > indices_.size())
+        return -1;
+    return indices_[indices_.size() - waiting];
+}

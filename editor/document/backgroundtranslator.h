@@ -108,6 +108,8 @@ public:
     bool HoldsSentence(int32_t first, int32_t count = 1) const;
     // The index of the last of them; -1 for none.
     int32_t LastSentenceIndex() const;
+    // The index of the first of those waiting; -1 for none.
+    int32_t FirstWaitingIndex() const;
 
 private:
     class BackgroundTranslatingThread;

@@ -260,17 +260,21 @@ TEST_F(BackgroundTranslatorEdgeTest, SentencesWaitOnlyUntilTheWorkerBeginsThem) 
         const char* name;
         const char16_t* faults;
         size_t waitingAtLast;
+        int32_t firstWaitingAtLast;
     };
     // The engine that never says it is done keeps the first sentence in hand.
-    for (const Case& c : {Case{"translated", u"", 0}, Case{"engine at work", u"noDone", 2}}) {
+    for (const Case& c :
+         {Case{"translated", u"", 0, -1}, Case{"engine at work", u"noDone", 2, 1}}) {
         BackgroundTranslator translator(
             MakeEngine(EngineHome::OwnApartment, "", {{u"StandInFaults", c.faults}}).get());
         for (int32_t index = 0; index < 3; ++index)
             translator.AddSentence({index, u"Good dog.", {}, false});
         EXPECT_EQ(translator.SentencesWaiting(), 3u) << c.name << ": not started";
+        EXPECT_EQ(translator.FirstWaitingIndex(), 0) << c.name << ": not started";
         translator.Start();
         EXPECT_TRUE(WaitFor([&] { return translator.SentencesWaiting() == c.waitingAtLast; }))
             << c.name;
+        EXPECT_EQ(translator.FirstWaitingIndex(), c.firstWaitingAtLast) << c.name;
         EXPECT_EQ(translator.SentencesLeft(), 3u) << c.name << ": none taken";
     }
     EXPECT_TRUE(WaitForNoWorkers());

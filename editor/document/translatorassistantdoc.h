@@ -57,19 +57,27 @@ public:
     // that the window answers the user between turns.
     static constexpr std::chrono::milliseconds kIdleSlice{10};
     // How far the translating worker is given sentences ahead of those taken:
-    // enough for it to keep working through the pauses between takes.
-    static constexpr size_t kSentencesAhead = 2048;
-    // The most sentences handed to the worker at once while it works: each
-    // is copied on this thread, and a few hundred cost well under a
-    // millisecond, so that feeding never stretches a turn.
+    // enough for it to keep working through the pauses between takes and a
+    // long event of the window (about twice the pause of short sentences);
+    // a longer lead cost the window more at the largest documents.
+    static constexpr size_t kSentencesAhead = 4096;
+    // A worker that holds the last sentences of a request and has no more
+    // than this many left to begin gets its results taken as they come: it
+    // will soon wait for this thread to write its last results.
+    static constexpr size_t kSentencesLow = 2048;
+    // The sentences handed to the worker at once while it works, as many
+    // pieces as fit: each is copied on this thread, and a few hundred cost
+    // well under a millisecond.
     static constexpr size_t kSentencesPerFeed = 256;
     // Once every ready result is taken, the next ones are taken no sooner:
     // results written in fewer, fuller turns cost the window less, and the
-    // user sees no difference. A worker with no sentence left to begin is
-    // not kept waiting.
+    // user sees no difference. A worker with few sentences left to begin
+    // (kSentencesLow) is not kept waiting.
     static constexpr std::chrono::milliseconds kResultsPause{8};
     // Results ready at once are written into the document this many at a time.
     static constexpr size_t kResultsPerEdit = 64;
+    // The most source characters of the sentences the worker has yet to
+    // begin, which keeps the memory of a lead of long sentences bounded.
     static constexpr size_t kCharactersAhead = 256 * 1024;
 
     TranslatorAssistantDoc();
@@ -422,9 +430,15 @@ private:
     void TakeTranslation(std::vector<MachineTranslation>& taken,
                          DictionaryNameIDMappingWithPrefsObj& mapping);
     // Adds to `sentences` up to `count` sentences of the request that need
-    // translating, from `from` on.
-    void SentencesToTranslate(int32_t from, size_t count,
+    // translating, from `from` on, stopping once they reach `characters`.
+    void SentencesToTranslate(int32_t from, size_t count, size_t characters,
                               std::vector<BackgroundTranslator::Sentence>& sentences) const;
+    // The source characters from the first sentence the worker has yet to
+    // begin to the last, those between that need no translating included.
+    size_t CharactersWaiting() const;
+    // Whether the translator holds every sentence of the request left to
+    // translate.
+    bool TranslatorHoldsTheRest() const;
     void FeedTranslator();
     // Sentences move: a translator of those at or after `index` would write
     // into the wrong ones.

@@ -187,18 +187,26 @@ void TranslatorAssistantDoc::FeedScanner() {
 void TranslatorAssistantDoc::HarvestTranslator() {
     try {
         if (fTranslator) {
+            // Fed first: a turn that writes results, or waits to, takes as
+            // long as the worker's lead allows, not longer.
+            FeedTranslator();
             if (ResultsDueLater())
                 return;
             TakeTranslations();
             FeedTranslator();
-        } else if (fTranslateAllPending) {
+        }
+        // A worker that ended in this turn is followed at once: by the next
+        // sentences, or by the end of the request.
+        if (!fTranslator && fTranslateAllPending) {
             const int32_t next =
                 fDatabase.NextSentenceNeedingTranslation(std::max(fNextSentence, 0));
             if (next > fLastSentence || next >= fDatabase.GetSentenceCount()) {
                 fTranslateAllPending = false;
                 AppBase::PostKickIdle();
             } else {
+                // The rest of its share while the engine begins.
                 StartTranslatingSentence(next);
+                FeedTranslator();
             }
         }
     } catch (...) {
@@ -285,8 +293,11 @@ bool TranslatorAssistantDoc::ResultsDueLater() {
     const auto now = std::chrono::steady_clock::now();
     // A worker with no sentence left to begin would wait for this thread:
     // for more sentences, or, at the end, for its last results to be
-    // written, which a pause would only hold back.
-    if (now >= fResultsDue || fTranslator->SentencesWaiting() == 0)
+    // written, which a pause would only hold back; one that holds the last
+    // sentences and has few left soon will.
+    const size_t waiting = fTranslator->SentencesWaiting();
+    if (now >= fResultsDue || waiting == 0 ||
+        (waiting <= kSentencesLow && TranslatorHoldsTheRest()))
         return false;
     // The worker's own kicks wait until its results are taken.
     AppBase::PostKickIdleForResultsAfter(
@@ -314,12 +325,13 @@ void TranslatorAssistantDoc::TakeTranslation(std::vector<MachineTranslation>& ta
 }
 
 void TranslatorAssistantDoc::SentencesToTranslate(
-    int32_t from, size_t count, std::vector<BackgroundTranslator::Sentence>& sentences) const {
+    int32_t from, size_t count, size_t characterLimit,
+    std::vector<BackgroundTranslator::Sentence>& sentences) const {
     const size_t limit = sentences.size() + count;
     size_t characters = 0;
     for (int32_t index = fDatabase.NextSentenceNeedingTranslation(from);
          index <= fLastSentence && index < fDatabase.GetSentenceCount() &&
-         sentences.size() < limit && characters < kCharactersAhead;
+         sentences.size() < limit && characters < characterLimit;
          index = fDatabase.NextSentenceNeedingTranslation(index + 1)) {
         const SentenceInfo& sentence = fDatabase.GetSentence(index);
         BackgroundTranslator::Sentence& added = sentences.emplace_back();
@@ -337,14 +349,36 @@ void TranslatorAssistantDoc::SentencesToTranslate(
 void TranslatorAssistantDoc::FeedTranslator() {
     if (!fTranslator || !fTranslateAllPending || fContext)
         return;
-    // Topped up a piece at a time, as soon as a whole piece fits.
+    // Topped up in whole pieces, as many as fit: a turn may come after the
+    // worker began thousands of sentences.
     const size_t waiting = fTranslator->SentencesWaiting();
     if (waiting + kSentencesPerFeed > kSentencesAhead)
         return;
+    const size_t held = CharactersWaiting();
+    if (held >= kCharactersAhead)
+        return;
+    const size_t pieces = (kSentencesAhead - waiting) / kSentencesPerFeed;
     fToTranslate.clear();
-    SentencesToTranslate(fTranslator->LastSentenceIndex() + 1, kSentencesPerFeed, fToTranslate);
+    SentencesToTranslate(fTranslator->LastSentenceIndex() + 1, pieces * kSentencesPerFeed,
+                         kCharactersAhead - held, fToTranslate);
     if (!fToTranslate.empty())
         fTranslator->AddSentences(fToTranslate);
+}
+
+bool TranslatorAssistantDoc::TranslatorHoldsTheRest() const {
+    const int32_t next =
+        fDatabase.NextSentenceNeedingTranslation(fTranslator->LastSentenceIndex() + 1);
+    return next > fLastSentence || next >= fDatabase.GetSentenceCount();
+}
+
+size_t TranslatorAssistantDoc::CharactersWaiting() const {
+    const int32_t first = fTranslator->FirstWaitingIndex();
+    const int32_t last = fTranslator->LastSentenceIndex();
+    if (first < 0 || last < first || last >= fDatabase.GetSentenceCount())
+        return 0;
+    const size_t start = fDatabase.GetSentence(first).GetSrcStart();
+    const size_t end = fDatabase.GetSentence(last).GetSrcEnd();
+    return end > start ? end - start : 0;
 }
 
 void TranslatorAssistantDoc::RefreshPropertiesIfNeeded() {
@@ -392,8 +426,9 @@ void TranslatorAssistantDoc::StartTranslatingSentence(int32_t index) {
         translator->SetUseSourceAsTranslation(sentence.UsesSourceAsTranslation());
         translator->SetContext(fContext.get());
     } else {
+        // Its first turns top the worker up while the engine works.
         std::vector<BackgroundTranslator::Sentence> sentences;
-        SentencesToTranslate(index, kSentencesAhead, sentences);
+        SentencesToTranslate(index, kSentencesLow, kCharactersAhead, sentences);
         // A sentence asked for on its own is translated whatever its flags.
         if (sentences.empty() || sentences.front().index != index)
             sentences.insert(sentences.begin(),

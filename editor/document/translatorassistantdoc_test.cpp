@@ -12,10 +12,19 @@
 #include "platform/win/tickcount.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 using Texts = std::vector<std::u16string>;
+
+// One sentence of `words` words and its end.
+std::u16string LongSentence(int words) {
+    std::u16string sentence;
+    for (int word = 0; word < words; ++word)
+        sentence += u"good dog ";
+    return sentence + u"now. ";
+}
 
 class DocumentScheduling : public DocumentTest {
 protected:
@@ -25,6 +34,12 @@ protected:
         std::u16string text;
         for (size_t count = 0; count < 4 * TranslatorAssistantDoc::kSentencesAhead; ++count)
             text += u"Good dog. ";
+        return RequestAll(text);
+    }
+
+    // A new document of `text`, its sentence ends found, each sentence
+    // needing a translation, all of them requested.
+    TranslatorAssistantDoc* RequestAll(const std::u16string& text) {
         TranslatorAssistantDoc* document = NewDocument();
         SetSource(document, text);
         EXPECT_TRUE(ScanToTheEnd(document));
@@ -33,6 +48,20 @@ protected:
             database.GetSentence(index).SetNeedsTranslation(true);
         document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
         return document;
+    }
+
+    // Waits until `ready` with the loop turning but without the document's
+    // idle task, which would take results and feed the worker, then gives
+    // the document one turn; false when `ready` never held.
+    static bool TurnOnceReady(TranslatorAssistantDoc* document,
+                              const std::function<bool()>& ready) {
+        AppBase& app = *AppBase::Instance();
+        app.RemoveIdleTask(document);
+        const bool held = WaitFor(ready);
+        app.AddIdleTask(document);
+        if (held)
+            document->DoIdleWork();
+        return held;
     }
 };
 
@@ -229,14 +258,85 @@ TEST_F(DocumentScheduling, ALongRequestKeepsTheWorkerToppedUpWithinItsShare) {
     CloseAll();
 }
 
+TEST_F(DocumentScheduling, EachTurnTopsTheWorkerUpToItsShareHoweverFarItRan) {
+    TranslatorAssistantDoc* document = RequestLongTranslation();
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    const int32_t last = database.GetSentenceCount() - 1;
+    constexpr size_t kPiece = TranslatorAssistantDoc::kSentencesPerFeed;
+    // The turns come only after the worker began several pieces, as behind
+    // a busy window, and also while its results are put off.
+    size_t turnsShort = 0;
+    ASSERT_TRUE(IdleUntil(document, [&] { return document->GetTranslator() != nullptr; }));
+    while (const BackgroundTranslator* translator = document->GetTranslator()) {
+        if (translator->LastSentenceIndex() < last &&
+            translator->SentencesLeft() + kPiece <= TranslatorAssistantDoc::kSentencesAhead)
+            ++turnsShort;
+        // A turn right after one finds few results and puts the next off.
+        document->DoIdleWork();
+        if (!document->GetTranslator())
+            break;
+        const size_t waiting = translator->SentencesWaiting();
+        ASSERT_TRUE(TurnOnceReady(document, [&] {
+            const size_t now = translator->SentencesWaiting();
+            return now == 0 || now + 3 * kPiece <= waiting;
+        }));
+    }
+    EXPECT_EQ(turnsShort, 0u);
+    ASSERT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
+    EXPECT_EQ(TranslatedSentences(document),
+              Texts(size_t(database.GetSentenceCount()), u"良い犬。"));
+    CloseAll();
+}
+
+TEST_F(DocumentScheduling, ALeadOfLongSentencesStaysWithinItsCharacters) {
+    const std::u16string sentence = LongSentence(500);
+    std::u16string text;
+    while (text.size() < 3 * TranslatorAssistantDoc::kCharactersAhead)
+        text += sentence;
+    TranslatorAssistantDoc* document = RequestAll(text);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    // Waiting for the worker after each turn: at most one sentence past the
+    // bound, however far behind the results are taken.
+    size_t mostWaiting = 0;
+    ASSERT_TRUE(IdleUntil(document, [&] {
+        const BackgroundTranslator* translator = document->GetTranslator();
+        const int32_t first = translator ? translator->FirstWaitingIndex() : -1;
+        if (first >= 0)
+            mostWaiting = std::max(
+                mostWaiting, database.GetSentence(translator->LastSentenceIndex()).GetSrcEnd() -
+                                 database.GetSentence(first).GetSrcStart());
+        return !document->IsTranslationPending();
+    }));
+    EXPECT_GT(mostWaiting, 0u);
+    EXPECT_LE(mostWaiting, TranslatorAssistantDoc::kCharactersAhead + sentence.size());
+    EXPECT_EQ(database.NextSentenceNeedingTranslation(0), database.GetSentenceCount());
+    CloseAll();
+}
+
+TEST_F(DocumentScheduling, TheTurnThatWritesTheLastResultEndsTheRequest) {
+    for (const auto& [name, text] :
+         {std::pair{"OneSentence", u"Good dog."},
+          std::pair{"ThreeSentences", u"Good dog. Bad cat. Good bird."}}) {
+        SCOPED_TRACE(name);
+        TranslatorAssistantDoc* document = RequestAll(text);
+        SentenceDatabase& database = document->GetSentenceDatabase();
+        ASSERT_TRUE(IdleUntil(document, [&] { return document->GetTranslator() != nullptr; }));
+        // Each turn once the next result is there, until one takes the last.
+        while (const BackgroundTranslator* translator = document->GetTranslator())
+            ASSERT_TRUE(TurnOnceReady(document, [&] {
+                return translator->GetState() != BackgroundTranslator::kRunning;
+            }));
+        EXPECT_FALSE(document->IsTranslationPending());
+        EXPECT_EQ(database.NextSentenceNeedingTranslation(0), database.GetSentenceCount());
+        CloseAll();
+    }
+}
+
 TEST_F(DocumentScheduling, ResultsAreTakenAsTheyComeOnceTheWorkerHasNothingLeftToBegin) {
     // The worker's one sentence is long, so that the document looks while it
     // runs, finds no result and would wait a moment before it looks again;
     // those after it use their source as translation and are ready with it.
-    std::u16string text;
-    for (int words = 0; words < 2000; ++words)
-        text += u"good dog ";
-    text += u"now. ";
+    std::u16string text = LongSentence(2000);
     const Texts sources{u"Bad cat. ", u"Nice bird. ", u"Good dog."};
     for (const std::u16string& source : sources)
         text += source;
@@ -258,17 +358,11 @@ TEST_F(DocumentScheduling, ResultsAreTakenAsTheyComeOnceTheWorkerHasNothingLeftT
         const BackgroundTranslator* translator = document->GetTranslator();
         if (!translator)
             break;
-        // The loop turns without the document's idle task, which would take it.
-        AppBase& app = *AppBase::Instance();
-        app.RemoveIdleTask(document);
         // A worker that has yet to begin a sentence would rightly be given the pause.
-        const bool ready = WaitFor([&] {
+        ASSERT_TRUE(TurnOnceReady(document, [&] {
             return translator->GetState() != BackgroundTranslator::kRunning &&
                    translator->SentencesWaiting() == 0;
-        });
-        app.AddIdleTask(document);
-        ASSERT_TRUE(ready);
-        document->DoIdleWork();
+        }));
     }
     EXPECT_FALSE(document->GetTranslator()) << "the last results wait";
     const Texts translated = TranslatedSentences(document);
