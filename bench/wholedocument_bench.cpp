@@ -29,6 +29,7 @@
 #include "engine/enginegenerations.h"
 #include "engine/engineoptionsptr.h"
 #include "framework/appbase.h"
+#include "framework/deferredfreeing.h"
 #include "framework/memorytranslationsource.h"
 #include "platform/com/arrayvalues.h"
 #include "platform/engine/sentencescanner.h"
@@ -309,6 +310,10 @@ struct EditorRun {
     double longestScanEventMs = 0;
     EventTimes translateEvents;
     double closeMs = 0;
+    // The longest window event from the close command (itself included)
+    // until what it left is freed, and the time until then.
+    double closeLongestEventMs = 0;
+    double closeSettledMs = 0;
     size_t sentences = 0;
     bool translated = false;
     LoopCounts translateLoop;
@@ -366,10 +371,14 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
 
     document->SetModifiedFlag(false);
     // Closing is one command of the user's, all in one event.
+    theEditor->TakeEventTimes();
     started = Clock::now();
     document->OnCloseDocument();
     run.closeMs = MillisecondsSince(started);
-    RunUntil([] { return true; });
+    // What the close left is freed in the window's idle time.
+    RunUntil([] { return !DeferredFreeing::Pending(); });
+    run.closeSettledMs = MillisecondsSince(started);
+    run.closeLongestEventMs = std::max(run.closeMs, theEditor->TakeEventTimes().longestMs);
     return run;
 }
 
@@ -403,6 +412,7 @@ void BM_WholeDocument(benchmark::State& state) {
     double engineTranslateMs = 0;
     double longestScan = 0;
     double longestOpen = 0;
+    double closeLongestEvent = 0;
     EventTimes translateEvents;
     bool editorFirst = true;
     double keptProcessors = 0;
@@ -463,6 +473,8 @@ void BM_WholeDocument(benchmark::State& state) {
         sum.tailMostMs += run.tailMostMs;
         sum.tailResults += run.tailResults;
         sum.closeMs += run.closeMs;
+        sum.closeSettledMs += run.closeSettledMs;
+        closeLongestEvent = std::max(closeLongestEvent, run.closeLongestEventMs);
         sum.sentences = run.sentences;
         sum.translateLoop.events += run.translateLoop.events;
         sum.translateLoop.idlePasses += run.translateLoop.idlePasses;
@@ -501,6 +513,8 @@ void BM_WholeDocument(benchmark::State& state) {
     state.counters["longest_translate_event_cpu_ms"] = translateEvents.longestCpuMs;
     state.counters["slow_translate_events"] = double(translateEvents.slow) / n;
     state.counters["close_ms"] = sum.closeMs / n;
+    state.counters["close_longest_event_ms"] = closeLongestEvent;
+    state.counters["close_settled_ms"] = sum.closeSettledMs / n;
     // The user-interface thread's loop while translating, per run.
     const LoopCounts& loop = sum.translateLoop;
     state.counters["idle_passes"] = double(loop.idlePasses) / n;

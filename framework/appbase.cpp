@@ -3,6 +3,7 @@
 #include "framework/alerts.h"
 #include "framework/applicationinfo.h"
 #include "framework/commonpreffiles.h"
+#include "framework/deferredfreeing.h"
 #include "framework/localizedtext.h"
 #include "framework/reportstandardexception.h"
 #include "framework/uilanguage.h"
@@ -82,6 +83,7 @@ AppBase::AppBase(int& argc, char** argv) : UiApplication(argc, argv) {
 }
 
 AppBase::~AppBase() {
+    DeferredFreeing::AppEnds(this);
     SetIdleTimer(false, 3000);
     DeleteCriticalSection(&idleSection_);
 }
@@ -172,6 +174,8 @@ int AppBase::ExitInstance() {
     SuspendClassObjects();
     int own = ExitApplicationInstance();
     int platform = UiApplication::ExitInstance();
+    // What closed documents left is freed before the program ends.
+    DeferredFreeing::FinishAll();
     return own != 0 || platform != 0 ? 1 : 0;
 }
 

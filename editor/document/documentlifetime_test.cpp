@@ -5,6 +5,7 @@
 #include "editor/document/documenttesting.h"
 
 #include "framework/appcommodule.h"
+#include "framework/deferredfreeing.h"
 #include "framework/registrykeywatcher.h"
 #include "platform/com/liveobjects.h"
 #include "platform/engine/standin/standinobject.h"
@@ -90,6 +91,8 @@ TEST_F(DocumentLifetime, AThousandDocumentsLeaveNothingBehind) {
     // transport's thread).
     OpenWorkAndClose();
     ASSERT_TRUE(WaitForNoWorkers());
+    // Its contents are freed in the window's idle time.
+    ASSERT_TRUE(WaitFor([] { return !DeferredFreeing::Pending(); }));
     const Leftovers before = Count();
     EXPECT_EQ(before.documents, 0u);
     EXPECT_EQ(before.watches, 0);

@@ -96,6 +96,13 @@ bool DocumentTest::ScanToTheEnd(TranslatorAssistantDoc* document) {
     });
 }
 
+void DocumentTest::RequestEveryTranslation(TranslatorAssistantDoc* document) {
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+        database.GetSentence(index).SetNeedsTranslation(true);
+    document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
+}
+
 std::vector<std::u16string> DocumentTest::SourceSentences(TranslatorAssistantDoc* document) {
     SentenceDatabase& database = document->GetSentenceDatabase();
     std::vector<std::u16string> texts;

@@ -87,6 +87,8 @@ protected:
     static bool IdleUntil(TranslatorAssistantDoc* document, const std::function<bool()>& done);
     // Until no sentence needs its end checked and no worker runs.
     static bool ScanToTheEnd(TranslatorAssistantDoc* document);
+    // Marks every sentence as needing a translation and requests them all.
+    static void RequestEveryTranslation(TranslatorAssistantDoc* document);
     static std::vector<std::u16string> SourceSentences(TranslatorAssistantDoc* document);
     static std::vector<std::u16string> TranslatedSentences(TranslatorAssistantDoc* document);
     // Closes every document and lets their windows go.

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+class DocumentRemains;
 class Marker;
 class SentenceDatabaseUI;
 class SentenceDatabaseWatcher;
@@ -40,6 +41,12 @@ struct MachineTranslation {
 
 class SentenceDatabase {
 public:
+    // Gives a sentence back to its database's pool.
+    struct SentenceDeleter {
+        void operator()(SentenceInfo* sentence) const;
+    };
+    using SentencePtr = std::unique_ptr<SentenceInfo, SentenceDeleter>;
+
     // The owner of every marker of the database in one store; after each edit
     // it removes and deletes the markers scheduled for removal.
     class HelperMarkerOwner : public MarkerOwner {
@@ -153,6 +160,15 @@ public:
     // one sentence left, for the emptying to take, so that a long document
     // empties without moving its text first.
     void DropAllSentenceBoundaries();
+    // What DropAllSentenceBoundaries and then emptying both texts leave (one
+    // empty sentence, flagged as they would leave it but for its lock and
+    // edit mark, which the caller sets; no words, settings or style runs),
+    // in one step, for a database whose stores nothing else sees (no pane):
+    // the sentences, their markers and the texts are not taken apart but
+    // handed over whole, to be freed later. The watchers hear of the
+    // boundaries going and of the sentence's edits. Null, with nothing
+    // changed, while anything else sees a store. Not during an edit.
+    std::unique_ptr<DocumentRemains> HandOverEverything();
     // Applies the sentence lengths the scanner found, from `index` on.
     void SetSentenceLengths(int32_t index, const std::vector<uint32_t>& lengths);
     void PutTranslation(int32_t index, std::u16string_view text,
@@ -191,12 +207,6 @@ public:
     void RemoveScheduledMarkers();
 
 private:
-    // Gives a sentence back to its database's pool.
-    struct SentenceDeleter {
-        void operator()(SentenceInfo* sentence) const;
-    };
-    using SentencePtr = std::unique_ptr<SentenceInfo, SentenceDeleter>;
-
     class ScopedFlag {
     public:
         ScopedFlag(bool& flag, bool value) : fFlag(flag), fSaved(flag) { flag = value; }

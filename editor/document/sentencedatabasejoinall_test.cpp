@@ -1,9 +1,13 @@
 #include "editor/document/sentencedatabase.h"
 
+#include "editor/document/documentremains.h"
 #include "editor/document/sentencedatabase_testing.h"
+#include "platform/led/marker.h"
+#include "platform/led/markerowner.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -69,48 +73,10 @@ void EmptyTexts(SentenceDatabase& db) {
     }
 }
 
-class JoiningAllSentences : public ::testing::TestWithParam<JoinCase> {};
-
-// In one step, as joining them one after another from the end, and the texts
-// emptied after.
-TEST_P(JoiningAllSentences, EndsAsRemovingEachBoundaryFromTheEnd) {
-    SentenceDatabase atOnce{5};
-    SentenceDatabase oneByOne{5};
-    RecordingWatcher atOnceWatcher;
-    RecordingWatcher oneByOneWatcher;
-    for (SentenceDatabase* db : {&atOnce, &oneByOne}) {
-        Load(*db, GetParam().sentences);
-        if (GetParam().prepare != nullptr) {
-            GetParam().prepare(*db);
-        }
-    }
-    atOnce.AddWatcher(&atOnceWatcher);
-    oneByOne.AddWatcher(&oneByOneWatcher);
-    atOnce.DropAllSentenceBoundaries();
-    while (oneByOne.GetSentenceCount() > 1) {
-        oneByOne.RemoveSentenceBoundary(oneByOne.GetSentenceCount() - 2);
-    }
-    // The boundaries' removal, in one call; the edits that empty the texts
-    // are heard as they come.
-    auto removals = [](RecordingWatcher& watcher) {
-        std::vector<std::string> calls;
-        for (const std::string& call : watcher.calls) {
-            if (call.find("remove") != std::string::npos) {
-                calls.push_back(call);
-            }
-        }
-        watcher.calls.clear();
-        return calls;
-    };
-    const auto heard = removals(atOnceWatcher);
-    EXPECT_EQ(EachSentence(heard), EachSentence(removals(oneByOneWatcher)));
-    EXPECT_LE(heard.size(), 2u);
-    for (SentenceDatabase* db : {&atOnce, &oneByOne}) {
-        EmptyTexts(*db);
-    }
-    EXPECT_EQ(atOnceWatcher.calls, oneByOneWatcher.calls);
-
+// Both left with one sentence, alike in texts, markers, flags and words.
+void ExpectSameOneSentence(SentenceDatabase& atOnce, SentenceDatabase& oneByOne) {
     ASSERT_EQ(atOnce.GetSentenceCount(), 1);
+    ASSERT_EQ(oneByOne.GetSentenceCount(), 1);
     for (bool source : {true, false}) {
         EXPECT_EQ(StoreText(atOnce, source), StoreText(oneByOne, source)) << source;
         EXPECT_EQ(atOnce.GetSentence(0).GetMarker(source).GetStart(), 0u);
@@ -134,9 +100,106 @@ TEST_P(JoiningAllSentences, EndsAsRemovingEachBoundaryFromTheEnd) {
     EXPECT_EQ(atOnce.CountSentencesNeedingTranslation(),
               oneByOne.CountSentencesNeedingTranslation());
     EXPECT_EQ(atOnce.FirstSentenceNeedingEndCheck(), oneByOne.FirstSentenceNeedingEndCheck());
+}
 
-    atOnce.RemoveWatcher(&atOnceWatcher);
-    oneByOne.RemoveWatcher(&oneByOneWatcher);
+// A database of the case, with the case's preparation done, heard by a
+// watcher from then on.
+struct WatchedDatabase {
+    explicit WatchedDatabase(const JoinCase& joinCase) {
+        Load(db, joinCase.sentences);
+        if (joinCase.prepare != nullptr) {
+            joinCase.prepare(db);
+        }
+        db.AddWatcher(&watcher);
+    }
+    ~WatchedDatabase() { db.RemoveWatcher(&watcher); }
+    WatchedDatabase(const WatchedDatabase&) = delete;
+    WatchedDatabase& operator=(const WatchedDatabase&) = delete;
+
+    SentenceDatabase db{5};
+    RecordingWatcher watcher;
+};
+
+class JoiningAllSentences : public ::testing::TestWithParam<JoinCase> {};
+
+// In one step, as joining them one after another from the end, and the texts
+// emptied after.
+TEST_P(JoiningAllSentences, EndsAsRemovingEachBoundaryFromTheEnd) {
+    WatchedDatabase atOnce(GetParam());
+    WatchedDatabase oneByOne(GetParam());
+    atOnce.db.DropAllSentenceBoundaries();
+    while (oneByOne.db.GetSentenceCount() > 1) {
+        oneByOne.db.RemoveSentenceBoundary(oneByOne.db.GetSentenceCount() - 2);
+    }
+    // The boundaries' removal, in one call; the edits that empty the texts
+    // are heard as they come.
+    auto removals = [](RecordingWatcher& watcher) {
+        std::vector<std::string> calls;
+        for (const std::string& call : watcher.calls) {
+            if (call.find("remove") != std::string::npos) {
+                calls.push_back(call);
+            }
+        }
+        watcher.calls.clear();
+        return calls;
+    };
+    const auto heard = removals(atOnce.watcher);
+    EXPECT_EQ(EachSentence(heard), EachSentence(removals(oneByOne.watcher)));
+    EXPECT_LE(heard.size(), 2u);
+    for (SentenceDatabase* db : {&atOnce.db, &oneByOne.db}) {
+        EmptyTexts(*db);
+    }
+    EXPECT_EQ(atOnce.watcher.calls, oneByOne.watcher.calls);
+    ExpectSameOneSentence(atOnce.db, oneByOne.db);
+}
+
+// What a closing document does: its contents handed over whole and freed a
+// piece at a time leave what joining and emptying leave, and no marker.
+TEST_P(JoiningAllSentences, HandingOverEverythingEndsAsJoiningAndEmptying) {
+    const size_t markersBefore = Marker::LiveCount();
+    {
+        WatchedDatabase handedOver(GetParam());
+        WatchedDatabase joined(GetParam());
+        std::unique_ptr<DocumentRemains> remains = handedOver.db.HandOverEverything();
+        ASSERT_NE(remains, nullptr);
+        joined.db.DropAllSentenceBoundaries();
+        EmptyTexts(joined.db);
+        // The lock, the edit mark, words and settings go afterwards, as a
+        // document clears them.
+        for (SentenceDatabase* db : {&handedOver.db, &joined.db}) {
+            SentenceInfo& left = db->GetSentence(0);
+            left.SetLocked(false);
+            left.SetPostEdited(false);
+            left.SetWordRecords({});
+            left.SetPOSSettings({});
+        }
+        EXPECT_EQ(handedOver.watcher.calls, joined.watcher.calls);
+        ExpectSameOneSentence(handedOver.db, joined.db);
+        // Each call frees a few pieces even when its time is up.
+        while (!remains->FreeSome(DeferredFreeing::Clock::time_point::min())) {
+        }
+    }
+    EXPECT_EQ(Marker::LiveCount(), markersBefore);
+}
+
+// A pane (or anything else) that sees a store keeps the contents in place.
+TEST(HandingOverEverything, IsRefusedWhileAnotherOwnerSeesAStore) {
+    struct Onlooker : MarkerOwner {
+        explicit Onlooker(ChunkedArrayTextStore& store) : store(store) {}
+        ChunkedArrayTextStore* PeekAtTextStore() const override { return &store; }
+        ChunkedArrayTextStore& store;
+    };
+    for (bool source : {true, false}) {
+        SentenceDatabase db{5};
+        Load(db, {{u"A. ", u"あ。"}, {u"B", u"い"}});
+        const std::u16string text = StoreText(db, source);
+        Onlooker onlooker(db.GetTextStore(source));
+        db.GetTextStore(source).AddMarkerOwner(&onlooker);
+        EXPECT_EQ(db.HandOverEverything(), nullptr) << source;
+        EXPECT_EQ(db.GetSentenceCount(), 2) << source;
+        EXPECT_EQ(StoreText(db, source), text) << source;
+        db.GetTextStore(source).RemoveMarkerOwner(&onlooker);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, JoiningAllSentences, ::testing::ValuesIn(JoinCases()),

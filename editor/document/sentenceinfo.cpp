@@ -40,6 +40,22 @@ SentenceInfo::~SentenceInfo() {
     fOwner.RemoveScheduledMarkers();
 }
 
+size_t SentenceInfo::Abandon() {
+    size_t undeleted = 2;
+    if (fExtras == nullptr) {
+        return undeleted;
+    }
+    for (auto& marker : fExtras->fWordMarkers) {
+        undeleted += marker != nullptr;
+        (void)marker.release();
+    }
+    for (auto& marker : fExtras->fPOSMarkers) {
+        marker->Abandon();
+    }
+    fExtras.reset();
+    return undeleted;
+}
+
 size_t SentenceInfo::CountMarkers() const {
     return fExtras == nullptr ? 0 : fExtras->fWordMarkers.size() + fExtras->fPOSMarkers.size();
 }

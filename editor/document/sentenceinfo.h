@@ -77,6 +77,12 @@ public:
     // Removes its part-of-speech and word markers; the database removes the
     // two sentence markers before it deletes the record.
     ~SentenceInfo();
+    // For a sentence whose stores forgot its markers at once (SentenceDatabase::
+    // HandOverEverything) and whose place is freed with its pool's: frees what
+    // else it holds, touching no store, database or word marker's place (those
+    // go with the database's blocks). Returns how many of its markers are left
+    // undeleted, the two of its range among them.
+    size_t Abandon();
     SentenceInfo(const SentenceInfo&) = delete;
     SentenceInfo& operator=(const SentenceInfo&) = delete;
 

@@ -40,6 +40,8 @@ public:
         return new (place) SentenceInfo(owner, flags, flags2, Marker::CountedByMaker{});
     }
     void Delete(SentenceInfo* sentence);
+    // Every sentence's place at once (see SlotPool::TakeBlocks).
+    SlotPool::Blocks TakeBlocks() { return fPlaces.TakeBlocks(); }
 
 private:
     SlotPool fPlaces;

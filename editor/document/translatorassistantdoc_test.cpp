@@ -43,10 +43,7 @@ protected:
         TranslatorAssistantDoc* document = NewDocument();
         SetSource(document, text);
         EXPECT_TRUE(ScanToTheEnd(document));
-        SentenceDatabase& database = document->GetSentenceDatabase();
-        for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
-            database.GetSentence(index).SetNeedsTranslation(true);
-        document->RequestTranslation(0, TranslatorAssistantDoc::kLastSentence);
+        RequestEveryTranslation(document);
         return document;
     }
 

@@ -7,6 +7,7 @@
 
 #include "editor/document/annotationstreams.h"
 #include "editor/document/checkedstream.h"
+#include "editor/document/documentremains.h"
 #include "editor/document/editorexceptions.h"
 #include "editor/document/editorwindows.h"
 #include "editor/document/enginestreams.h"
@@ -16,6 +17,7 @@
 #include "editor/document/workspacemessages.h"
 #include "editor/document/workspacestreamnames.h"
 #include "engine/enginelookup.h"
+#include "framework/deferredfreeing.h"
 #include "framework/hresultname.h"
 #include "framework/localizedtext.h"
 #include "framework/textconversions.h"
@@ -65,16 +67,24 @@ bool HasWorkspaceExtension(const std::string& path) {
 
 void TranslatorAssistantDoc::DeleteContents() {
     StopAllWorkers();
-    fDatabase.DropAllSentenceBoundaries();
-    SentenceInfo& sentence = fDatabase.GetSentence(0);
-    // Unlocked first, so that the texts may go; the edit marks the emptying
-    // leaves are cleared after it.
-    sentence.SetLocked(false);
-    sentence.SetPostEdited(false);
-    for (bool source : {true, false}) {
-        ChunkedArrayTextStore& store = fDatabase.GetTextStore(source);
-        store.Replace(0, store.GetLength(), u"");
+    // With no pane left (a closing document) the old contents go whole and
+    // are freed in the window's idle time.
+    if (std::unique_ptr<DocumentRemains> remains = fDatabase.HandOverEverything()) {
+        DeferredFreeing::Add(std::move(remains));
+    } else {
+        fDatabase.DropAllSentenceBoundaries();
+        SentenceInfo& joined = fDatabase.GetSentence(0);
+        // Unlocked first, so that the texts may go; the edit marks the
+        // emptying leaves are cleared after it.
+        joined.SetLocked(false);
+        joined.SetPostEdited(false);
+        for (bool source : {true, false}) {
+            ChunkedArrayTextStore& store = fDatabase.GetTextStore(source);
+            store.Replace(0, store.GetLength(), u"");
+        }
     }
+    SentenceInfo& sentence = fDatabase.GetSentence(0);
+    sentence.SetLocked(false);
     sentence.SetPostEdited(false);
     sentence.SetTranslatedByMachine(false);
     sentence.SetUseSourceAsTranslation(false);

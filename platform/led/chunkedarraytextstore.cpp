@@ -3,6 +3,7 @@
 #include "platform/led/livemarkercount.h"
 #include "platform/led/marker.h"
 #include "platform/led/markerowner.h"
+#include "platform/led/partition.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -124,7 +125,19 @@ ChunkedArrayTextStore::ChunkedArrayTextStore(size_t chunkSize, size_t markerLeaf
     : fText(chunkSize), fMarkers(markerLeafCapacity, markerInnerCapacity) {}
 
 ChunkedArrayTextStore::~ChunkedArrayTextStore() {
+    fRetired.clear();
     fMarkers.DetachAll();
+}
+
+ChunkedArrayTextStore::Abandoned ChunkedArrayTextStore::AbandonAll() {
+    Abandoned abandoned{fText.TakeAll(), fMarkers.ForgetAll(), std::move(fRetired)};
+    fRetired.clear();
+    for (const std::shared_ptr<Partition>& partition : abandoned.partitions) {
+        partition->Abandon();
+    }
+    fHandles = MarkerHandles();
+    fTextState = fNextTextState++;
+    return abandoned;
 }
 
 void ChunkedArrayTextStore::CopyOut(size_t from, size_t count, char16_t* buffer) const {
@@ -155,6 +168,8 @@ void ChunkedArrayTextStore::MakeEdit(const UpdateInfo& info, uint64_t* state,
 template <typename ChangeText, typename MoveMarkers>
 void ChunkedArrayTextStore::MakeEdit(const UpdateInfo& info, uint64_t* state, ChangeText changeText,
                                      MoveMarkers moveMarkers) {
+    // Retired partitions go before they would have to follow the text.
+    fRetired.clear();
     TellOwners([&](MarkerOwner* owner) { owner->AboutToUpdateText(info); });
     NotificationList touched(*this, info.from, info.to);
     touched.ForEach([&](Marker* marker) { marker->AboutToUpdateText(info); });
@@ -249,6 +264,11 @@ void ChunkedArrayTextStore::AddMarkerOwner(MarkerOwner* owner) {
     if (std::find(fOwners.begin(), fOwners.end(), owner) == fOwners.end()) {
         fOwners.push_back(owner);
     }
+}
+
+void ChunkedArrayTextStore::RetirePartition(std::shared_ptr<Partition> partition) {
+    RemoveMarkerOwner(partition.get());
+    fRetired.push_back(std::move(partition));
 }
 
 void ChunkedArrayTextStore::RemoveMarkerOwner(MarkerOwner* owner) {

@@ -34,12 +34,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class Marker;
 class MarkerOwner;
+class Partition;
 
 // Where AddMarkers puts a marker: [start, end).
 struct MarkerPlacement {
@@ -124,6 +126,13 @@ public:
     // (a style marker moved or changed).
     void NotifyStyleChanged(size_t from, size_t to);
 
+    // A partition no imager shows any more, kept with its elements until
+    // the text next changes (then deleted), the store goes, or AbandonAll
+    // forgets its elements with every other marker: a view closing with its
+    // document then costs nothing for its partition. It is no owner of the
+    // store from now on.
+    void RetirePartition(std::shared_ptr<Partition> partition);
+
     void AddMarkerOwner(MarkerOwner* owner);
     void RemoveMarkerOwner(MarkerOwner* owner);
     const std::vector<MarkerOwner*>& GetMarkerOwners() const { return fOwners; }
@@ -135,6 +144,18 @@ public:
     // checked before any is added, and std::invalid_argument also tells of
     // placements out of order.
     void AddMarkers(const std::vector<MarkerPlacement>& placements, MarkerOwner* owner);
+    // What a store gives up when its text and markers die at once.
+    struct Abandoned {
+        std::vector<TextChunk> text;
+        SlotPool::Blocks markerNodes;
+        // Retired, abandoned (see Partition::Abandon).
+        std::vector<std::shared_ptr<Partition>> partitions;
+    };
+    // Empties the text and forgets every marker in one step, telling no
+    // owner or marker: for a store that nothing but the markers' maker sees,
+    // whose markers all die with the text. Those markers are never to be
+    // asked again nor deleted as markers of a store (see Marker::Abandon).
+    Abandoned AbandonAll();
     // Markers not in this store are passed over.
     void RemoveMarkers(Marker* const markers[], size_t count);
     void RemoveMarker(Marker* marker) { RemoveMarkers(&marker, 1); }
@@ -212,4 +233,5 @@ private:
     uint64_t fTextState = 1;
     uint64_t fNextTextState = 2;
     std::vector<std::vector<Marker*>*> fActiveLists;
+    std::vector<std::shared_ptr<Partition>> fRetired;
 };

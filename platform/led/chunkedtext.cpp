@@ -195,3 +195,11 @@ void ChunkedText::RecomputeStartsFrom(size_t index) {
         start += fChunks[i].size();
     }
 }
+
+std::vector<TextChunk> ChunkedText::TakeAll() {
+    std::vector<TextChunk> chunks;
+    chunks.swap(fChunks);
+    fStarts.clear();
+    fLength = 0;
+    return chunks;
+}

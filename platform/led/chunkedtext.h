@@ -25,6 +25,8 @@ public:
     // so that a long text goes straight into the memory it stays in.
     std::vector<TextChunk> NewRun(size_t count) const;
     void Append(std::vector<TextChunk> run);
+    // Every chunk, leaving the text empty: for a text freed later, elsewhere.
+    std::vector<TextChunk> TakeAll();
 
     // Calls visit(chunkStart, data, size) for each chunk from the one holding
     // `from` on, until visit returns false.

@@ -232,6 +232,20 @@ TEST_F(ImagerTest, AStyleDatabaseSetsFontsOfRanges) {
     Save(pane.Render(), "style-database");
 }
 
+// A pane closing leaves its partition with the store, seeing nothing of it,
+// until the text next changes; its laid-out rows go with it.
+TEST_F(ImagerTest, ALeavingImagersPartitionStaysWithTheStoreUntilTheTextChanges) {
+    Pane pane(u"one\ntwo\nthree", QSize(200, 100));
+    pane.Render();
+    const size_t elements = pane.GetPartition()->GetElementCount();
+    ASSERT_EQ(elements, 3u);
+    pane.SpecifyTextStore(nullptr);
+    EXPECT_TRUE(pane.store.GetMarkerOwners().empty());
+    EXPECT_EQ(pane.store.GetMarkerCount(), elements);
+    pane.store.Replace(0, 0, u"x");
+    EXPECT_EQ(pane.store.GetMarkerCount(), 0u);
+}
+
 TEST_F(ImagerTest, OnlyWhatIsDrawnOrAskedForIsLaidOut) {
     std::u16string text;
     for (int i = 0; i < 20000; ++i) {

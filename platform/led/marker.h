@@ -36,6 +36,12 @@ public:
     uint64_t GetHandle() const;
     // The store the marker is in; null once it has been removed.
     ChunkedArrayTextStore* PeekAtTextStore() const { return fStore; }
+    // For a marker its store forgot at once (ChunkedArrayTextStore::
+    // AbandonAll): it is in no store from now on, so deleting it touches none.
+    void Abandon() {
+        fStore = nullptr;
+        fLeaf = nullptr;
+    }
 
     // Sent when an edit touches the range (see chunkedarraytextstore.h);
     // throwing from AboutToUpdateText vetoes the edit.

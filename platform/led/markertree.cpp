@@ -856,6 +856,18 @@ void MarkerTree::ApplyEdits(std::span<const EditPart> parts, MarkerPositions* co
     Apply(fRoot, fRootOrigin, map, collapsed);
 }
 
+SlotPool::Blocks MarkerTree::ForgetAll() {
+    SlotPool::Blocks blocks = fLeafPlaces.TakeBlocks();
+    for (auto& block : fInnerPlaces.TakeBlocks())
+        blocks.push_back(std::move(block));
+    ++fChanges;
+    fSize = 0;
+    fGaps = 0;
+    fRootOrigin = 0;
+    fRoot = NewLeaf();
+    return blocks;
+}
+
 void MarkerTree::DetachAll() {
     ++fChanges;
     std::vector<std::pair<MarkerTreeNode*, size_t>> pending{{fRoot, fRootOrigin}};

@@ -109,6 +109,10 @@ public:
     // Unlinks every marker, leaving each its range, and tells each that it
     // is no longer in a store.
     void DetachAll();
+    // Forgets every marker at once without touching one, for markers that
+    // die with the tree's text and are never asked again: the tree starts
+    // empty and hands over the memory its nodes lie in.
+    SlotPool::Blocks ForgetAll();
 
     // For tests: throws std::logic_error when a node's order, summaries or
     // links are wrong.

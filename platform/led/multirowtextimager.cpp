@@ -105,7 +105,12 @@ void MultiRowTextImager::HookGainedNewTextStore() {
 }
 
 void MultiRowTextImager::HookLosingTextStore() {
+    // A partition of this imager's own stays with the store, which takes it
+    // apart later, or at once with all its markers when they die together.
+    std::shared_ptr<Partition> partition = fPartition;
     DetachPartition();
+    if (partition.use_count() == 1)
+        GetTextStore().RetirePartition(std::move(partition));
     GetTextStore().RemoveMarker(&fTopRowAnchor);
     GetTextStore().RemoveMarker(&fDrawnEnd);
     fDrawnEndKnown = false;

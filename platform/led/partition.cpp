@@ -3,7 +3,9 @@
 #include "platform/led/chunkedarraytextstore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 // The tree of elements: a treap in text order whose nodes sum the extents
 // and count the elements below them. A friend of PartitionMarker.
@@ -125,9 +127,32 @@ Partition::Partition(ChunkedArrayTextStore& store) : fStore(store) {
 }
 
 Partition::~Partition() {
+    if (fAbandoned) {
+        DeleteAbandonedElements(SIZE_MAX);
+        return;
+    }
     RemoveAll();
     DeleteCoalescedMarkers();
     fStore.RemoveMarkerOwner(this);
+}
+
+bool Partition::DeleteAbandonedElements(size_t count) {
+    // Their places go with the pool's blocks.
+    auto drop = [](Marker* element) {
+        element->Abandon();
+        element->~Marker();
+    };
+    for (; count > 0 && fFirst != nullptr; --count) {
+        drop(std::exchange(fFirst, fFirst->fNext));
+    }
+    for (; count > 0 && !fCoalesced.empty(); --count) {
+        drop(fCoalesced.back());
+        fCoalesced.pop_back();
+    }
+    fRoot = nullptr;
+    if (fFirst == nullptr)
+        fLast = nullptr;
+    return fFirst == nullptr && fCoalesced.empty();
 }
 
 void Partition::FinalConstruct() {

@@ -82,6 +82,13 @@ public:
     void Coalesce(PartitionMarker* element);
     void DeleteCoalescedMarkers();
 
+    // After the store forgot every marker at once (ChunkedArrayTextStore::
+    // AbandonAll): the partition no longer touches the store, and its
+    // elements go without being taken out of it, by DeleteAbandonedElements
+    // `count` at a time (true when none is left) or when it is deleted.
+    void Abandon() { fAbandoned = true; }
+    bool DeleteAbandonedElements(size_t count);
+
     // Extents, and their sums along the elements.
     void SetElementExtent(PartitionMarker* element, int64_t extent);
     // Gives every element the extent `extentOf(element)` returns, in text
@@ -149,4 +156,5 @@ private:
     std::optional<SlotPool> fElementPlaces;
     size_t fElementSize = 0;
     uint32_t fRandom = 0x2545F491u;
+    bool fAbandoned = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/led/linebasedpartition.h"
 
 #include "platform/led/chunkedarraytextstore.h"
+#include "platform/led/marker.h"
 
 #include <gtest/gtest.h>
 
@@ -316,3 +317,59 @@ TEST(Partition, WatchersHearOfEveryElementGoingWhenAllAreMadeAgain) {
     partition.RemoveWatcher(&first);
     partition.RemoveWatcher(&second);
 }
+
+namespace {
+
+// A partition no imager shows goes with what its store does next: an edit,
+// every marker forgotten at once, or the store's end. No marker is left.
+TEST(Partition, RetiredGoesWithWhatItsStoreDoesNext) {
+    enum class Next { Edit, AbandonAll, StoreGoes };
+    struct Case {
+        const char* name;
+        Next next;
+    };
+    const std::vector<Case> cases = {
+        {"the text changes", Next::Edit},
+        {"every marker is forgotten at once", Next::AbandonAll},
+        {"the store goes", Next::StoreGoes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t markersBefore = Marker::LiveCount();
+        auto store = std::make_unique<ChunkedArrayTextStore>(4);
+        store->Replace(0, 0, u"a\nb\nc\nd\ne\nf\ng");
+        auto partition = std::make_shared<LineBasedPartition>(*store);
+        partition->FinalConstruct();
+        ASSERT_EQ(store->GetMarkerCount(), 7u);
+        store->RetirePartition(std::move(partition));
+        EXPECT_TRUE(store->GetMarkerOwners().empty());
+        EXPECT_EQ(store->GetMarkerCount(), 7u);
+        switch (c.next) {
+        case Next::Edit:
+            store->Replace(0, 1, u"x");
+            EXPECT_EQ(store->GetMarkerCount(), 0u);
+            EXPECT_EQ(store->GetText(0, store->GetLength()), u"x\nb\nc\nd\ne\nf\ng");
+            break;
+        case Next::AbandonAll: {
+            ChunkedArrayTextStore::Abandoned abandoned = store->AbandonAll();
+            EXPECT_EQ(store->GetMarkerCount(), 0u);
+            EXPECT_EQ(store->GetLength(), 0u);
+            ASSERT_EQ(abandoned.partitions.size(), 1u);
+            // A few at a time; the store is not touched, whatever it does.
+            store.reset();
+            int steps = 1;
+            while (!abandoned.partitions.front()->DeleteAbandonedElements(2))
+                ++steps;
+            EXPECT_EQ(steps, 4);
+            break;
+        }
+        case Next::StoreGoes:
+            store.reset();
+            break;
+        }
+        store.reset();
+        EXPECT_EQ(Marker::LiveCount(), markersBefore);
+    }
+}
+
+} // namespace

@@ -35,3 +35,12 @@ void SlotPool::Give(void* place) {
     if (place != nullptr)
         fFree = new (place) FreePlace{fFree};
 }
+
+SlotPool::Blocks SlotPool::TakeBlocks() {
+    Blocks blocks;
+    blocks.swap(fBlocks);
+    fBlockSlots = 0;
+    fUnused = 0;
+    fFree = nullptr;
+    return blocks;
+}

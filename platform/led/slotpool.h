@@ -12,6 +12,8 @@
 
 class SlotPool {
 public:
+    using Blocks = std::vector<std::unique_ptr<std::byte[]>>;
+
     // Places are aligned to `alignment` (a power of two), by default for
     // any type; what is made by the hundred thousand asks for no more than
     // its own, so that no place is padded beyond it.
@@ -39,6 +41,9 @@ public:
     // and lies in order. Each is given back on its own, as any other place.
     void* TakeRun(size_t count);
     size_t SlotSize() const { return fSlotSize; }
+    // Every place at once, as the blocks they lie in, for the caller to free
+    // when it will; nothing in them is destroyed. The pool starts again empty.
+    Blocks TakeBlocks();
 
 private:
     static constexpr size_t kFirstBlockSlots = 8;
@@ -49,7 +54,7 @@ private:
     void AddBlock();
 
     size_t fSlotSize;
-    std::vector<std::unique_ptr<std::byte[]>> fBlocks;
+    Blocks fBlocks;
     size_t fBlockSlots = 0;
     // Places in the last block never used yet.
     size_t fUnused = 0;

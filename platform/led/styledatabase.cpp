@@ -24,6 +24,13 @@ StyleDatabase::~StyleDatabase() {
     fStore.RemoveMarkerOwner(this);
 }
 
+void StyleDatabase::ForgetRuns() {
+    for (auto& run : fRuns) {
+        run->Abandon();
+    }
+    fRuns.clear();
+}
+
 TrivialFontSpecStyleMarker* StyleDatabase::AddRun(size_t from, size_t to,
                                                   const IncrementalTextFont& style) {
     fRuns.push_back(std::make_unique<StyleRun>(style));

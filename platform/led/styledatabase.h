@@ -27,6 +27,9 @@ public:
     // The style set at `position` (nothing named where no run lies).
     IncrementalTextFont GetStyleInfo(size_t position) const;
     size_t GetRunCount() const { return fRuns.size(); }
+    // After the store forgot every marker at once (ChunkedArrayTextStore::
+    // AbandonAll): the runs go without being taken out of it.
+    void ForgetRuns();
 
 private:
     TrivialFontSpecStyleMarker* AddRun(size_t from, size_t to, const IncrementalTextFont& style);
