@@ -12,9 +12,11 @@
 // user-interface thread spent on one event while sentence ends were found
 // and while the document was translated, the processor time it used and
 // the pages it touched afresh while sentence ends were found, and the
-// processor time it used while translating: in all, the most in one event, and how many events
-// took over 16 ms; the tail: how long the window still wrote results
-// after the worker had ended; and how long closing the document took. Each
+// processor time it used while translating: in all, the most in one event,
+// and how many events took over 16 ms; the tail: how long the window still
+// wrote results after the worker had ended; and how long the command that
+// closes the document took, the longest event until what it held was freed
+// in idle time, and how long that freeing took. Each
 // repetition of both runs on processors of one speed ("kept_processors", and
 // the most their trial times differed by, "kept_processor_spread"; see
 // equalprocessors.h). BM_SentenceEnds goes only as far as the sentence ends
