@@ -44,7 +44,6 @@ private:
         RunThread(
             COINIT_APARTMENTTHREADED,
             [this](const Taken& taken) {
-                ConvertLineEnds();
                 auto builder = taken[0].query<IContextBuilder>();
                 if (!builder)
                     throw HResultException(E_NOINTERFACE);

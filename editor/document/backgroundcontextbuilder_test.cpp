@@ -7,7 +7,10 @@
 #include "editor/document/workerstesting.h"
 #include "editor/document/workerthread.h"
 #include "framework/apptesting.h"
+#include "framework/textoffsetadjuster.h"
 #include "platform/com/combstr.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -85,7 +88,6 @@ TEST(ChunkedTranslationSource, HandsOutPiecesThenTheEnd) {
     for (const Case& c : cases) {
         auto source = MakeComObject<ChunkedTranslationSource>(
             std::make_shared<const std::u16string>(c.length, u'x'), c.limit);
-        source->ConvertLineEnds();
         std::vector<size_t> pieces;
         do {
             EXPECT_FALSE(source->EndReached()) << c.name;
@@ -98,13 +100,64 @@ TEST(ChunkedTranslationSource, HandsOutPiecesThenTheEnd) {
     }
     auto source = MakeComObject<ChunkedTranslationSource>(
         std::make_shared<const std::u16string>(u"a\nbc"), 200);
-    source->ConvertLineEnds();
-    EXPECT_EQ(source->Text(), u"a\r\nbc") << "the engine reads CR LF line ends";
     EXPECT_EQ(source->ReadCharacters(nullptr), STG_E_INVALIDPOINTER);
     source->SetReadPosition(3);
     ComBstr rest;
     ASSERT_EQ(source->ReadCharacters(rest.put()), S_OK);
     EXPECT_EQ(rest.str(), u"bc") << "read again from a position the worker set";
+}
+
+// The engine reads CR LF line ends made piece by piece, wherever a piece
+// or a read position cuts a line end, and offsets in them map back.
+TEST(ChunkedTranslationSource, GivesTheTextWithCrLfLineEnds) {
+    struct Case {
+        const char* name;
+        std::u16string lf;
+        size_t limit;
+    };
+    const Case cases[] = {
+        {"no line end", u"abc", 2},
+        {"pieces cut between CR and LF", u"a\nb\n\nc\n", 2},
+        {"one character a piece", u"\n\nab\n", 1},
+        {"a CR kept as it is", u"a\r\nb", 3},
+        {"line ends only", u"\n\n\n", 4},
+    };
+    for (const Case& c : cases) {
+        const std::u16string crLf = ConvertLfToCrLf(c.lf);
+        auto source = MakeComObject<ChunkedTranslationSource>(
+            std::make_shared<const std::u16string>(c.lf), c.limit);
+        std::u16string read;
+        for (int i = 0; i < 100; ++i) {
+            ComBstr piece;
+            ASSERT_EQ(source->ReadCharacters(piece.put()), S_OK) << c.name;
+            if (piece.length() == 0)
+                break;
+            EXPECT_LE(piece.length(), c.limit) << c.name;
+            read += piece.str();
+        }
+        EXPECT_EQ(read, crLf) << c.name;
+        // Back and forth over the text, as the sentence-by-sentence scan moves.
+        for (size_t from : {crLf.size(), size_t(0), size_t(2), crLf.size() - 1, size_t(1)}) {
+            EXPECT_EQ(source->CrLfText(from, 3), crLf.substr(std::min(from, crLf.size()), 3))
+                << c.name << " from " << from;
+        }
+        std::vector<uint32_t> offsets;
+        std::vector<uint32_t> expected;
+        for (size_t i = 0; i <= crLf.size() + 1; ++i) {
+            offsets.push_back(uint32_t(i));
+            TextOffsetAdjuster plain;
+            size_t lf = i <= crLf.size() ? ConvertCrLfToLf(crLf.substr(0, i), plain).size()
+                                         : c.lf.size() + 1;
+            if (i > 0 && i <= crLf.size() && crLf[i - 1] == u'\r' && i < crLf.size() &&
+                crLf[i] == u'\n')
+                --lf; // between a CR and its LF: before the LF
+            expected.push_back(uint32_t(lf));
+        }
+        std::reverse(offsets.begin(), offsets.end());
+        std::reverse(expected.begin(), expected.end());
+        source->ToLfOffsets(offsets);
+        EXPECT_EQ(offsets, expected) << c.name;
+    }
 }
 
 } // namespace

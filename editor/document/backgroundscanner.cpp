@@ -5,13 +5,10 @@
 #include "editor/document/workermessages.h"
 #include "editor/document/workerthread.h"
 #include "framework/errorloggingalerter.h"
-#include "framework/textoffsetadjusterkinds.h"
 #include "platform/com/apartment.h"
 #include "platform/com/arrayvalues.h"
 #include "platform/com/hresultexception.h"
 #include "platform/win/tickcount.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -24,22 +21,6 @@ constexpr DWORD kSentenceScanMilliseconds = 1000;
 
 // The engine gave a sentence of no length.
 struct EmptySentence {};
-
-// Moves ends in CR LF text to the same text with LF line ends, as
-// ConvertCrLfToLf would through an adjuster, in one pass over text and ends
-// (an adjuster visits every end at every line).
-void ToLfEnds(std::u16string_view text, std::vector<uint32_t>& ends) {
-    std::vector<uint32_t> dropped; // where each CR of a CR LF stands
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == u'\r' && text[i + 1] == u'\n') {
-            dropped.push_back(uint32_t(i));
-            ++i;
-        }
-    }
-    for (uint32_t& end : ends) {
-        end -= uint32_t(std::lower_bound(dropped.begin(), dropped.end(), end) - dropped.begin());
-    }
-}
 
 } // namespace
 
@@ -76,7 +57,6 @@ private:
         RunThread(
             COINIT_APARTMENTTHREADED,
             [this](const Taken& taken) {
-                ConvertLineEnds();
                 results_ = lengthsOf(
                     scan(taken[0].get(), taken[1].get(), static_cast<ITranslationSource*>(this)));
             },
@@ -110,7 +90,7 @@ private:
         } catch (...) {
             return false;
         }
-        ToLfEnds(Text(), ends);
+        ToLfOffsets(ends);
         for (uint32_t end : ends)
             if (end == 0)
                 throw EmptySentence();
@@ -130,13 +110,11 @@ private:
             if (length < 0)
                 throw HResultException(E_UNEXPECTED);
             SetReadPosition(from + size_t(length));
-            TextOffsetAdjuster plain;
-            size_t lfLength =
-                ConvertCrLfToLf(std::u16string_view(Text()).substr(from, size_t(length)), plain)
-                    .size();
-            if (lfLength == 0)
+            std::vector<uint32_t> bounds{uint32_t(from), uint32_t(from + size_t(length))};
+            ToLfOffsets(bounds);
+            if (bounds[1] == bounds[0])
                 throw EmptySentence();
-            end += uint32_t(lfLength);
+            end += bounds[1] - bounds[0];
             ends.push_back(end);
             if (TickDifference(GetTickCount(), started) > kSentenceScanMilliseconds)
                 break;

@@ -1,6 +1,5 @@
 #include "editor/document/chunkedtranslationsource.h"
 
-#include "framework/textoffsetadjuster.h"
 #include "platform/com/combstr.h"
 #include "platform/com/hresultexception.h"
 
@@ -8,14 +7,8 @@
 
 ChunkedTranslationSource::ChunkedTranslationSource(std::shared_ptr<const std::u16string> lfText,
                                                    size_t pieceLimit)
-    : lfText_(std::move(lfText)), pieceLimit_(pieceLimit) {}
-
-void ChunkedTranslationSource::ConvertLineEnds() {
-    std::u16string converted = lfText_ ? ConvertLfToCrLf(*lfText_) : std::u16string();
-    std::lock_guard guard(mutex_);
-    text_ = std::move(converted);
-    lfText_ = nullptr;
-}
+    : lfText_(lfText ? std::move(lfText) : std::make_shared<const std::u16string>()),
+      pieceLimit_(pieceLimit) {}
 
 HRESULT ChunkedTranslationSource::ReadCharacters(BSTR* text) {
     if (!text)
@@ -23,14 +16,94 @@ HRESULT ChunkedTranslationSource::ReadCharacters(BSTR* text) {
     *text = nullptr;
     return HResultOfCall([&] {
         std::lock_guard guard(mutex_);
-        size_t start = std::min(position_, text_.size());
-        size_t length = std::min(pieceLimit_, text_.size() - start);
-        ComBstr piece(std::u16string_view(text_).substr(start, length));
-        position_ = start + length;
-        if (length == 0)
+        moveTo(position_);
+        std::u16string piece;
+        piece.reserve(pieceLimit_);
+        appendFrom(pieceLimit_, piece);
+        position_ = place_.crLf;
+        if (piece.empty())
             endReached_ = true;
-        *text = piece.detach();
+        *text = ComBstr(piece).detach();
     });
+}
+
+std::u16string ChunkedTranslationSource::CrLfText(size_t from, size_t length) {
+    std::lock_guard guard(mutex_);
+    moveTo(from);
+    std::u16string text;
+    appendFrom(length, text);
+    return text;
+}
+
+void ChunkedTranslationSource::ToLfOffsets(std::vector<uint32_t>& offsets) {
+    std::lock_guard guard(mutex_);
+    for (uint32_t& offset : offsets) {
+        moveTo(offset);
+        offset = uint32_t(place_.lf + (offset - place_.crLf));
+    }
+}
+
+void ChunkedTranslationSource::moveTo(size_t crLf) {
+    const std::u16string_view text(*lfText_);
+    while (place_.crLf > crLf) {
+        if (place_.afterCr) {
+            place_.afterCr = false;
+            --place_.crLf;
+            continue;
+        }
+        // Back over the run of plain characters, then into the line end before it.
+        size_t lineStart = place_.lf == 0 ? 0 : text.rfind(u'\n', place_.lf - 1) + 1;
+        size_t run = std::min(place_.lf - lineStart, place_.crLf - crLf);
+        place_.lf -= run;
+        place_.crLf -= run;
+        if (place_.crLf > crLf) {
+            --place_.lf;
+            --place_.crLf;
+            place_.afterCr = true;
+        }
+    }
+    while (place_.crLf < crLf && place_.lf < text.size()) {
+        if (place_.afterCr) {
+            place_.afterCr = false;
+            ++place_.crLf;
+            ++place_.lf;
+            continue;
+        }
+        size_t lineEnd = std::min(text.find(u'\n', place_.lf), text.size());
+        size_t run = std::min(lineEnd - place_.lf, crLf - place_.crLf);
+        place_.lf += run;
+        place_.crLf += run;
+        if (place_.crLf < crLf && place_.lf < text.size()) {
+            ++place_.crLf;
+            place_.afterCr = true;
+        }
+    }
+}
+
+void ChunkedTranslationSource::appendFrom(size_t length, std::u16string& into) {
+    const std::u16string_view text(*lfText_);
+    while (length > 0 && place_.lf < text.size()) {
+        if (place_.afterCr) {
+            into.push_back(u'\n');
+            place_.afterCr = false;
+            ++place_.crLf;
+            ++place_.lf;
+            --length;
+            continue;
+        }
+        size_t lineEnd = std::min(text.find(u'\n', place_.lf), text.size());
+        size_t run = std::min(lineEnd - place_.lf, length);
+        into.append(text.substr(place_.lf, run));
+        place_.lf += run;
+        place_.crLf += run;
+        length -= run;
+        if (length > 0 && place_.lf < text.size()) {
+            into.push_back(u'\r');
+            ++place_.crLf;
+            place_.afterCr = true;
+            --length;
+        }
+    }
 }
 
 size_t ChunkedTranslationSource::ReadPosition() const {

@@ -15,6 +15,7 @@
 #include "platform/engine/translationerror.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,15 +34,24 @@ HRESULT readAll(IDispatch* source, std::u16string& text) {
     auto reader = ComPtr<IDispatch>(source).query<ITranslationSource>();
     if (!reader)
         return E_INVALIDARG;
+    // Joined once at the end: growing the text piece by piece would copy
+    // it again at every doubling.
+    std::vector<ComBstr> pieces;
+    size_t length = 0;
     for (;;) {
         ComBstr piece;
         HRESULT hr = reader->ReadCharacters(piece.put());
         if (FAILED(hr))
             return hr;
         if (piece.length() == 0)
-            return S_OK;
-        text += piece.view();
+            break;
+        length += piece.length();
+        pieces.push_back(std::move(piece));
     }
+    text.reserve(text.size() + length);
+    for (const ComBstr& piece : pieces)
+        text += piece.view();
+    return S_OK;
 }
 
 } // namespace
