@@ -45,7 +45,14 @@ std::string HeadlessChromium::run(const std::string& url,
 }
 
 std::string HeadlessChromium::DumpDom(const std::string& url) const {
-    return run(url, {"--dump-dom"});
+    // When a page sends the browser on to another, the browser now and then
+    // ends without dumping anything (a page always dumps at least its
+    // <html>): it is asked again.
+    constexpr int kTries = 8;
+    std::string dom;
+    for (int i = 0; i < kTries && dom.empty(); ++i)
+        dom = run(url, {"--dump-dom"});
+    return dom;
 }
 
 bool HeadlessChromium::Screenshot(const std::string& url, const std::string& png, int width,
