@@ -156,6 +156,8 @@ private:
     TEView* LeadingPane() const;
     // The window rectangle of a viewport of that size.
     void PlaceWindowRect(const QSize& shown);
+    // Takes the viewport's width, if a new one waits (see PlaceWindowRect).
+    void SettleWindowWidth();
     // A position among the hidden blanks of its sentence moves to where
     // they end.
     size_t PastHiddenBlanks(size_t position) const;
@@ -186,6 +188,7 @@ private:
     bool fBoundsMoved = false;
     SCBParitition* fRows = nullptr;
     int fDrawingOffset = 0;
+    bool fWidthPending = false;
     int fWheelRemainder = 0;
     bool fRawCharacterMoves = false;
     bool fProcessPosted = false;

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -434,8 +435,28 @@ void TEView::SetDrawingOffset(int offset) {
     }
 }
 
+// Showing and maximising a frame sizes its panes several times within one
+// event, and each new width estimates the rows of the whole text again: a
+// new width is taken once, when that event is done (or before a paint).
+// Until then the rows stay laid out for the width before.
 void TEView::PlaceWindowRect() {
-    PlaceWindowRect(viewport()->size());
+    const QSize shown = viewport()->size();
+    if (PeekAtTextStore() == nullptr || std::max(1, shown.width()) == GetWindowRect().width()) {
+        PlaceWindowRect(shown);
+        return;
+    }
+    PlaceWindowRect(QSize(GetWindowRect().width(), shown.height()));
+    if (!fWidthPending) {
+        fWidthPending = true;
+        QMetaObject::invokeMethod(
+            this, [this] { SettleWindowWidth(); }, Qt::QueuedConnection);
+    }
+}
+
+void TEView::SettleWindowWidth() {
+    if (std::exchange(fWidthPending, false)) {
+        PlaceWindowRect(viewport()->size());
+    }
 }
 
 void TEView::PlaceWindowRect(const QSize& shown) {
@@ -461,6 +482,7 @@ void TEView::UpdateScrollBars() {
 }
 
 void TEView::paintEvent(QPaintEvent* event) {
+    SettleWindowWidth();
     TAStyledWordWrappedInteractor::paintEvent(event);
     if (PeekAtTextStore() != nullptr) {
         fDrawnWindowStart = GetMarkerPositionOfStartOfWindow();

@@ -743,6 +743,32 @@ TEST_F(SideBySideTest, ScrollingTheActivePaneMovesTheOtherAlong) {
               source.SentenceAt(source.GetMarkerPositionOfStartOfWindow()));
 }
 
+// A frame sized several times within one event lays its panes' rows out
+// for the last width, when the event is done or before a paint.
+TEST_F(SideBySideTest, RowsFollowTheLastWidthOfTheirPane) {
+    const std::u16string sentence =
+        u"The teacher gives the student a new book and the student reads it at school. ";
+    TranslatorAssistantDoc* document =
+        Open(sentence + sentence, false, "English to Japanese", QSize(800, 300));
+    TEView& source = Pane(document, true);
+    MDIChildWnd* frame = document->GetViews().front()->GetParentFrame();
+    const int wideRows = RowGroupHeight(source, 0);
+    for (bool painted : {false, true}) {
+        frame->resize(QSize(500, 300));
+        frame->resize(QSize(320, 300));
+        if (painted) {
+            SavePicture(frame, "rows-after-resizes.png");
+        } else {
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(source.GetWindowRect().width(), source.viewport()->width()) << painted;
+        EXPECT_GT(RowGroupHeight(source, 0), wideRows) << painted;
+        frame->resize(QSize(800, 300));
+        QApplication::processEvents();
+        EXPECT_EQ(RowGroupHeight(source, 0), wideRows) << painted;
+    }
+}
+
 TEST_F(SideBySideTest, TheCaretOnAWordHighlightsItsCounterpartsInBothPanes) {
     TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
     TEView& source = Pane(document, true);
