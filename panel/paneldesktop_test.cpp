@@ -109,9 +109,13 @@ protected:
 
     // The picture once the window has drawn itself: a window comes to the
     // front before its first paint, all of one colour until then. False
-    // when it stays so.
-    static bool pictureOnceDrawn(const std::string& name, uint32_t window) {
-        const QRect place = screen->WindowGeometry(window);
+    // when it stays so. `underThePanel` looks only at the window's lower
+    // right quarter: the panel may stand in front of its top left.
+    static bool pictureOnceDrawn(const std::string& name, uint32_t window,
+                                 bool underThePanel = false) {
+        QRect place = screen->WindowGeometry(window);
+        if (underThePanel)
+            place.setTopLeft(place.center());
         const QString path = QString::fromStdString(std::string(SCREENSHOT_DIR) + "/" + name);
         for (QDeadlineTimer drawn(10000);;) {
             picture(name);
@@ -259,7 +263,8 @@ TEST_F(PanelDesktopTest, ItsButtonsStartTheAppletsInFront) {
     const uint32_t twinWindow = screen->WaitForWindow(0, "対訳エディター", 60000);
     ASSERT_NE(twinWindow, 0u);
     EXPECT_TRUE(screen->WaitForActive(twinWindow));
-    picture("panel_desktop_editor.png");
+    EXPECT_TRUE(pictureOnceDrawn("panel_desktop_editor.png", twinWindow, true))
+        << "its window is drawn";
     // The user closes it again.
     ComPtr<IDravoAppletInterface> twinEdit = keepRunning(u"QnTwinEdit.Application");
     ASSERT_TRUE(twinEdit);
