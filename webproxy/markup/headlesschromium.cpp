@@ -44,14 +44,17 @@ std::string HeadlessChromium::run(const std::string& url,
     return browser.readAllStandardOutput().toStdString();
 }
 
-std::string HeadlessChromium::DumpDom(const std::string& url) const {
-    // When a page sends the browser on to another, the browser now and then
-    // ends without dumping anything (a page always dumps at least its
-    // <html>): it is asked again.
+std::string
+HeadlessChromium::DumpDom(const std::string& url,
+                          const std::function<bool(const std::string&)>& complete) const {
     constexpr int kTries = 8;
     std::string dom;
-    for (int i = 0; i < kTries && dom.empty(); ++i)
+    for (int i = 0; i < kTries; ++i) {
+        // A page always dumps at least its <html>.
         dom = run(url, {"--dump-dom"});
+        if (!dom.empty() && (!complete || complete(dom)))
+            break;
+    }
     return dom;
 }
 

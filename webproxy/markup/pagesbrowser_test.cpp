@@ -166,10 +166,10 @@ TEST_F(PagesInABrowserTest, APageOfOneSiteNeitherReadsAnotherNorSeesItsCookies) 
                          "document.cookie).then(() => location.href = '" +
                              attack + "');</script></body></html>");
     });
-    // The browser now and then dumps the site's page, not the one it was sent on to.
-    std::string dom;
-    for (int i = 0; i < 5 && textOf(dom, "cookies") == "(none)"; ++i)
-        dom = browser.DumpDom(InForm(proxy.Port(), "TranslatePage|", victim));
+    // Until the page the browser was sent on to has reported.
+    const std::string dom = browser.DumpDom(
+        InForm(proxy.Port(), "TranslatePage|", victim),
+        [](const std::string& dumped) { return textOf(dumped, "cookies") != "(none)"; });
     bool sawItsCookie = false;
     for (const OriginRequest& request : origin.requests())
         sawItsCookie |= pathOf(request) == "/saw?secret=kept";
