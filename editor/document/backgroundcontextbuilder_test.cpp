@@ -137,8 +137,12 @@ TEST(ChunkedTranslationSource, GivesTheTextWithCrLfLineEnds) {
         }
         EXPECT_EQ(read, crLf) << c.name;
         // Back and forth over the text, as the sentence-by-sentence scan moves.
+        source->SetPieceLimit(3);
         for (size_t from : {crLf.size(), size_t(0), size_t(2), crLf.size() - 1, size_t(1)}) {
-            EXPECT_EQ(source->CrLfText(from, 3), crLf.substr(std::min(from, crLf.size()), 3))
+            source->SetReadPosition(from);
+            ComBstr piece;
+            ASSERT_EQ(source->ReadCharacters(piece.put()), S_OK) << c.name;
+            EXPECT_EQ(piece.str(), crLf.substr(std::min(from, crLf.size()), 3))
                 << c.name << " from " << from;
         }
         std::vector<uint32_t> offsets;

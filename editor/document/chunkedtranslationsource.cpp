@@ -27,14 +27,6 @@ HRESULT ChunkedTranslationSource::ReadCharacters(BSTR* text) {
     });
 }
 
-std::u16string ChunkedTranslationSource::CrLfText(size_t from, size_t length) {
-    std::lock_guard guard(mutex_);
-    moveTo(from);
-    std::u16string text;
-    appendFrom(length, text);
-    return text;
-}
-
 void ChunkedTranslationSource::ToLfOffsets(std::vector<uint32_t>& offsets) {
     std::lock_guard guard(mutex_);
     for (uint32_t& offset : offsets) {

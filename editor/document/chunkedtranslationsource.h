@@ -25,8 +25,6 @@ public:
     // STG_E_INVALIDPOINTER for a null `text`.
     HRESULT ReadCharacters(BSTR* text) override;
 
-    // Up to `length` characters of the CR LF text from `from`.
-    std::u16string CrLfText(size_t from, size_t length);
     // Moves offsets in the CR LF text to the LF text; one between a CR and
     // its LF lands before the LF, one past the end stays as far past it.
     void ToLfOffsets(std::vector<uint32_t>& offsets);
@@ -49,6 +47,7 @@ private:
 
     // Moves `place_` to `crLf`, or to the end when that lies past it.
     void moveTo(size_t crLf);
+    // Up to `length` characters of the CR LF text from `place_`, which moves past them.
     void appendFrom(size_t length, std::u16string& into);
 
     std::shared_ptr<const std::u16string> lfText_;
