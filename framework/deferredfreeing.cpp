@@ -29,8 +29,7 @@ void DeferredFreeing::Add(std::unique_ptr<Part> part) {
     DeferredFreeing& freeing = Instance();
     AppBase* app = AppBase::Instance();
     if (app == nullptr) {
-        while (!part->FreeSome(Clock::time_point::max())) {
-        }
+        part->FreeAll();
         return;
     }
     freeing.fParts.push_back(std::move(part));
@@ -50,8 +49,8 @@ bool DeferredFreeing::Pending() {
 void DeferredFreeing::FinishAll() {
     DeferredFreeing& freeing = Instance();
     while (!freeing.fParts.empty()) {
-        if (freeing.fParts.front()->FreeSome(Clock::time_point::max()))
-            freeing.fParts.pop_front();
+        freeing.fParts.front()->FreeAll();
+        freeing.fParts.pop_front();
     }
 }
 

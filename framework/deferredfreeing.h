@@ -23,6 +23,11 @@ public:
         // Frees some of what is left, stopping soon after `until`; true
         // once nothing is left.
         virtual bool FreeSome(Clock::time_point until) = 0;
+        // Frees all that is left, now.
+        void FreeAll() {
+            while (!FreeSome(Clock::time_point::max())) {
+            }
+        }
     };
 
     // The idle time one pass gives to freeing.

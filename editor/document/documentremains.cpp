@@ -21,8 +21,7 @@ DocumentRemains::DocumentRemains(std::vector<SentenceDatabase::SentencePtr> sent
 
 // Left over when the program ends: freed all the same.
 DocumentRemains::~DocumentRemains() {
-    while (!FreeSome(DeferredFreeing::Clock::time_point::max())) {
-    }
+    FreeAll();
 }
 
 bool DocumentRemains::FreeSome(DeferredFreeing::Clock::time_point until) {
