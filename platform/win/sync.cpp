@@ -151,7 +151,11 @@ HANDLE CreateEventW(void*, BOOL manualReset, BOOL initialState, LPCWSTR name) {
 BOOL SetEvent(HANDLE event) {
     if (!event || event->kind != KernelObject::Kind::Event)
         return FALSE;
+    // The waiter it wakes may close the last other handle at once: the
+    // event lives until this call is done with it.
+    event->addRef();
     event->signal();
+    event->release();
     return TRUE;
 }
 
