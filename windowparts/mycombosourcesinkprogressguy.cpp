@@ -1,4 +1,6 @@
-#include "windowparts/combosourcesinkprogress.h"
+#include "windowparts/mycombosourcesinkprogressguy.h"
+
+#include "framework/appbase.h"
 
 #include "framework/wordrecordvariants.h"
 #include "platform/com/combstr.h"
@@ -17,7 +19,7 @@ bool isHighSurrogate(char16_t c) {
 
 } // namespace
 
-HRESULT ComboSourceSinkProgress::ReadCharacters(BSTR* text) {
+HRESULT MyComboSourceSinkProgressGuy::ReadCharacters(BSTR* text) {
     if (!text)
         return STG_E_INVALIDPOINTER;
     *text = nullptr;
@@ -36,21 +38,51 @@ HRESULT ComboSourceSinkProgress::ReadCharacters(BSTR* text) {
     }
 }
 
-HRESULT ComboSourceSinkProgress::WriteCharacters(BSTR text) {
-    return Receive([&] { TakeTranslation({}, uint32_t(-1), textOf(text)); });
+HRESULT MyComboSourceSinkProgressGuy::WriteCharacters(BSTR text) {
+    return receive([&] { fWindow->TakeJobTranslation({}, uint32_t(-1), textOf(text)); });
 }
 
-HRESULT ComboSourceSinkProgress::WriteSentence(VARIANT dictIds, VARIANT dictWordLens,
-                                               VARIANT sourceStarts, VARIANT sourceLengths,
-                                               VARIANT sourcePoses, VARIANT sourceEntries,
-                                               VARIANT targetStarts, VARIANT targetLengths,
-                                               VARIANT targetPoses, VARIANT targetEntries,
-                                               INT inputTextConsumed, BSTR outputText) {
-    return Receive([&] {
+HRESULT MyComboSourceSinkProgressGuy::WriteSentence(VARIANT dictIds, VARIANT dictWordLens,
+                                                    VARIANT sourceStarts, VARIANT sourceLengths,
+                                                    VARIANT sourcePoses, VARIANT sourceEntries,
+                                                    VARIANT targetStarts, VARIANT targetLengths,
+                                                    VARIANT targetPoses, VARIANT targetEntries,
+                                                    INT inputTextConsumed, BSTR outputText) {
+    return receive([&] {
         const std::vector<WordAlignmentRecord> records = WordRecordsFromVariants(
             {&dictIds, &dictWordLens, &sourceStarts, &sourceLengths, &sourcePoses, &sourceEntries,
              &targetStarts, &targetLengths, &targetPoses, &targetEntries});
-        TakeTranslation(FlattenWordRecords(records), uint32_t(inputTextConsumed),
-                        textOf(outputText));
+        fWindow->TakeJobTranslation(FlattenWordRecords(records), uint32_t(inputTextConsumed),
+                                    textOf(outputText));
     });
+}
+
+HRESULT MyComboSourceSinkProgressGuy::receive(const std::function<void()>& work) {
+    if (!fWindow)
+        return S_OK;
+    const HRESULT hr = HResultOfCall(work);
+    if (FAILED(hr))
+        fWindow->NoteJobCallbackFailure();
+    return hr;
+}
+
+HRESULT MyComboSourceSinkProgressGuy::NotificationFrequency(FLOAT* seconds) {
+    if (!seconds)
+        return E_POINTER;
+    *seconds = fWindow ? fWindow->JobProgressInterval() : -1.0f;
+    return S_OK;
+}
+
+HRESULT MyComboSourceSinkProgressGuy::NoteBytesProcessed(INT characters) {
+    if (fWindow && !fText.empty())
+        fWindow->NoteJobProgress(int(double(characters) / double(fText.size()) * 100.0));
+    return S_OK;
+}
+
+HRESULT MyComboSourceSinkProgressGuy::Done(LONG) {
+    if (fWindow) {
+        fWindow->NoteJobDone();
+        AppBase::PostKickIdle();
+    }
+    return S_OK;
 }

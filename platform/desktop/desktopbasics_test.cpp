@@ -1,10 +1,13 @@
 // The parts of the desktop layer that need no X server: named mutexes, the
-// process list and autostart entries.
+// process list, autostart entries, and the walk to the user's application
+// on the fake desktop.
 
 #include "platform/desktop/autostart.h"
+#include "platform/desktop/fakedesktop.h"
 #include "platform/desktop/namedmutex.h"
 #include "platform/desktop/ownwindows.h"
 #include "platform/desktop/processlist.h"
+#include "platform/desktop/userapplication.h"
 #include "platform/testing/childprocess.h"
 #include "platform/testing/tempdir.h"
 
@@ -98,6 +101,61 @@ TEST(OwnWindowsTest, AShapeIsThePicturesPixelsThatAreNotWhite) {
     const QRegion shape = OpaqueRegion(picture);
     EXPECT_EQ(shape, QRegion(QRect(1, 0, 2, 1)) + QRegion(QRect(3, 1, 1, 1)));
     EXPECT_TRUE(OpaqueRegion(QImage()).isEmpty());
+}
+
+WindowFacts applicationWindow(std::u16string title, int32_t process = 100) {
+    WindowFacts facts;
+    facts.title = std::move(title);
+    facts.visible = true;
+    facts.processId = process;
+    return facts;
+}
+
+TEST(UserApplicationTest, WindowsNoUserWorksInArePassedOver) {
+    struct Case {
+        const char* name;
+        WindowFacts above;
+        bool passedOver;
+    };
+    auto with = [](auto change) {
+        WindowFacts facts = applicationWindow(u"Panel");
+        change(facts);
+        return facts;
+    };
+    const std::vector<Case> cases{
+        {"kept on top", with([](WindowFacts& f) { f.topmost = true; }), true},
+        {"hidden", with([](WindowFacts& f) { f.visible = false; }), true},
+        {"a dock or a tray", with([](WindowFacts& f) { f.noActivate = true; }), true},
+        {"the suite's, serving others", with([](WindowFacts& f) { f.servesOthers = true; }), true},
+        {"this program's", applicationWindow(u"Keyra", int32_t(getpid())), true},
+        {"untitled", applicationWindow(u""), true},
+        {"input method Mode", applicationWindow(u"Mode"), true},
+        {"input method Conv", applicationWindow(u"Conv"), true},
+        {"msime98mode", applicationWindow(u"msime98mode"), true},
+        {"msime98toolbar", applicationWindow(u"msime98toolbar"), true},
+        {"password manager", applicationWindow(u"Norton Password Manager"), true},
+        {"a title that begins with Mode", applicationWindow(u"Mode of transport"), false},
+        {"an ordinary window", applicationWindow(u"Notes"), false},
+    };
+    for (const Case& c : cases) {
+        FakeDesktop desktop;
+        const HWND user = desktop.AddWindow(applicationWindow(u"Letter - Mousepad"));
+        const HWND above = desktop.AddWindow(c.above);
+        EXPECT_EQ(FindUserApplicationWindow(desktop), c.passedOver ? user : above) << c.name;
+        // Active, it is passed over just the same.
+        desktop.SetActive(above);
+        EXPECT_EQ(FindUserApplicationWindow(desktop), c.passedOver ? user : above) << c.name;
+    }
+}
+
+TEST(UserApplicationTest, TheActiveWindowComesFirst) {
+    FakeDesktop desktop;
+    EXPECT_EQ(FindUserApplicationWindow(desktop), nullptr) << "an empty desktop";
+    const HWND terminal = desktop.AddWindow(applicationWindow(u"Terminal"));
+    const HWND editor = desktop.AddWindow(applicationWindow(u"Letter - Mousepad"));
+    EXPECT_EQ(FindUserApplicationWindow(desktop), editor) << "no active window: the top one";
+    desktop.SetActive(terminal);
+    EXPECT_EQ(FindUserApplicationWindow(desktop), terminal);
 }
 
 TEST(AutostartTest, ExecLinesQuoteAsTheDesktopEntrySpecificationSays) {
