@@ -94,6 +94,29 @@ std::string checkLabel(const std::string& encoded) {
     return "x" + digest.left(kCheckDigits).toStdString();
 }
 
+// An address 127.x.x.x written as four decimal numbers; "127.evil.example"
+// is a name that anyone may point anywhere.
+bool isLoopbackAddress(const std::string& name) {
+    int parts = 0;
+    int value = 0;
+    size_t digits = 0;
+    for (size_t i = 0; i <= name.size(); ++i) {
+        if (i == name.size() || name[i] == '.') {
+            if (digits == 0 || value > 255 || (parts == 0 && value != 127))
+                return false;
+            ++parts;
+            value = 0;
+            digits = 0;
+        } else if (name[i] >= '0' && name[i] <= '9' && digits < 3) {
+            value = value * 10 + (name[i] - '0');
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return parts == 4;
+}
+
 } // namespace
 
 std::string LocalhostNameOf(const std::string& privateHost) {
@@ -131,6 +154,6 @@ bool PrivateHostOfLocalhostName(const std::string& name, std::string& privateHos
 }
 
 bool IsLoopbackName(const std::string& name) {
-    return EqualNoCase(name, "localhost") || name.rfind("127.", 0) == 0 ||
+    return EqualNoCase(name, "localhost") || isLoopbackAddress(name) ||
            (name.size() > kSuffix.size() && EndsWithNoCase(name, kSuffix));
 }
