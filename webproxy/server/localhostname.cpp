@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 
+#include <array>
+
 namespace {
 
 constexpr size_t kLabelLength = 63;
@@ -117,9 +119,27 @@ bool isLoopbackAddress(const std::string& name) {
     return parts == 4;
 }
 
-} // namespace
+// The names of the hosts a page links to, asked for link by link: the few
+// last ones are kept on each thread.
+class RecentNames {
+public:
+    const std::string* find(const std::string& privateHost) const {
+        for (const auto& [host, name] : entries_)
+            if (host == privateHost)
+                return &name;
+        return nullptr;
+    }
+    void add(const std::string& privateHost, const std::string& name) {
+        entries_[next_] = {privateHost, name};
+        next_ = (next_ + 1) % entries_.size();
+    }
 
-std::string LocalhostNameOf(const std::string& privateHost) {
+private:
+    std::array<std::pair<std::string, std::string>, 8> entries_;
+    size_t next_ = 0;
+};
+
+std::string makeName(const std::string& privateHost) {
     const std::string encoded = encode(canonical(privateHost));
     if (encoded.empty())
         return {};
@@ -133,6 +153,17 @@ std::string LocalhostNameOf(const std::string& privateHost) {
     }
     name += kSuffix;
     return name.size() <= kNameLength ? name : std::string();
+}
+
+} // namespace
+
+std::string LocalhostNameOf(const std::string& privateHost) {
+    thread_local RecentNames recent;
+    if (const std::string* known = recent.find(privateHost))
+        return *known;
+    std::string name = makeName(privateHost);
+    recent.add(privateHost, name);
+    return name;
 }
 
 bool PrivateHostOfLocalhostName(const std::string& name, std::string& privateHost) {
