@@ -1,7 +1,6 @@
 #include "webproxy/markup/pageheap.h"
 
 #include "webproxy/markup/recycledblocks.h"
-#include "webproxy/markup/recycledstackthread.h"
 #include "webproxy/server/idlememory.h"
 
 #include <malloc.h>
@@ -26,8 +25,5 @@ void KeepHeapRoomForPages() {
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
     mallopt(M_MMAP_THRESHOLD, kMapThreshold);
     mallopt(M_ARENA_MAX, kHeaps);
-    IdleMemory::AddReleaser([] {
-        RecycledBlocks::ReleaseKept();
-        RecycledStackThread::ReleaseKept();
-    });
+    IdleMemory::AddReleaser([] { RecycledBlocks::ReleaseKept(); });
 }
