@@ -138,8 +138,6 @@ std::string treeOf(const std::string& page, bool withText) {
 struct PageCase {
     const char* name;
     std::string page;
-    // The stand-in engine reads this markup as text and translates it.
-    bool engineTranslatesIt = false;
 };
 
 const PageCase kPages[] = {
@@ -155,7 +153,7 @@ const PageCase kPages[] = {
     {"a processing instruction left open after text", "<p>dog<?xml version"},
     {"a declaration left open", "<!DOCTYPE html"},
     {"a bogus comment of '<!'", "<p>dog<!cat>bird</p>"},
-    {"an end tag of no name", "<p>dog</ cat>bird</p>", true},
+    {"an end tag of no name", "<p>dog</ cat>bird</p>"},
     {"an end tag left open", "<p>dog</p"},
     {"a start tag left open", "<p>dog<div class=\"cat"},
     {"a start tag left open after text", "<p>dog<b"},
@@ -202,8 +200,6 @@ TEST(PageTrees, TheBothLanguagesFormKeepsThePagesTreeBesideItsTranslations) {
 
 TEST(PageTrees, TranslatedByTheEngineEachFormKeepsThePagesElements) {
     for (const PageCase& c : kPages) {
-        if (c.engineTranslatesIt)
-            continue;
         EXPECT_EQ(treeOf(translated<ProxyTranslationSink>(c.page), false), treeOf(c.page, false))
             << c.name;
         EXPECT_EQ(treeOf(translated<ProxyTransSinkShowBoth>(c.page), false), treeOf(c.page, false))
