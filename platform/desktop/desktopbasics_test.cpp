@@ -8,12 +8,15 @@
 #include "platform/desktop/ownwindows.h"
 #include "platform/desktop/processlist.h"
 #include "platform/desktop/userapplication.h"
+#include "platform/desktop/windowplacement.h"
 #include "platform/testing/childprocess.h"
 #include "platform/testing/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 
 #include <csignal>
 #include <cstdlib>
@@ -156,6 +159,41 @@ TEST(UserApplicationTest, TheActiveWindowComesFirst) {
     EXPECT_EQ(FindUserApplicationWindow(desktop), editor) << "no active window: the top one";
     desktop.SetActive(terminal);
     EXPECT_EQ(FindUserApplicationWindow(desktop), terminal);
+}
+
+TEST(WindowPlacementTest, AStoredPlaceIsKeptOnTheScreens) {
+    static int argc = 1;
+    static char name[] = "platform_desktop_test";
+    static char* argv[] = {name, nullptr};
+    // The offscreen platform: one screen, its work area the whole of it.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!qGuiApp)
+        new QGuiApplication(argc, argv);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(area.isValid());
+    const QPoint far = area.bottomRight() + QPoint(4000, 4000);
+    struct Case {
+        const char* name;
+        QRect stored;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {"on the screen: kept", QRect(area.topLeft() + QPoint(10, 20), QSize(200, 100)),
+         QRect(area.topLeft() + QPoint(10, 20), QSize(200, 100))},
+        {"partly off the right and bottom edges: moved in",
+         QRect(area.bottomRight() - QPoint(50, 50), QSize(200, 100)),
+         QRect(area.bottomRight() + QPoint(1, 1) - QPoint(200, 100), QSize(200, 100))},
+        {"on a screen that is gone, far right", QRect(far, QSize(200, 100)),
+         QRect(area.bottomRight() + QPoint(1, 1) - QPoint(200, 100), QSize(200, 100))},
+        {"on a screen that is gone, far left", QRect(QPoint(-5000, -5000), QSize(200, 100)),
+         QRect(area.topLeft(), QSize(200, 100))},
+        {"larger than the screen: cut to it", QRect(area.topLeft(), area.size() * 2), area},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OntoScreens(c.stored), c.placed) << c.name;
+    EXPECT_TRUE(OnAScreen(area.center()));
+    EXPECT_FALSE(OnAScreen(far));
+    EXPECT_FALSE(OnAScreen(area.topLeft() - QPoint(1, 1)));
 }
 
 TEST(AutostartTest, ExecLinesQuoteAsTheDesktopEntrySpecificationSays) {
