@@ -280,7 +280,7 @@ TEST_F(PanelDesktopTest, WindowsWithoutAPlaceOpenClearOfEachOther) {
     applets.push_back(quick.pid());
     const uint32_t quickWindow = screen->WaitForWindow(quick.pid(), "Varnel Ryx Snapra", 60000);
     ASSERT_NE(quickWindow, 0u);
-    picture("panel_desktop_first_places.png");
+    EXPECT_TRUE(pictureOnceDrawn("panel_desktop_first_places.png", quickWindow));
     const QRect panelPlace = screen->WindowGeometry(window);
     const QRect quickPlace = screen->WindowGeometry(quickWindow);
     EXPECT_FALSE(panelPlace.intersects(quickPlace))
