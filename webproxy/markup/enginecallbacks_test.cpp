@@ -3,6 +3,7 @@
 
 #include "webproxy/markup/chaintesting.h"
 #include "webproxy/markup/mutexstringproducer.h"
+#include "webproxy/markup/progress.h"
 #include "webproxy/markup/proxyerrorlogger.h"
 #include "webproxy/markup/proxysinkwithfilterchain.h"
 #include "webproxy/markup/proxytranslationsink.h"
@@ -133,6 +134,16 @@ TEST(ProxyErrorLogger, ErrorsFromManyThreadsAreAllKeptWhole) {
         ++lines;
     }
     EXPECT_EQ(lines, 1600u);
+}
+
+// A connection stops waiting for an engine that takes too long and closes
+// its event; the engine's Done may still come later.
+TEST(Progress, ADoneThatComesAfterItsWaiterClosedTheEventIsHeard) {
+    HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ComPtr<Progress> progress = MakeComObject<Progress>(done);
+    CloseHandle(done);
+    EXPECT_EQ(progress->Done(0), S_OK);
+    EXPECT_TRUE(progress->EndedAbnormally());
 }
 
 TEST(ErrorTrailer, ClosesWhatMayBeOpenAndWritesTheMessagesAsText) {
