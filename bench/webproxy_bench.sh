@@ -12,9 +12,16 @@
 #     few seconds while wrk asks for pages: wrk's requests must all be
 #     served;
 #   - load: 1,000 concurrent connections while 1,000 malformed ones arrive;
-#     nothing may be lost and the proxy must still answer afterwards.
-# Run by `make bench` (as build/bench/webproxy_bench); exits non-zero when
-# the slow-client or the load test loses anything.
+#     nothing may be lost and the proxy must still answer afterwards;
+#   - soak: every form of the 4 KB page (translated, both languages,
+#     headings and anchors, untranslated) at SOAK_CONNECTIONS connections
+#     each, SOAK_SECONDS a round, beside tinyproxy passing it through:
+#     requests per second, peak resident memory and what was lost.
+# The web translator must live through every round: the script says so
+# after each, and stops at once with a message and a non-zero status when
+# it has died. Run by `make bench` (as build/bench/webproxy_bench); exits
+# non-zero when the proxy dies or the slow-client, load or soak test loses
+# anything.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,6 +35,8 @@ PAGE_SIZES=${PAGE_SIZES:-4096 1048576}
 SLOW=${SLOW:-2000}
 # The web translator gives memory back six seconds after its last connection.
 IDLE_WAIT=${IDLE_WAIT:-7}
+SOAK_SECONDS=${SOAK_SECONDS:-20}
+SOAK_CONNECTIONS=${SOAK_CONNECTIONS:-50 200}
 
 work=$(mktemp -d)
 pids=()
@@ -76,6 +85,18 @@ webproxy_pid=$!
 pids+=($webproxy_pid)
 webproxy_port=$(port_of "$webproxy_pid")
 
+# Stops the script when the web translator has died, saying how and in
+# which round.
+alive_after() {
+  kill -0 "$webproxy_pid" 2>/dev/null && return 0
+  local code=0
+  wait "$webproxy_pid" 2>/dev/null || code=$?
+  local how="with status $code"
+  [ "$code" -gt 128 ] && how="by signal $((code - 128)) ($(kill -l $((code - 128)) 2>/dev/null || echo ?))"
+  echo "webproxy_bench: FAILED: the web translator (pid $webproxy_pid) died $how during: $1" >&2
+  exit 1
+}
+
 tiny_port=$(free_port)
 cat >"$work/tinyproxy.conf" <<CONF
 Port $tiny_port
@@ -103,9 +124,10 @@ request = function()
 end
 LUA
 
-# The web translator's name for a page of 127.0.0.1:port in the translated form.
-translated_name() {
-  echo "translatepage--127-0-0-1---3a$1.localhost:$webproxy_port"
+# The web translator's name for a page of 127.0.0.1:port in a form
+# (translatepage, translatepageinterlinear, translatepagehanda, untranslated).
+form_name() {
+  echo "$1--127-0-0-1---3a$2.localhost:$webproxy_port"
 }
 
 # One wrk run: "requests/s p50-ms p99-ms lost". TARGET and HOST_HEADER
@@ -197,13 +219,14 @@ for _ in $(seq "$REPEATS"); do
         tinyproxy) port=$tiny_port pid=$tiny_pid
           export TARGET="http://127.0.0.1:$origin/page.html"; unset HOST_HEADER ;;
         translated) port=$webproxy_port pid=$webproxy_pid
-          export TARGET="/page.html" HOST_HEADER="$(translated_name "$origin")" ;;
+          export TARGET="/page.html" HOST_HEADER="$(form_name translatepage "$origin")" ;;
       esac
       # The web translator's peak starts from what it holds once idle, not
       # from what the run before (a translated 1 MB page) still keeps.
       [ "$run" = webproxy ] && sleep "$IDLE_WAIT"
       rss_reset "$pid"
       run_wrk "$port" "$CONNECTIONS" "$SECONDS_EACH" 2 >>"$work/$size.$run.runs"
+      alive_after "$run, $size-byte page, $CONNECTIONS connections"
       [ "$run" != translated ] && rss_peak "$pid" >>"$work/$size.$run.rss"
     done
   done
@@ -260,6 +283,7 @@ for proxy in webproxy tinyproxy; do
   sleep 3
   result=$(run_wrk "$port" "$CONNECTIONS" $((SECONDS_EACH * 2)) 2)
   wait "$slow" || true
+  alive_after "slow clients beside wrk"
   read -r rate p50 p99 lost <<<"$result"
   printf '%-10s requests/s %s, p50 %s ms, p99 %s ms, lost %s\n' "$proxy" "$rate" "$p50" "$p99" "$lost"
   if [ "$proxy" = webproxy ] && [ "$lost" != 0 ]; then
@@ -274,6 +298,7 @@ for proxy in webproxy tinyproxy; do
   junk=$!
   result=$(run_wrk "$port" "$LOAD_CONNECTIONS" 15 4)
   wait "$junk" || true
+  alive_after "$LOAD_CONNECTIONS connections beside $MALFORMED malformed ones"
   after=$(run_wrk "$port" 1 1 1)
   read -r rate p50 p99 lost <<<"$result"
   read -r _ _ _ lost_after <<<"$after"
@@ -284,4 +309,28 @@ for proxy in webproxy tinyproxy; do
     status=1
   fi
 done
+echo "== webproxy_bench: soak, every form of the ${small}-byte page, ${SOAK_SECONDS}s a round at $SOAK_CONNECTIONS connections; load $(cut -d' ' -f1-3 /proc/loadavg)"
+origin=${origins[$small]}
+for connections in $SOAK_CONNECTIONS; do
+  for form in translatepage translatepageinterlinear translatepagehanda untranslated tinyproxy; do
+    if [ "$form" = tinyproxy ]; then
+      port=$tiny_port pid=$tiny_pid
+      export TARGET="http://127.0.0.1:$origin/page.html"; unset HOST_HEADER
+    else
+      port=$webproxy_port pid=$webproxy_pid
+      export TARGET="/page.html" HOST_HEADER="$(form_name "$form" "$origin")"
+    fi
+    rss_reset "$pid"
+    result=$(run_wrk "$port" "$connections" "$SOAK_SECONDS" 2)
+    [ "$form" != tinyproxy ] && alive_after "the soak of $form at $connections connections"
+    read -r rate p50 p99 lost <<<"$result"
+    printf '%-24s %3s connections: requests/s %s, p50 %s ms, p99 %s ms, lost %s, peak RSS KB %s%s\n' \
+      "$form" "$connections" "$rate" "$p50" "$p99" "$lost" "$(rss_peak "$pid")" \
+      "$([ "$form" != tinyproxy ] && echo ', web translator alive')"
+    if [ "$form" != tinyproxy ] && [ "$lost" != 0 ]; then
+      status=1
+    fi
+  done
+done
+echo "webproxy_bench: the web translator lived through every round"
 exit $status

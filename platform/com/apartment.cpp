@@ -171,7 +171,7 @@ public:
                 task->run();
                 continue;
             }
-            if (signalled_.exchange(false) || watchFor(watch))
+            if (takeSignal() || watchFor(watch))
                 continue;
             IMessageFilter* filter = CurrentMessageFilter();
             Clock::time_point until = std::min(deadline, filter ? nextFilterCall : deadline);
@@ -192,15 +192,13 @@ public:
 private:
     static Clock::duration milliseconds(DWORD ms) { return std::chrono::milliseconds(ms); }
 
-    // The waker's side of a sleep: the flag first, then the lock taken and
-    // let go, so that a sleeper either sees the flag before it sleeps or is
-    // asleep and told; told after the lock is let go, so that it does not
-    // wake only to wait for the lock.
+    // Told after the lock is let go, so that a sleeper does not wake only
+    // to wait for the lock.
     void signal() {
-        signalled_.store(true);
-        if (!sleeping_.load())
-            return;
-        { std::lock_guard lock(mutex_); }
+        {
+            std::lock_guard lock(mutex_);
+            signalled_.store(true, std::memory_order_relaxed);
+        }
         condition_.notify_one();
     }
 
@@ -239,13 +237,11 @@ private:
     // Sleeps until signalled or `until`; whether signalled.
     bool sleepUntil(Clock::time_point until) {
         std::unique_lock lock(mutex_);
-        sleeping_.store(true);
-        auto ready = [&] { return signalled_.load() || !tasks_.empty(); };
+        auto ready = [&] { return signalled_.load(std::memory_order_relaxed) || !tasks_.empty(); };
         bool signalled = until == Clock::time_point::max()
                              ? (condition_.wait(lock, ready), true)
                              : condition_.wait_until(lock, until, ready);
-        sleeping_.store(false);
-        signalled_.exchange(false);
+        signalled_.store(false, std::memory_order_relaxed);
         return signalled;
     }
 
@@ -258,9 +254,13 @@ private:
         }
     }
 
+    // Whether the thread was signalled since it last looked.
+    bool takeSignal() {
+        std::lock_guard lock(mutex_);
+        return signalled_.exchange(false, std::memory_order_relaxed);
+    }
+
     std::optional<ApartmentTask> pop() {
-        if (!hasTasks_.load(std::memory_order_relaxed))
-            return std::nullopt;
         std::lock_guard lock(mutex_);
         if (tasks_.empty())
             return std::nullopt;
@@ -273,8 +273,8 @@ private:
     std::mutex mutex_;
     std::condition_variable condition_;
     std::deque<ApartmentTask> tasks_;
+    // Changed under the lock; read without it only to watch for them.
     std::atomic<bool> signalled_{false};
-    std::atomic<bool> sleeping_{false};
     std::atomic<bool> hasTasks_{false};
     bool accepting_ = false;
     bool eventPosted_ = false;

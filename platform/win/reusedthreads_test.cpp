@@ -64,12 +64,11 @@ TEST(ReusedThreads, AJobThatEndsSoonHandsItsThreadToTheNextJob) {
     // As an engine job does before its caller hears it is done, each job
     // says it ends soon before it tells; the next is handed over at once,
     // while the last still finishes. The thread it finishes on takes it: no
-    // thread is woken or made for it. A loaded machine may hold a thread up
-    // now and then, and another takes its job: one round of three that
-    // keeps to it is enough, where a broken hand-over wakes a thread for
-    // nearly every job of every round.
-    constexpr int kJobs = 40;
-    constexpr int kRounds = 3;
+    // thread is woken or made for it. A loaded machine may hold that thread
+    // up past its caller's watch now and then, and another takes the job:
+    // fewer than half the jobs may need one, where a broken hand-over wakes
+    // or makes a thread for nearly every job.
+    constexpr int kJobs = 120;
     std::atomic<int> ran = 0;
     auto job = [&] {
         ReusedThreadJobEndsSoon();
@@ -79,26 +78,19 @@ TEST(ReusedThreads, AJobThatEndsSoonHandsItsThreadToTheNextJob) {
         while (std::chrono::steady_clock::now() < until) {
         }
     };
-    auto handedOverWithout = [&]() -> size_t {
-        ran.store(0, std::memory_order_relaxed);
-        if (!RunOnReusedThread(job))
-            return kJobs;
-        while (ran.load(std::memory_order_acquire) != 1) {
+    ASSERT_TRUE(RunOnReusedThread(job));
+    while (ran.load(std::memory_order_acquire) != 1) {
+    }
+    const size_t wakeUps = ReusedThreadWakeUps();
+    const size_t made = ReusedThreadCount();
+    for (int i = 1; i < kJobs; ++i) {
+        ASSERT_TRUE(RunOnReusedThread(job));
+        while (ran.load(std::memory_order_acquire) != i + 1) {
         }
-        const size_t wakeUps = ReusedThreadWakeUps();
-        const size_t made = ReusedThreadCount();
-        for (int i = 1; i < kJobs; ++i) {
-            if (!RunOnReusedThread(job))
-                return kJobs;
-            while (ran.load(std::memory_order_acquire) != i + 1) {
-            }
-        }
-        return ReusedThreadWakeUps() - wakeUps + (ReusedThreadCount() - made);
-    };
-    size_t fewest = kJobs;
-    for (int round = 0; round < kRounds && fewest >= size_t(kJobs / 4); ++round)
-        fewest = std::min(fewest, handedOverWithout());
-    EXPECT_LT(fewest, size_t(kJobs / 4));
+    }
+    // Threads may also end meanwhile, idle ones of earlier tests.
+    const size_t madeSince = std::max(ReusedThreadCount(), made) - made;
+    EXPECT_LT(ReusedThreadWakeUps() - wakeUps + madeSince, size_t(kJobs / 2));
 }
 
 namespace {

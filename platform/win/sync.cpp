@@ -9,13 +9,12 @@
 #include <thread>
 #include <vector>
 
-// The waits' lists live under one lock, so that waits on several objects
-// at once stay simple; it is never destroyed, as threads may still wait when
-// the program ends. Each sleeping wait has a wake-up of its own, listed with
-// the objects it waits on: signalling an object wakes only its own waiters.
-// An event set while no one sleeps on it, and a wait for any one object
-// that finds it set, touch only the object itself: a worker and the thread
-// that answers it then pass one cache line between them, not the lock too.
+// Every object's state and every wait's list live under one lock, so that
+// waits on several objects at once stay simple; it is never destroyed, as
+// threads may still wait when the program ends. Each sleeping wait has a
+// wake-up of its own, listed with the objects it waits on: signalling an
+// object wakes only its own waiters. Events are often set a moment after
+// the wait starts: a wait watches the flags a moment before it sleeps.
 namespace {
 
 std::mutex& stateLock() {
@@ -36,45 +35,28 @@ struct KernelObject {
 
     Kind kind;
     std::atomic<int> references{1};
-    // Set without the lock; reset without it by the wait it satisfies.
+    // Changed under stateLock(); read without it only to watch for it.
     std::atomic<bool> signalled{false};
     bool manualReset = true;
-    // How many sleeping waits list this object: one that signals looks for
-    // them under the lock only when there are some. Changed under the lock.
-    std::atomic<size_t> sleepers{0};
-    // Under stateLock(): the sleeping waits on this object.
+    // The sleeping waits on this object.
     std::vector<Waiter*> waiters;
 
-    // A sleeper counted before it looks at the flag and a flag set before
-    // its sleepers are counted (both sequentially consistent): one of the
-    // two sees the other, so no wake-up is lost.
+    // Under stateLock(): a waiter it wakes needs the lock to return, so the
+    // object is not touched once the lock is let go.
     void signal() {
-        signalled.store(true);
-        if (sleepers.load() == 0)
-            return;
-        std::lock_guard lock(stateLock());
-        wakeSleepers();
-    }
-
-    // Under stateLock().
-    void signalLocked() {
-        signalled.store(true);
-        wakeSleepers();
-    }
-    void wakeSleepers() {
+        signalled.store(true, std::memory_order_relaxed);
         for (Waiter* waiter : waiters)
             waiter->wake.notify_one();
     }
 
-    // Whether it was set; an auto-reset event is reset by the one who
-    // finds it set.
+    // Under stateLock(): whether it was set; an auto-reset event is reset
+    // by the one who finds it set.
     bool take() {
-        if (!signalled.load())
+        if (!signalled.load(std::memory_order_relaxed))
             return false;
-        if (kind == Kind::Thread || manualReset)
-            return true;
-        bool set = true;
-        return signalled.compare_exchange_strong(set, false);
+        if (kind == Kind::Event && !manualReset)
+            signalled.store(false, std::memory_order_relaxed);
+        return true;
     }
 
     void addRef() { references.fetch_add(1); }
@@ -104,8 +86,8 @@ void runThread(ThreadObject* t) {
     {
         std::lock_guard lock(stateLock());
         t->exitCode = code;
+        t->signal();
     }
-    t->signal();
     t->release();
 }
 
@@ -117,24 +99,23 @@ void startThread(ThreadObject* t) {
     }).detach();
 }
 
-bool isSignalled(KernelObject* o) {
-    return o->signalled;
-}
-
 // Under stateLock(): takes every object of a wait for all, each listed
-// once; none when one of them was taken meanwhile by a wait for any.
-bool takeAll(DWORD count, const HANDLE* objects) {
-    for (DWORD i = 0; i < count; ++i) {
-        if (std::find(objects, objects + i, objects[i]) != objects + i)
-            continue;
-        if (!objects[i]->take()) {
-            for (DWORD j = 0; j < i; ++j)
-                if (std::find(objects, objects + j, objects[j]) == objects + j)
-                    objects[j]->signalLocked();
-            return false;
-        }
+// once, or none; or the first of a wait for any that is set. The index
+// that satisfied the wait, or -1.
+long takeSatisfying(DWORD count, const HANDLE* objects, bool waitAll) {
+    if (!waitAll) {
+        for (DWORD i = 0; i < count; ++i)
+            if (objects[i]->take())
+                return long(i);
+        return -1;
     }
-    return true;
+    for (DWORD i = 0; i < count; ++i)
+        if (!objects[i]->signalled.load(std::memory_order_relaxed))
+            return -1;
+    for (DWORD i = 0; i < count; ++i)
+        if (std::find(objects, objects + i, objects[i]) == objects + i)
+            objects[i]->take();
+    return 0;
 }
 
 } // namespace
@@ -154,7 +135,10 @@ BOOL SetEvent(HANDLE event) {
     // The waiter it wakes may close the last other handle at once: the
     // event lives until this call is done with it.
     event->addRef();
-    event->signal();
+    {
+        std::lock_guard lock(stateLock());
+        event->signal();
+    }
     event->release();
     return TRUE;
 }
@@ -162,7 +146,8 @@ BOOL SetEvent(HANDLE event) {
 BOOL ResetEvent(HANDLE event) {
     if (!event || event->kind != KernelObject::Kind::Event)
         return FALSE;
-    event->signalled = false;
+    std::lock_guard lock(stateLock());
+    event->signalled.store(false, std::memory_order_relaxed);
     return TRUE;
 }
 
@@ -233,23 +218,6 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
         if (!objects[i])
             return WAIT_FAILED;
 
-    // Returns the index that satisfied the wait, or -1. A wait for all
-    // takes them under the lock, so that two such waits never each take a
-    // part.
-    auto satisfied = [&]() -> long {
-        if (waitAll) {
-            for (DWORD i = 0; i < count; ++i)
-                if (!isSignalled(objects[i]))
-                    return -1;
-            return takeAll(count, objects) ? 0 : -1;
-        }
-        for (DWORD i = 0; i < count; ++i)
-            if (objects[i]->take())
-                return long(i);
-        return -1;
-    };
-
-    // Events are often set a moment after the wait starts.
     if (milliseconds != 0)
         WatchBriefly(
             [&] {
@@ -262,21 +230,14 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
             },
             std::min<std::chrono::nanoseconds>(kWatchBeforeSleep,
                                                std::chrono::milliseconds(milliseconds)));
-
-    long index = -1;
-    if (!waitAll && (index = satisfied()) >= 0)
-        return WAIT_OBJECT_0 + DWORD(index);
     std::unique_lock lock(stateLock());
-    if (waitAll && (index = satisfied()) >= 0)
-        return WAIT_OBJECT_0;
-    if (milliseconds == 0)
-        return WAIT_TIMEOUT;
+    long index = takeSatisfying(count, objects, waitAll != FALSE);
+    if (index >= 0 || milliseconds == 0)
+        return index >= 0 ? WAIT_OBJECT_0 + DWORD(index) : WAIT_TIMEOUT;
     Waiter self;
-    for (DWORD i = 0; i < count; ++i) {
+    for (DWORD i = 0; i < count; ++i)
         objects[i]->waiters.push_back(&self);
-        objects[i]->sleepers.fetch_add(1);
-    }
-    auto ready = [&] { return (index = satisfied()) >= 0; };
+    auto ready = [&] { return (index = takeSatisfying(count, objects, waitAll != FALSE)) >= 0; };
     if (milliseconds == INFINITE)
         self.wake.wait(lock, ready);
     else
@@ -287,7 +248,6 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
     for (DWORD i = 0; i < count; ++i) {
         std::vector<Waiter*>& waiters = objects[i]->waiters;
         waiters.erase(std::find(waiters.begin(), waiters.end(), &self));
-        objects[i]->sleepers.fetch_sub(1);
     }
     return index >= 0 ? WAIT_OBJECT_0 + DWORD(index) : WAIT_TIMEOUT;
 }

@@ -20,21 +20,6 @@ constexpr std::chrono::microseconds kWatchBeforeSleep{100};
 // until doing so costs no more than the call again.
 inline thread_local bool watchSharesProcessor = false;
 
-// The processor the thread this one hands work to, or takes work from,
-// was last seen on; -1 when not known. Spinning while that thread waits
-// for this very processor would only hold it up.
-inline thread_local int watchPartnerProcessor = -1;
-
-// Whether that thread was last seen on this thread's processor.
-inline bool PartnerSharesProcessor() {
-    return watchPartnerProcessor >= 0 && watchPartnerProcessor == sched_getcpu();
-}
-
-// Whether the thread watched for likely waits for this thread's processor.
-inline bool WatchSharesProcessor() {
-    return watchSharesProcessor || PartnerSharesProcessor();
-}
-
 // Watches `ready` for at most `watch`; whether it came true.
 template <class Ready> bool WatchBriefly(const Ready& ready, std::chrono::nanoseconds watch) {
     using Clock = std::chrono::steady_clock;
@@ -45,7 +30,7 @@ template <class Ready> bool WatchBriefly(const Ready& ready, std::chrono::nanose
         return false;
     const Clock::time_point start = Clock::now();
     // Sharing it, the other thread runs only once this one lets it.
-    bool shares = WatchSharesProcessor();
+    bool shares = watchSharesProcessor;
     Clock::time_point spinUntil = shares ? start : start + spinBeforeYielding;
     const Clock::time_point until = start + watch;
     for (int turn = 1;; ++turn) {

@@ -3,6 +3,7 @@
 
 #include "webproxy/markup/chaintesting.h"
 #include "webproxy/markup/mutexstringproducer.h"
+#include "webproxy/markup/progress.h"
 #include "webproxy/markup/proxyerrorlogger.h"
 #include "webproxy/markup/proxysinkwithfilterchain.h"
 #include "webproxy/markup/proxytranslationsink.h"
@@ -11,6 +12,9 @@
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
 #include "platform/net/winsock.h"
+#include "webproxy/server/connectionstop.h"
+#include "webproxy/server/httpheadparser.h"
+#include "webproxy/server/simpleurlfetcher.h"
 #include "webproxy/server/testorigin.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +100,41 @@ TEST(ProxyTranslationSource, NoMoreEndsTheSourceAfterWhatIsLeft) {
     EXPECT_EQ(end.get(), nullptr);
 }
 
+// The engine reads the page on a thread of its own: the stop of the
+// connection that made the source ends a read that waits for a stalled
+// server, and once the connection has let go of the page a read fails
+// without touching it.
+TEST(ProxyTranslationSource, TheConnectionsStopEndsTheEnginesReadOnItsOwnThread) {
+    TestOrigin origin;
+    origin.setHandler(origin.Stall());
+    ConnectionStop stop;
+    ConnectionStop::SetCurrent(&stop);
+    HTTPMessage request;
+    const std::string head =
+        "GET http://127.0.0.1:" + std::to_string(origin.port()) + "/ HTTP/1.1\r\n\r\n";
+    HTTPHeadParser(request, true).Feed(head.data(), head.size());
+    request.SplitTarget();
+    auto fetcher = std::make_unique<SimpleURLFetcher>(request, "", false);
+    ComPtr<ProxyTranslationSource> source = MakeComObject<ProxyTranslationSource>(
+        fetcher.get(), ResponseHead("HTTP/1.0 200 OK\r\nContent-Type: text/html"), 0);
+    ConnectionStop::SetCurrent(nullptr);
+    auto read = std::async(std::launch::async, [&] {
+        ComBstr text;
+        return source->ReadCharacters(text.put());
+    });
+    ASSERT_TRUE(origin.waitForRequests(1));
+    stop.Request();
+    const bool ended = read.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    // Else let the read end, so that the test can.
+    origin.releaseStalled();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(FAILED(read.get()));
+    source->Disconnect();
+    fetcher.reset();
+    ComBstr text;
+    EXPECT_EQ(source->ReadCharacters(text.put()), E_ABORT);
+}
+
 TEST(ProxyErrorLogger, KeepsEachErrorOnALineOfItsOwnWithEveryCharacter) {
     ComPtr<ProxyErrorLogger> logger = MakeComObject<ProxyErrorLogger>();
     const std::u16string name = u"\uD55C\uAD6D\U0001F600.dic"; // not in code page 932
@@ -133,6 +172,16 @@ TEST(ProxyErrorLogger, ErrorsFromManyThreadsAreAllKeptWhole) {
         ++lines;
     }
     EXPECT_EQ(lines, 1600u);
+}
+
+// A connection stops waiting for an engine that takes too long and closes
+// its event; the engine's Done may still come later.
+TEST(Progress, ADoneThatComesAfterItsWaiterClosedTheEventIsHeard) {
+    HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ComPtr<Progress> progress = MakeComObject<Progress>(done);
+    CloseHandle(done);
+    EXPECT_EQ(progress->Done(0), S_OK);
+    EXPECT_TRUE(progress->EndedAbnormally());
 }
 
 TEST(ErrorTrailer, ClosesWhatMayBeOpenAndWritesTheMessagesAsText) {

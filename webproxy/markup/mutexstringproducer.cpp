@@ -1,7 +1,5 @@
 #include "webproxy/markup/mutexstringproducer.h"
 
-#include "platform/win/watchbriefly.h"
-
 #include <algorithm>
 
 namespace {
@@ -30,7 +28,6 @@ void MutexStringProducer::Append(std::u16string_view text) {
             return;
         pieces_.emplace_back(text);
         held_ += text.size();
-        changes_.fetch_add(1, std::memory_order_release);
     }
     arrived_.notify_one();
 }
@@ -39,7 +36,6 @@ void MutexStringProducer::End() {
     {
         std::lock_guard lock(lock_);
         ended_ = true;
-        changes_.fetch_add(1, std::memory_order_release);
     }
     arrived_.notify_one();
     taken_.notify_all();
@@ -47,15 +43,9 @@ void MutexStringProducer::End() {
 
 Token MutexStringProducer::Produce() {
     std::unique_lock lock(lock_);
-    if (pieces_.empty() && !ended_) {
-        const uint64_t seen = changes_.load(std::memory_order_relaxed);
+    if (pieces_.empty() && !ended_ && beforeWaiting_) {
         lock.unlock();
-        if (beforeWaiting_)
-            beforeWaiting_();
-        // The engine's next piece usually comes sooner than a sleeping
-        // thread is woken.
-        WatchBriefly([&] { return changes_.load(std::memory_order_acquire) != seen; },
-                     kWatchBeforeSleep);
+        beforeWaiting_();
         lock.lock();
     }
     arrived_.wait(lock, [this] { return !pieces_.empty() || ended_; });

@@ -7,7 +7,6 @@
 
 #include "webproxy/markup/tokenstream.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -45,8 +44,6 @@ private:
     size_t held_ = 0;
     size_t mostHeld_ = 0;
     bool appenderWaits_ = false;
-    // Counts appends and the end, for a taker watching without the lock.
-    std::atomic<uint64_t> changes_{0};
     bool ended_ = false;
     std::function<void()> beforeWaiting_;
 };

@@ -246,7 +246,10 @@ void serveThroughEngine(HTTPConnectionThread& connection, SimpleURLFetcher& fetc
     ComPtr<ProxyTranslationSource> source =
         MakeComObject<ProxyTranslationSource>(&fetcher, response, options);
     ComPtr<Sink> sink = MakeComObject<Sink>(engine.get(), &connection);
+    // An engine that has not said Done by now may still read: not the page,
+    // which goes with this connection.
     auto finish = [&] {
+        source->Disconnect();
         sink->EndOfText();
         if (bothLanguages)
             source->NoMore();

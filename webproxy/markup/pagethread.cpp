@@ -1,9 +1,7 @@
 #include "webproxy/markup/pagethread.h"
 
 #include "platform/win/reusedthreads.h"
-#include "platform/win/watchbriefly.h"
 
-#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -13,7 +11,7 @@
 struct PageThread::Run {
     std::mutex lock;
     std::condition_variable ended;
-    std::atomic<bool> done{false};
+    bool done = false;
 };
 
 PageThread::~PageThread() {
@@ -38,10 +36,8 @@ void PageThread::Start(std::function<void()> run) {
 void PageThread::Join() {
     if (!run_)
         return;
-    // The last piece of a page is often written by the time it is waited for.
-    WatchBriefly([this] { return run_->done.load(std::memory_order_acquire); }, kWatchBeforeSleep);
     std::unique_lock lock(run_->lock);
-    run_->ended.wait(lock, [this] { return run_->done.load(); });
+    run_->ended.wait(lock, [this] { return run_->done; });
     lock.unlock();
     run_.reset();
 }

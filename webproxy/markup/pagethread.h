@@ -2,7 +2,7 @@
 // The thread a page's chain runs on: one of the process's reused threads,
 // which wait for the next job instead of ending. Making a thread for each
 // page, and waiting for the system to run it, cost a small page more than
-// rewriting it; the end of a run is watched for a moment before waiting.
+// rewriting it.
 
 #include <functional>
 #include <memory>

@@ -14,5 +14,5 @@ HRESULT Progress::NoteBytesProcessed(INT) {
 HRESULT Progress::Done(LONG terminatedNormally) {
     if (!terminatedNormally)
         abnormal_ = true;
-    return SetEvent(doneEvent_) ? S_OK : E_FAIL;
+    return SetEvent(doneEvent_.get()) ? S_OK : E_FAIL;
 }

@@ -12,8 +12,9 @@
 
 class Progress : public ComObject<DispatchOf<ISimplrEzurelationProgress>> {
 public:
-    // The event belongs to the caller and outlives the job's wait.
-    explicit Progress(HANDLE doneEvent) : doneEvent_(doneEvent) {}
+    // Holds the event of its own: an engine may call Done after the caller
+    // gave up waiting and closed it.
+    explicit Progress(HANDLE doneEvent) : doneEvent_(DuplicateHandle(doneEvent)) {}
 
     // -1: no progress notes wanted.
     HRESULT NotificationFrequency(FLOAT* seconds) override;
@@ -24,6 +25,6 @@ public:
     bool EndedAbnormally() const { return abnormal_; }
 
 private:
-    HANDLE doneEvent_;
+    ScopedHandle doneEvent_;
     std::atomic<bool> abnormal_{false};
 };

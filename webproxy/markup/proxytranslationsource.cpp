@@ -2,6 +2,7 @@
 
 #include "webproxy/markup/callbackfailure.h"
 #include "webproxy/markup/responsebody.h"
+#include "webproxy/server/connectionstop.h"
 
 #include <chrono>
 
@@ -17,15 +18,15 @@ BSTR newText(const std::u16string& text) {
 
 ProxyTranslationSource::ProxyTranslationSource(SimpleURLFetcher* fetcher,
                                                const HTTPMessage& response, int options)
-    : reader_(std::make_unique<ResponseBody>(fetcher, response)),
+    : stop_(ConnectionStop::Current()), reader_(std::make_unique<ResponseBody>(fetcher, response)),
       keepMirror_(options & kKeepMirror), plainText_(options & kPlainText) {
     reader_.TakeDeclaredCharset(response);
 }
 
 ProxyTranslationSource::ProxyTranslationSource(PageByteSource* bytes, const HTTPMessage& response,
                                                int options)
-    : reader_(std::make_unique<ResponseBody>(bytes, response)), keepMirror_(options & kKeepMirror),
-      plainText_(options & kPlainText) {
+    : stop_(ConnectionStop::Current()), reader_(std::make_unique<ResponseBody>(bytes, response)),
+      keepMirror_(options & kKeepMirror), plainText_(options & kPlainText) {
     reader_.TakeDeclaredCharset(response);
 }
 
@@ -89,6 +90,9 @@ HRESULT ProxyTranslationSource::ReadCharacters(BSTR* text) {
             // Reading waits for the network: not under the lock that the
             // other side's reader takes the mirror with.
             std::lock_guard reading(readLock_);
+            if (disconnected_)
+                return E_ABORT;
+            ConnectionStop::Scope connection(stop_);
             block = nextBlock();
             readAll = ended_;
         }
@@ -132,6 +136,11 @@ HRESULT ProxyTranslationSource::NoMore() {
     }
     changed_.notify_all();
     return S_OK;
+}
+
+void ProxyTranslationSource::Disconnect() {
+    std::lock_guard reading(readLock_);
+    disconnected_ = true;
 }
 
 HRESULT ProxyTranslationSource::InterfaceSupportsErrorInfo(REFIID riid) {

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 
+class ConnectionStop;
 class HTTPMessage;
 
 class ProxyTranslationSource
@@ -36,10 +37,19 @@ public:
     HRESULT NoMore() override;
     HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
 
+    // The connection lets go of the page: the engine's reads from now on
+    // fail without touching it. Waits for a read under way, which the
+    // connection's stop request ends.
+    void Disconnect();
+
 private:
     std::u16string nextBlock();
 
-    std::mutex readLock_; // the reader
+    // The stop of the connection the source was made on: the engine reads
+    // on a thread of its own.
+    ConnectionStop* const stop_;
+    std::mutex readLock_; // the reader, and whether it is still there
+    bool disconnected_ = false;
     std::mutex textLock_; // the mirror and what is known of the reading
     std::condition_variable changed_;
     CharsetState reader_;

@@ -21,6 +21,20 @@ public:
     static ConnectionStop* Current();
     static void SetCurrent(ConnectionStop* stop);
 
+    // Makes a connection's stop the calling thread's for a scope: another
+    // thread that does a connection's work (an engine reading its page)
+    // is woken by its stop request too.
+    class Scope {
+    public:
+        explicit Scope(ConnectionStop* stop) : previous_(Current()) { SetCurrent(stop); }
+        ~Scope() { SetCurrent(previous_); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ConnectionStop* previous_;
+    };
+
     // While it lives, a stop request runs `wake`. The waiter checks
     // IsRequested under the lock that `wake` takes before it waits.
     class Waker {

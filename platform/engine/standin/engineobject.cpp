@@ -165,14 +165,12 @@ HRESULT EngineObject::StartTranslation(IDispatch* source, IDispatch* sink, IDisp
     if (!job)
         return E_POINTER;
     *job = nullptr;
-    // The run was last written on an engine thread: its lines travel here
-    // while the callbacks are asked for. It holds the state of the
-    // translation before, which is usually still the engine's.
-    runs_->PrefetchKept();
     TranslationCallbacks callbacks;
     HRESULT hr = callbacksFor(source, sink, progress, fourth, callbacks);
     if (FAILED(hr))
         return hr;
+    // The run kept holds the state of the translation before, which is
+    // usually still the engine's.
     TranslationRun* run = runs_->Take();
     return settings_.With(run->state(), [&](const EngineState& state) {
         return start(state, *run, std::move(callbacks), sink, job);

@@ -235,6 +235,23 @@ TEST_F(StandInEngine, ATranslationStartedOnHearingDoneTakesTheRunJustEnded) {
     }
 }
 
+// A caller may let go of the engine while its translation still runs: the
+// run ending on the engine's thread goes back to a keeper the engine is
+// closing at that moment, and neither side may touch what the other freed.
+TEST_F(StandInEngine, AnEngineLetGoOfWhileItsTranslationEndsIsFreedOnce) {
+    for (int round = 0; round < 3000; ++round) {
+        startEngine();
+        auto callbacks = translate(u"Good dog.");
+        // Let go of at every point of the translation's end in turn.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(round % 50);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        options = nullptr;
+        engine = nullptr;
+        ASSERT_TRUE(callbacks->WaitForDone()) << "round " << round;
+    }
+}
+
 // A caller may start its next translation from inside the last one's Done,
 // on the engine's thread or, in the synchronous mode, inside the start
 // that called back: each is translated as when started alone.

@@ -6,8 +6,8 @@
 // of counts the caller's thread takes. Runs hold their keeper; the engine
 // object closes it as it goes, which frees the run kept.
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 
 class TranslationRun;
 class TranslatorCache;
@@ -19,8 +19,6 @@ public:
     TranslationRuns(const TranslationRuns&) = delete;
     TranslationRuns& operator=(const TranslationRuns&) = delete;
 
-    // Asks for the lines of the run kept, which Take soon writes.
-    void PrefetchKept();
     // The run kept, or a new one. Not after Close.
     TranslationRun* Take();
     // A run that ended: kept, unless one is kept already or the keeper was
@@ -31,6 +29,9 @@ public:
 
 private:
     const std::shared_ptr<TranslatorCache> translators_;
-    std::atomic<TranslationRun*> kept_{nullptr};
-    std::atomic<bool> closed_{false};
+    // Keep and Close decide under it, and touch nothing of the keeper after
+    // it: the run kept may hold the keeper's last reference.
+    std::mutex mutex_;
+    TranslationRun* kept_ = nullptr;
+    bool closed_ = false;
 };
