@@ -4,6 +4,8 @@
 
 #include "browser/commands/contextmenupage.h"
 #include "browser/commands/iebasiccommand.h"
+#include "framework/uilanguage.h"
+#include "framework/uilanguagepreference.h"
 #include "platform/browser/menuext.h"
 #include "platform/com/classfactory.h"
 #include "platform/com/classregistration.h"
@@ -77,6 +79,16 @@ void unregisterContextMenu() {
                        (std::u16string(kMenuExtKey) + u"\\" + entry.text).c_str());
 }
 
+// The library's first use settles the UI language from the shared
+// preferences, as every module of the suite does when it starts.
+void settleUILanguage() {
+    static const bool settled = [] {
+        SetUILanguage(UILanguageFromPreferences(GetUILanguage()));
+        return true;
+    }();
+    (void)settled;
+}
+
 template <class Object> HRESULT classObject(REFIID riid, void** object) {
     return MakeComObject<ClassFactory<Counted<Object>, Counts>>()->QueryInterface(riid, object);
 }
@@ -86,6 +98,7 @@ template <class Object> HRESULT classObject(REFIID riid, void** object) {
 extern "C" {
 
 HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
+    settleUILanguage();
     if (!object)
         return E_POINTER;
     *object = nullptr;
@@ -103,6 +116,7 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
 }
 
 HRESULT QnRunMenuPage(LONG page, IDispatch* menuArguments) {
+    settleUILanguage();
     return RunContextMenuPage(page, menuArguments);
 }
 
@@ -111,6 +125,7 @@ HRESULT DllCanUnloadNow() {
 }
 
 HRESULT DllRegisterServer() {
+    settleUILanguage();
     const std::u16string path = ModulePathOf(reinterpret_cast<const void*>(&DllRegisterServer));
     if (path.empty())
         return SELFREG_E_CLASS;
