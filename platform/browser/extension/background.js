@@ -191,7 +191,10 @@ function barPageOf(windowId) {
   return undefined;
 }
 
+const requestsAsked = new Map(); // op -> how many the host made, for the tests
+
 async function answerRequest({ id, op, args }) {
+  requestsAsked.set(op, (requestsAsked.get(op) || 0) + 1);
   const reply = (fields) => send({ type: 'reply', id, ...fields });
   const wrong = checkRequest(op, args);
   if (wrong) return reply({ error: wrong });
@@ -343,6 +346,10 @@ globalThis.quorinTest = {
     return true;
   },
   readSelection: async (tab) => askFrame(tab, 0, 'frame.selection'),
+  // Why a message would be refused ('' when it fits).
+  checkMessage,
+  // How many requests of that operation the host has made.
+  requestsAsked: (op) => requestsAsked.get(op) || 0,
   // The context menu's entries, and choosing one on a page as the user would.
   contextItems: () => contextItems,
   chooseContextItem: async (tabId, frameId, item) => {

@@ -264,10 +264,12 @@ TEST_F(HostBridge, MalformedMessagesAreRefusedAndTheConnectionGoesOn) {
     extension_.Send({{"type", "windowOpened"}, {"window", 8589934592.0}, {"tab", 3}});
     extension_.Send({{"type", "unheardOf"}});
     extension_.Send({{"type", "reply"}, {"id", 4711}, {"value", 1}});
+    extension_.Send({{"type", "windowOpened"}, {"window", 8}, {"tab", 3}, {"evil", true}});
     extension_.Send({{"type", "windowOpened"}, {"window", 7}, {"tab", 3}});
     ASSERT_TRUE(WaitUntil([this] { return host_->Frame(7) != nullptr; }));
     EXPECT_FALSE(ended_);
     EXPECT_EQ(host_->Frame(2), nullptr);
+    EXPECT_EQ(host_->Frame(8), nullptr) << "a field the protocol does not name";
     ComPtr<IHTMLDocument2> page = document(browser());
     EXPECT_EQ(selectionOf(*page), u"選んだ文 0");
 }
