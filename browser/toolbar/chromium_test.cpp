@@ -189,4 +189,41 @@ TEST_F(ToolbarInChromium, TheToolbarMenuListsTheButtonsAndKeepsEachWindowsPair) 
         chromium_->Evaluate(worker_, "chrome.windows.getAll().then(w => w[0].id)").toInteger());
 }
 
+TEST_F(ToolbarInChromium, WithoutAnEngineThePickerSaysSoAndFindsOneRegisteredLater) {
+    engine_.Unregister();
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
+    const qint64 window =
+        chromium_->Evaluate(worker_, "chrome.windows.getAll().then(w => w[0].id)").toInteger();
+    const QString menu = openToolbar(window);
+    ASSERT_TRUE(chromium_
+                    ->WaitFor(menu, "document.querySelectorAll('.button').length == 2 && "
+                                    "document.querySelectorAll('.button.disabled').length == 1")
+                    .toBool())
+        << "the picker stays usable, the page button is grey";
+    chromium_->Evaluate(menu, "document.querySelector('.face').click(), 1");
+    EXPECT_EQ(chromium_
+                  ->WaitFor(menu, "!document.getElementById('menu').hidden && "
+                                  "Array.from(document.querySelectorAll('.menu-item'), i => "
+                                  "i.textContent).join('|')")
+                  .toString(),
+              "翻訳エンジンが登録されていません");
+    chromium_->Screenshot(menu, BUILD_DIR "/browser_toolbar_no_engine.png", 360, 120);
+    chromium_->Evaluate(menu, "window.close(), 1");
+
+    // The user registers an engine: the toolbar opened again has it, with
+    // no restart of the browser.
+    ScopedStandInServer registered;
+    const QString again = openToolbar(window);
+    EXPECT_TRUE(
+        chromium_->WaitFor(again, "document.querySelectorAll('.button:not(.disabled)').length == 2")
+            .toBool())
+        << "the page button follows the engine's pair";
+    chromium_->Evaluate(again, "document.querySelector('.face').click(), 1");
+    EXPECT_TRUE(chromium_
+                    ->WaitFor(again, "!document.getElementById('menu').hidden && "
+                                     "document.querySelectorAll('.menu-item').length > 2")
+                    .toBool())
+        << "the engine's pairs";
+}
+
 } // namespace

@@ -136,6 +136,7 @@ bool enabled(const QJsonObject& button) {
 }
 
 TEST_F(ToolbarBand, ButtonsFollowTheWindowsEnginePair) {
+    setPair(1, u"Korean to Arabic");
     open({{1, 11}});
     QJsonArray buttons = toolbarWhen(
         1, [](const QJsonArray& b) { return b.size() == 4 && enabled(b[0].toObject()); });
