@@ -52,6 +52,9 @@ std::u16string getPageCacheID(IWebBrowser2* browser, PageCacheIDMunger& munger, 
         SUCCEEDED(document->get_URL(address.put())) ? PageCacheRefOf(address.str()) : u"";
     if (reference.empty()) {
         CollectedPage page = CollectPage(*document, munger, port, pair, cookie);
+        // A page whose markup could not be read is not sent as an empty one.
+        if (page.html.empty())
+            return {};
         return StorePage(page.html, page.charset, page.url);
     }
     std::optional<CachedPage> cached = FetchCachedPage(PageCacheIDOf(reference));
@@ -259,6 +262,9 @@ std::u16string IEBasicCommand::MakeNavigationURL(IWebBrowser2* browser, PageCach
                                                  int port) {
     const LONG cookie = CookieOfBrowser(browser);
     const std::u16string name = getPageCacheID(browser, munger, port, enginePair_, cookie);
+    // A page the web translator did not take cannot be shown translated.
+    if (name.empty())
+        return {};
     return munger.MungePageCacheID(name, port, enginePair_, cookie);
 }
 
@@ -302,6 +308,8 @@ HRESULT IEBasicCommand::PerformCommand() {
             std::lock_guard lock(pageLock_);
             url = MakeNavigationURL(browser_.get(), *this, port);
         }
+        if (url.empty())
+            return E_FAIL;
         QueueNavigation(browser_.get(), url);
         return S_OK;
     } catch (const HTMLDocumentNotReadyException&) {

@@ -149,10 +149,11 @@ TEST_F(AppTest, PagesAreStoredAndFoundByTheirKey) {
     EXPECT_EQ(text.str(), u"<p>x</p>");
     EXPECT_EQ(url.str(), u"HTTP://e.test/a");
     EXPECT_EQ(app->GetPage(name.get(), text.put(), charSet.put(), url.put()), E_INVALIDARG);
-    ComBstr tooLarge;
+    ComBstr large;
     EXPECT_EQ(app->SetPage(ComBstr(std::u16string(600000, u'x')).get(), ComBstr(u"").get(),
-                           ComBstr(u"").get(), tooLarge.put()),
-              E_OUTOFMEMORY);
+                           ComBstr(u"").get(), large.put()),
+              S_OK)
+        << "a page of over a megabyte is kept";
 }
 
 } // namespace

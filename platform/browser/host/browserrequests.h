@@ -5,14 +5,14 @@
 // HResultException(E_FAIL); once the host has let go of the connection
 // every request fails so.
 
+#include "platform/browser/host/extensionport.h"
+
 #include <QJsonObject>
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-class ExtensionPort;
 
 struct TabState {
     std::u16string url;
@@ -53,14 +53,17 @@ public:
     // The page of a band's bar (by its number) in a window: shown, one of
     // its functions run, one of its elements (0: the page) asked.
     void barShow(qint64 window, int page) const;
-    // `html` goes with AddTranslatedHTML: what it appends.
+    // `html` goes with AddTranslatedHTML: what it appends; `argument` is
+    // the function's one argument, when it has one.
     void barRun(qint64 window, int page, const std::u16string& function,
-                const std::optional<std::u16string>& html = std::nullopt) const;
+                const std::optional<std::u16string>& html = std::nullopt,
+                std::optional<qint64> argument = std::nullopt) const;
     QJsonValue barDom(qint64 window, int page, const QString& op, int node,
                       const QJsonObject& more = {}) const;
 
 private:
-    QJsonValue ask(const QString& op, const QJsonObject& args) const;
+    QJsonValue ask(const QString& op, const QJsonObject& args,
+                   DWORD timeout = ExtensionPort::kRequestTimeout) const;
 
     ExtensionPort* port_;
 };
