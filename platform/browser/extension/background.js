@@ -170,8 +170,8 @@ const requests = {
     chrome.sidePanel.open({ windowId }).catch(() => null); // may never settle without a gesture
     return null;
   },
-  'bar.run': ({ window: windowId, page, function: name, html }) => {
-    barPage(windowId, page).postMessage({ kind: 'run', function: name, html });
+  'bar.run': ({ window: windowId, page, function: name, html, argument }) => {
+    barPage(windowId, page).postMessage({ kind: 'run', function: name, html, argument });
     return null;
   },
   'bar.dom': (args, id) => {
@@ -239,9 +239,17 @@ function onHostMessage(message) {
 const contextItemPrefix = 'quorin-';
 let contextItems = [];
 
+// Chromium shows an extension's entries, when it has several, in a submenu
+// named by the extension: there they go without that name in front.
+function shownTitle(title, count) {
+  const name = `${chrome.runtime.getManifest().name} `;
+  return count > 1 && title.startsWith(name) ? title.slice(name.length) : title;
+}
+
 function showContextMenus(items) {
   contextItems = items.filter((item) => item && Number.isSafeInteger(item.id) &&
-                                         typeof item.title === 'string');
+                                         typeof item.title === 'string')
+    .map((item, _, all) => ({ id: item.id, title: shownTitle(item.title, all.length) }));
   chrome.contextMenus.removeAll(() => {
     for (const item of contextItems)
       chrome.contextMenus.create({ id: contextItemPrefix + item.id, title: item.title,
