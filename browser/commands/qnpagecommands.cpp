@@ -39,6 +39,11 @@ std::u16string groupKey() {
     return std::u16string(kAddinComponents) + u"\\" + kPageCommandGroupKey;
 }
 
+// Registered by earlier versions; removed wherever it is found.
+constexpr PageCommandClass kRetiredOptionsClass{MakeGuid("{1D7C1A14-8437-4145-8500-691178C21BFB}"),
+                                                u"QnIREzurelationCommand.TranslateOptions",
+                                                u"Quorin IE TranslateOptions Class", u""};
+
 ServerClass serverClassOf(const PageCommandClass& commandClass) {
     ServerClass serverClass{commandClass.clsid, commandClass.description, commandClass.progId,
                             LIBID_IREzurelationExtensionLib};
@@ -110,8 +115,6 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
         return classObject<TranslateHAndAModePageCommandTarget>(riid, object);
     if (clsid == kUntranslatedPageClass.clsid)
         return classObject<NoTranslatePageCommandTarget>(riid, object);
-    if (clsid == kOptionsClass.clsid)
-        return classObject<OptionsCommandTarget>(riid, object);
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
@@ -129,6 +132,7 @@ HRESULT DllRegisterServer() {
     const std::u16string path = ModulePathOf(reinterpret_cast<const void*>(&DllRegisterServer));
     if (path.empty())
         return SELFREG_E_CLASS;
+    UnregisterServerClass(serverClassOf(kRetiredOptionsClass));
     for (const PageCommandClass& commandClass : kPageCommandClasses) {
         UnregisterServerClass(serverClassOf(commandClass));
         if (HRESULT hr = RegisterInprocServerClass(serverClassOf(commandClass), path); FAILED(hr))
@@ -144,6 +148,7 @@ HRESULT DllRegisterServer() {
 HRESULT DllUnregisterServer() {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, groupKey().c_str());
     unregisterContextMenu();
+    UnregisterServerClass(serverClassOf(kRetiredOptionsClass));
     for (const PageCommandClass& commandClass : kPageCommandClasses)
         UnregisterServerClass(serverClassOf(commandClass));
     UnregisterTypeLibrary(LIBID_IREzurelationExtensionLib, 1, 0);

@@ -117,6 +117,14 @@ chrome.webNavigation.onCommitted.addListener(async (details) => {
     send({ type: 'navigated', window: tab.windowId, tab: tab.id, url: details.url });
 });
 
+// A navigation of a tab's page begins: the page the add-ins knew is leaving.
+chrome.webNavigation.onBeforeNavigate.addListener(async (details) => {
+  if (details.frameId !== 0) return;
+  const tab = await chrome.tabs.get(details.tabId).catch(() => null);
+  if (tab && announced.has(tab.windowId))
+    send({ type: 'navigating', window: tab.windowId, tab: tab.id, url: details.url });
+});
+
 chrome.webNavigation.onCompleted.addListener(async (details) => {
   const tab = await chrome.tabs.get(details.tabId).catch(() => null);
   if (tab && announced.has(tab.windowId))
@@ -154,6 +162,7 @@ const requests = {
   'frame.selection': ({ tab, frame }) => askFrame(tab, frame, 'frame.selection'),
   'frame.children': ({ tab, frame }) => askFrame(tab, frame, 'frame.children'),
   'frame.elements': ({ tab, frame, tag }) => askFrame(tab, frame, 'frame.elements', { tag }),
+  'frame.alert': ({ tab, frame, text }) => askFrame(tab, frame, 'frame.alert', { text }),
   'menu.show': ({ window: windowId, items }, id) => {
     const pages = toolbarPages.get(windowId);
     const page = (pages && [...pages].pop()) || barPageOf(windowId);

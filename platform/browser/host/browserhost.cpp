@@ -138,11 +138,13 @@ void BrowserHost::handle(const QJsonObject& message) {
             changedToolbars_.erase(window);
         } else if (type == "tabActivated") {
             frame->Browser().SetTab(int(message["tab"].toInteger()));
-        } else if (type == "navigated" || type == "documentComplete") {
+        } else if (type == "navigating" || type == "navigated" || type == "documentComplete") {
             if (message["tab"].toInteger() != frame->Browser().Tab())
                 return;
             const std::u16string url = message["url"].toString().toStdU16String();
-            if (type == "navigated")
+            if (type == "navigating")
+                frame->Browser().FireBeforeNavigate(url);
+            else if (type == "navigated")
                 frame->Browser().FireNavigateComplete(url);
             else
                 frame->Browser().FireDocumentComplete(int(message["frame"].toInteger()), url);

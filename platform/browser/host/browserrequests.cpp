@@ -72,6 +72,12 @@ std::vector<FrameElement> BrowserRequests::frameElements(int tab, int frame,
     return elements;
 }
 
+void BrowserRequests::frameAlert(int tab, int frame, const std::u16string& text) const {
+    QJsonObject args = frameArgs(tab, frame);
+    args["text"] = QString::fromStdU16String(text);
+    ask("frame.alert", args);
+}
+
 void BrowserRequests::barShow(qint64 window, int page) const {
     ask("bar.show", {{"window", window}, {"page", page}});
 }

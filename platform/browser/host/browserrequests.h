@@ -1,7 +1,8 @@
 #pragma once
 // What the browser objects ask of the extension, one request each: the
 // state of a tab, a navigation, and the document, selection and child
-// frames of a frame of a tab, and its elements of one tag. A failed or refused request is thrown as
+// frames of a frame of a tab, its elements of one tag, and a message shown
+// over its page. A failed or refused request is thrown as
 // HResultException(E_FAIL); once the host has let go of the connection
 // every request fails so.
 
@@ -50,6 +51,8 @@ public:
     FrameSelection frameSelection(int tab, int frame) const;
     std::vector<int> frameChildren(int tab, int frame) const;
     std::vector<FrameElement> frameElements(int tab, int frame, const std::u16string& tag) const;
+    // Shows the message over the frame's page; the user's answer is not awaited.
+    void frameAlert(int tab, int frame, const std::u16string& text) const;
     // The page of a band's bar (by its number) in a window: shown, one of
     // its functions run, one of its elements (0: the page) asked.
     void barShow(qint64 window, int page) const;
