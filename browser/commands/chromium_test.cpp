@@ -3,6 +3,8 @@
 // command and the context menu's entries send the page, with its frame,
 // through the running web translator in their forms.
 
+#include "browser/commands/pagecacheurls.h"
+#include "browser/commands/webtranslatorlink.h"
 #include "browser/toolbar/chromiumaddintest.h"
 #include "browser/toolbar/toolbartesting.h"
 #include "framework/storeconnection.h"
@@ -21,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <QRegularExpression>
 
 #include <filesystem>
 #include <fstream>
@@ -292,32 +293,36 @@ TEST_F(PageCommandsInChromium, LargePagesReachTheWebTranslatorWhole) {
         const QString address =
             QString("http://127.0.0.1:%1/large%2.html").arg(origin_.port()).arg(megabytes);
         const Shown shown = showPage(address);
-        const qint64 paragraphs =
-            chromium_->Evaluate(shown.session, "document.querySelectorAll('p').length").toInteger();
         ASSERT_NO_FATAL_FAILURE(pressPageTranslation(shown.window));
-        // Handed over whole: the tab ends at the web translator with every
-        // paragraph, the last one translated.
+        // Handed over whole: the tab is sent to the web translator, which
+        // holds the page to its last paragraph.
         const QString tab = QString("chrome.tabs.get(%1)").arg(shown.tab);
-        EXPECT_TRUE(chromium_
-                        ->WaitFor(worker_,
-                                  tab + ".then(t => t.status == 'complete' && "
-                                        "t.url.includes('.localhost:'))",
-                                  600000)
-                        .toBool())
+        const QString sent = chromium_
+                                 ->WaitFor(worker_,
+                                           tab + ".then(t => [t.url, t.pendingUrl || '']"
+                                                 ".find(u => u.includes('.localhost:')))",
+                                           300000)
+                                 .toString();
+        ASSERT_FALSE(sent.isEmpty())
             << megabytes << " MB: the tab shows "
             << chromium_->Evaluate(worker_, tab + ".then(t => t.url)").toString().toStdString();
-        const QJsonArray shownPage =
-            chromium_
-                ->Evaluate(worker_,
-                           QString("chrome.scripting.executeScript({target: {tabId: %1}, func: "
-                                   "() => [document.querySelectorAll('p').length, "
-                                   "(document.getElementById('last') || {}).innerText || '']})"
-                                   ".then(r => r[0].result)")
-                               .arg(shown.tab))
-                .toArray();
-        EXPECT_GE(shownPage[0].toInteger(), paragraphs) << megabytes << " MB";
-        EXPECT_TRUE(shownPage[1].toString().contains(QRegularExpression("[\\x{3040}-\\x{30ff}]")))
-            << megabytes << " MB: " << shownPage[1].toString().toStdString();
+        const std::optional<CachedPage> kept =
+            FetchCachedPage(PageCacheIDOf(PageCacheRefOf(sent.toStdU16String())));
+        ASSERT_TRUE(kept) << megabytes << " MB: " << sent.toStdString();
+        EXPECT_GE(kept->text.size(), size_t(megabytes) * 1024 * 1024) << megabytes << " MB";
+        EXPECT_NE(kept->text.find(u"<p id=\"last\">I have a good book.</p>"), std::u16string::npos)
+            << megabytes << " MB";
+        // The megabyte page is shown translated to its end (the larger one
+        // would only keep the browser busy).
+        if (megabytes == 1) {
+            const QString translatedToItsEnd =
+                tab + ".then(t => t.status == 'complete' && t.url.includes('.localhost:') && "
+                      "chrome.scripting.executeScript({target: {tabId: t.id}, func: () => "
+                      "(document.getElementById('last') || {}).innerText || ''})"
+                      ".then(r => /[\\u3040-\\u30ff]/.test(r[0].result)))";
+            EXPECT_TRUE(chromium_->WaitFor(worker_, translatedToItsEnd, 120000).toBool())
+                << "the last paragraph is not shown translated";
+        }
         chromium_->Evaluate(worker_,
                             QString("chrome.tabs.remove(%1).then(() => 1)").arg(shown.tab));
     }

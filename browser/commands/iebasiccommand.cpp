@@ -18,6 +18,7 @@
 #include "webproxy/server/httpproxyprefs.h"
 #include "webproxy/server/privateurl.h"
 
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -277,8 +278,10 @@ HRESULT IEBasicCommand::PerformCommand() {
             std::lock_guard lock(pageLock_);
             url = MakeNavigationURL(browser_.get(), *this, port);
         }
-        if (url.empty())
+        if (url.empty()) {
+            std::fprintf(stderr, "page commands: the web translator did not take the page\n");
             return E_FAIL;
+        }
         QueueNavigation(browser_.get(), url);
         return S_OK;
     } catch (const HTMLDocumentNotReadyException&) {
@@ -286,6 +289,7 @@ HRESULT IEBasicCommand::PerformCommand() {
         pending_ = true;
         return events_ ? S_OK : advise();
     } catch (...) {
+        std::fprintf(stderr, "page commands: the page could not be read\n");
         return E_FAIL;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+#include <cstdio>
+
 namespace {
 
 std::u16string textOf(const QJsonObject& object, const char* field) {
@@ -21,8 +23,11 @@ QJsonValue BrowserRequests::ask(const QString& op, const QJsonObject& args, DWOR
     if (!port_)
         throw HResultException(E_FAIL);
     ExtensionPort::Reply reply = port_->Request(op, args, timeout);
-    if (!reply.answered || !reply.error.isEmpty())
+    if (!reply.answered || !reply.error.isEmpty()) {
+        std::fprintf(stderr, "browser host: %s failed: %s\n", qPrintable(op),
+                     reply.answered ? qPrintable(reply.error) : "no answer in time");
         throw HResultException(E_FAIL);
+    }
     return reply.value;
 }
 
