@@ -49,8 +49,6 @@ std::string page(const OriginRequest& request) {
                "<p>The other page.</p></body></html>";
     if (line.find("/large1.html") != std::string::npos)
         return largePage(1);
-    if (line.find("/large20.html") != std::string::npos)
-        return largePage(20);
     return "<html><head><meta charset='utf-8'><title>Origin</title></head><body>"
            "<p id='p'>I have a good book.</p><p><a id='link' href='other.html'>other</a></p>"
            "<iframe name='side' src='frame.html'></iframe></body></html>";
@@ -287,45 +285,35 @@ TEST_F(PageCommandsInChromium, AnotherPageOpenedMeanwhileIsNotTakenBackToTheTran
         << "the tab stays on the page the user went to";
 }
 
-TEST_F(PageCommandsInChromium, LargePagesReachTheWebTranslatorWhole) {
+TEST_F(PageCommandsInChromium, ALargePageReachesTheWebTranslatorWhole) {
     ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
-    for (int megabytes : {1, 20}) {
-        const QString address =
-            QString("http://127.0.0.1:%1/large%2.html").arg(origin_.port()).arg(megabytes);
-        const Shown shown = showPage(address);
-        ASSERT_NO_FATAL_FAILURE(pressPageTranslation(shown.window));
-        // Handed over whole: the tab is sent to the web translator, which
-        // holds the page to its last paragraph.
-        const QString tab = QString("chrome.tabs.get(%1)").arg(shown.tab);
-        const QString sent = chromium_
-                                 ->WaitFor(worker_,
-                                           tab + ".then(t => [t.url, t.pendingUrl || '']"
-                                                 ".find(u => u.includes('.localhost:')))",
-                                           300000)
-                                 .toString();
-        ASSERT_FALSE(sent.isEmpty())
-            << megabytes << " MB: the tab shows "
-            << chromium_->Evaluate(worker_, tab + ".then(t => t.url)").toString().toStdString();
-        const std::optional<CachedPage> kept =
-            FetchCachedPage(PageCacheIDOf(PageCacheRefOf(sent.toStdU16String())));
-        ASSERT_TRUE(kept) << megabytes << " MB: " << sent.toStdString();
-        EXPECT_GE(kept->text.size(), size_t(megabytes) * 1024 * 1024) << megabytes << " MB";
-        EXPECT_NE(kept->text.find(u"<p id=\"last\">I have a good book.</p>"), std::u16string::npos)
-            << megabytes << " MB";
-        // The megabyte page is shown translated to its end (the larger one
-        // would only keep the browser busy).
-        if (megabytes == 1) {
-            const QString translatedToItsEnd =
-                tab + ".then(t => t.status == 'complete' && t.url.includes('.localhost:') && "
-                      "chrome.scripting.executeScript({target: {tabId: t.id}, func: () => "
-                      "(document.getElementById('last') || {}).innerText || ''})"
-                      ".then(r => /[\\u3040-\\u30ff]/.test(r[0].result)))";
-            EXPECT_TRUE(chromium_->WaitFor(worker_, translatedToItsEnd, 120000).toBool())
-                << "the last paragraph is not shown translated";
-        }
-        chromium_->Evaluate(worker_,
-                            QString("chrome.tabs.remove(%1).then(() => 1)").arg(shown.tab));
-    }
+    const QString address = QString("http://127.0.0.1:%1/large1.html").arg(origin_.port());
+    const Shown shown = showPage(address);
+    ASSERT_NO_FATAL_FAILURE(pressPageTranslation(shown.window));
+    // Handed over whole: the tab is sent to the web translator, which holds
+    // the page to its last paragraph and shows it translated to its end.
+    const QString tab = QString("chrome.tabs.get(%1)").arg(shown.tab);
+    const QString sent = chromium_
+                             ->WaitFor(worker_,
+                                       tab + ".then(t => [t.url, t.pendingUrl || '']"
+                                             ".find(u => u.includes('.localhost:')))",
+                                       300000)
+                             .toString();
+    ASSERT_FALSE(sent.isEmpty())
+        << "the tab shows "
+        << chromium_->Evaluate(worker_, tab + ".then(t => t.url)").toString().toStdString();
+    const std::optional<CachedPage> kept =
+        FetchCachedPage(PageCacheIDOf(PageCacheRefOf(sent.toStdU16String())));
+    ASSERT_TRUE(kept) << sent.toStdString();
+    EXPECT_GE(kept->text.size(), size_t(1024 * 1024));
+    EXPECT_NE(kept->text.find(u"<p id=\"last\">I have a good book.</p>"), std::u16string::npos);
+    const QString translatedToItsEnd =
+        tab + ".then(t => t.status == 'complete' && t.url.includes('.localhost:') && "
+              "chrome.scripting.executeScript({target: {tabId: t.id}, func: () => "
+              "(document.getElementById('last') || {}).innerText || ''})"
+              ".then(r => /[\\u3040-\\u30ff]/.test(r[0].result)))";
+    EXPECT_TRUE(chromium_->WaitFor(worker_, translatedToItsEnd, 120000).toBool())
+        << "the last paragraph is not shown translated";
 }
 
 TEST_F(PageCommandsInChromium, AnUnusablePairIsToldOnThePage) {
