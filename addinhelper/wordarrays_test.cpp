@@ -32,7 +32,7 @@ ComVariant arrayOf(VARTYPE vt, const Values& values) {
     return v;
 }
 
-// The Part's example: shared entries {7, 2} and {9, 1}, source words
+// Two words: shared entries {7, 2} and {9, 1}, source words
 // {0,2,5,0} and {3,1,6,1}, target words {0,1,8,1} and {2,2,9,0}.
 const std::vector<Values> kExample{{7, 9}, {2, 1}, {0, 3}, {2, 1}, {5, 6},
                                    {0, 1}, {0, 2}, {1, 2}, {8, 9}, {1, 0}};

@@ -1,26 +1,36 @@
-// One DOM read, the selected text of a page in Chromium: from an add-in in
-// the browser host, through the extension (the browser objects an add-in
-// calls: web browser, document, selection, text range; timed in the host),
-// beside the same read made by the extension alone (timed in its service
-// worker), taking turns. "added_ms" is what the host's way adds to one read
-// (goal: at most 2 ms); of that, "host_own_ms" is the host's own work and
-// "messaging_ms" the native messaging between the host and the extension
-// (the time the host's requests wait for their replies, less the
-// extension's own read).
+// The browser host. BM_SelectionReadThroughHost: one DOM read, the
+// selected text of a page in Chromium: from an add-in in the browser host, through the extension
+// (the browser objects an add-in calls: web browser, document, selection, text range; timed in the
+// host), beside the same read made by the extension alone (timed in its service worker), taking
+// turns. "added_ms" is what the host's way adds to one read (goal: at most 2 ms); of that,
+// "host_own_ms" is the host's own work and "messaging_ms" the native messaging between the host and
+// the extension (the time the host's requests wait for their replies, less the extension's own
+// read). BM_WindowsOpenedAndClosed: the host's own work for many windows opened and closed, each
+// with the add-in toolbar.
 
+#include "browser/toolbar/toolbartesting.h"
 #include "pairedbenchmark.h"
 #include "platform/browser/chromiumsession.h"
+#include "platform/browser/host/browserhost.h"
+#include "platform/browser/host/fakeextension.h"
 #include "platform/browser/host/hostmanifest.h"
+#include "platform/browser/host/hosttesting.h"
 #include "platform/testing/childprocess.h"
 #include "platform/testing/tempdir.h"
 #include "webproxy/server/testorigin.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -178,4 +188,151 @@ void BM_SelectionReadThroughHost(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectionReadThroughHost)->PAIRED_BENCHMARK_OPTIONS->Iterations(200);
 
+// The browser host in this process, its extension played by the benchmark,
+// with the add-in toolbar and the information store registered as users
+// have them: every window's frame loads the toolbar, which asks the store.
+class HostOfManyWindows {
+public:
+    HostOfManyWindows() {
+        extension_.OnRequest("tab.state", [](const QJsonObject&) -> QJsonValue {
+            return QJsonObject{{"url", "http://127.0.0.1/"}, {"status", "complete"}};
+        });
+        port_ = std::make_unique<ExtensionPort>(extension_.HostReadFd(), extension_.HostWriteFd());
+        host_ = std::make_unique<BrowserHost>(*port_);
+        host_->Start(nullptr);
+        extension_.Start();
+        static int sessions = 0;
+        extension_.Send({{"type", "hello"},
+                         {"session", QString("bench %1").arg(++sessions)},
+                         {"windows", QJsonArray{}}});
+    }
+
+    // The user opens or closes one window after the other: each message
+    // comes once the host has handled the one before. False when the host
+    // did not handle it within a minute.
+    bool open(int window) {
+        extension_.Send({{"type", "windowOpened"}, {"window", window}, {"tab", window}});
+        return runUntil([&] { return host_->Frame(window) != nullptr; });
+    }
+    bool close(int window) {
+        extension_.Send({{"type", "windowClosed"}, {"window", window}});
+        return runUntil([&] { return host_->Frame(window) == nullptr; });
+    }
+
+    // Until the host has handled everything sent so far, and all that it
+    // queued for itself meanwhile: a second probe sent once the first is
+    // answered comes after those.
+    bool settled() {
+        for (int probe = 1; probe <= 2; ++probe) {
+            extension_.Send({{"type", "probe"}, {"id", probe}, {"window", 0}, {"op", "none"}});
+            if (!extension_.WaitFor("probeReply", 600000, PumpOnce))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool runUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents();
+        // What handling it queued (the toolbars' sync, a band's refresh).
+        QCoreApplication::processEvents();
+        return done();
+    }
+
+    FakeExtension extension_;
+    std::unique_ptr<ExtensionPort> port_;
+    std::unique_ptr<BrowserHost> host_;
+};
+
+// The add-in toolbar and the information store registered, or the browser
+// offered no band at all.
+class Registrations {
+public:
+    Registrations() {
+        setenv("QN_REGISTRY_DIR", (folder_ / "registry").c_str(), 1);
+        std::filesystem::create_directories(folder_ / "registry");
+        StartHostApplication();
+        registered_ = ChildProcess(QNSTATEKEEPER, {"-RegServer"}).wait() == 0;
+    }
+
+    bool offerToolbar(bool offered) {
+        if (offered)
+            return registered_ && RegisterLibrary(QNBROWSERSTRIP);
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Internet Explorer\\Toolbar");
+        return registered_;
+    }
+
+private:
+    TempDir folder_{"browserhost-windows-bench"};
+    bool registered_ = false;
+};
+
+// Opening and then closing that many windows, with the add-in toolbar in
+// each or with no band; the times per window stay flat as the number grows
+// when each message costs the host the same.
+void BM_WindowsOpenedAndClosed(benchmark::State& state) {
+    static Registrations registrations;
+    if (!registrations.offerToolbar(state.range(1) != 0)) {
+        state.SkipWithError("the toolbar and the information store could not be registered");
+        return;
+    }
+    const int windows = int(state.range(0));
+    double openedSeconds = 0, closedSeconds = 0;
+    for (auto _ : state) {
+        HostOfManyWindows host;
+        if (!host.settled()) {
+            state.SkipWithError("the host did not answer");
+            return;
+        }
+        auto start = std::chrono::steady_clock::now();
+        bool answered = true;
+        for (int window = 1; window <= windows && answered; ++window)
+            answered = host.open(window);
+        answered = answered && host.settled();
+        const auto opened = std::chrono::steady_clock::now();
+        for (int window = 1; window <= windows && answered; ++window)
+            answered = host.close(window);
+        answered = answered && host.settled();
+        const auto closed = std::chrono::steady_clock::now();
+        if (!answered) {
+            state.SkipWithError("the host did not answer");
+            return;
+        }
+        openedSeconds += std::chrono::duration<double>(opened - start).count();
+        closedSeconds += std::chrono::duration<double>(closed - opened).count();
+        state.SetIterationTime(std::chrono::duration<double>(closed - start).count());
+    }
+    const double iterations = double(state.iterations());
+    state.counters["opened_s"] = openedSeconds / iterations;
+    state.counters["closed_s"] = closedSeconds / iterations;
+    state.counters["opened_ms_per_window"] = 1000 * openedSeconds / iterations / windows;
+    state.counters["closed_ms_per_window"] = 1000 * closedSeconds / iterations / windows;
+}
+BENCHMARK(BM_WindowsOpenedAndClosed)
+    ->ArgNames({"windows", "toolbar"})
+    ->Args({1000, 0})
+    ->Args({2000, 0})
+    ->Args({125, 1})
+    ->Args({250, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
 } // namespace
+
+int main(int argc, char** argv) {
+    // A private session bus for the information store, as the tests have.
+    if (!std::getenv("BROWSERHOST_BENCH_PRIVATE_BUS")) {
+        setenv("BROWSERHOST_BENCH_PRIVATE_BUS", "1", 1);
+        std::vector<char*> command{const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
+        command.insert(command.end(), argv, argv + argc);
+        command.push_back(nullptr);
+        execvp("dbus-run-session", command.data());
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,15 +1,18 @@
 #include "framework/uilanguage.h"
 
 #include "framework/apptesting.h"
+#include "framework/commonpreffiles.h"
 #include "framework/displaynames.h"
 #include "framework/languagemenulabel.h"
 #include "framework/localizedtext.h"
+#include "framework/uilanguagepreference.h"
 #include "framework/workarea.h"
 #include "platform/ui/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,42 @@ TEST(UILanguage, UserDefaultFollowsTheLocale) {
     EXPECT_EQ(IsUserDefaultUIJapanese(), 1);
     setenv("LANG", "en_US.UTF-8", 1);
     EXPECT_EQ(IsUserDefaultUIJapanese(), 0);
+    setenv("LANG", saved.c_str(), 1);
+}
+
+TEST(UILanguage, ALibrarySettlesItFromTheSharedPreferences) {
+    const std::string saved = std::getenv("LANG") ? std::getenv("LANG") : "";
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "ja_JP.UTF-8", 1);
+    const struct {
+        const char* name;
+        std::optional<LONG> followUser;
+        std::optional<std::string> named;
+        LONG expected;
+        std::optional<std::string> written;
+    } cases[] = {
+        {"nothing set: the user's locale", std::nullopt, std::nullopt, 1, std::nullopt},
+        {"the locale asked for", 1, "English", 1, "English"},
+        {"the language named", 0, "Japanese", 1, "Japanese"},
+        {"another name is English", 0, "Klingon", 0, "Klingon"},
+        {"no name: English, written", 0, std::nullopt, 0, "English"},
+    };
+    for (const auto& c : cases) {
+        VrCommonPrefsFile prefs;
+        prefs.DeleteValue("UseOSUserDefaultUILanguage");
+        prefs.DeleteValue("CurrentUILanguage");
+        if (c.followUser)
+            prefs.SetLong("UseOSUserDefaultUILanguage", *c.followUser);
+        if (c.named)
+            prefs.SetString("CurrentUILanguage", *c.named);
+        EXPECT_EQ(UILanguageFromPreferences(kUILanguageEnglish), c.expected) << c.name;
+        std::string written;
+        EXPECT_EQ(prefs.GetString("CurrentUILanguage", written) ? std::optional(written)
+                                                                : std::nullopt,
+                  c.written)
+            << c.name;
+    }
     setenv("LANG", saved.c_str(), 1);
 }
 

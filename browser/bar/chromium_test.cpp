@@ -27,8 +27,15 @@ namespace {
 constexpr char kExtensionPages[] = "chrome-extension://diiiigkakfhilcmaadgfijjkcfcmlilp/";
 
 std::string page(const OriginRequest&) {
+    // One long sentence that ends in a word that never breaks.
+    std::string longText = "I like the book";
+    for (int i = 0; i < 12; ++i)
+        longText += " and the house";
+    longText += " and Unbroken" + std::string(300, 'x') + ".";
     return "<html><head><meta charset='utf-8'><title>Origin</title></head><body>"
-           "<p id='p'>I like the book.</p>"
+           "<p id='p'>I like the book.</p><p id='long'>" +
+           longText +
+           "</p>"
            "<p id='hostile'>&lt;script&gt;window.ran = 1&lt;/script&gt; "
            "&lt;img src=x onerror=\"window.ran = 2\"&gt; &lt;/div&gt;&lt;/td&gt; and "
            "&lt;b onclick=\"window.ran = 3\"&gt;bold&lt;/b&gt;</p></body></html>";
@@ -208,6 +215,53 @@ TEST_F(BarInChromium, TheSelectionIsTranslatedInTheSidePanel) {
               "0 undefined");
     EXPECT_EQ(chromium_->Evaluate(pageSession_, "typeof window.ran"), "undefined");
     chromium_->Screenshot(vertical, BUILD_DIR "/browser_bar_hostile.png", 320, 240);
+
+    // Long text wraps in both columns, a word that never breaks too, and
+    // each column keeps its half of the bar.
+    chromium_->Evaluate(bar, "document.getElementById('checksidebyside').click(), 1");
+    select("long");
+    openBar("翻訳（横）バー", 202, false);
+    const QJsonValue longRows =
+        shownCells(bar, "rows[0][0].includes('Unbroken') && "
+                        "/[\\u3040-\\u30ff\\u4e00-\\u9fff]/.test(rows[0][1])");
+    ASSERT_TRUE(longRows.isArray()) << resultHtml(bar).toStdString();
+    chromium_->Screenshot(bar, BUILD_DIR "/browser_bar_long_text.png", 480, 400);
+    const QJsonArray layout =
+        chromium_
+            ->Evaluate(bar, "(() => { const width = (s) => document.querySelector(s)"
+                            ".getBoundingClientRect().width; const all = width('#result table');"
+                            " return [width('#result #E') / all, width('#result #J') / all,"
+                            " document.documentElement.scrollWidth -"
+                            " document.documentElement.clientWidth]; })()")
+            .toArray();
+    EXPECT_GT(layout[0].toDouble(), 0.4) << "the source column";
+    EXPECT_GT(layout[1].toDouble(), 0.4) << "the translation column";
+    EXPECT_LE(layout[2].toDouble(), 0) << "nothing beyond the bar's width";
+
+    // The bar's own menu: its entries as the browser's menus show them; the
+    // text size chosen there applies to the result.
+    chromium_->Evaluate(bar, "(() => { const th = document.querySelector('#result th');"
+                             " const r = th.getBoundingClientRect(); th.dispatchEvent(new "
+                             "MouseEvent('contextmenu', {bubbles: true, clientX: r.x + 2, "
+                             "clientY: r.y + 2})); return 1; })()");
+    const QJsonArray entries =
+        chromium_
+            ->WaitFor(bar, "!document.getElementById('menu').hidden && Array.from("
+                           "document.querySelectorAll('#menu > .menu-item .text'), "
+                           "i => i.textContent)")
+            .toArray();
+    for (const char* entry : {"切り取り", "コピー", "貼り付け", "文字サイズ", "共通環境設定"})
+        EXPECT_TRUE(entries.contains(QString(entry))) << entry;
+    chromium_->Screenshot(bar, BUILD_DIR "/browser_bar_menu.png", 480, 400);
+    chromium_->Evaluate(bar, "Array.from(document.querySelectorAll('#menu .menu-item')).find(i =>"
+                             " i.textContent.includes('文字サイズ')).click(), 1");
+    chromium_->Evaluate(bar, "Array.from(document.querySelectorAll('#menu .submenu "
+                             ".menu-item')).find(i => i.textContent.trim() == '20').click(), 1");
+    EXPECT_TRUE(chromium_
+                    ->WaitFor(bar, "Math.round(parseFloat(getComputedStyle(document."
+                                   "querySelector('#result #J')).fontSize)) == 27")
+                    .toBool())
+        << "20 points";
 }
 
 } // namespace

@@ -3,16 +3,21 @@
 // command and the context menu's entries send the page, with its frame,
 // through the running web translator in their forms.
 
+#include "browser/commands/pagecacheurls.h"
+#include "browser/commands/webtranslatorlink.h"
 #include "browser/toolbar/chromiumaddintest.h"
 #include "browser/toolbar/toolbartesting.h"
 #include "framework/storeconnection.h"
 #include "platform/browser/chromiumsession.h"
 #include "platform/browser/host/hosttesting.h"
 #include "platform/com/apartment.h"
+#include "platform/com/classobjects.h"
 #include "platform/com/combstr.h"
+#include "platform/com/dbustransport.h"
 #include "platform/engine/standin/standintesting.h"
 #include "platform/testing/childprocess.h"
 #include "platform/testing/tempdir.h"
+#include "webproxy/server/proxyinterfaces.h"
 #include "webproxy/server/testorigin.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +25,30 @@
 #include <QJsonArray>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
+// A page of `megabytes` MB: paragraphs of English and a last one.
+std::string largePage(int megabytes) {
+    const std::string paragraph = "<p>I have a good book and the house is big.</p>\n";
+    std::string html = "<html><head><meta charset='utf-8'><title>Large</title></head><body>";
+    while (html.size() < size_t(megabytes) * 1024 * 1024)
+        html += paragraph;
+    return html + "<p id='last'>I have a good book.</p></body></html>";
+}
+
 std::string page(const OriginRequest& request) {
-    if (request.requestLine.find("/frame.html") != std::string::npos)
+    const std::string& line = request.requestLine;
+    if (line.find("/frame.html") != std::string::npos)
         return "<html><head><meta charset='utf-8'></head><body><p>The frame has a house.</p>"
                "</body></html>";
+    if (line.find("/other.html") != std::string::npos)
+        return "<html><head><meta charset='utf-8'><title>Other</title></head><body>"
+               "<p>The other page.</p></body></html>";
+    if (line.find("/large1.html") != std::string::npos)
+        return largePage(1);
     return "<html><head><meta charset='utf-8'><title>Origin</title></head><body>"
            "<p id='p'>I have a good book.</p><p><a id='link' href='other.html'>other</a></p>"
            "<iframe name='side' src='frame.html'></iframe></body></html>";
@@ -39,6 +61,76 @@ protected:
                             {QNBROWSERSTRIP, QNPAGECOMMANDS}) {}
 
     LONG cookieOf(qint64 window) { return WindowCookieInChromium(*chromium_, worker_, window); }
+
+    // The page at the address, in a window of its own, with the window's
+    // pair set; its tab and window.
+    struct Shown {
+        QString session;
+        qint64 tab = 0;
+        qint64 window = 0;
+    };
+    Shown showPage(const QString& address, std::u16string_view pair = u"English to Japanese") {
+        Shown shown;
+        shown.session = chromium_->OpenPage(address, true);
+        EXPECT_TRUE(
+            chromium_->WaitFor(shown.session, "document.readyState == 'complete'", 60000).toBool());
+        const QJsonObject tab = TabShowing(*chromium_, worker_, address);
+        EXPECT_TRUE(tab.contains("id")) << "the extension never saw the page's tab";
+        shown.tab = tab["id"].toInteger();
+        shown.window = tab["windowId"].toInteger();
+        if (!store_)
+            store_ = ConnectInfoStore();
+        EXPECT_TRUE(store_);
+        if (store_) {
+            EXPECT_EQ(store_->put_CurrentEnginePair(cookieOf(shown.window), ComBstr(pair).get()),
+                      S_OK);
+        }
+        return shown;
+    }
+
+    // Presses the toolbar's page translation button of the window.
+    void pressPageTranslation(qint64 window) {
+        const QString menu = chromium_->OpenPage(
+            QString("chrome-extension://diiiigkakfhilcmaadgfijjkcfcmlilp/toolbar.html?window=%1")
+                .arg(window),
+            true);
+        ASSERT_TRUE(chromium_
+                        ->WaitFor(menu,
+                                  "Array.from(document.querySelectorAll('.button:not(.disabled)'),"
+                                  " b => b.title).includes('ページ翻訳')")
+                        .toBool());
+        chromium_->Evaluate(menu, "Array.from(document.querySelectorAll('.button')).find(b => "
+                                  "b.title == 'ページ翻訳').querySelector('.face').click(), 1");
+    }
+
+    // Whether the browser's log (where the host writes) came to hold the text.
+    bool logShows(const std::string& text) {
+        const auto log = config_ / "chromium" / "chromium.log";
+        for (int i = 0; i < 1200; ++i) {
+            std::ifstream file(log);
+            const std::string written{std::istreambuf_iterator<char>(file), {}};
+            if (written.find(text) != std::string::npos)
+                return true;
+            WaitServingCalls([] { return false; }, 50);
+        }
+        return false;
+    }
+
+    // Closes the browser; whether the web translator, started for it, then ends.
+    bool webTranslatorEndsWithTheBrowser() {
+        chromium_.reset();
+        return WaitServingCalls(
+            [] { return DBusTransport::NameOwner(ClassBusName(CLSID_WebTranslatorApp)).isEmpty(); },
+            60000);
+    }
+
+    // The text of the next message the page shows, once it is closed.
+    QString nextPageMessage(const QString& session) {
+        const QJsonObject dialog =
+            chromium_->WaitForEvent("Page.javascriptDialogOpening", session, 60000);
+        chromium_->Call("Page.handleJavaScriptDialog", {{"accept", true}}, session);
+        return dialog["message"].toString();
+    }
 
     // [host, text, the link's address] of each of the tab's frames once the
     // page is at the web translator, both frames have completed and the
@@ -95,22 +187,21 @@ protected:
     TestOrigin origin_{[](const OriginRequest& request, SOCKET client) {
         SendText(client, TestOrigin::Response(200, "text/html; charset=utf-8", page(request)));
     }};
+    ComPtr<IIEInfoServer> store_;
+
+    void TearDown() override {
+        store_ = nullptr;
+        ChromiumAddinTest::TearDown();
+    }
 };
 
 TEST_F(PageCommandsInChromium, TheToolbarAndTheContextMenuTranslateThePageInTheirForms) {
     ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
 
     const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
-    const QString pageSession = chromium_->OpenPage(address, true);
-    ASSERT_TRUE(chromium_->WaitFor(pageSession, "document.readyState == 'complete'").toBool());
-    const QJsonObject shown = TabShowing(*chromium_, worker_, address);
-    ASSERT_TRUE(shown.contains("id")) << "the extension never saw the page's tab";
-    const qint64 tab = shown["id"].toInteger();
-    const qint64 window = shown["windowId"].toInteger();
-    ComPtr<IIEInfoServer> store = ConnectInfoStore();
-    ASSERT_TRUE(store);
-    ASSERT_EQ(store->put_CurrentEnginePair(cookieOf(window), ComBstr(u"English to Japanese").get()),
-              S_OK);
+    const Shown shown = showPage(address);
+    const QString pageSession = shown.session;
+    const qint64 tab = shown.tab;
 
     // A page cannot reach the extension, the host or its command objects.
     EXPECT_EQ(chromium_->Evaluate(pageSession, "typeof ActiveXObject + ' ' + "
@@ -118,20 +209,10 @@ TEST_F(PageCommandsInChromium, TheToolbarAndTheContextMenuTranslateThePageInThei
                                                "chrome.runtime.sendMessage)"),
               "undefined undefined");
 
-    // The toolbar's page translation button: the translated page, its frame
-    // too, its link kept in the form.
-    // The menu in a window of its own: the page's tab stays the active one.
-    const QString menu = chromium_->OpenPage(
-        QString("chrome-extension://diiiigkakfhilcmaadgfijjkcfcmlilp/toolbar.html?window=%1")
-            .arg(window),
-        true);
-    ASSERT_TRUE(chromium_
-                    ->WaitFor(menu,
-                              "Array.from(document.querySelectorAll('.button:not(.disabled)'),"
-                              " b => b.title).includes('ページ翻訳')")
-                    .toBool());
-    chromium_->Evaluate(menu, "Array.from(document.querySelectorAll('.button')).find(b => "
-                              "b.title == 'ページ翻訳').querySelector('.face').click(), 1");
+    // The toolbar's page translation button (its menu in a window of its
+    // own: the page's tab stays the active one): the translated page, its
+    // frame too, its link kept in the form.
+    ASSERT_NO_FATAL_FAILURE(pressPageTranslation(shown.window));
     // Translated only: neither the page nor its frame keeps its English.
     const Frames translated = framesWhen(
         tab, "frames.every(f => !/good book|house/.test(f[1]) && /[\\u3040-\\u30ff]/.test(f[1]))");
@@ -153,10 +234,17 @@ TEST_F(PageCommandsInChromium, TheToolbarAndTheContextMenuTranslateThePageInThei
                                                     "quorinTest.contextItems()")
                                  .toArray();
     ASSERT_EQ(items.size(), 3);
+    // In the submenu that bears the extension's name, without that name.
+    QStringList titles;
     qint64 both = 0;
-    for (const QJsonValue& item : items)
-        if (item["title"].toString().endsWith("ページ翻訳（上下対訳）"))
+    for (const QJsonValue& item : items) {
+        titles << item["title"].toString();
+        if (item["title"].toString() == "ページ翻訳（上下対訳）")
             both = item["id"].toInteger();
+    }
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"ページ翻訳（ヘッダ・リンクタグのみ）", "ページ翻訳（上下対訳）",
+                                   "ページ翻訳（訳文のみ）"}));
     ASSERT_GT(both, 0);
     chromium_->Evaluate(worker_,
                         QString("quorinTest.chooseContextItem(%1, 0, %2)").arg(tab).arg(both));
@@ -167,6 +255,86 @@ TEST_F(PageCommandsInChromium, TheToolbarAndTheContextMenuTranslateThePageInThei
     ASSERT_TRUE(interlinear.done) << "the page was not shown in both languages: "
                                   << interlinear.shown.toStdString();
     chromium_->Screenshot(pageSession, BUILD_DIR "/browser_page_both_languages.png", 640, 360);
+
+    // The web translator, started for the browser, ends with it.
+    store_ = nullptr;
+    EXPECT_TRUE(webTranslatorEndsWithTheBrowser());
+}
+
+TEST_F(PageCommandsInChromium, AnotherPageOpenedMeanwhileIsNotTakenBackToTheTranslation) {
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
+    const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
+    const Shown shown = showPage(address);
+    const QString collecting = "quorinTest.requestsAsked('frame.elements')";
+    const qint64 before = chromium_->Evaluate(worker_, collecting).toInteger();
+    ASSERT_NO_FATAL_FAILURE(pressPageTranslation(shown.window));
+    // Once the command reads the page, the user goes on to another one.
+    ASSERT_TRUE(
+        chromium_->WaitFor(worker_, QString("%1 > %2").arg(collecting).arg(before)).toBool());
+    const QString other = QString("http://127.0.0.1:%1/other.html").arg(origin_.port());
+    chromium_->Evaluate(
+        worker_,
+        QString("chrome.tabs.update(%1, {url: '%2'}).then(() => 1)").arg(shown.tab).arg(other));
+    EXPECT_TRUE(logShows("page commands: the page of the command is gone"));
+    EXPECT_EQ(chromium_
+                  ->WaitFor(worker_, QString("chrome.tabs.get(%1).then(t => t.status == "
+                                             "'complete' && t.url)")
+                                         .arg(shown.tab))
+                  .toString(),
+              other)
+        << "the tab stays on the page the user went to";
+}
+
+TEST_F(PageCommandsInChromium, ALargePageReachesTheWebTranslatorWhole) {
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
+    const QString address = QString("http://127.0.0.1:%1/large1.html").arg(origin_.port());
+    const Shown shown = showPage(address);
+    ASSERT_NO_FATAL_FAILURE(pressPageTranslation(shown.window));
+    // Handed over whole: the tab is sent to the web translator, which holds
+    // the page to its last paragraph and shows it translated to its end.
+    const QString tab = QString("chrome.tabs.get(%1)").arg(shown.tab);
+    const QString sent = chromium_
+                             ->WaitFor(worker_,
+                                       tab + ".then(t => [t.url, t.pendingUrl || '']"
+                                             ".find(u => u.includes('.localhost:')))",
+                                       300000)
+                             .toString();
+    ASSERT_FALSE(sent.isEmpty())
+        << "the tab shows "
+        << chromium_->Evaluate(worker_, tab + ".then(t => t.url)").toString().toStdString();
+    const std::optional<CachedPage> kept =
+        FetchCachedPage(PageCacheIDOf(PageCacheRefOf(sent.toStdU16String())));
+    ASSERT_TRUE(kept) << sent.toStdString();
+    EXPECT_GE(kept->text.size(), size_t(1024 * 1024));
+    EXPECT_NE(kept->text.find(u"<p id=\"last\">I have a good book.</p>"), std::u16string::npos);
+    const QString translatedToItsEnd =
+        tab + ".then(t => t.status == 'complete' && t.url.includes('.localhost:') && "
+              "chrome.scripting.executeScript({target: {tabId: t.id}, func: () => "
+              "(document.getElementById('last') || {}).innerText || ''})"
+              ".then(r => /[\\u3040-\\u30ff]/.test(r[0].result)))";
+    EXPECT_TRUE(chromium_->WaitFor(worker_, translatedToItsEnd, 120000).toBool())
+        << "the last paragraph is not shown translated";
+}
+
+TEST_F(PageCommandsInChromium, AnUnusablePairIsToldOnThePage) {
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
+    const QString address = QString("http://127.0.0.1:%1/other.html").arg(origin_.port());
+    const Shown shown = showPage(address, u"French to German");
+    chromium_->Call("Page.enable", {}, shown.session);
+    const QJsonArray items = chromium_
+                                 ->WaitFor(worker_, "quorinTest.contextItems().length == 3 && "
+                                                    "quorinTest.contextItems()")
+                                 .toArray();
+    ASSERT_EQ(items.size(), 3);
+    chromium_->Evaluate(worker_, QString("quorinTest.chooseContextItem(%1, 0, %2)")
+                                     .arg(shown.tab)
+                                     .arg(items[0]["id"].toInteger()));
+    EXPECT_EQ(nextPageMessage(shown.session),
+              "選択中の言語エンジンが無効な状態です。翻訳を中止します。");
+    EXPECT_EQ(nextPageMessage(shown.session), "***このページを翻訳することはできません。");
+    // The context menu started the web translator for the browser.
+    store_ = nullptr;
+    EXPECT_TRUE(webTranslatorEndsWithTheBrowser());
 }
 
 } // namespace

@@ -1,18 +1,21 @@
 #include "browser/commands/contextmenupage.h"
 
+#include "browser/commands/pagealert.h"
 #include "browser/commands/pagecommandclasses.h"
-#include "browser/commands/webtranslatorlink.h"
+#include "browser/commands/webtranslatorhold.h"
+#include "browser/commands/windowbrowser.h"
 #include "platform/browser/htmldocument.h"
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comvariant.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace {
 
 constexpr const char16_t* kProductName = u"Varnel Translation";
+constexpr const char16_t* kCannotTranslate = u"このページを翻訳することはできません。";
+constexpr const char16_t* kCannotTranslateAtAll = u"***このページを翻訳することはできません。";
 
 bool startsWithNoCase(const std::u16string& text, std::u16string_view prefix) {
     if (text.size() < prefix.size())
@@ -61,20 +64,22 @@ HRESULT RunContextMenuPage(LONG page, IDispatch* menuArguments) {
     if (FAILED(window->get_document(document.put())) || !document ||
         FAILED(document->get_readyState(state.put())) ||
         FAILED(window->get_location(location.put())) || FAILED(location->get_href(address.put()))) {
-        std::fprintf(stderr, "***このページを翻訳することはできません。\n");
+        AlertOnPage(window.get(), kCannotTranslateAtAll);
         return E_FAIL;
     }
     // A page still loading is left alone.
     if (state.str() != u"complete")
         return S_OK;
+    // Pages of other schemes (file: ones too) are not the web translator's.
     if (!startsWithNoCase(address.str(), u"http")) {
-        std::fprintf(stderr, "このページを翻訳することはできません。\n");
+        AlertOnPage(window.get(), kCannotTranslate);
         return E_FAIL;
     }
-    // The web translator is started for the context menu's commands, once;
-    // it keeps running for the pages the user goes on to.
-    static const bool started = SUCCEEDED(SetProxyRunning(true));
-    (void)started;
+    // The web translator runs for the browser from now on, as it does
+    // for one the toolbar's commands are sited on.
+    ComPtr<IWebBrowser2> browser;
+    if (SUCCEEDED(BrowserOfWindow(window.get(), browser)))
+        HoldWebTranslatorFor(browser.get());
     CLSID clsid{};
     ComPtr<IDispatch> command;
     LPOLESTR name = const_cast<LPOLESTR>(u"DoTranslateCommand");
@@ -90,6 +95,6 @@ HRESULT RunContextMenuPage(LONG page, IDispatch* menuArguments) {
     if (SUCCEEDED(hr))
         hr = command->Invoke(id, GUID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
     if (FAILED(hr))
-        std::fprintf(stderr, "***このページを翻訳することはできません。\n");
+        AlertOnPage(window.get(), kCannotTranslateAtAll);
     return hr;
 }

@@ -3,7 +3,8 @@
 // both languages, 203 headings and anchors): on a page that has completed
 // and was served over http(s), the page's command object is made by its
 // ProgID and its DoTranslateCommand called by name, as a script would,
-// with the window under the menu.
+// with the window under the menu. A page that cannot be translated is told
+// so over the page.
 
 #include "platform/com/dispatch.h"
 

@@ -1,9 +1,12 @@
 #include "browser/commands/iebasiccommand.h"
 
+#include "browser/commands/browserevent.h"
+#include "browser/commands/pagealert.h"
 #include "browser/commands/pagecacheurls.h"
 #include "browser/commands/pagenavigation.h"
 #include "browser/commands/pagetext.h"
 #include "browser/commands/webtranslatorlink.h"
+#include "browser/commands/windowbrowser.h"
 #include "framework/ieinfoserver.h"
 #include "platform/browser/cookiewindow.h"
 #include "platform/browser/serviceprovider.h"
@@ -13,7 +16,6 @@
 #include "platform/com/hresultexception.h"
 #include "platform/ui/timers.h"
 #include "webproxy/server/httpproxyprefs.h"
-#include "webproxy/server/optionsapplet.h"
 #include "webproxy/server/privateurl.h"
 
 #include <cstdio>
@@ -30,15 +32,6 @@ std::map<UINT_PTR, ComPtr<IEBasicCommand>>& portRetries() {
     return retries;
 }
 
-bool sameObject(IUnknown* a, IUnknown* b) {
-    if (!a || !b)
-        return false;
-    ComPtr<IUnknown> first, second;
-    a->QueryInterface(IID_IUnknown, first.putVoid());
-    b->QueryInterface(IID_IUnknown, second.putVoid());
-    return first && first == second;
-}
-
 // The page-cache name of the browser's page: the page stored with its
 // frames, or the page the web translator already keeps with its frame
 // addresses switched to this command.
@@ -52,6 +45,9 @@ std::u16string getPageCacheID(IWebBrowser2* browser, PageCacheIDMunger& munger, 
         SUCCEEDED(document->get_URL(address.put())) ? PageCacheRefOf(address.str()) : u"";
     if (reference.empty()) {
         CollectedPage page = CollectPage(*document, munger, port, pair, cookie);
+        // A page whose markup could not be read is not sent as an empty one.
+        if (page.html.empty())
+            return {};
         return StorePage(page.html, page.charset, page.url);
     }
     std::optional<CachedPage> cached = FetchCachedPage(PageCacheIDOf(reference));
@@ -92,27 +88,7 @@ HRESULT IEBasicCommand::Exec(const GUID*, DWORD, DWORD, VARIANT* in, VARIANT*) {
     return PerformCommand();
 }
 
-HRESULT IEBasicCommand::findBrowserOfWindow(IDispatch* window) {
-    ComPtr<IHTMLWindow2> page;
-    if (!window || FAILED(window->QueryInterface(IidOf<IHTMLWindow2>, page.putVoid())) || !page)
-        return E_FAIL;
-    ComPtr<IHTMLDocument2> document;
-    if (HRESULT hr = page->get_document(document.put()); FAILED(hr))
-        return hr;
-    if (ComPtr<IServiceProvider> provider = document.query<IServiceProvider>()) {
-        ComPtr<IServiceProvider> top;
-        if (HRESULT hr = provider->QueryService(SID_STopLevelBrowser, IidOf<IServiceProvider>,
-                                                top.putVoid());
-            FAILED(hr))
-            return hr;
-        return top->QueryService(SID_SWebBrowserApp, IidOf<IWebBrowser2>, browser_.putVoid());
-    }
-    if (ComPtr<IServiceProvider> provider = page.query<IServiceProvider>())
-        provider->QueryService(SID_SWebBrowserApp, IidOf<IWebBrowser2>, browser_.putVoid());
-    return S_OK;
-}
-
-HRESULT IEBasicCommand::settleWindowEnginePair() {
+HRESULT IEBasicCommand::settleWindowEnginePair(IDispatch* window) {
     CLSID clsid{};
     ComPtr<IIEInfoServer> store;
     if (HRESULT hr = CLSIDFromProgID(kIEInfoServerProgId, &clsid); FAILED(hr))
@@ -121,8 +97,9 @@ HRESULT IEBasicCommand::settleWindowEnginePair() {
             CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IidOf<IIEInfoServer>, store.putVoid());
         FAILED(hr))
         return hr;
-    LONG window = 0;
-    if (FAILED(browser_->get_HWND(&window))) {
+    // A browser without a window has no pair of its own.
+    LONG handle = 0;
+    if (FAILED(browser_->get_HWND(&handle))) {
         enginePair_ = kFallbackEnginePair;
         return S_OK;
     }
@@ -132,7 +109,7 @@ HRESULT IEBasicCommand::settleWindowEnginePair() {
     if (HRESULT hr = store->IsValidCurrentEnginePair(cookie, &valid); FAILED(hr))
         return hr;
     if (valid != 1) {
-        std::fprintf(stderr, "page commands: the window's engine pair is not valid\n");
+        AlertOnPage(window, u"選択中の言語エンジンが無効な状態です。翻訳を中止します。");
         return E_FAIL;
     }
     if (HRESULT hr = store->get_CurrentEnginePair(cookie, pair.put()); FAILED(hr))
@@ -143,11 +120,11 @@ HRESULT IEBasicCommand::settleWindowEnginePair() {
 
 HRESULT IEBasicCommand::DoTranslateCommand(IDispatch* curWindowObj) {
     if (!browser_)
-        if (HRESULT hr = findBrowserOfWindow(curWindowObj); FAILED(hr))
+        if (HRESULT hr = BrowserOfWindow(curWindowObj, browser_); FAILED(hr))
             return hr;
     if (!browser_)
         return E_FAIL;
-    if (HRESULT hr = settleWindowEnginePair(); FAILED(hr))
+    if (HRESULT hr = settleWindowEnginePair(curWindowObj); FAILED(hr))
         return hr;
     ComPtr<IHTMLDocument2> document = GetBrowserDocument(browser_.get());
     if (!document)
@@ -224,12 +201,8 @@ HRESULT IEBasicCommand::Invoke(DISPID dispId, REFIID riid, LCID lcid, WORD flags
                                DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
                                UINT* argError) {
     if (dispId == DISPID_DOCUMENTCOMPLETE) {
-        // The first argument (the last in the array) is the browser whose
-        // document completed; a frame's completion is not the page's.
-        if (!params || params->cArgs < 1)
-            return S_OK;
-        const VARIANT& completed = params->rgvarg[params->cArgs - 1];
-        if (completed.vt != VT_DISPATCH || !sameObject(completed.pdispVal, browser_.get()))
+        // A frame's completion is not the page's.
+        if (!EventIsAbout(params, browser_.get()))
             return S_OK;
         bool wasPending = false;
         {
@@ -259,6 +232,9 @@ std::u16string IEBasicCommand::MakeNavigationURL(IWebBrowser2* browser, PageCach
                                                  int port) {
     const LONG cookie = CookieOfBrowser(browser);
     const std::u16string name = getPageCacheID(browser, munger, port, enginePair_, cookie);
+    // A page the web translator did not take cannot be shown translated.
+    if (name.empty())
+        return {};
     return munger.MungePageCacheID(name, port, enginePair_, cookie);
 }
 
@@ -302,6 +278,10 @@ HRESULT IEBasicCommand::PerformCommand() {
             std::lock_guard lock(pageLock_);
             url = MakeNavigationURL(browser_.get(), *this, port);
         }
+        if (url.empty()) {
+            std::fprintf(stderr, "page commands: the web translator did not take the page\n");
+            return E_FAIL;
+        }
         QueueNavigation(browser_.get(), url);
         return S_OK;
     } catch (const HTMLDocumentNotReadyException&) {
@@ -309,18 +289,9 @@ HRESULT IEBasicCommand::PerformCommand() {
         pending_ = true;
         return events_ ? S_OK : advise();
     } catch (...) {
+        std::fprintf(stderr, "page commands: the page could not be read\n");
         return E_FAIL;
     }
-}
-
-HRESULT OptionsCommandTarget::Exec(const GUID*, DWORD, DWORD, VARIANT*, VARIANT*) {
-    OpenOptions();
-    return S_OK;
-}
-
-HRESULT OptionsCommandTarget::DoTranslateCommand(IDispatch*) {
-    OpenOptions();
-    return S_OK;
 }
 
 std::u16string NoTranslatePageCommandTarget::MakeNavigationURL(IWebBrowser2* browser,

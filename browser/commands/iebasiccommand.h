@@ -54,8 +54,9 @@ protected:
     HRESULT PerformCommand();
 
 private:
-    HRESULT findBrowserOfWindow(IDispatch* window);
-    HRESULT settleWindowEnginePair();
+    // The window's pair from the information store; an unusable one is
+    // told to the user over the page of `window`.
+    HRESULT settleWindowEnginePair(IDispatch* window);
     HRESULT advise();
     void unadvise();
     // Asks again for the web translator's port in a moment, a bounded
@@ -71,21 +72,6 @@ private:
     bool pending_ = false;
     int portTries_ = 0;
     std::u16string enginePair_;
-};
-
-// The options command: Exec and DoTranslateCommand open the web
-// translator's options.
-class OptionsCommandTarget : public IEBasicCommand {
-public:
-    OptionsCommandTarget() : IEBasicCommand(kOptionsClass) {}
-
-    HRESULT Exec(const GUID*, DWORD, DWORD, VARIANT*, VARIANT*) override;
-    HRESULT DoTranslateCommand(IDispatch*) override;
-    std::u16string MungeProxiedURL(const std::u16string& url) override { return url; }
-    std::u16string MungePageCacheID(const std::u16string& name, int, const std::u16string&,
-                                    int) override {
-        return name;
-    }
 };
 
 // The page again as its site serves it, without the web translator.

@@ -2,6 +2,7 @@
 // the extension and the real web translator keeping the pages.
 
 #include "browser/commands/iebasiccommand.h"
+#include "browser/commands/pagenavigation.h"
 #include "browser/commands/webtranslatorlink.h"
 #include "browser/infostore/ieinfostore.h"
 #include "platform/browser/cookiewindow.h"
@@ -14,13 +15,13 @@
 #include "platform/testing/childprocess.h"
 #include "platform/testing/dialogdriver.h"
 #include "webproxy/server/httpproxyprefs.h"
-#include "webproxy/server/optionsapplet.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -37,8 +38,9 @@ protected:
 
     void SetUp() override {
         HTTPProxyMainPrefFile().DeleteValue("ProxyEnabled");
-        extension_.OnRequest("tab.state", [](const QJsonObject&) -> QJsonValue {
-            return QJsonObject{{"url", "http://site.test/dir/index.html"}, {"status", "complete"}};
+        extension_.OnRequest("tab.state", [this](const QJsonObject&) -> QJsonValue {
+            std::lock_guard lock(tabLock_);
+            return QJsonObject{{"url", tabURL_}, {"status", "complete"}};
         });
         extension_.OnRequest("tab.navigate", [](const QJsonObject&) -> QJsonValue { return {}; });
         extension_.OnRequest("frame.children", [](const QJsonObject& args) -> QJsonValue {
@@ -118,6 +120,8 @@ protected:
     std::unique_ptr<BrowserHost> host_;
     ComPtr<IEInfoStore> store_;
     QString documentURL_ = "http://site.test/dir/index.html";
+    std::mutex tabLock_;
+    QString tabURL_ = "http://site.test/dir/index.html";
     std::atomic<bool> frameLoading_{false};
 };
 
@@ -128,6 +132,47 @@ std::u16string cacheIdOf(const std::u16string& url) {
         return {};
     const size_t start = marker + 11;
     return url.substr(start, url.find(u'|', start) - start);
+}
+
+TEST_F(PageCommands, APageLeftBeforeItsTranslationCameIsNotTakenBack) {
+    ComPtr<TranslatePageCommandTarget> command = MakeComObject<TranslatePageCommandTarget>();
+    ASSERT_EQ(command->SetSite(siteOfBrowser().get()), S_OK);
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } cases[] = {
+        {"the browser goes to another page",
+         [this] {
+             extension_.Send({{"type", "navigating"},
+                              {"window", 1},
+                              {"tab", kTab},
+                              {"url", "http://site.test/other.html"}});
+         }},
+        {"the window shows another page",
+         [this] {
+             std::lock_guard lock(tabLock_);
+             tabURL_ = "http://site.test/other.html";
+         }},
+    };
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(tabLock_);
+            tabURL_ = documentURL_;
+        }
+        ASSERT_EQ(exec(*command), S_OK) << c.name;
+        ASSERT_EQ(NavigationsWaiting(), 1u) << c.name;
+        c.leave();
+        ASSERT_TRUE(WaitUntil([] { return NavigationsWaiting() == 0; })) << c.name;
+        EXPECT_TRUE(extension_.Requests("tab.navigate").empty()) << c.name;
+    }
+    // The page still shown when the time comes is translated.
+    {
+        std::lock_guard lock(tabLock_);
+        tabURL_ = documentURL_;
+    }
+    ASSERT_EQ(exec(*command), S_OK);
+    EXPECT_NE(navigation(), u"(none)");
+    command->SetSite(nullptr);
 }
 
 TEST_F(PageCommands, TheToolbarsCommandSendsThePageWithItsFramesThroughTheWebTranslator) {
@@ -197,16 +242,6 @@ TEST_F(PageCommands, TheUntranslatedCommandReturnsToThePageWithItsScheme) {
     ASSERT_EQ(exec(*command), S_OK);
     EXPECT_EQ(navigation(), u"https://site.test/a.html");
     command->SetSite(nullptr);
-}
-
-TEST_F(PageCommands, TheOptionsCommandOpensTheOptions) {
-    int opened = 0;
-    OptionsAppletStarter previous = SetOptionsAppletStarter([&] { ++opened; });
-    ComPtr<OptionsCommandTarget> command = MakeComObject<OptionsCommandTarget>();
-    EXPECT_EQ(exec(*command), S_OK);
-    EXPECT_EQ(command->DoTranslateCommand(nullptr), S_OK);
-    EXPECT_EQ(opened, 2);
-    SetOptionsAppletStarter(previous);
 }
 
 } // namespace

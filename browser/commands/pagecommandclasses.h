@@ -26,7 +26,6 @@ struct PageCommandClass {
     CLSID clsid;
     const char16_t* progId;
     const char16_t* description;
-    // Empty for the options command.
     const char16_t* command;
 };
 
@@ -45,13 +44,11 @@ inline constexpr PageCommandClass kUntranslatedPageClass{
     MakeGuid("{1D7C1A13-8437-4145-8500-691178C21BFB}"),
     u"QnIREzurelationCommand.NoTranslatePageCommandTarget",
     u"Quorin IE NoTranslatePageCommandTarget Class", u"UnTranslated|"};
-inline constexpr PageCommandClass kOptionsClass{MakeGuid("{1D7C1A14-8437-4145-8500-691178C21BFB}"),
-                                                u"QnIREzurelationCommand.TranslateOptions",
-                                                u"Quorin IE TranslateOptions Class", u""};
-
+// The web translator's options have no window on this system: there is no
+// options command.
 inline constexpr PageCommandClass kPageCommandClasses[] = {
     kTranslatePageClass, kBothLanguagesPageClass, kHeadingsAndAnchorsPageClass,
-    kUntranslatedPageClass, kOptionsClass};
+    kUntranslatedPageClass};
 
 // The toolbar's group of page commands among the add-in components.
 inline constexpr const char16_t* kPageCommandGroupKey = u"{F1D53742-2FCC-42e4-B645-045BD1C24EEE}";

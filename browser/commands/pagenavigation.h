@@ -1,7 +1,8 @@
 #pragma once
 // The navigations the page commands make: each browser window has at most
 // one waiting, which a later command for that window replaces; it is made
-// half a second after the command, from the thread's message loop.
+// half a second after the command, from the thread's message loop, unless
+// the browser has left the page the command was given on by then.
 
 #include "platform/browser/webbrowser.h"
 #include "platform/com/comptr.h"
@@ -9,6 +10,8 @@
 #include <string>
 
 void QueueNavigation(IWebBrowser2* browser, const std::u16string& url);
+// How many navigations wait.
+size_t NavigationsWaiting();
 
 // The browsers on which command objects are sited, each once: the web
 // translator is asked to run once per browser and released once.

@@ -4,6 +4,8 @@
 
 #include "browser/commands/contextmenupage.h"
 #include "browser/commands/iebasiccommand.h"
+#include "framework/uilanguage.h"
+#include "framework/uilanguagepreference.h"
 #include "platform/browser/menuext.h"
 #include "platform/com/classfactory.h"
 #include "platform/com/classregistration.h"
@@ -36,6 +38,11 @@ const ToolbarEntry kToolbarEntries[] = {
 std::u16string groupKey() {
     return std::u16string(kAddinComponents) + u"\\" + kPageCommandGroupKey;
 }
+
+// Registered by earlier versions; removed wherever it is found.
+constexpr PageCommandClass kRetiredOptionsClass{MakeGuid("{1D7C1A14-8437-4145-8500-691178C21BFB}"),
+                                                u"QnIREzurelationCommand.TranslateOptions",
+                                                u"Quorin IE TranslateOptions Class", u""};
 
 ServerClass serverClassOf(const PageCommandClass& commandClass) {
     ServerClass serverClass{commandClass.clsid, commandClass.description, commandClass.progId,
@@ -77,6 +84,16 @@ void unregisterContextMenu() {
                        (std::u16string(kMenuExtKey) + u"\\" + entry.text).c_str());
 }
 
+// The library's first use settles the UI language from the shared
+// preferences, as every module of the suite does when it starts.
+void settleUILanguage() {
+    static const bool settled = [] {
+        SetUILanguage(UILanguageFromPreferences(GetUILanguage()));
+        return true;
+    }();
+    (void)settled;
+}
+
 template <class Object> HRESULT classObject(REFIID riid, void** object) {
     return MakeComObject<ClassFactory<Counted<Object>, Counts>>()->QueryInterface(riid, object);
 }
@@ -86,6 +103,7 @@ template <class Object> HRESULT classObject(REFIID riid, void** object) {
 extern "C" {
 
 HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
+    settleUILanguage();
     if (!object)
         return E_POINTER;
     *object = nullptr;
@@ -97,12 +115,11 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
         return classObject<TranslateHAndAModePageCommandTarget>(riid, object);
     if (clsid == kUntranslatedPageClass.clsid)
         return classObject<NoTranslatePageCommandTarget>(riid, object);
-    if (clsid == kOptionsClass.clsid)
-        return classObject<OptionsCommandTarget>(riid, object);
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
 HRESULT QnRunMenuPage(LONG page, IDispatch* menuArguments) {
+    settleUILanguage();
     return RunContextMenuPage(page, menuArguments);
 }
 
@@ -111,9 +128,11 @@ HRESULT DllCanUnloadNow() {
 }
 
 HRESULT DllRegisterServer() {
+    settleUILanguage();
     const std::u16string path = ModulePathOf(reinterpret_cast<const void*>(&DllRegisterServer));
     if (path.empty())
         return SELFREG_E_CLASS;
+    UnregisterServerClass(serverClassOf(kRetiredOptionsClass));
     for (const PageCommandClass& commandClass : kPageCommandClasses) {
         UnregisterServerClass(serverClassOf(commandClass));
         if (HRESULT hr = RegisterInprocServerClass(serverClassOf(commandClass), path); FAILED(hr))
@@ -129,6 +148,7 @@ HRESULT DllRegisterServer() {
 HRESULT DllUnregisterServer() {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, groupKey().c_str());
     unregisterContextMenu();
+    UnregisterServerClass(serverClassOf(kRetiredOptionsClass));
     for (const PageCommandClass& commandClass : kPageCommandClasses)
         UnregisterServerClass(serverClassOf(commandClass));
     UnregisterTypeLibrary(LIBID_IREzurelationExtensionLib, 1, 0);

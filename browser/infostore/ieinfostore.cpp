@@ -204,8 +204,18 @@ HRESULT IEInfoStore::put_AssumedEnginePair(LONG, BSTR) {
 
 IEInfoStore::PairListing IEInfoStore::listing(LONG cookie, LONG flag) {
     std::lock_guard lock(lock_);
-    const std::u16string pair = pairOf(cookie);
     const std::vector<std::u16string> names = pairNames(flag);
+    // An engine registered while the store runs gives the pair to those
+    // that had none, as it would have at the store's start.
+    if (flag == 1 && defaultSource_.empty() && defaultTarget_.empty() &&
+        takeEngineDefaults(names)) {
+        for (IEInfoRecord& record : records_)
+            if (record.sourceLanguage.empty() && record.targetLanguage.empty()) {
+                record.sourceLanguage = defaultSource_;
+                record.targetLanguage = defaultTarget_;
+            }
+    }
+    const std::u16string pair = pairOf(cookie);
     return {std::find(names.begin(), names.end(), pair) != names.end(), names.empty()};
 }
 
@@ -312,18 +322,22 @@ HRESULT IEInfoStore::Save(IStream* stream, BOOL clearDirty) {
 
 HRESULT IEInfoStore::InitNew() {
     std::lock_guard lock(lock_);
-    const std::vector<std::u16string> usable = pairNames(1);
+    takeEngineDefaults(pairNames(1));
+    return S_OK;
+}
+
+bool IEInfoStore::takeEngineDefaults(const std::vector<std::u16string>& usable) {
     if (usable.empty())
-        return S_OK;
+        return false;
     const bool preferred = std::find(usable.begin(), usable.end(), kPreferredPair) != usable.end();
     std::u16string source, target;
     if (!SplitEnginePair(preferred ? kPreferredPair : std::u16string_view(usable.front()), source,
                          target))
-        return S_OK;
+        return false;
     defaultSource_ = source;
     defaultTarget_ = target;
     defaultViewType_ = 1;
-    return S_OK;
+    return true;
 }
 
 HRESULT IEInfoStore::InterfaceSupportsErrorInfo(REFIID riid) {

@@ -62,6 +62,9 @@ private:
         bool empty;
     };
     PairListing listing(LONG cookie, LONG flag);
+    // The defaults from the engine's usable pairs ("Chinese to Japanese"
+    // when it offers it, else its first); false when it offers none.
+    bool takeEngineDefaults(const std::vector<std::u16string>& usable);
     std::u16string pairOf(LONG cookie);
     HRESULT getLanguage(LONG cookie, std::u16string IEInfoRecord::*language, BSTR* out);
     // Sets the default language and then the record's.

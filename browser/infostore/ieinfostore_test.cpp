@@ -77,6 +77,19 @@ TEST_F(InfoStore, ACookieStartsFromTheDefaultsOfItsFirstUse) {
     EXPECT_EQ(view, 3);
 }
 
+TEST_F(InfoStore, AnEngineRegisteredWhileItRunsGivesItsPairToWindowsWithout) {
+    locator_.FailWith(REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(valid(1), 0);
+    EXPECT_EQ(pair(1), u" to ");
+    locator_.FailWith(S_OK);
+    EXPECT_EQ(valid(1), 1) << "asked again, the engine answers";
+    EXPECT_EQ(pair(1), u"Chinese to Japanese");
+    EXPECT_EQ(pair(2), u"Chinese to Japanese") << "the defaults too";
+    setPair(1, u"English to Japanese");
+    EXPECT_EQ(valid(1), 1);
+    EXPECT_EQ(pair(1), u"English to Japanese") << "a pair once known stays";
+}
+
 // Scripts and the translation helper read the pair late bound.
 TEST_F(InfoStore, ThePairIsReadByName) {
     setPair(3, u"Japanese to Chinese");

@@ -1,7 +1,8 @@
 // The toolbar in the user's browser: Chromium with our extension starts
 // the browser host, which loads the toolbar; the toolbar menu shows the
 // registered add-in buttons and the engine picker's pairs; a pair chosen in
-// one window stays that window's, also when the host is started again.
+// one window stays that window's, also when the host is started again; the
+// toolbar works again once the browser has restarted.
 
 #include "browser/toolbar/chromiumaddintest.h"
 #include "browser/toolbar/toolbargroups.h"
@@ -75,6 +76,24 @@ protected:
             .toString();
     }
 
+    // Presses the page translation button in the window's toolbar menu:
+    // its component runs.
+    void pressPageButton(qint64 window) {
+        const DWORD execs = ComponentNumber(u"QnToolbarTest.Command1", u"Execs").value_or(0);
+        const QString menu = openToolbar(window);
+        ASSERT_TRUE(chromium_
+                        ->WaitFor(menu, "document.querySelectorAll('.button:not(.disabled)')"
+                                        ".length == 2")
+                        .toBool())
+            << "the toolbar's buttons did not come";
+        chromium_->Evaluate(menu, "document.querySelectorAll('.face')[1].click(), 1");
+        for (int i = 0;
+             i < 100 && ComponentNumber(u"QnToolbarTest.Command1", u"Execs").value_or(0) == execs;
+             ++i)
+            WaitServingCalls([] { return false; }, 50);
+        EXPECT_EQ(ComponentNumber(u"QnToolbarTest.Command1", u"Execs").value_or(0), execs + 1);
+    }
+
     ScopedStandInServer engine_;
     TestOrigin origin_{[](const OriginRequest& request, SOCKET client) {
         SendText(client, TestOrigin::Response(200, "text/html; charset=utf-8", page(request)));
@@ -84,6 +103,20 @@ protected:
 
 TEST_F(ToolbarInChromium, TheToolbarMenuListsTheButtonsAndKeepsEachWindowsPair) {
     ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
+
+    // The extension's end of the protocol refuses what the host's refuses.
+    const auto refusal = [this](const QString& direction, const QString& message) {
+        return chromium_
+            ->Evaluate(worker_,
+                       QString("quorinTest.checkMessage('%1', %2)").arg(direction, message))
+            .toString();
+    };
+    EXPECT_EQ(refusal("toHost", "{type: 'windowOpened', window: 1, tab: 2}"), "");
+    EXPECT_EQ(refusal("toHost", "{type: 'windowOpened', window: 1, tab: 2, evil: true}"),
+              "field 'evil' is not in the protocol");
+    EXPECT_EQ(refusal("toBrowser", "{type: 'toolbar', window: 1, buttons: [], more: 1}"),
+              "field 'more' is not in the protocol");
+    EXPECT_EQ(refusal("toHost", "{type: 'constructor'}"), "unknown message type 'constructor'");
 
     const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
     const qint64 first =
@@ -146,14 +179,51 @@ TEST_F(ToolbarInChromium, TheToolbarMenuListsTheButtonsAndKeepsEachWindowsPair) 
     EXPECT_EQ(pairOf(firstCookie), u"Japanese to English");
 
     // A button of the registered components runs its component.
-    const DWORD execs = ComponentNumber(u"QnToolbarTest.Command1", u"Execs").value_or(0);
-    const QString again = openToolbar(first);
-    chromium_->WaitFor(again, "document.querySelectorAll('.button:not(.disabled)').length == 2");
-    chromium_->Evaluate(again, "document.querySelectorAll('.face')[1].click(), 1");
-    for (int i = 0;
-         i < 100 && ComponentNumber(u"QnToolbarTest.Command1", u"Execs").value_or(0) == execs; ++i)
-        WaitServingCalls([] { return false; }, 50);
-    EXPECT_EQ(ComponentNumber(u"QnToolbarTest.Command1", u"Execs").value_or(0), execs + 1);
+    pressPageButton(first);
+
+    // The browser starts again on the same profile: its extension starts
+    // the host again, and the toolbar works as before.
+    chromium_.reset();
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
+    pressPageButton(
+        chromium_->Evaluate(worker_, "chrome.windows.getAll().then(w => w[0].id)").toInteger());
+}
+
+TEST_F(ToolbarInChromium, WithoutAnEngineThePickerSaysSoAndFindsOneRegisteredLater) {
+    engine_.Unregister();
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
+    const qint64 window =
+        chromium_->Evaluate(worker_, "chrome.windows.getAll().then(w => w[0].id)").toInteger();
+    const QString menu = openToolbar(window);
+    ASSERT_TRUE(chromium_
+                    ->WaitFor(menu, "document.querySelectorAll('.button').length == 2 && "
+                                    "document.querySelectorAll('.button.disabled').length == 1")
+                    .toBool())
+        << "the picker stays usable, the page button is grey";
+    chromium_->Evaluate(menu, "document.querySelector('.face').click(), 1");
+    EXPECT_EQ(chromium_
+                  ->WaitFor(menu, "!document.getElementById('menu').hidden && "
+                                  "Array.from(document.querySelectorAll('.menu-item'), i => "
+                                  "i.textContent).join('|')")
+                  .toString(),
+              "翻訳エンジンが登録されていません");
+    chromium_->Screenshot(menu, BUILD_DIR "/browser_toolbar_no_engine.png", 360, 120);
+    chromium_->Evaluate(menu, "window.close(), 1");
+
+    // The user registers an engine: the toolbar opened again has it, with
+    // no restart of the browser.
+    ScopedStandInServer registered;
+    const QString again = openToolbar(window);
+    EXPECT_TRUE(
+        chromium_->WaitFor(again, "document.querySelectorAll('.button:not(.disabled)').length == 2")
+            .toBool())
+        << "the page button follows the engine's pair";
+    chromium_->Evaluate(again, "document.querySelector('.face').click(), 1");
+    EXPECT_TRUE(chromium_
+                    ->WaitFor(again, "!document.getElementById('menu').hidden && "
+                                     "document.querySelectorAll('.menu-item').length > 2")
+                    .toBool())
+        << "the engine's pairs";
 }
 
 } // namespace

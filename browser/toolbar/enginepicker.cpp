@@ -18,14 +18,28 @@ std::u16string pairOf(IIEInfoServer& store, LONG cookie) {
     return pair.str();
 }
 
+// Shown in the picker's menu when no engine offers a pair.
+constexpr const char16_t* kNoEngine = u"翻訳エンジンが登録されていません";
+
 } // namespace
 
 EnginePicker::EnginePicker() {
+    readUsablePairs();
+}
+
+void EnginePicker::readUsablePairs() {
     try {
         usable_ = GetPairNameList(CreatePairLocator().get(), 1);
     } catch (...) {
         usable_.clear();
     }
+}
+
+// Without pairs the engine is asked again: one registered since is found.
+const std::vector<std::u16string>& EnginePicker::usablePairs() {
+    if (usable_.empty())
+        readUsablePairs();
+    return usable_;
 }
 
 IIEInfoServer& EnginePicker::store() {
@@ -45,6 +59,7 @@ HRESULT EnginePicker::QueryState(LONG cookie, UINT_PTR, LONG* iconOffset, LONG* 
     return HResultOfCall([&] {
         const std::u16string pair = pairOf(store(), cookie);
         *iconOffset = PairIndex(pair).value_or(kPairCount);
+        usablePairs();
         *usable = isUsable(pair) ? 1 : 0;
         LONG cross = 1;
         if (*usable)
@@ -59,8 +74,10 @@ HRESULT EnginePicker::Press(LONG cookie, UINT_PTR, LONG ownerWindow, LONG left, 
         const std::u16string current = pairOf(store(), cookie);
         std::u16string currentSource, ignored;
         SplitEnginePair(current, currentSource, ignored);
-        const bool flat = usable_.size() <= 2;
+        const bool flat = usablePairs().size() <= 2;
         ScopedPopupMenu popup;
+        if (usable_.empty())
+            AppendMenuW(popup.get(), MF_STRING | MF_GRAYED, 0, kNoEngine);
         for (size_t source = 0; source < kPickerLanguages.size(); ++source) {
             const PickerLanguage& from = kPickerLanguages[source];
             HMENU submenu = nullptr;
@@ -97,6 +114,8 @@ HRESULT EnginePicker::Press(LONG cookie, UINT_PTR, LONG ownerWindow, LONG left, 
         const size_t index = chosen - 1;
         const std::u16string pair =
             PairText(index / kPickerLanguages.size(), index % kPickerLanguages.size());
+        if (!isUsable(pair))
+            return;
         ThrowIfFailed(store().put_CurrentEnginePair(cookie, ComBstr(pair).get()));
     });
 }

@@ -21,7 +21,9 @@ public:
 class EnginePicker
     : public ComObject<NoNamesDispatch<IEnginePicker>, IComponentButton, ISupportErrorInfo> {
 public:
-    // Takes the engine's usable pairs once; none when the engine cannot be reached.
+    // Takes the engine's usable pairs; none when the engine cannot be
+    // reached, and then it is asked again at each use. Its menu says when
+    // there is no engine.
     EnginePicker();
 
     HRESULT QueryState(LONG cookie, UINT_PTR store, LONG* iconOffset, LONG* usable,
@@ -32,6 +34,8 @@ public:
 
 private:
     IIEInfoServer& store();
+    void readUsablePairs();
+    const std::vector<std::u16string>& usablePairs();
     bool isUsable(const std::u16string& pair) const;
 
     std::vector<std::u16string> usable_;

@@ -123,17 +123,22 @@ TEST_F(Picker, TwoPairsMakeAFlatMenuAndNothingChosenChangesNothing) {
     EXPECT_EQ(store_.PairOf(7), u"Japanese to English");
 }
 
-TEST_F(Picker, WithoutAnEngineTheMenuIsEmptyAndWithoutAStoreTheCallsFail) {
+TEST_F(Picker, WithoutAnEngineTheMenuSaysSoAndWithoutAStoreTheCallsFail) {
     locator_.FailWith(E_FAIL);
     ComPtr<EnginePicker> picker = MakeComObject<EnginePicker>();
-    locator_.FailWith(S_OK);
     setPair(8, u"Chinese to Japanese");
     choice_ = 22;
     ASSERT_EQ(press(*picker, 8), S_OK);
-    EXPECT_TRUE(shown_.empty());
+    EXPECT_EQ(shown_, std::vector<std::u16string>{u"翻訳エンジンが登録されていません"});
     EXPECT_EQ(store_.PairOf(8), u"Chinese to Japanese") << "nothing offered, nothing taken";
-    State state = stateOf(*picker, 8);
-    EXPECT_EQ(state.usable, 0) << "the engine's pairs are taken once, when the picker is made";
+    EXPECT_EQ(stateOf(*picker, 8).usable, 0);
+
+    // An engine registered meanwhile is found by the same picker.
+    locator_.FailWith(S_OK);
+    EXPECT_EQ(stateOf(*picker, 8).usable, 1);
+    choice_ = 0;
+    ASSERT_EQ(press(*picker, 8), S_OK);
+    EXPECT_EQ(shown_.size(), 6u) << "the engine's pairs";
 
     // A picker whose store cannot be reached.
     ClassesRoot::DeleteTree(std::u16string(kIEInfoServerProgId));

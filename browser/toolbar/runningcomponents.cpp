@@ -116,6 +116,17 @@ bool RunComponent(ToolbarGroup& group, LONG cookie, IUnknown* site, IWebBrowser2
     return startApplet(component, cookie, browser, store);
 }
 
+void UnsiteComponents(ToolbarGroups& groups) {
+    for (size_t i = 0; i < groups.Count(); ++i)
+        for (ToolbarComponent& component : groups.Group(i).components) {
+            if (!component.siteGiven)
+                continue;
+            component.siteGiven = false;
+            if (ComPtr<IObjectWithSite> sited = component.object.query<IObjectWithSite>())
+                sited->SetSite(nullptr);
+        }
+}
+
 std::u16string GetPageSelectionText(IWebBrowser2* browser) {
     ComPtr<IDispatch> document;
     ComPtr<IHTMLDocument2> html;

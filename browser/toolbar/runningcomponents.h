@@ -19,6 +19,10 @@ bool EnsureComponentObject(ToolbarComponent& component);
 bool RunComponent(ToolbarGroup& group, LONG cookie, IUnknown* site, IWebBrowser2* browser,
                   IIEInfoServer* store);
 
+// Takes back the site given to the components that got it: the band goes
+// from its site, and what it sited there goes with it.
+void UnsiteComponents(ToolbarGroups& groups);
+
 // The selected text of the page, or of the first of its frames (searched
 // depth first) that has a text selection; empty when none has.
 std::u16string GetPageSelectionText(IWebBrowser2* browser);

@@ -60,7 +60,7 @@ public:
         return S_OK;
     }
     HRESULT SetSite(IUnknown* site) override {
-        Record(progId_).count(u"Sitings");
+        Record(progId_).count(site ? u"Sitings" : u"Unsitings");
         site_ = site;
         return S_OK;
     }

@@ -89,6 +89,7 @@ HRESULT VeskIEToolbar::SetSite(IUnknown* site) {
 }
 
 void VeskIEToolbar::unsite() {
+    UnsiteComponents(groups_);
     if (siteSubclassed_)
         RemoveWindowSubclass(siteWindow_, siteProcedure, reinterpret_cast<UINT_PTR>(this));
     siteSubclassed_ = false;

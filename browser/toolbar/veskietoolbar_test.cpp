@@ -136,6 +136,7 @@ bool enabled(const QJsonObject& button) {
 }
 
 TEST_F(ToolbarBand, ButtonsFollowTheWindowsEnginePair) {
+    setPair(1, u"Korean to Arabic");
     open({{1, 11}});
     QJsonArray buttons = toolbarWhen(
         1, [](const QJsonArray& b) { return b.size() == 4 && enabled(b[0].toObject()); });
@@ -216,6 +217,12 @@ TEST_F(ToolbarBand, AGroupsMenuRunsTheChosenComponentAndRemembersIt) {
     }));
     EXPECT_EQ(ComponentNumber(u"QnToolbarTest.Command2", u"Sitings"), sitings);
     SetToolbarState(kTestPageGroup, 0);
+
+    // The window goes: what the toolbar sited goes from the site with it.
+    const DWORD unsitings = ComponentNumber(u"QnToolbarTest.Command2", u"Unsitings").value_or(0);
+    extension_.Send({{"type", "windowClosed"}, {"window", 1}});
+    ASSERT_TRUE(WaitUntil([this] { return host_->Frame(1) == nullptr; }));
+    EXPECT_EQ(ComponentNumber(u"QnToolbarTest.Command2", u"Unsitings").value_or(0), unsitings + 1);
 }
 
 TEST_F(ToolbarBand, AnAppletGetsTheSelectionAndTheWindowsPairAndIsMadeForEachPress) {

@@ -148,13 +148,46 @@ QJsonObject ChromiumSession::Call(const QString& method, const QJsonObject& para
         std::optional<QJsonObject> message = receive(int(timeoutMs - waited.elapsed()));
         if (!message)
             break;
+        if (message->contains("method")) {
+            keepEvent(std::move(*message));
+            continue;
+        }
         if ((*message)["id"].toInteger() != id)
-            continue; // events and late answers
+            continue; // late answers
         if (message->contains("error"))
             return {{"error", (*message)["error"]}};
         return (*message)["result"].toObject();
     }
     return {{"error", "no answer in time"}};
+}
+
+void ChromiumSession::keepEvent(QJsonObject event) {
+    constexpr size_t kKept = 1000;
+    if (events_.size() == kKept)
+        events_.pop_front();
+    events_.push_back(std::move(event));
+}
+
+QJsonObject ChromiumSession::WaitForEvent(const QString& method, const QString& session,
+                                          int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        for (auto event = events_.begin(); event != events_.end(); ++event)
+            if ((*event)["method"] == method && (*event)["sessionId"].toString() == session) {
+                const QJsonObject params = (*event)["params"].toObject();
+                events_.erase(event);
+                return params;
+            }
+        const int left = int(timeoutMs - waited.elapsed());
+        if (left <= 0)
+            return {};
+        std::optional<QJsonObject> message = receive(left);
+        if (!message)
+            return {};
+        if (message->contains("method"))
+            keepEvent(std::move(*message));
+    }
 }
 
 QString ChromiumSession::AttachServiceWorker(int timeoutMs) {

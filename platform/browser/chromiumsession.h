@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -38,16 +39,22 @@ public:
                         int timeoutMs = 30000);
     // Evaluates until the value is truthy; that value, or undefined in time.
     QJsonValue WaitFor(const QString& session, const QString& expression, int timeoutMs = 20000);
+    // The next event of that method sent on that session (kept from the
+    // moment the browser started), waiting up to `timeoutMs` for it; an
+    // empty object when none came. Its "params".
+    QJsonObject WaitForEvent(const QString& method, const QString& session, int timeoutMs = 20000);
     // A picture of the page as shown at that size.
     bool Screenshot(const QString& session, const std::string& png, int width, int height);
 
 private:
     bool send(const QJsonObject& message);
     std::optional<QJsonObject> receive(int timeoutMs);
+    void keepEvent(QJsonObject event);
 
     pid_t pid_ = -1;
     int toBrowser_ = -1;
     int fromBrowser_ = -1;
     QByteArray buffer_;
+    std::deque<QJsonObject> events_;
     qint64 nextId_ = 1;
 };

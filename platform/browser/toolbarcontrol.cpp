@@ -26,6 +26,16 @@ std::map<HWND, std::unique_ptr<Toolbar>>& toolbars() {
     return table;
 }
 
+ToolbarChangeListener& changeListener() {
+    static ToolbarChangeListener listener;
+    return listener;
+}
+
+void changed(HWND window) {
+    if (changeListener())
+        changeListener()(window);
+}
+
 Toolbar* toolbarOf(HWND window) {
     auto found = toolbars().find(window);
     return found == toolbars().end() ? nullptr : found->second.get();
@@ -104,12 +114,24 @@ LRESULT buttonInfo(Toolbar& toolbar, WPARAM id, TBBUTTONINFOW* info, bool set) {
 
 LRESULT toolbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
-        toolbars().erase(window);
+        if (toolbars().erase(window))
+            changed(window);
         return 0;
     }
     Toolbar* toolbar = toolbarOf(window);
     if (!toolbar)
         return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+    case TB_SETIMAGELIST:
+    case TB_ADDSTRINGW:
+    case TB_ADDBUTTONSW:
+    case TB_ENABLEBUTTON:
+    case TB_SETBUTTONINFOW:
+        changed(window);
+        break;
+    default:
+        break;
+    }
     switch (message) {
     case TB_BUTTONSTRUCTSIZE:
     case TB_AUTOSIZE:
@@ -197,9 +219,14 @@ HWND CreateToolbarEx(HWND parent, DWORD style, UINT id, int, void*, UINT_PTR,
     if (!window)
         return nullptr;
     toolbars()[window] = std::make_unique<Toolbar>();
+    changed(window);
     if (buttons && buttonCount > 0)
         SendMessage(window, TB_ADDBUTTONSW, WPARAM(buttonCount), reinterpret_cast<LPARAM>(buttons));
     return window;
+}
+
+void SetToolbarChangeListener(ToolbarChangeListener listener) {
+    changeListener() = std::move(listener);
 }
 
 bool IsToolbarWindow(HWND window) {

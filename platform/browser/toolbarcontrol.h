@@ -11,6 +11,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,12 @@ HWND CreateToolbarEx(HWND parent, DWORD style, UINT id, int bitmaps, void* insta
                      UINT_PTR bitmapId, const TBBUTTON* buttons, int buttonCount, int buttonWidth,
                      int buttonHeight, int bitmapWidth, int bitmapHeight, UINT structSize);
 bool IsToolbarWindow(HWND window);
+
+// Told of each change to what a toolbar shows (its buttons, their states,
+// texts and pictures, its making and its end), on the toolbar's thread;
+// one for the process, which the browser host sets (null: none).
+using ToolbarChangeListener = std::function<void(HWND toolbar)>;
+void SetToolbarChangeListener(ToolbarChangeListener listener);
 
 // One button as the toolbar shows it.
 struct ToolbarButtonView {

@@ -18,6 +18,9 @@ inline constexpr GUID SID_STopLevelBrowser = MakeGuid("{4C96BE40-915C-11CF-99D3-
 // sink's IDispatch::Invoke with these ids.
 inline constexpr IID DIID_DWebBrowserEvents2 = MakeGuid("{34A715A0-6587-11D0-924A-0020AFC7AC4D}");
 constexpr DISPID DISPID_QUIT = 103;
+// (IDispatch* browser, VARIANT* url): a navigation of the page begins. The
+// host names only the browser and the address; it cannot cancel.
+constexpr DISPID DISPID_BEFORENAVIGATE2 = 250;
 // (IDispatch* browser, VARIANT* url): a page or frame was reached.
 constexpr DISPID DISPID_NAVIGATECOMPLETE2 = 252;
 constexpr DISPID DISPID_ONQUIT = 253;

@@ -149,10 +149,16 @@ TEST_F(AppTest, PagesAreStoredAndFoundByTheirKey) {
     EXPECT_EQ(text.str(), u"<p>x</p>");
     EXPECT_EQ(url.str(), u"HTTP://e.test/a");
     EXPECT_EQ(app->GetPage(name.get(), text.put(), charSet.put(), url.put()), E_INVALIDARG);
-    ComBstr tooLarge;
-    EXPECT_EQ(app->SetPage(ComBstr(std::u16string(600000, u'x')).get(), ComBstr(u"").get(),
-                           ComBstr(u"").get(), tooLarge.put()),
-              E_OUTOFMEMORY);
+    // Pages of many megabytes are kept whole.
+    const std::u16string large(20 * 1024 * 1024, u'x');
+    ComBstr largeName;
+    ASSERT_EQ(
+        app->SetPage(ComBstr(large).get(), ComBstr(u"").get(), ComBstr(u"").get(), largeName.put()),
+        S_OK);
+    EXPECT_EQ(app->GetPage(ComBstr(largeName.str().substr(11, 36)).get(), text.put(), charSet.put(),
+                           url.put()),
+              S_OK);
+    EXPECT_EQ(text.str().size(), large.size());
 }
 
 } // namespace

@@ -26,7 +26,8 @@ constexpr int kKeyAttempts = 4;
 
 } // namespace
 
-PageCache::PageCache(GuidMaker makeGuid) : makeGuid_(std::move(makeGuid)) {}
+PageCache::PageCache(GuidMaker makeGuid, int64_t budget)
+    : makeGuid_(std::move(makeGuid)), budget_(budget) {}
 
 PageCache& PageCache::Instance() {
     static PageCache cache;
@@ -48,7 +49,7 @@ HRESULT PageCache::Add(const std::u16string& pageText, const std::u16string& cha
     }
     PageCacheEntry entry{pageText, charSet, url};
     std::lock_guard lock(lock_);
-    if (sizeOf(std::u16string(36, u'0'), entry) > kBudget)
+    if (sizeOf(std::u16string(36, u'0'), entry) > budget_)
         return E_OUTOFMEMORY;
     std::u16string key;
     for (int attempt = 0; attempt < kKeyAttempts && key.empty(); ++attempt) {
@@ -71,7 +72,7 @@ HRESULT PageCache::Add(const std::u16string& pageText, const std::u16string& cha
 }
 
 void PageCache::makeRoom(int64_t size) {
-    while (total_ + size > kBudget && !recency_.empty()) {
+    while (total_ + size > budget_ && !recency_.empty()) {
         auto found = entries_.find(recency_.back());
         total_ -= sizeOf(found->first, found->second.entry);
         entries_.erase(found);

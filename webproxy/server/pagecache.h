@@ -23,17 +23,18 @@ struct PageCacheEntry {
 
 class PageCache {
 public:
-    // Code units of keys, texts, charsets and URLs together.
-    static constexpr int64_t kBudget = 0x80000;
+    // Code units of keys, texts, charsets and URLs together (128 MiB of
+    // text): a page as large as the pages the proxy serves fits.
+    static constexpr int64_t kBudget = 0x4000000;
 
     using GuidMaker = std::function<HRESULT(GUID*)>;
-    explicit PageCache(GuidMaker makeGuid = CoCreateGuid);
+    explicit PageCache(GuidMaker makeGuid = CoCreateGuid, int64_t budget = kBudget);
 
     static PageCache& Instance();
 
     // Stores a page under a new key and gives its page name: "QnWebTrans|",
     // the key, "|" and the URL without a leading "http://", "https://" or
-    // "file://". S_OK; E_OUTOFMEMORY for a page larger than the whole cache;
+    // "file://". S_OK; E_OUTOFMEMORY for a page larger than the whole budget;
     // E_FAIL when no new key could be made. Nothing is stored on failure.
     HRESULT Add(const std::u16string& pageText, const std::u16string& charSet,
                 const std::u16string& url, std::u16string& name);
@@ -53,6 +54,7 @@ private:
     void makeRoom(int64_t size);
 
     GuidMaker makeGuid_;
+    int64_t budget_;
     mutable std::mutex lock_;
     std::map<std::u16string, Stored> entries_;
     // Most recently stored or found first.

@@ -32,8 +32,10 @@ TEST(PageCache, NamesCarryTheKeyAndTheURLWithoutItsScheme) {
     }
 }
 
+constexpr int64_t kSmallBudget = 0x80000;
+
 TEST(PageCache, TheLeastRecentlyUsedPageGoesFirst) {
-    PageCache cache;
+    PageCache cache(CoCreateGuid, kSmallBudget);
     std::u16string big(150000, u'x');
     std::u16string first, second, third, fourth;
     cache.Add(big, u"", u"http://1/", first);
@@ -45,15 +47,15 @@ TEST(PageCache, TheLeastRecentlyUsedPageGoesFirst) {
     EXPECT_TRUE(cache.Find(keyOf(first), text, charSet, url));
     EXPECT_FALSE(cache.Find(keyOf(second), text, charSet, url));
     EXPECT_TRUE(cache.Find(keyOf(third), text, charSet, url));
-    EXPECT_LE(cache.TotalSize(), PageCache::kBudget);
+    EXPECT_LE(cache.TotalSize(), kSmallBudget);
 }
 
 TEST(PageCache, APageOfTheWholeBudgetFitsAndALargerOneIsRefused) {
-    PageCache cache;
+    PageCache cache(CoCreateGuid, kSmallBudget);
     std::u16string name;
-    std::u16string exact(size_t(PageCache::kBudget) - 36 - 2, u'x');
+    std::u16string exact(size_t(kSmallBudget) - 36 - 2, u'x');
     EXPECT_EQ(cache.Add(exact, u"a", u"b", name), S_OK);
-    EXPECT_EQ(cache.TotalSize(), PageCache::kBudget);
+    EXPECT_EQ(cache.TotalSize(), kSmallBudget);
     std::u16string kept = name;
     name.clear();
     EXPECT_EQ(cache.Add(exact + u"y", u"a", u"b", name), E_OUTOFMEMORY);

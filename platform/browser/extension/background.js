@@ -117,6 +117,14 @@ chrome.webNavigation.onCommitted.addListener(async (details) => {
     send({ type: 'navigated', window: tab.windowId, tab: tab.id, url: details.url });
 });
 
+// A navigation of a tab's page begins: the page the add-ins knew is leaving.
+chrome.webNavigation.onBeforeNavigate.addListener(async (details) => {
+  if (details.frameId !== 0) return;
+  const tab = await chrome.tabs.get(details.tabId).catch(() => null);
+  if (tab && announced.has(tab.windowId))
+    send({ type: 'navigating', window: tab.windowId, tab: tab.id, url: details.url });
+});
+
 chrome.webNavigation.onCompleted.addListener(async (details) => {
   const tab = await chrome.tabs.get(details.tabId).catch(() => null);
   if (tab && announced.has(tab.windowId))
@@ -154,6 +162,7 @@ const requests = {
   'frame.selection': ({ tab, frame }) => askFrame(tab, frame, 'frame.selection'),
   'frame.children': ({ tab, frame }) => askFrame(tab, frame, 'frame.children'),
   'frame.elements': ({ tab, frame, tag }) => askFrame(tab, frame, 'frame.elements', { tag }),
+  'frame.alert': ({ tab, frame, text }) => askFrame(tab, frame, 'frame.alert', { text }),
   'menu.show': ({ window: windowId, items }, id) => {
     const pages = toolbarPages.get(windowId);
     const page = (pages && [...pages].pop()) || barPageOf(windowId);
@@ -170,8 +179,8 @@ const requests = {
     chrome.sidePanel.open({ windowId }).catch(() => null); // may never settle without a gesture
     return null;
   },
-  'bar.run': ({ window: windowId, page, function: name, html }) => {
-    barPage(windowId, page).postMessage({ kind: 'run', function: name, html });
+  'bar.run': ({ window: windowId, page, function: name, html, argument }) => {
+    barPage(windowId, page).postMessage({ kind: 'run', function: name, html, argument });
     return null;
   },
   'bar.dom': (args, id) => {
@@ -191,7 +200,10 @@ function barPageOf(windowId) {
   return undefined;
 }
 
+const requestsAsked = new Map(); // op -> how many the host made, for the tests
+
 async function answerRequest({ id, op, args }) {
+  requestsAsked.set(op, (requestsAsked.get(op) || 0) + 1);
   const reply = (fields) => send({ type: 'reply', id, ...fields });
   const wrong = checkRequest(op, args);
   if (wrong) return reply({ error: wrong });
@@ -236,9 +248,17 @@ function onHostMessage(message) {
 const contextItemPrefix = 'quorin-';
 let contextItems = [];
 
+// Chromium shows an extension's entries, when it has several, in a submenu
+// named by the extension: there they go without that name in front.
+function shownTitle(title, count) {
+  const name = `${chrome.runtime.getManifest().name} `;
+  return count > 1 && title.startsWith(name) ? title.slice(name.length) : title;
+}
+
 function showContextMenus(items) {
   contextItems = items.filter((item) => item && Number.isSafeInteger(item.id) &&
-                                         typeof item.title === 'string');
+                                         typeof item.title === 'string')
+    .map((item, _, all) => ({ id: item.id, title: shownTitle(item.title, all.length) }));
   chrome.contextMenus.removeAll(() => {
     for (const item of contextItems)
       chrome.contextMenus.create({ id: contextItemPrefix + item.id, title: item.title,
@@ -343,6 +363,10 @@ globalThis.quorinTest = {
     return true;
   },
   readSelection: async (tab) => askFrame(tab, 0, 'frame.selection'),
+  // Why a message would be refused ('' when it fits).
+  checkMessage,
+  // How many requests of that operation the host has made.
+  requestsAsked: (op) => requestsAsked.get(op) || 0,
   // The context menu's entries, and choosing one on a page as the user would.
   contextItems: () => contextItems,
   chooseContextItem: async (tabId, frameId, item) => {

@@ -69,10 +69,25 @@ const functions = {
   },
   VisibleStop: () => { stopButton.disabled = false; stopButton.style.display = 'inline'; },
   InvisibleStop: () => { stopButton.disabled = true; stopButton.style.display = 'none'; },
-  pointSet: () => {},
+  // The text size the user chose (in points) for the result's cells, over
+  // the sizes the cells were written with.
+  pointSet: (size) => {
+    if (!Number.isSafeInteger(size) || size <= 0) return;
+    document.body.style.setProperty('--result-size', `${size}pt`);
+    document.body.classList.add('sized');
+  },
+  // The font of the source cells (rules 5 and 7) or of the target cells (6 and 8).
+  sourceFontSet: (name) => setCellFont([5, 7], name),
+  targetFontSet: (name) => setCellFont([6, 8], name),
   // Run by the host once the band is there too.
   onLoad: async () => showView(await external.SideBySide),
 };
+
+function setCellFont(rules, name) {
+  const sheet = document.styleSheets[0];
+  for (const rule of rules)
+    sheet.cssRules[rule].style.setProperty('font-family', String(name), 'important');
+}
 
 // What the band asks of the page's elements.
 const domOperations = {
@@ -121,14 +136,14 @@ function answerDom(message) {
 
 // The band's statements run one after another, each to its end.
 let running = Promise.resolve();
-function run(name, html) {
+function run(name, argument) {
   const f = Object.hasOwn(functions, name) ? functions[name] : null;
-  if (f) running = running.then(() => f(html)).catch((e) => console.warn('the bar could not', name, e));
+  if (f) running = running.then(() => f(argument)).catch((e) => console.warn('the bar could not', name, e));
 }
 
 port.onMessage.addListener((message) => {
   if (message.kind === 'run') {
-    run(message.function, typeof message.html === 'string' ? message.html : undefined);
+    run(message.function, typeof message.html === 'string' ? message.html : message.argument);
   } else if (message.kind === 'dom') {
     answerDom(message);
   } else if (message.kind === 'reply') {

@@ -43,6 +43,11 @@ if (!globalThis.quorinContentScript) {
       src: e.getAttribute('src') || '',
       outerHTML: e.outerHTML,
     })),
+    // Shown once the host has its answer: the host does not wait for the user.
+    'frame.alert': ({ text }) => {
+      setTimeout(() => window.alert(String(text)), 0);
+      return null;
+    },
     'frame.children': () => Array.from({ length: window.frames.length }, (_, i) => {
       try { return chrome.runtime.getFrameId(window.frames[i]); } catch (e) { return -1; }
     }).filter((id) => id >= 0),

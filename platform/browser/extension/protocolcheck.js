@@ -1,6 +1,6 @@
 // The checks of protocol.json, as the host makes them: a message fits when
 // its type is defined for its direction and each field has its type.
-import protocol from './protocol.json' with { type: 'json' };
+import protocol from './protocol.js';
 
 function hasType(value, type) {
   switch (type) {
@@ -14,12 +14,19 @@ function hasType(value, type) {
   }
 }
 
-function checkFields(fields, object) {
+// Each field with its type, and no field the protocol does not name (but
+// `named`, the message's type).
+function checkFields(fields, object, named = '') {
   for (const [field, type] of Object.entries(fields)) {
     const optional = field.endsWith('?');
     const name = optional ? field.slice(0, -1) : field;
     if (object[name] === undefined && optional) continue;
     if (!hasType(object[name], type)) return `field '${name}' is not ${type}`;
+  }
+  for (const name of Object.keys(object)) {
+    const inProtocol = !name.endsWith('?') &&
+      (Object.hasOwn(fields, name) || Object.hasOwn(fields, `${name}?`));
+    if (name !== named && !inProtocol) return `field '${name}' is not in the protocol`;
   }
   return '';
 }
@@ -27,13 +34,14 @@ function checkFields(fields, object) {
 // '' when the message fits, else why not; direction is 'toHost' or 'toBrowser'.
 export function checkMessage(direction, message) {
   if (!hasType(message, 'object') || typeof message.type !== 'string') return 'no message type';
-  const fields = protocol[direction][message.type];
+  const fields = Object.hasOwn(protocol[direction], message.type)
+    ? protocol[direction][message.type] : null;
   if (!fields) return `unknown message type '${message.type}'`;
-  return checkFields(fields, message);
+  return checkFields(fields, message, 'type');
 }
 
 export function checkRequest(op, args) {
-  const request = protocol.requests[op];
+  const request = Object.hasOwn(protocol.requests, op) ? protocol.requests[op] : null;
   if (!request) return `unknown request '${op}'`;
   if (!hasType(args, 'object')) return 'no arguments';
   return checkFields(request.args, args);

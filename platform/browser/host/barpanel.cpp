@@ -29,6 +29,35 @@ int pageOf(const std::u16string& url) {
     return page;
 }
 
+// A statement the band runs in its page: one of the page's functions by
+// name, with no argument or one whole number ("pointSet(12);").
+bool readCall(std::u16string_view statement, std::u16string& function,
+              std::optional<qint64>& argument) {
+    const size_t open = statement.find(u'(');
+    const size_t close = statement.rfind(u')');
+    if (open == std::u16string_view::npos || open == 0 || close == std::u16string_view::npos ||
+        close < open)
+        return false;
+    const std::u16string_view after = statement.substr(close + 1);
+    if (after != u"" && after != u";")
+        return false;
+    function = statement.substr(0, open);
+    const std::u16string_view inside = statement.substr(open + 1, close - open - 1);
+    argument.reset();
+    if (inside.empty())
+        return true;
+    if (inside.size() > 9)
+        return false;
+    qint64 number = 0;
+    for (char16_t c : inside) {
+        if (c < u'0' || c > u'9')
+            return false;
+        number = number * 10 + (c - u'0');
+    }
+    argument = number;
+    return true;
+}
+
 HRESULT textOut(BSTR* out, const QJsonValue& value) {
     if (!out)
         return E_POINTER;
@@ -215,18 +244,17 @@ public:
         });
     }
     HRESULT execScript(BSTR code, BSTR, VARIANT*) override {
-        const std::u16string statement(viewOf(code));
-        const size_t open = statement.find(u'(');
-        if (open == std::u16string::npos || open == 0)
+        std::u16string function;
+        std::optional<qint64> argument;
+        if (!readCall(viewOf(code), function, argument))
             return E_INVALIDARG;
-        const std::u16string function = statement.substr(0, open);
         return HResultOfCall([&] {
             // What the page would read of the band when the statement runs:
             // statements run in the page later, in order.
             std::optional<std::u16string> html;
             if (function == u"AddTranslatedHTML")
                 html = pendingHTML();
-            page_.requests->barRun(page_.window, page_.page, function, html);
+            page_.requests->barRun(page_.window, page_.page, function, html, argument);
         });
     }
 

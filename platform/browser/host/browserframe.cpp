@@ -60,6 +60,7 @@ BrowserFrame::BrowserFrame(BrowserRequestsPtr requests, const FrameHandles& hand
 
 BrowserFrame::~BrowserFrame() {
     unsiteBands(false);
+    browser_->Disconnect();
     RemoveHostedBrowserPresenter(handles_.top);
     RemoveMenuPresenter(handles_.top);
     DestroyWindow(handles_.top);

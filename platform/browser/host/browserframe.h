@@ -19,7 +19,8 @@ public:
     BrowserFrame(BrowserRequestsPtr requests, const FrameHandles& handles, int tab,
                  MenuPresenter menus);
     // Unsites the bands (the browser window stays open: a later host may
-    // site them again) and ends the frame's windows.
+    // site them again), lets go of the browser's event sinks and ends the
+    // frame's windows.
     ~BrowserFrame();
     BrowserFrame(const BrowserFrame&) = delete;
     BrowserFrame& operator=(const BrowserFrame&) = delete;

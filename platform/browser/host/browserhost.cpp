@@ -50,10 +50,13 @@ QJsonObject readSelection(HostBrowser& browser) {
 } // namespace
 
 BrowserHost::BrowserHost(ExtensionPort& port)
-    : port_(port), requests_(std::make_shared<BrowserRequests>(&port)) {}
+    : port_(port), requests_(std::make_shared<BrowserRequests>(&port)) {
+    SetToolbarChangeListener([this](HWND toolbar) { toolbarChanged(toolbar); });
+}
 
 BrowserHost::~BrowserHost() {
     stop();
+    SetToolbarChangeListener(nullptr);
 }
 
 void BrowserHost::Start(std::function<void()> ended) {
@@ -72,6 +75,7 @@ BrowserFrame* BrowserHost::Frame(qint64 window) {
 
 void BrowserHost::stop() {
     frames_.clear();
+    windowOfSite_.clear();
     requests_->Detach();
     CoFreeUnusedLibraries();
 }
@@ -84,6 +88,7 @@ void BrowserHost::openFrame(qint64 window, qint64 tab) {
         [this, window](HMENU menu, POINT, HWND, const RECT*) { return showMenu(window, menu); });
     BrowserFrame& opened = *frame;
     frames_[window] = std::move(frame);
+    windowOfSite_[opened.Handles().site] = window;
     opened.EnableBars(requests_, window);
     opened.LoadBands();
 }
@@ -125,21 +130,26 @@ void BrowserHost::handle(const QJsonObject& message) {
         if (!frame)
             return;
         if (type == "windowClosed") {
+            const qint64 window = message["window"].toInteger();
             frame->Close();
-            frames_.erase(message["window"].toInteger());
-            shownToolbars_.erase(message["window"].toInteger());
+            windowOfSite_.erase(frame->Handles().site);
+            frames_.erase(window);
+            shownToolbars_.erase(window);
+            changedToolbars_.erase(window);
         } else if (type == "tabActivated") {
             frame->Browser().SetTab(int(message["tab"].toInteger()));
-        } else if (type == "navigated" || type == "documentComplete") {
+        } else if (type == "navigating" || type == "navigated" || type == "documentComplete") {
             if (message["tab"].toInteger() != frame->Browser().Tab())
                 return;
             const std::u16string url = message["url"].toString().toStdU16String();
-            if (type == "navigated")
+            if (type == "navigating")
+                frame->Browser().FireBeforeNavigate(url);
+            else if (type == "navigated")
                 frame->Browser().FireNavigateComplete(url);
             else
                 frame->Browser().FireDocumentComplete(int(message["frame"].toInteger()), url);
         } else if (type == "toolbarShown") {
-            syncToolbars(true, message["window"].toInteger());
+            sendToolbar(message["window"].toInteger(), *frame, true);
             frame->ShowBands();
         } else if (type == "toolbarCommand" || type == "toolbarDropDown") {
             pressToolbar(message, type == "toolbarDropDown");
@@ -151,7 +161,6 @@ void BrowserHost::handle(const QJsonObject& message) {
             frame->Bars()->Closed(int(message["page"].toInteger()));
         }
     }
-    scheduleToolbarSync();
 }
 
 void BrowserHost::pressToolbar(const QJsonObject& message, bool dropDown) {
@@ -225,21 +234,36 @@ void BrowserHost::probe(const QJsonObject& message) {
     port_.Send(reply);
 }
 
-// After the window messages the handled message caused have run; a sync
-// queued before those would not see their work.
-void BrowserHost::scheduleToolbarSync() {
-    QTimer::singleShot(0, &context_, [this] { syncToolbars(false); });
+void BrowserHost::toolbarChanged(HWND toolbar) {
+    auto found = windowOfSite_.find(GetParent(toolbar));
+    if (found == windowOfSite_.end())
+        return;
+    changedToolbars_.insert(found->second);
+    scheduleToolbarSync();
 }
 
-void BrowserHost::syncToolbars(bool always, qint64 only) {
-    for (auto& [window, frame] : frames_) {
-        if (only >= 0 && window != only)
-            continue;
-        const QJsonArray buttons = ToolbarButtonsMessage(frame->Toolbars());
-        const QByteArray shown = QJsonDocument(buttons).toJson(QJsonDocument::Compact);
-        if (!always && shownToolbars_[window] == shown)
-            continue;
-        shownToolbars_[window] = shown;
-        port_.Send({{"type", "toolbar"}, {"window", window}, {"buttons", buttons}});
-    }
+// After the window messages queued meanwhile have run (a band's refresh,
+// for one): they may change the toolbars further.
+void BrowserHost::scheduleToolbarSync() {
+    if (std::exchange(syncQueued_, true))
+        return;
+    QTimer::singleShot(0, &context_, [this] {
+        syncQueued_ = false;
+        syncToolbars();
+    });
+}
+
+void BrowserHost::syncToolbars() {
+    for (qint64 window : std::exchange(changedToolbars_, {}))
+        if (BrowserFrame* frame = Frame(window))
+            sendToolbar(window, *frame, false);
+}
+
+void BrowserHost::sendToolbar(qint64 window, BrowserFrame& frame, bool always) {
+    const QJsonArray buttons = ToolbarButtonsMessage(frame.Toolbars());
+    const QByteArray shown = QJsonDocument(buttons).toJson(QJsonDocument::Compact);
+    if (!always && shownToolbars_[window] == shown)
+        return;
+    shownToolbars_[window] = shown;
+    port_.Send({{"type", "toolbar"}, {"window", window}, {"buttons", buttons}});
 }

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 class BrowserHost {
 public:
@@ -38,14 +39,22 @@ private:
     void pressToolbar(const QJsonObject& message, bool dropDown);
     void offerContextMenus();
     void runContextCommand(BrowserFrame& frame, const QJsonObject& message);
+    void toolbarChanged(HWND toolbar);
+    // Sends the toolbars of the windows whose toolbars changed, once the
+    // window messages now queued have run.
     void scheduleToolbarSync();
-    void syncToolbars(bool always, qint64 only = -1);
+    void syncToolbars();
+    void sendToolbar(qint64 window, BrowserFrame& frame, bool always);
     void stop();
 
     ExtensionPort& port_;
     BrowserRequestsPtr requests_;
     std::string session_;
     std::map<qint64, std::unique_ptr<BrowserFrame>> frames_;
+    // The window of each frame's site window, where its toolbars are.
+    std::map<HWND, qint64> windowOfSite_;
+    std::set<qint64> changedToolbars_;
+    bool syncQueued_ = false;
     std::map<qint64, QByteArray> shownToolbars_;
     std::vector<MenuExtEntry> contextEntries_;
     QObject context_;

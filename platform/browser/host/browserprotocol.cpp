@@ -24,8 +24,10 @@ bool hasType(const QJsonValue& value, const QString& type) {
     return false;
 }
 
-// Each field of `fields` ("name" or optional "name?") with its type.
-std::string checkFields(const QJsonObject& fields, const QJsonObject& object) {
+// Each field of `fields` ("name" or optional "name?") with its type, and
+// no field they do not name (but `named`, the message's type).
+std::string checkFields(const QJsonObject& fields, const QJsonObject& object,
+                        const QString& named = {}) {
     for (auto field = fields.begin(); field != fields.end(); ++field) {
         QString name = field.key();
         const bool optional = name.endsWith('?');
@@ -37,6 +39,13 @@ std::string checkFields(const QJsonObject& fields, const QJsonObject& object) {
         if (!hasType(value, field.value().toString()))
             return "field '" + name.toStdString() + "' is not " +
                    field.value().toString().toStdString();
+    }
+    for (auto field = object.begin(); field != object.end(); ++field) {
+        const QString& name = field.key();
+        const bool inProtocol =
+            !name.endsWith('?') && (fields.contains(name) || fields.contains(name + '?'));
+        if (name != named && !inProtocol)
+            return "field '" + name.toStdString() + "' is not in the protocol";
     }
     return {};
 }
@@ -65,7 +74,7 @@ std::string BrowserProtocol::check(MessageDirection direction, const QJsonObject
         definition_[direction == MessageDirection::ToHost ? "toHost" : "toBrowser"].toObject();
     if (!messages.contains(type.toString()))
         return "unknown message type '" + type.toString().toStdString() + "'";
-    return checkFields(messages[type.toString()].toObject(), message);
+    return checkFields(messages[type.toString()].toObject(), message, "type");
 }
 
 std::string BrowserProtocol::checkRequest(const QString& op, const QJsonObject& args) const {

@@ -21,7 +21,10 @@ TEST(BrowserProtocol, MessagesFromTheBrowserAreCheckedAgainstTheDefinition) {
         {"reply with a value", R"({"type":"reply","id":3,"value":{"a":1}})", true},
         {"reply with an error", R"({"type":"reply","id":3,"error":"gone"})", true},
         {"reply without anything", R"({"type":"reply","id":3})", true},
-        {"extra fields", R"({"type":"windowClosed","window":2,"more":true})", true},
+        {"a field the protocol does not name",
+         R"({"type":"windowOpened","window":2,"tab":3,"evil":true})", false},
+        {"an optional field's name without its mark", R"({"type":"reply","id":3,"value?":1})",
+         false},
         {"missing field", R"({"type":"windowOpened","window":2})", false},
         {"text for a number", R"({"type":"windowClosed","window":"2"})", false},
         {"fraction for a number", R"({"type":"windowClosed","window":2.5})", false},
@@ -44,9 +47,16 @@ TEST(BrowserProtocol, RequestsAndTheirAnswersHaveTheirShapes) {
     EXPECT_EQ(protocol.checkRequest("frame.selection", {{"tab", 1}, {"frame", 0}}), "");
     EXPECT_NE(protocol.checkRequest("frame.selection", {{"tab", 1}}), "");
     EXPECT_NE(protocol.checkRequest("page.delete", {}), "");
+    EXPECT_NE(protocol.checkRequest("frame.selection", {{"tab", 1}, {"frame", 0}, {"all", true}}),
+              "")
+        << "an argument the protocol does not name";
     EXPECT_EQ(protocol.checkValue("frame.selection", QJsonObject{{"type", "Text"}, {"text", "x"}}),
               "");
     EXPECT_NE(protocol.checkValue("frame.selection", QJsonObject{{"type", "Text"}}), "");
+    EXPECT_NE(protocol.checkValue("frame.selection",
+                                  QJsonObject{{"type", "Text"}, {"text", "x"}, {"html", "<b>"}}),
+              "")
+        << "a value's field the protocol does not name";
     EXPECT_NE(protocol.checkValue("frame.children", QJsonObject{}), "");
     EXPECT_EQ(protocol.checkValue("frame.children", QJsonArray{1, 2}), "");
     const QJsonObject frame{{"tagName", "IFRAME"},

@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+#include <cstdio>
+
 namespace {
 
 std::u16string textOf(const QJsonObject& object, const char* field) {
@@ -17,12 +19,15 @@ QJsonObject frameArgs(int tab, int frame) {
 
 } // namespace
 
-QJsonValue BrowserRequests::ask(const QString& op, const QJsonObject& args) const {
+QJsonValue BrowserRequests::ask(const QString& op, const QJsonObject& args, DWORD timeout) const {
     if (!port_)
         throw HResultException(E_FAIL);
-    ExtensionPort::Reply reply = port_->Request(op, args, ExtensionPort::kRequestTimeout);
-    if (!reply.answered || !reply.error.isEmpty())
+    ExtensionPort::Reply reply = port_->Request(op, args, timeout);
+    if (!reply.answered || !reply.error.isEmpty()) {
+        std::fprintf(stderr, "browser host: %s failed: %s\n", qPrintable(op),
+                     reply.answered ? qPrintable(reply.error) : "no answer in time");
         throw HResultException(E_FAIL);
+    }
     return reply.value;
 }
 
@@ -62,7 +67,9 @@ std::vector<FrameElement> BrowserRequests::frameElements(int tab, int frame,
     QJsonObject args = frameArgs(tab, frame);
     args["tag"] = QString::fromStdU16String(tag);
     std::vector<FrameElement> elements;
-    for (const QJsonValue& item : ask("frame.elements", args).toArray()) {
+    // The elements' markup may be the whole of a large page.
+    for (const QJsonValue& item :
+         ask("frame.elements", args, ExtensionPort::kPageReadTimeout).toArray()) {
         const QJsonObject element = item.toObject();
         elements.push_back({textOf(element, "tagName"), textOf(element, "name"),
                             textOf(element, "src"), textOf(element, "outerHTML")});
@@ -70,16 +77,25 @@ std::vector<FrameElement> BrowserRequests::frameElements(int tab, int frame,
     return elements;
 }
 
+void BrowserRequests::frameAlert(int tab, int frame, const std::u16string& text) const {
+    QJsonObject args = frameArgs(tab, frame);
+    args["text"] = QString::fromStdU16String(text);
+    ask("frame.alert", args);
+}
+
 void BrowserRequests::barShow(qint64 window, int page) const {
     ask("bar.show", {{"window", window}, {"page", page}});
 }
 
 void BrowserRequests::barRun(qint64 window, int page, const std::u16string& function,
-                             const std::optional<std::u16string>& html) const {
+                             const std::optional<std::u16string>& html,
+                             std::optional<qint64> argument) const {
     QJsonObject args{
         {"window", window}, {"page", page}, {"function", QString::fromStdU16String(function)}};
     if (html)
         args["html"] = QString::fromStdU16String(*html);
+    if (argument)
+        args["argument"] = *argument;
     ask("bar.run", args);
 }
 

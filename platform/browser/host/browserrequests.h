@@ -1,9 +1,12 @@
 #pragma once
 // What the browser objects ask of the extension, one request each: the
 // state of a tab, a navigation, and the document, selection and child
-// frames of a frame of a tab, and its elements of one tag. A failed or refused request is thrown as
+// frames of a frame of a tab, its elements of one tag, and a message shown
+// over its page. A failed or refused request is thrown as
 // HResultException(E_FAIL); once the host has let go of the connection
 // every request fails so.
+
+#include "platform/browser/host/extensionport.h"
 
 #include <QJsonObject>
 
@@ -11,8 +14,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class ExtensionPort;
 
 struct TabState {
     std::u16string url;
@@ -50,17 +51,22 @@ public:
     FrameSelection frameSelection(int tab, int frame) const;
     std::vector<int> frameChildren(int tab, int frame) const;
     std::vector<FrameElement> frameElements(int tab, int frame, const std::u16string& tag) const;
+    // Shows the message over the frame's page; the user's answer is not awaited.
+    void frameAlert(int tab, int frame, const std::u16string& text) const;
     // The page of a band's bar (by its number) in a window: shown, one of
     // its functions run, one of its elements (0: the page) asked.
     void barShow(qint64 window, int page) const;
-    // `html` goes with AddTranslatedHTML: what it appends.
+    // `html` goes with AddTranslatedHTML: what it appends; `argument` is
+    // the function's one argument, when it has one.
     void barRun(qint64 window, int page, const std::u16string& function,
-                const std::optional<std::u16string>& html = std::nullopt) const;
+                const std::optional<std::u16string>& html = std::nullopt,
+                std::optional<qint64> argument = std::nullopt) const;
     QJsonValue barDom(qint64 window, int page, const QString& op, int node,
                       const QJsonObject& more = {}) const;
 
 private:
-    QJsonValue ask(const QString& op, const QJsonObject& args) const;
+    QJsonValue ask(const QString& op, const QJsonObject& args,
+                   DWORD timeout = ExtensionPort::kRequestTimeout) const;
 
     ExtensionPort* port_;
 };

@@ -35,3 +35,9 @@ void EventConnection::Fire(DISPID event, std::vector<VARIANT> arguments) {
         VariantClear(&result);
     }
 }
+
+void EventConnection::DisconnectAll() {
+    // A sink let go here may unadvise itself: the list is empty by then.
+    std::map<DWORD, ComPtr<IDispatch>> sinks = std::move(sinks_);
+    sinks_.clear();
+}

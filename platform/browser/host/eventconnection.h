@@ -17,6 +17,8 @@ public:
     // Calls every sink with the arguments in their order (the event's
     // first argument first); the caller still owns them.
     void Fire(DISPID event, std::vector<VARIANT> arguments);
+    // The source is going: every sink is let go, as if it had unadvised.
+    void DisconnectAll();
 
 private:
     std::map<DWORD, ComPtr<IDispatch>> sinks_;

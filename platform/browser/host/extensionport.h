@@ -54,6 +54,8 @@ public:
     static double BrowserMilliseconds();
 
     static constexpr DWORD kRequestTimeout = 10000;
+    // A page's whole markup, which a large page takes long to give.
+    static constexpr DWORD kPageReadTimeout = 120000;
 
 private:
     void readLoop();

@@ -235,25 +235,43 @@ TEST_F(HostBridge, BrowserEventsReachTheAdvisedSinks) {
     ASSERT_EQ(point->Advise(sink->unknown(), &cookie), S_OK);
 
     extension_.Send({{"type", "navigated"}, {"window", 1}, {"tab", 99}, {"url", "http://other/"}});
+    extension_.Send(
+        {{"type", "navigating"}, {"window", 1}, {"tab", 11}, {"url", "http://a.test/"}});
     extension_.Send({{"type", "navigated"}, {"window", 1}, {"tab", 11}, {"url", "http://a.test/"}});
     extension_.Send(
         {{"type", "documentComplete"}, {"window", 1}, {"tab", 11}, {"frame", 3}, {"url", "f"}});
     extension_.Send(
         {{"type", "documentComplete"}, {"window", 1}, {"tab", 11}, {"frame", 0}, {"url", "t"}});
-    ASSERT_TRUE(WaitUntil([&] { return sink->events.size() == 3; }));
-    EXPECT_EQ(sink->events[0].id, DISPID_NAVIGATECOMPLETE2);
-    EXPECT_EQ(sink->events[0].url, u"http://a.test/") << "another tab's navigation is not told";
+    ASSERT_TRUE(WaitUntil([&] { return sink->events.size() == 4; }));
+    EXPECT_EQ(sink->events[0].id, DISPID_BEFORENAVIGATE2);
+    EXPECT_EQ(sink->events[0].url, u"http://a.test/");
     EXPECT_EQ(sink->events[0].browser, static_cast<IDispatch*>(&browser()));
-    EXPECT_EQ(sink->events[1].id, DISPID_DOCUMENTCOMPLETE);
-    EXPECT_NE(sink->events[1].browser, static_cast<IDispatch*>(&browser())) << "a frame's";
-    EXPECT_EQ(sink->events[2].browser, static_cast<IDispatch*>(&browser()));
+    EXPECT_EQ(sink->events[1].id, DISPID_NAVIGATECOMPLETE2);
+    EXPECT_EQ(sink->events[1].url, u"http://a.test/") << "another tab's navigation is not told";
+    EXPECT_EQ(sink->events[1].browser, static_cast<IDispatch*>(&browser()));
+    EXPECT_EQ(sink->events[2].id, DISPID_DOCUMENTCOMPLETE);
+    EXPECT_NE(sink->events[2].browser, static_cast<IDispatch*>(&browser())) << "a frame's";
+    EXPECT_EQ(sink->events[3].browser, static_cast<IDispatch*>(&browser()));
 
     extension_.Send({{"type", "windowClosed"}, {"window", 1}});
-    ASSERT_TRUE(WaitUntil([&] { return sink->events.size() == 4; }));
-    EXPECT_EQ(sink->events[3].id, DISPID_ONQUIT);
+    ASSERT_TRUE(WaitUntil([&] { return sink->events.size() == 5; }));
+    EXPECT_EQ(sink->events[4].id, DISPID_ONQUIT);
     EXPECT_EQ(host_->Frame(1), nullptr);
-    EXPECT_EQ(point->Unadvise(cookie), S_OK);
-    EXPECT_EQ(point->Unadvise(cookie), CONNECT_E_NOCONNECTION);
+    EXPECT_EQ(point->Unadvise(cookie), CONNECT_E_NOCONNECTION)
+        << "a browser that goes lets go of its sinks";
+}
+
+TEST_F(HostBridge, APagesWindowShowsAMessageWithoutWaitingForTheUser) {
+    extension_.OnRequest("frame.alert", [](const QJsonObject&) -> QJsonValue { return {}; });
+    ComPtr<IHTMLDocument2> page = document(browser());
+    ComPtr<IHTMLWindow2> window;
+    ASSERT_EQ(page->get_parentWindow(window.put()), S_OK);
+    EXPECT_EQ(window->alert(ComBstr(u"このページを翻訳することはできません。").get()), S_OK);
+    std::vector<QJsonObject> alerts = extension_.Requests("frame.alert");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]["args"].toObject(),
+              (QJsonObject{
+                  {"tab", 11}, {"frame", 0}, {"text", "このページを翻訳することはできません。"}}));
 }
 
 TEST_F(HostBridge, MalformedMessagesAreRefusedAndTheConnectionGoesOn) {
@@ -264,10 +282,12 @@ TEST_F(HostBridge, MalformedMessagesAreRefusedAndTheConnectionGoesOn) {
     extension_.Send({{"type", "windowOpened"}, {"window", 8589934592.0}, {"tab", 3}});
     extension_.Send({{"type", "unheardOf"}});
     extension_.Send({{"type", "reply"}, {"id", 4711}, {"value", 1}});
+    extension_.Send({{"type", "windowOpened"}, {"window", 8}, {"tab", 3}, {"evil", true}});
     extension_.Send({{"type", "windowOpened"}, {"window", 7}, {"tab", 3}});
     ASSERT_TRUE(WaitUntil([this] { return host_->Frame(7) != nullptr; }));
     EXPECT_FALSE(ended_);
     EXPECT_EQ(host_->Frame(2), nullptr);
+    EXPECT_EQ(host_->Frame(8), nullptr) << "a field the protocol does not name";
     ComPtr<IHTMLDocument2> page = document(browser());
     EXPECT_EQ(selectionOf(*page), u"選んだ文 0");
 }

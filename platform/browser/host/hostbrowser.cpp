@@ -109,6 +109,10 @@ void HostBrowser::fire(DISPID event, IDispatch* browser, const std::u16string& u
     events_->Fire(event, {argument[0], argument[1]});
 }
 
+void HostBrowser::FireBeforeNavigate(const std::u16string& url) {
+    fire(DISPID_BEFORENAVIGATE2, this, url);
+}
+
 void HostBrowser::FireNavigateComplete(const std::u16string& url) {
     fire(DISPID_NAVIGATECOMPLETE2, this, url);
 }

@@ -24,9 +24,12 @@ public:
     int Tab() const { return tab_; }
     // Sends the event to every advised sink, with this browser (or a
     // frame's browser) first.
+    void FireBeforeNavigate(const std::u16string& url);
     void FireNavigateComplete(const std::u16string& url);
     void FireDocumentComplete(int frame, const std::u16string& url);
     void FireQuit();
+    // The window's browser is going: its event sinks are let go.
+    void Disconnect() { events_->DisconnectAll(); }
     // Shows the explorer bar of a class id.
     void SetBarShower(std::function<HRESULT(const CLSID&)> shower) {
         barShower_ = std::move(shower);

@@ -56,6 +56,11 @@ HRESULT HostWindow::get_location(IHTMLLocation** location) {
     return S_OK;
 }
 
+HRESULT HostWindow::alert(BSTR message) {
+    const std::u16string text(message ? message : u"", SysStringLen(message));
+    return HResultOfCall([&] { requests_->frameAlert(tab_, frame_, text); });
+}
+
 HRESULT HostLocation::get_href(BSTR* href) {
     if (!href)
         return E_POINTER;

@@ -17,6 +17,7 @@ public:
     HRESULT get_document(IHTMLDocument2** document) override;
     HRESULT get_name(BSTR* name) override;
     HRESULT get_location(IHTMLLocation** location) override;
+    HRESULT alert(BSTR message) override;
 
 private:
     BrowserRequestsPtr requests_;

@@ -10,6 +10,7 @@
 #include "platform/com/apartment.h"
 #include "platform/ui/uiapplication.h"
 
+#include <QSocketNotifier>
 #include <QString>
 
 #include <csignal>
@@ -44,6 +45,28 @@ void takeProtocolPipes(int& in, int& out) {
     dup2(STDERR_FILENO, STDOUT_FILENO);
 }
 
+int terminationPipe[2] = {-1, -1};
+
+void onTermination(int) {
+    const char byte = 1;
+    (void)!write(terminationPipe[1], &byte, 1);
+}
+
+// The browser asks its hosts to end (SIGTERM) as it closes: the host ends
+// as when the browser's side of the connection goes, letting go of every
+// band first, so that the servers they use end with it.
+void endOnTermination(QCoreApplication& application) {
+    if (pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application,
+                     [] { QCoreApplication::quit(); });
+    struct sigaction action {};
+    action.sa_handler = onTermination;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +90,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     UiApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
+    endOnTermination(application);
     CoInitialize(nullptr);
     int exitCode = 0;
     {

@@ -35,11 +35,32 @@ QJsonArray ToolbarButtonsMessage(const std::vector<HWND>& toolbars) {
     return buttons;
 }
 
+std::u16string MenuItemLabel(std::u16string_view text) {
+    std::u16string label;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'&') {
+            label += text[i];
+            continue;
+        }
+        if (i + 1 == text.size())
+            break;
+        // "(&C)": the key in brackets after the words, gone with them.
+        if (!label.empty() && label.back() == u'(' && i + 2 < text.size() && text[i + 2] == u')' &&
+            text[i + 1] != u'&') {
+            label.pop_back();
+            i += 2;
+            continue;
+        }
+        label += text[++i];
+    }
+    return label;
+}
+
 QJsonArray MenuItemsMessage(const std::vector<MenuItemView>& items) {
     QJsonArray list;
     for (const MenuItemView& item : items)
         list.append(QJsonObject{{"id", qint64(item.id)},
-                                {"text", QString::fromStdU16String(item.text)},
+                                {"text", QString::fromStdU16String(MenuItemLabel(item.text))},
                                 {"separator", item.separator},
                                 {"checked", item.checked},
                                 {"grayed", item.grayed},

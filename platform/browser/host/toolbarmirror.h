@@ -6,7 +6,14 @@
 
 #include <QJsonArray>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 QJsonArray ToolbarButtonsMessage(const std::vector<HWND>& toolbars);
 QJsonArray MenuItemsMessage(const std::vector<MenuItemView>& items);
+
+// A menu item's text as the browser's menus show it: without the markers of
+// keyboard access ("&C" shows "C", "&&" an "&"), which they do not offer;
+// the Japanese form "コピー(&C)" loses its whole "(&C)".
+std::u16string MenuItemLabel(std::u16string_view text);
