@@ -1,3 +1,10 @@
+# Tests and benchmarks keep line tables and function names, enough for a
+# failure's stack and a profile; the full debug information of their own
+# files cost much of their build and was not read.
+function(suite_line_tables_only target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+endfunction()
+
 # suite_test_support(name SOURCES a.cpp ... LIBS lib ...)
 # Test helpers that several test programs list among their sources, compiled
 # once: a test program that lists one of them links this object library
@@ -6,6 +13,7 @@ function(suite_test_support name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} OBJECT ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gtest GTest::gmock)
+  suite_line_tables_only(${name})
   foreach(source IN LISTS ARG_SOURCES)
     get_filename_component(path ${source} ABSOLUTE)
     set_property(GLOBAL PROPERTY SUITE_TEST_SUPPORT_${path} ${name})
@@ -28,6 +36,7 @@ function(suite_add_program_with_supports name)
   endforeach()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${supports})
+  suite_line_tables_only(${name})
 endfunction()
 
 # suite_add_test(name SOURCES a_test.cpp ... LIBS lib ...)
