@@ -51,8 +51,7 @@ protected:
     template <class Interface, auto Member, class... Arguments>
     HRESULT forwardCall(Arguments... arguments) {
         constexpr size_t index = MethodIndex<Interface, Member>;
-        constexpr uint32_t inOut =
-            std::get<index>(InterfaceTable<Interface>::methods).inOutParameters;
+        constexpr uint32_t inOut = InterfaceTable<Interface>::entries[index].inOutParameters;
         CallFrame frame;
         HRESULT hr = PackArguments<Member>(inOut, frame, arguments...);
         if (FAILED(hr))
@@ -63,6 +62,12 @@ protected:
 };
 
 template <class Interface, class Top> class ProxyLayer;
+
+// The parameter types of a proxy's methods, looked up through the proxy's
+// type so that a layer's methods are only declared where it is made.
+template <class Top> struct ProxyParameters {
+    template <auto Member, size_t N> using Type = MethodParameter<Member, N>;
+};
 
 template <class Top> class ProxyLayer<IUnknown, Top> : public InterfaceProxyBase<Top> {
 public:

@@ -7,6 +7,8 @@
 //   - the proxy that other threads and processes call the interface
 //     through (CoMarshalInterThreadInterfaceInStream, local servers);
 //   - the stub that runs a proxy's call on the object.
+// These are compiled once per interface (interfacedefinitions.h); a file
+// that includes the table only refers to them.
 //
 // Declare the interface as a plain abstract class, then its table at global
 // scope (outside any namespace) where the interface is declared:
@@ -48,8 +50,6 @@
 #include "platform/com/interfaceproxy.h"
 #include "platform/com/preprocessor.h"
 
-#include <array>
-
 #define COM_METHOD(dispId, Name, arity) (DISPATCH_METHOD, dispId, Name, Name, arity, 0)
 #define COM_METHOD_INOUT(dispId, Name, arity, inOut)                                               \
     (DISPATCH_METHOD, dispId, Name, Name, arity, inOut)
@@ -61,15 +61,23 @@
 #define COM_INTERFACE_TABLE(Interface, ...)                                                        \
     template <> struct InterfaceTable<Interface> {                                                 \
         static constexpr const char* name = #Interface;                                            \
-        static constexpr auto methods = std::tuple_cat(                                            \
-            COM_PP_FOR_EACH(COM_TABLE_ENTRY, Interface, __VA_ARGS__) std::tuple<>());              \
+        static constexpr TableEntry entries[] = {                                                  \
+            COM_PP_FOR_EACH(COM_TABLE_ENTRY, Interface, __VA_ARGS__) TableEntry{}};                \
+        using Members =                                                                            \
+            MemberList<COM_PP_FOR_EACH(COM_TABLE_MEMBER, Interface, __VA_ARGS__) nullptr>;         \
     };                                                                                             \
     template <class Top>                                                                           \
     class ProxyLayer<Interface, Top> : public ProxyLayer<typename Interface::InterfaceBase, Top> { \
+        /* Named through Top: the parameter types are worked out only where */                     \
+        /* the proxy is made (interfacedefinitions.h). */                                          \
+        template <auto Member, size_t N>                                                           \
+        using MethodParameter = typename ProxyParameters<Top>::template Type<Member, N>;           \
+                                                                                                   \
     public:                                                                                        \
         using ProxyLayer<typename Interface::InterfaceBase, Top>::ProxyLayer;                      \
         COM_PP_FOR_EACH(COM_PROXY_ENTRY, Interface, __VA_ARGS__)                                   \
     };                                                                                             \
+    extern template struct InterfaceDescriptorOf<Interface>;                                       \
     template <> struct InterfaceRegistration<Interface> {                                          \
         static inline const bool registered = RegisterInterfaceTable<Interface>();                 \
     }
@@ -77,7 +85,11 @@
 #define COM_TABLE_ENTRY(Interface, entry)                                                          \
     COM_PP_CALL(COM_TABLE_ENTRY_X, Interface, COM_PP_REMOVE_PARENS entry)
 #define COM_TABLE_ENTRY_X(Interface, kind, dispId, Name, Member, arity, inOut)                     \
-    std::tuple{TableMethod<&Interface::Member>{kind, dispId, #Name, inOut}},
+    TableEntry{kind, dispId, #Name, inOut},
+
+#define COM_TABLE_MEMBER(Interface, entry)                                                         \
+    COM_PP_CALL(COM_TABLE_MEMBER_X, Interface, COM_PP_REMOVE_PARENS entry)
+#define COM_TABLE_MEMBER_X(Interface, kind, dispId, Name, Member, arity, inOut) &Interface::Member,
 
 #define COM_PROXY_ENTRY(Interface, entry)                                                          \
     COM_PP_CALL(COM_PROXY_ENTRY_X, Interface, COM_PP_REMOVE_PARENS entry)
@@ -89,83 +101,16 @@
 
 template <class Interface> struct InterfaceRegistration;
 
-namespace interfacetable_detail {
-
-template <class Interface, size_t K> HRESULT callEntry(void* object, CallFrame& frame) {
-    constexpr auto entry = std::get<K>(InterfaceTable<Interface>::methods);
-    return CallTableMethod<decltype(entry)::member>(static_cast<Interface*>(object),
-                                                    entry.inOutParameters, frame);
-}
-
-template <auto Member> constexpr uint32_t pointerParameters() {
-    return []<size_t... K>(std::index_sequence<K...>) {
-        return ((ParameterTraits<MethodParameter<Member, K>>::isPointer ? uint32_t(1) << K : 0) |
-                ... | uint32_t(0));
-    }
-    (std::make_index_sequence<MethodTraits<decltype(Member)>::arity>{});
-}
-
-template <class Interface, size_t K> constexpr TableMethodInfo methodInfo() {
-    constexpr auto entry = std::get<K>(InterfaceTable<Interface>::methods);
-    constexpr auto member = decltype(entry)::member;
-    return {entry.kind,
-            entry.dispId,
-            entry.name,
-            UINT(MethodTraits<decltype(member)>::arity),
-            pointerParameters<member>(),
-            entry.inOutParameters,
-            &callEntry<Interface, K>};
-}
-
-template <class Interface> struct Description {
-    static constexpr size_t count =
-        std::tuple_size_v<std::remove_cvref_t<decltype(InterfaceTable<Interface>::methods)>>;
-    static constexpr auto methods = []<size_t... K>(std::index_sequence<K...>) {
-        return std::array<TableMethodInfo, count>{methodInfo<Interface, K>()...};
-    }
-    (std::make_index_sequence<count>{});
-    using Base = typename Interface::InterfaceBase;
-
-    static constexpr const InterfaceDescriptor* base() {
-        if constexpr (HasInterfaceTable<Base>)
-            return &Description<Base>::descriptor;
-        else
-            return nullptr;
-    }
-
-    static constexpr auto toDispatch() {
-        IDispatch* (*convert)(void*) = nullptr;
-        if constexpr (std::is_base_of_v<IDispatch, Interface>)
-            convert = [](void* object) -> IDispatch* { return static_cast<Interface*>(object); };
-        return convert;
-    }
-
-    // A constant: registration, which runs in no fixed order among the
-    // static initialisers, always finds it filled in.
-    static constexpr InterfaceDescriptor descriptor{
-        IidOf<Interface>,
-        InterfaceTable<Interface>::name,
-        methods.data(),
-        count,
-        base(),
-        [](void* object) -> void* {
-            if constexpr (std::is_void_v<Base>)
-                return object;
-            else
-                return static_cast<Base*>(static_cast<Interface*>(object));
-        },
-        [](ObjectProxy& owner) -> InterfaceProxyRoot* {
-            return new InterfaceProxy<Interface>(owner);
-        },
-        toDispatch(),
-    };
+// The descriptor of an interface, compiled once for the whole program
+// (interfacedefinitions.h): its stubs and proxy are not instantiated again in
+// every file that includes the interface.
+template <HasInterfaceTable Interface> struct InterfaceDescriptorOf {
+    static const InterfaceDescriptor descriptor;
 };
-
-} // namespace interfacetable_detail
 
 // The descriptor of an interface with a table.
 template <HasInterfaceTable Interface> constexpr const InterfaceDescriptor& DescriptorOf() {
-    return interfacetable_detail::Description<Interface>::descriptor;
+    return InterfaceDescriptorOf<Interface>::descriptor;
 }
 
 template <HasInterfaceTable Interface> bool RegisterInterfaceTable() {

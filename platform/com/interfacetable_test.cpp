@@ -1,5 +1,6 @@
 #include "platform/com/classfactory.h"
 #include "platform/com/combstr.h"
+#include "platform/com/interfacedefinitions.h"
 #include "platform/com/objectproxy.h"
 #include "platform/com/widgetchecks.h"
 
@@ -251,7 +252,7 @@ TEST_F(ProxyTest, ScriptsReachTheObjectsOwnInvoke) {
 // A table's descriptor is a constant, so registering it never depends on
 // the order in which static initialisers run (a descriptor registered
 // before it was filled in went under the null IID).
-static_assert(DescriptorOf<ITestWidget>().iid == IidOf<ITestWidget>);
+static_assert(interfacetable_detail::Description<ITestWidget>::make().iid == IidOf<ITestWidget>);
 
 TEST(InterfaceRegistry, EveryTableIsFoundByItsIid) {
     EXPECT_EQ(FindInterface(IidOf<ITestWidget>), &DescriptorOf<ITestWidget>());

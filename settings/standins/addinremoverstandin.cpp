@@ -7,6 +7,7 @@
 #include "platform/com/combstr.h"
 #include "platform/com/dispatchof.h"
 #include "platform/com/inprocserver.h"
+#include "platform/com/interfacedefinitions.h"
 #include "settings/standins/standinrecords.h"
 
 #include <QString>
@@ -21,6 +22,8 @@ public:
 
 COM_INTERFACE_TABLE(IDelOfficeAddin,
                     COM_METHOD_INOUT(0x60030000, RemoveAddin, 2, InOutParameters(0, 1)));
+// Declared here alone, so compiled here.
+COM_INTERFACE_DEFINITIONS(IDelOfficeAddin);
 
 namespace {
 
