@@ -122,6 +122,7 @@ public:
     // The pair change without storing the pair as the program's last;
     // recheckMode 1: ask (alert 119) when the source language changed,
     // 2: recheck every sentence end without asking, else none.
+    static constexpr int kNoRecheck = 0;
     void ChangeLanguagePair(const std::string& pair, int recheckMode);
     void MarkModified();
 
@@ -373,6 +374,7 @@ public:
     // From the sentence database.
     void AboutToRemoveSentenceBoundaries(int32_t index, int32_t count) override;
     void AboutToInsertSentences(int32_t index, int32_t count) override;
+    void AboutToMoveSentenceBounds(int32_t index, int32_t count) override;
     void AboutToEditSentence(int32_t index) override;
     void SentenceEdited(int32_t index) override;
     void AboutToEditSentences(int32_t index, int32_t count) override;

@@ -255,6 +255,12 @@ void TADocView_SideBySide::SentenceBoundariesRemoved(int32_t index, int32_t) {
     WidenDirtyRanges(index);
 }
 
+void TADocView_SideBySide::SentenceBoundsMoved(int32_t index, int32_t count) {
+    NoteBoundsMoved();
+    for (int32_t k = 0; k < count; ++k)
+        WidenDirtyRanges(index + k);
+}
+
 void TADocView_SideBySide::SentencesInserted(int32_t index, int32_t count) {
     // A split: the text on either side of the new boundaries is as it was.
     // Each range covers the neighbours of the sentences it is widened by;

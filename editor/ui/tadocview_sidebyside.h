@@ -43,6 +43,7 @@ public:
 
     // SentenceDatabaseWatcher
     void SentenceBoundariesRemoved(int32_t index, int32_t count) override;
+    void SentenceBoundsMoved(int32_t index, int32_t count) override;
     void SentencesInserted(int32_t index, int32_t count) override;
     void SentenceEdited(int32_t index) override;
     void SentencesEdited(int32_t index, int32_t count) override;

@@ -245,6 +245,56 @@ TEST_F(SideBySideTest, UndoAndRedoGoToTheActivePane) {
     EXPECT_EQ(Text(translation).substr(0, 5), u"良いY犬。");
 }
 
+// Text typed into a new document, scanned and translated, all selected and
+// replaced by one key: one undo brings it back whatever the repair and the
+// scan did to the sentences meanwhile, and the document translates on.
+TEST_F(SideBySideTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        std::u16string left;
+    };
+    const std::vector<Case> cases = {
+        {"Return", Qt::Key_Return, u"\n"},
+        {"Delete", Qt::Key_Delete, u""},
+        {"a letter", Qt::Key_X, u"x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TranslatorAssistantDoc* document = Open(u"");
+        TEView& source = Pane(document, true);
+        QTest::keyClicks(&source, "Hello world. Good day.");
+        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+        ASSERT_TRUE(ScanToTheEnd(document));
+        Translate(document);
+        const Texts typed{u"Hello world. ", u"Good day."};
+        ASSERT_EQ(SourceSentences(document), typed);
+        const Texts translated = TranslatedSentences(document);
+        auto command = [&](UINT id) {
+            ViewOf(document)->OnCmdMsg(id, CommandCode::Execute, nullptr);
+        };
+        command(ID_EDIT_SELECT_ALL);
+        QTest::keyClick(&source, c.key);
+        Settle();
+        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+        ASSERT_TRUE(ScanToTheEnd(document));
+        std::u16string left = Text(source);
+        std::erase(left, u'\0');
+        EXPECT_EQ(left, c.left);
+        command(ID_EDIT_UNDO);
+        Settle();
+        EXPECT_EQ(SourceSentences(document), typed);
+        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+        ASSERT_TRUE(ScanToTheEnd(document));
+        EXPECT_EQ(SourceSentences(document), typed);
+        Translate(document);
+        EXPECT_FALSE(document->IsInEngineErrorState());
+        EXPECT_EQ(TranslatedSentences(document), translated);
+        document->SetModifiedFlag(false);
+        document->OnCloseDocument();
+    }
+}
+
 TEST_F(SideBySideTest, SentencesStartAtTheSameHeightInBothPanes) {
     // A long source sentence facing a short translation and the other way
     // round, and blank lines that belong to the next sentence.

@@ -28,6 +28,11 @@ public:
     bool CanUnDo() const override;
     bool CanReDo() const override;
     bool Follows(const Command& previous) const override;
+    // An edit in or right beside the command's text (at most one unit
+    // away) is taken in; one apart from it is passed on; one that reaches
+    // farther into or over the command's text is a conflict.
+    Carry CarryOver(CarriedEdit& edit, bool done) override;
+    void TakeTextState(uint64_t state, bool done) override;
     bool Absorb(const Command& next) override;
 
     size_t GetAt() const { return fAt; }
