@@ -202,8 +202,12 @@ TEST_F(WordFeaturesTest, AnAlternativeFromTheSubmenuReplacesTheWord) {
         EXPECT_EQ(items, expected);
         if (c.caret == 10 && !c.moved) {
             menu.adjustSize();
-            menu.grab().save(QString::fromUtf8(SCREENSHOT_DIR) +
-                             "/wordfeatures_alternates_menu.png");
+            const QImage picture = menu.grab().toImage();
+            picture.save(QString::fromUtf8(SCREENSHOT_DIR) + "/wordfeatures_alternates_menu.png");
+            // No item's text reaches the menu's right edge.
+            const QRgb background = picture.pixel(picture.width() - 1, 0);
+            for (int y = 0; y < picture.height(); ++y)
+                EXPECT_EQ(picture.pixel(picture.width() - 1, y), background) << "row " << y;
         }
         EXPECT_TRUE(Enabled(document, kAlternateWordDialog));
         if (c.moved)
