@@ -109,6 +109,8 @@ void SentenceDatabase::SplitAtRestoredSeparators(int32_t index, bool source,
         sentence.SetNeedsEndCheck(true);
     }
     Tell(&SentenceDatabaseWatcher::SentencesInserted, index + 1, count);
+    // No text moved on this side: its panes lay the pieces out anew.
+    Tell(&SentenceDatabaseWatcher::SentenceBoundsMoved, index, count + 1);
 }
 
 int32_t SentenceDatabase::TakeRestoredSeparators(int32_t index, bool source) {

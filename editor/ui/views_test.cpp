@@ -245,54 +245,49 @@ TEST_F(SideBySideTest, UndoAndRedoGoToTheActivePane) {
     EXPECT_EQ(Text(translation).substr(0, 5), u"良いY犬。");
 }
 
-// Text typed into a new document, scanned and translated, all selected and
-// replaced by one key: one undo brings it back whatever the repair and the
-// scan did to the sentences meanwhile, and the document translates on.
-TEST_F(SideBySideTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
-    struct Case {
-        const char* name;
-        Qt::Key key;
-        std::u16string left;
+// Typing into sentences, in either pane, while a long document translates:
+// nothing fails, the user's text stays, and each sentence whose source was
+// edited is translated from its new text, as translating it again gives.
+TEST_F(SideBySideTest, SentencesEditedWhileTheDocumentTranslatesAreTranslatedAgain) {
+    std::u16string text;
+    for (int i = 0; i < 1500; ++i)
+        text += u"Good dog. Bad cat. ";
+    TranslatorAssistantDoc* document = Open(text, false);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    RequestEveryTranslation(document);
+    auto translated = [&](int32_t index) {
+        return !database.GetSentence(index).GetTrgText().empty();
     };
-    const std::vector<Case> cases = {
-        {"Return", Qt::Key_Return, u"\n"},
-        {"Delete", Qt::Key_Delete, u""},
-        {"a letter", Qt::Key_X, u"x"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TranslatorAssistantDoc* document = Open(u"");
-        TEView& source = Pane(document, true);
-        QTest::keyClicks(&source, "Hello world. Good day.");
-        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
-        ASSERT_TRUE(ScanToTheEnd(document));
-        Translate(document);
-        const Texts typed{u"Hello world. ", u"Good day."};
-        ASSERT_EQ(SourceSentences(document), typed);
-        const Texts translated = TranslatedSentences(document);
-        auto command = [&](UINT id) {
-            ViewOf(document)->OnCmdMsg(id, CommandCode::Execute, nullptr);
-        };
-        command(ID_EDIT_SELECT_ALL);
-        QTest::keyClick(&source, c.key);
-        Settle();
-        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
-        ASSERT_TRUE(ScanToTheEnd(document));
-        std::u16string left = Text(source);
-        std::erase(left, u'\0');
-        EXPECT_EQ(left, c.left);
-        command(ID_EDIT_UNDO);
-        Settle();
-        EXPECT_EQ(SourceSentences(document), typed);
-        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
-        ASSERT_TRUE(ScanToTheEnd(document));
-        EXPECT_EQ(SourceSentences(document), typed);
-        Translate(document);
-        EXPECT_FALSE(document->IsInEngineErrorState());
-        EXPECT_EQ(TranslatedSentences(document), translated);
-        document->SetModifiedFlag(false);
-        document->OnCloseDocument();
+    ASSERT_TRUE(IdleUntil(document, [&] { return translated(0); }));
+    TEView& source = Pane(document, true);
+    TEView& translation = Pane(document, false);
+    // A sentence translated already, and one the worker may hold.
+    const int32_t held = std::min(database.GetSentenceCount() - 1, 2000);
+    for (int32_t index : {0, held}) {
+        source.SetSelection(database.GetSentence(index).GetSrcStart(),
+                            database.GetSentence(index).GetSrcStart());
+        QTest::keyClicks(&source, "qq");
+        document->DoIdleWork();
     }
+    Layout(document).OnTogglePane();
+    translation.SetSelection(0, 0);
+    QTest::keyClicks(&translation, "Q");
+    SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+    ASSERT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
+    EXPECT_FALSE(document->IsInEngineErrorState());
+    EXPECT_EQ(database.GetSentence(0).GetSrcText(), u"qqGood dog. ");
+    EXPECT_EQ(database.GetSentence(held).GetSrcText().substr(0, 2), u"qq");
+    EXPECT_EQ(database.GetSentence(0).GetTrgText().substr(0, 1), u"Q");
+    // The sentence edited ahead of the worker was translated from its new text.
+    EXPECT_FALSE(database.GetSentence(held).NeedsTranslation());
+    const std::u16string heldTranslation = database.GetSentence(held).GetTrgText();
+    database.GetSentence(held).SetNeedsTranslation(true);
+    document->RequestTranslation(held, held);
+    ASSERT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
+    EXPECT_EQ(database.GetSentence(held).GetTrgText(), heldTranslation);
+    EXPECT_FALSE(document->IsInEngineErrorState());
+    document->SetModifiedFlag(false);
+    document->OnCloseDocument();
 }
 
 TEST_F(SideBySideTest, SentencesStartAtTheSameHeightInBothPanes) {
@@ -358,6 +353,66 @@ void ExpectSameRows(const PaneRows& a, const PaneRows& b) {
                       << parted.first->first << ", " << parted.first->second << ") against ["
                       << (parted.second != b.elements.end() ? parted.second->first : 0) << ", "
                       << (parted.second != b.elements.end() ? parted.second->second : 0) << ")";
+    }
+}
+
+// Text typed into a new document, scanned and translated, all selected and
+// replaced by one key: one undo brings it back whatever the repair and the
+// scan did to the sentences meanwhile, and the document translates on.
+TEST_F(SideBySideTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        std::u16string left;
+    };
+    const std::vector<Case> cases = {
+        {"Return", Qt::Key_Return, u"\n"},
+        {"Delete", Qt::Key_Delete, u""},
+        {"a letter", Qt::Key_X, u"x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TranslatorAssistantDoc* document = Open(u"");
+        TEView& source = Pane(document, true);
+        QTest::keyClicks(&source, "Hello world. Good day.");
+        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+        ASSERT_TRUE(ScanToTheEnd(document));
+        Translate(document);
+        const Texts typed{u"Hello world. ", u"Good day."};
+        ASSERT_EQ(SourceSentences(document), typed);
+        const Texts translated = TranslatedSentences(document);
+        auto command = [&](UINT id) {
+            ViewOf(document)->OnCmdMsg(id, CommandCode::Execute, nullptr);
+        };
+        command(ID_EDIT_SELECT_ALL);
+        QTest::keyClick(&source, c.key);
+        Settle();
+        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+        ASSERT_TRUE(ScanToTheEnd(document));
+        std::u16string left = Text(source);
+        std::erase(left, u'\0');
+        EXPECT_EQ(left, c.left);
+        command(ID_EDIT_UNDO);
+        Settle();
+        EXPECT_EQ(SourceSentences(document), typed);
+        // The panes show the sentences as a fresh layout would.
+        for (bool side : {true, false}) {
+            TEView& pane = Pane(document, side);
+            const PaneRows followed = RowsOf(pane);
+            pane.GetRows()->RebuildAllElements();
+            pane.InvalidateLaidOutRows();
+            ExpectSameRows(followed, RowsOf(pane));
+        }
+        if (c.key == Qt::Key_Return)
+            SavePicture(&Layout(document), "views-undone-select-all.png");
+        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+        ASSERT_TRUE(ScanToTheEnd(document));
+        EXPECT_EQ(SourceSentences(document), typed);
+        Translate(document);
+        EXPECT_FALSE(document->IsInEngineErrorState());
+        EXPECT_EQ(TranslatedSentences(document), translated);
+        document->SetModifiedFlag(false);
+        document->OnCloseDocument();
     }
 }
 
