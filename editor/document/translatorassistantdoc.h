@@ -316,9 +316,12 @@ public:
     void ReplaceWithAlternate(int32_t index, const ViewSelection& selection);
     // Sentence `index` takes a translation in which the engine replaced the
     // word at `sourceStart`: that word's record is brought into the
-    // document's dictionary numbering first.
+    // document's dictionary numbering first. The change is undone from the
+    // translation pane, on its own or, without `newUndoStep`, with the
+    // replacements made just before it.
     void TakeReplacedTranslation(int32_t index, std::u16string_view translation,
-                                 std::vector<WordAlignmentRecord> records, uint32_t sourceStart);
+                                 std::vector<WordAlignmentRecord> records, uint32_t sourceStart,
+                                 bool newUndoStep = true);
     // The engine's number of a dictionary the document numbers so; 99999
     // when either does not know it.
     int32_t EngineDictionaryID(int32_t documentID);

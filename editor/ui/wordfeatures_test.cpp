@@ -234,6 +234,35 @@ TEST_F(WordFeaturesTest, AnAlternativeFromTheSubmenuReplacesTheWord) {
     }
 }
 
+// A chosen alternative is one step of the translation pane's undo: undo
+// puts the word and its record back, redo the alternative again; the
+// sentences around it stay as they were.
+TEST_F(WordFeaturesTest, AChosenAlternativeIsUndoneAndRedone) {
+    TranslatorAssistantDoc* document = Open(u"I read a book. The book is here.");
+    const std::u16string first = Translation(document, 0);
+    const std::u16string second = Translation(document, 1);
+    const auto before = RecordWords(document, 0);
+    ClickIntoTranslation(document, 0, 3);
+    UnicodeMenu menu(u"Japanese");
+    OpenAlternates(document, menu);
+    Execute(document, 33103);
+    const std::u16string chosen = Replaced(first, u"本", u"帳簿");
+    ASSERT_EQ(Translation(document, 0), chosen);
+    const auto after = RecordWords(document, 0);
+    ASSERT_EQ(Layout(document).GetActivePane(), &Pane(document, false));
+    auto command = [&](UINT id) { ViewOf(document)->OnCmdMsg(id, CommandCode::Execute, nullptr); };
+    command(ID_EDIT_UNDO);
+    Settle();
+    EXPECT_EQ(Translation(document, 0), first);
+    EXPECT_EQ(RecordWords(document, 0), before);
+    EXPECT_EQ(Translation(document, 1), second);
+    command(ID_EDIT_REDO);
+    Settle();
+    EXPECT_EQ(Translation(document, 0), chosen);
+    EXPECT_EQ(RecordWords(document, 0), after);
+    EXPECT_EQ(Translation(document, 1), second);
+}
+
 TEST_F(WordFeaturesTest, WithoutAlternativesTheSubmenuSaysSo) {
     // A word the engine does not know, then a selection across sentences.
     TranslatorAssistantDoc* document = Open(u"Zzz read. Two.");

@@ -121,21 +121,25 @@ bool TextReplaceCommand::Absorb(const Command& next) {
     return true;
 }
 
+void DoAndPost(MultiLevelUndoCommandHandler* handler, std::unique_ptr<TextReplaceCommand> command) {
+    {
+        const OwnEdit own(handler);
+        command->Do();
+    }
+    if (handler != nullptr) {
+        handler->BreakInGroupedCommandsIfDifferentCommand(command->GetName());
+        handler->Post(std::move(command));
+    }
+}
+
 void UndoableReplace(MultiLevelUndoCommandHandler* handler, ChunkedArrayTextStore& store,
                      size_t from, size_t to, std::u16string_view text,
                      std::u16string_view commandName, const CommandSelection* selectionBefore,
                      const CommandSelection* selectionAfter) {
     auto command = std::make_unique<TextReplaceCommand>(
         store, from, store.GetText(from, to), std::u16string(text), std::u16string(commandName));
-    {
-        const OwnEdit own(handler);
-        command->Do();
-    }
     if (selectionBefore != nullptr && selectionAfter != nullptr) {
         command->SetSelections(*selectionBefore, *selectionAfter);
     }
-    if (handler != nullptr) {
-        handler->BreakInGroupedCommandsIfDifferentCommand(commandName);
-        handler->Post(std::move(command));
-    }
+    DoAndPost(handler, std::move(command));
 }

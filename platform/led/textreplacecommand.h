@@ -10,6 +10,7 @@
 #include "platform/led/markertree.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,7 @@ public:
                        std::u16string inserted, std::u16string name);
 
     // Makes the change the first time; throws, changing nothing, when vetoed.
-    void Do();
+    virtual void Do();
     void UnDo() override;
     void ReDo() override;
     bool CanUnDo() const override;
@@ -48,6 +49,11 @@ private:
     uint64_t fStateBefore = 0;
     uint64_t fStateAfter = 0;
 };
+
+// Makes the command's change and posts it to `handler` (none: the change is
+// not recorded), in a new group unless the newest has its name. A vetoed
+// change is not posted.
+void DoAndPost(MultiLevelUndoCommandHandler* handler, std::unique_ptr<TextReplaceCommand> command);
 
 // Replaces [from, to) by `text` and posts the change, under `commandName`, to
 // `handler` (none: the change is not recorded). A vetoed change is not posted.
