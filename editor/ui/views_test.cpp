@@ -9,6 +9,7 @@
 #include "editor/ui/scbparitition.h"
 #include "framework/alertdlgs.h"
 #include "framework/apptesting.h"
+#include "framework/errorloggingtesting.h"
 #include "platform/led/commandnames.h"
 #include "platform/led/flavorpackage.h"
 #include "platform/testing/dialogdriver.h"
@@ -246,8 +247,9 @@ TEST_F(SideBySideTest, UndoAndRedoGoToTheActivePane) {
 }
 
 // Typing into sentences, in either pane, while a long document translates:
-// nothing fails, the user's text stays, and each sentence whose source was
-// edited is translated from its new text, as translating it again gives.
+// nothing fails, the user's text stays, and a sentence whose source was
+// edited has its ends found again and is translated from its new text, a
+// sentence typed into it apart from it.
 TEST_F(SideBySideTest, SentencesEditedWhileTheDocumentTranslatesAreTranslatedAgain) {
     std::u16string text;
     for (int i = 0; i < 1500; ++i)
@@ -255,37 +257,69 @@ TEST_F(SideBySideTest, SentencesEditedWhileTheDocumentTranslatesAreTranslatedAga
     TranslatorAssistantDoc* document = Open(text, false);
     SentenceDatabase& database = document->GetSentenceDatabase();
     RequestEveryTranslation(document);
-    auto translated = [&](int32_t index) {
-        return !database.GetSentence(index).GetTrgText().empty();
-    };
-    ASSERT_TRUE(IdleUntil(document, [&] { return translated(0); }));
+    ASSERT_TRUE(IdleUntil(document, [&] { return !database.GetSentence(0).GetTrgText().empty(); }));
     TEView& source = Pane(document, true);
     TEView& translation = Pane(document, false);
     // A sentence translated already, and one the worker may hold.
-    const int32_t held = std::min(database.GetSentenceCount() - 1, 2000);
-    for (int32_t index : {0, held}) {
-        source.SetSelection(database.GetSentence(index).GetSrcStart(),
-                            database.GetSentence(index).GetSrcStart());
-        QTest::keyClicks(&source, "qq");
+    const int32_t held = 2000;
+    for (int32_t index : {held, 0}) {
+        const size_t end = database.GetSentence(index).GetSrcEnd();
+        source.SetSelection(end, end);
+        QTest::keyClicks(&source, "Good bird. ");
         document->DoIdleWork();
     }
     Layout(document).OnTogglePane();
     translation.SetSelection(0, 0);
     QTest::keyClicks(&translation, "Q");
     SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
-    ASSERT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
+    ASSERT_TRUE(IdleUntil(document, [&] {
+        return !document->IsTranslationPending() && !document->GetScanner() &&
+               database.FirstSentenceNeedingEndCheck() == database.GetSentenceCount();
+    }));
     EXPECT_FALSE(document->IsInEngineErrorState());
-    EXPECT_EQ(database.GetSentence(0).GetSrcText(), u"qqGood dog. ");
-    EXPECT_EQ(database.GetSentence(held).GetSrcText().substr(0, 2), u"qq");
-    EXPECT_EQ(database.GetSentence(0).GetTrgText().substr(0, 1), u"Q");
-    // The sentence edited ahead of the worker was translated from its new text.
-    EXPECT_FALSE(database.GetSentence(held).NeedsTranslation());
-    const std::u16string heldTranslation = database.GetSentence(held).GetTrgText();
-    database.GetSentence(held).SetNeedsTranslation(true);
-    document->RequestTranslation(held, held);
-    ASSERT_TRUE(IdleUntil(document, [&] { return !document->IsTranslationPending(); }));
-    EXPECT_EQ(database.GetSentence(held).GetTrgText(), heldTranslation);
+    for (int32_t index : {0, held + 1}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(database.GetSentence(index).GetSrcText(), u"Good dog. ");
+        EXPECT_EQ(database.GetSentence(index + 1).GetSrcText(), u"Good bird. ");
+        EXPECT_EQ(database.GetSentence(index + 1).GetTrgText(), u"良い鳥。");
+        EXPECT_FALSE(database.GetSentence(index + 1).NeedsTranslation());
+    }
+    EXPECT_EQ(database.GetSentence(0).GetTrgText(), u"Q良い犬。");
+    EXPECT_EQ(database.GetSentence(held + 1).GetTrgText(), u"良い犬。");
     EXPECT_FALSE(document->IsInEngineErrorState());
+    document->SetModifiedFlag(false);
+    document->OnCloseDocument();
+}
+
+// Text typed at a sentence's end, past its line feed, while the document
+// translates, begins the next sentence by the engine's ends: it is
+// translated with that sentence, never as part of the one it was typed in.
+TEST_F(SideBySideTest, TextTypedWhileTranslatingIsTranslatedWhereItsEndsPutIt) {
+    std::u16string text;
+    for (int i = 0; i < 1500; ++i)
+        text += u"Good dog.\nBad cat. ";
+    TranslatorAssistantDoc* document = Open(text, false);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    ClearErrorLines();
+    RequestEveryTranslation(document);
+    ASSERT_TRUE(IdleUntil(document, [&] { return !database.GetSentence(0).GetTrgText().empty(); }));
+    TEView& source = Pane(document, true);
+    const size_t end = database.GetSentence(0).GetSrcEnd();
+    source.SetSelection(end, end);
+    QTest::keyClicks(&source, "Qq");
+    for (int turn = 0; turn < 20; ++turn)
+        document->DoIdleWork();
+    SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+    ASSERT_TRUE(IdleUntil(document, [&] {
+        return !document->IsTranslationPending() && !document->GetScanner() &&
+               database.FirstSentenceNeedingEndCheck() == database.GetSentenceCount();
+    }));
+    EXPECT_FALSE(document->IsInEngineErrorState());
+    EXPECT_EQ(database.GetSentence(0).GetSrcText(), u"Good dog.\n");
+    EXPECT_EQ(database.GetSentence(1).GetSrcText(), u"QqBad cat. ");
+    EXPECT_EQ(database.GetSentence(0).GetTrgText().find(u"Qq"), std::u16string::npos);
+    EXPECT_NE(database.GetSentence(1).GetTrgText().find(u"Qq"), std::u16string::npos);
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
     document->SetModifiedFlag(false);
     document->OnCloseDocument();
 }
