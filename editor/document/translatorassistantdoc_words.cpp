@@ -265,15 +265,16 @@ void TranslatorAssistantDoc::ReplaceWithAlternate(int32_t index, const ViewSelec
     list.ReplaceInTranslation(source, word.Start, word.Start + word.Length, records, translation,
                               index, true);
     TakeReplacedTranslation(selection.sentence, translation, records, word.Start);
-    if (selection.kind == ViewSelection::kTranslation) {
-        const WordRecords now = sentence->GetWordRecords();
-        const auto replaced = FindWordRecordAtOffset(now, word.Start, true);
-        TranslatorAssistantViewInterface* view = FindViewInActiveFrame();
-        if (view && replaced != now.end() && !replaced->trgRanges.empty()) {
-            const WordRange target = replaced->trgRanges.front();
-            view->SelectTrgRange(selection.sentence, int32_t(target.Start),
-                                 int32_t(target.Start + target.Length), true);
-        }
+    // The new word is selected in the translation pane, which takes the
+    // keyboard: Ctrl+Z there takes the choice back.
+    const WordRecords now = sentence->GetWordRecords();
+    const auto replaced = FindWordRecordAtOffset(now, word.Start, true);
+    TranslatorAssistantViewInterface* view = FindViewInActiveFrame();
+    if (view && replaced != now.end() && !replaced->trgRanges.empty()) {
+        const WordRange target = replaced->trgRanges.front();
+        view->SelectTrgRange(selection.sentence, int32_t(target.Start),
+                             int32_t(target.Start + target.Length), true);
+        view->ActivateTrgPane();
     }
     fMenuSelection = ViewSelection{};
 }

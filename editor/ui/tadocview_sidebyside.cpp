@@ -190,6 +190,10 @@ void TADocView_SideBySide::SelectTrgRange(int32_t index, int32_t from, int32_t t
     SelectRange(fTrgPane, index, from, to, scroll);
 }
 
+void TADocView_SideBySide::ActivateTrgPane() {
+    ActivatePane(fTrgPane);
+}
+
 void TADocView_SideBySide::HighlightCorrespondingWords() {
     TADocViewController* controller = GetController();
     if (controller == nullptr || fSrcPane == nullptr || fTrgPane == nullptr || fHighlighting) {

@@ -37,6 +37,7 @@ public:
     void SelectSentence(int32_t index) override;
     void SelectSrcRange(int32_t index, int32_t from, int32_t to, bool scroll) override;
     void SelectTrgRange(int32_t index, int32_t from, int32_t to, bool scroll) override;
+    void ActivateTrgPane();
     void HighlightCorrespondingWords() override;
     std::u16string GetSelectedText(int32_t side, bool wholeWord) override;
     void RefreshPaneFonts(TextImager::UpdateMode mode) override;
