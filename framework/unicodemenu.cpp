@@ -16,6 +16,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 
+#include <algorithm>
+
 namespace {
 
 // Draws and measures the owner-drawn items of Unicode menus.
@@ -107,8 +109,12 @@ QFont UnicodeMenu::GetItemFont() const {
 
 QSize UnicodeMenu::MeasureItem(const std::u16string& text) const {
     QFontMetrics metrics(GetItemFont());
-    return QSize(fCheckWidth + metrics.horizontalAdvance(QString::fromStdU16String(text)),
-                 metrics.height());
+    const QString shown = QString::fromStdU16String(text);
+    // The text starts one pixel past the check mark, and its last glyph may
+    // reach past its advance; a little room keeps it off the menu's edge.
+    const int textWidth =
+        std::max(metrics.horizontalAdvance(shown), metrics.boundingRect(shown).right() + 1);
+    return QSize(fCheckWidth + 1 + textWidth + metrics.height() / 4, metrics.height());
 }
 
 void UnicodeMenu::DrawItem(QPainter& painter, const QRect& itemRect, const std::u16string& text,

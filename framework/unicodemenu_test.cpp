@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -53,9 +54,11 @@ TEST_F(UnicodeMenuTest, DrawsGrayedSelectedAndCheckedItems) {
     const std::u16string text = u"候補 Candidate";
     const QSize size = menu.MeasureItem(text);
     EXPECT_GT(size.width(), 40);
-    const int checkWidth =
-        size.width() -
-        QFontMetrics(menu.GetItemFont()).horizontalAdvance(QString::fromStdU16String(text));
+    const int checkWidth = menu.style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    // The item leaves room for its whole text after the check mark.
+    EXPECT_GT(size.width(),
+              checkWidth + 1 +
+                  QFontMetrics(menu.GetItemFont()).horizontalAdvance(QString::fromStdU16String(text)));
     struct Case {
         const char* name;
         UINT state;

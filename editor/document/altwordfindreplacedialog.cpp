@@ -211,6 +211,10 @@ void AltWordFindReplaceDialog::OnFindNext() {
 }
 
 void AltWordFindReplaceDialog::OnReplace() {
+    ReplaceFound(true);
+}
+
+void AltWordFindReplaceDialog::ReplaceFound(bool newUndoStep) {
     SentenceDatabase& database = fDocument.GetSentenceDatabase();
     const int32_t index = database.FindSentenceAtSrcOffset(size_t(std::max(fFoundPosition, 0)));
     if (fFoundPosition < 0 || index < 0 || index >= database.GetSentenceCount())
@@ -228,7 +232,7 @@ void AltWordFindReplaceDialog::OnReplace() {
                                      translation, fAlternative, true);
     // The new word names its dictionary by the document's numbering, as
     // every other word of the document does.
-    fDocument.TakeReplacedTranslation(index, translation, records, word.Start);
+    fDocument.TakeReplacedTranslation(index, translation, records, word.Start, newUndoStep);
     fDocument.ResetSelection();
     fFoundPosition = -1;
     EnableReplace();
@@ -246,9 +250,12 @@ void AltWordFindReplaceDialog::ReplaceAll(const std::u16string& key) {
     // One pass to the end: a replaced word still matches a search for any
     // translation, so going round again would replace it again.
     int32_t position = 0;
+    // All of them are undone together.
+    bool first = true;
     while (FindFrom(false, position, key)) {
         const int32_t next = fFoundPosition + int32_t(fQuery.sourceWord.size());
-        OnReplace();
+        ReplaceFound(first);
+        first = false;
         if (next <= position)
             break;
         position = next;

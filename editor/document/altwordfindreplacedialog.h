@@ -42,6 +42,8 @@ public:
     void OnFindNext();
     // Replaces the translation of the word at the found position.
     void OnReplace();
+    // The word found takes the alternative, in a new undo step or the last one.
+    void ReplaceFound(bool newUndoStep);
     void OnReplaceAll();
     // Replaces every occurrence once, from the start of the document to its
     // end.

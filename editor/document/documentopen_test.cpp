@@ -157,11 +157,11 @@ TEST_F(DocumentOpen, TextWithoutAChosenLanguageAsksForIt) {
         int item;
         const char* pair;
     };
-    // The stand-in translates from English, Japanese, Chinese and Korean.
+    // The stand-in translates from English, Japanese, Chinese and Korean;
+    // the list starts at the language the text is written in.
     const Case cases[] = {
-        {"Untouched", -1, "Japanese to Chinese"},
-        {"Chinese", 1, "Chinese to Japanese"},
-        {"English", 2, "English to Japanese"},
+        {"Untouched", -1, "English to Japanese"}, {"Japanese", 0, "Japanese to Chinese"},
+        {"Chinese", 1, "Chinese to Japanese"},    {"English", 2, "English to Japanese"},
         {"Korean", 3, "Korean to Arabic"},
     };
     const std::string path = Write("notes.TXT", "Plain words.\r\nMore words.\r\n");
@@ -217,6 +217,65 @@ TEST_F(DocumentOpen, AnEnglishTextChosenAsEnglishIsTranslatedIntoJapanese) {
     ASSERT_FALSE(translated.empty());
     EXPECT_NE(translated.front().find(u"りんご"), std::u16string::npos)
         << QString::fromStdU16String(translated.front()).toStdString();
+}
+
+// The language list starts at what the text is written in, whatever its
+// encoding; a text with no letters leaves it at its first item.
+TEST_F(DocumentOpen, TheLanguageListStartsAtTheLanguageOfTheText) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"English", "Plain words.\n", "English"},
+        {"Japanese in Shift-JIS", IconvFromUtf8("CP932", "日本語の文です。"), "Japanese"},
+        {"Chinese in GBK", IconvFromUtf8("GBK", "这是中文的句子。"), "Simplified Chinese"},
+        {"Korean in UTF-8", "한국어 문장입니다.", "Korean"},
+        {"Japanese in UTF-16", "\xFF\xFE" + Utf16Bytes(u"ひらがな", false), "Japanese"},
+        {"Digits only", "12345\n", "Japanese"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string path = Write("guess.txt", test.bytes);
+        QString shown;
+        DialogDriver dialogs;
+        DialogAnswer answer{IDOK};
+        answer.before = [&](QDialog& dialog) {
+            auto* combo = qobject_cast<QComboBox*>(
+                GetDlgItem(&dialog, SelectFileLanguageDialog::IDC_LANGUAGE));
+            ASSERT_NE(combo, nullptr);
+            shown = combo->currentText();
+        };
+        dialogs.Answer(answer);
+        ASSERT_NE(Open(path), nullptr);
+        EXPECT_EQ(shown, test.shown);
+        CloseAll();
+    }
+}
+
+// A document's pair is its own: an import takes the pair of its own
+// language, and the next new document still starts with the pair the user
+// chose last.
+TEST_F(DocumentOpen, AnImportsPairStaysWithItsDocument) {
+    NewDocument("English to Japanese");
+    CloseAll();
+    FileLanguageChoice() = "Japanese";
+    TranslatorAssistantDoc* japanese = Open(Write("nihongo.txt", "日本語の文です。\n"));
+    ASSERT_NE(japanese, nullptr);
+    EXPECT_EQ(japanese->GetCurrentLanguagePair(), "Japanese to Chinese");
+    CloseAll();
+    TranslatorAssistantDoc* fresh =
+        static_cast<TranslatorAssistantDoc*>(docTemplate->OpenDocumentFile({}, false));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetCurrentLanguagePair(), "English to Japanese");
+    CloseAll();
+    // The open dialog's language is the first on its list unless picked;
+    // an English PDF still translates from English.
+    FileLanguageChoice() = "Japanese";
+    TranslatorAssistantDoc* pdf = Open(Write("english.pdf", PaintedPdf({"An English page."})));
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_EQ(pdf->GetCurrentLanguagePair(), "English to Japanese");
 }
 
 TEST_F(DocumentOpen, FilesThatCannotBeOpenedSayWhyAndOpenNothing) {

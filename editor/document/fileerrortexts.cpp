@@ -38,14 +38,23 @@ std::string WorkspaceDamagedText() {
     return ByUILanguage("Workspace file corrupted.", "この文書ファイルは壊れています。");
 }
 
-std::string StorageErrorText(HRESULT failure, bool saving) {
-    switch (failure) {
-    case STG_E_LOCKVIOLATION:
-    case STG_E_SHAREVIOLATION:
+std::string FileHeldElsewhereText(bool saving) {
+    if (saving)
         return ByUILanguage("This document cannot be saved.\r\nProbably the document file has "
                             "been already opened.",
                             "ドキュメントを保存できません。\r\nドキュメントはすでに開かれている"
                             "可能性があります。");
+    return ByUILanguage("This document is open in another window or program.\r\nClose it "
+                        "there, then open it again.",
+                        "このドキュメントは他のウィンドウまたはプログラムで開かれています。\r\n"
+                        "そちらで閉じてから、もう一度開いてください。");
+}
+
+std::string StorageErrorText(HRESULT failure, bool saving) {
+    switch (failure) {
+    case STG_E_LOCKVIOLATION:
+    case STG_E_SHAREVIOLATION:
+        return FileHeldElsewhereText(saving);
     case STG_E_FILENOTFOUND:
     case STG_E_PATHNOTFOUND:
         return FileNotFoundText();

@@ -14,6 +14,8 @@ std::string PermissionDeniedText(bool saving);
 std::string DiskFullText();
 std::string NotAWorkspaceText();
 std::string WorkspaceDamagedText();
+// A file another editor holds open (its lock is in the way).
+std::string FileHeldElsewhereText(bool saving);
 
 // The words for a failed structured-storage call; empty for a failure that
 // has none, which the caller reports its own way.

@@ -71,6 +71,11 @@ std::string SelectFileLanguageDialog::LanguageOfItem(int32_t item) const {
     return item >= 0 && size_t(item) < languages_.size() ? languages_[size_t(item)] : "Japanese";
 }
 
+void SelectFileLanguageDialog::Preselect(const std::string& language) {
+    if (const int32_t index = FileLanguageIndex(languages_, language); index >= 0)
+        selected = index;
+}
+
 bool SelectFileLanguageDialog::OnInitDialog() {
     if (QWidget* name = GetDlgItem(IDC_FILE_NAME)) {
         const QString path = QFile::decodeName(fileName_.c_str());

@@ -27,6 +27,8 @@ public:
     // The language the import takes for the item; Japanese for an item
     // beyond the list.
     std::string LanguageOfItem(int32_t item) const;
+    // Selects `language` when the list has it.
+    void Preselect(const std::string& language);
 
 protected:
     bool OnInitDialog() override;

@@ -50,6 +50,10 @@ SentenceDatabase::SentenceDatabase(size_t chunkSize)
       fWordMarkerPlaces(sizeof(SentenceInfo::DictSourceInfoMarker)), fUI(&DefaultUserInterface()) {
     fSrcStore.AddMarkerOwner(&fSrcOwner);
     fTrgStore.AddMarkerOwner(&fTrgOwner);
+    // The scan and the repairs restructure the texts after the user's
+    // edits: their undo follows them.
+    fSrcUndo.FollowStore(fSrcStore);
+    fTrgUndo.FollowStore(fTrgStore);
     InsertSentence(0, NewSentence());
     PlaceSentenceMarkers(*fSentences.back(), 0, 1, 0, 1);
 }
@@ -68,6 +72,8 @@ SentenceDatabase::~SentenceDatabase() {
     RemoveScheduledMarkers();
     fSrcStore.RemoveMarkerOwner(&fSrcOwner);
     fTrgStore.RemoveMarkerOwner(&fTrgOwner);
+    fSrcUndo.StopFollowing();
+    fTrgUndo.StopFollowing();
 }
 
 SentenceInfo& SentenceDatabase::GetSentence(int32_t index) const {
@@ -357,7 +363,6 @@ void SentenceDatabase::RemoveSentenceBoundary(int32_t index) {
     if (index < 0 || index >= GetSentenceCount() || GetSentenceCount() < 2) {
         return;
     }
-    CommitUndo();
     Tell(&SentenceDatabaseWatcher::AboutToRemoveSentenceBoundaries, index, 1);
     Join(index);
     GetSentence(std::min(index, GetSentenceCount() - 1)).SetNeedsEndCheck(true);
@@ -368,7 +373,6 @@ void SentenceDatabase::MergeWithNext(int32_t index) {
     if (index < 0 || index + 1 >= GetSentenceCount()) {
         return;
     }
-    CommitUndo();
     SentenceInfo& first = GetSentence(index);
     const uint8_t a = first.GetFlags();
     const uint8_t b = GetSentence(index + 1).GetFlags();
@@ -457,7 +461,6 @@ void SentenceDatabase::SplitSentenceAtEach(int32_t index, const std::vector<size
     const size_t count = srcOffsets.size();
     if (count == 0 || trgOffsets.size() != count)
         return;
-    CommitUndo();
     Tell(&SentenceDatabaseWatcher::AboutToInsertSentences, index + 1, int32_t(count));
     SentenceInfo& sentence = GetSentence(index);
     {
@@ -569,7 +572,6 @@ void SentenceDatabase::SetSentenceLength(int32_t index, uint32_t length) {
         GetSentence(index).SetNeedsEndCheck(false);
         return;
     }
-    CommitUndo();
     int32_t added = SplitAtSource(e);
     GetSentence(index).SetNeedsEndCheck(false);
     GetSentence(added).SetNeedsEndCheck(true);
@@ -597,7 +599,6 @@ void SentenceDatabase::PutTranslations(std::span<MachineTranslation> translation
         PutConsecutiveTranslations(translations.subspan(first, end - first));
         first = end;
     }
-    CommitUndo();
 }
 
 void SentenceDatabase::PutConsecutiveTranslations(std::span<MachineTranslation> run) {

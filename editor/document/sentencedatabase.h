@@ -182,7 +182,17 @@ public:
     // Give sentence `index` (both sides) one final separator and no other NUL.
     bool RepairSeparators(int32_t index);
     void MarkDirty(int32_t index);
+    // Both first cut the sentences again where an undo or redo put text
+    // back (RecutRestoredSentences).
     bool RepairDirtySentences();
+    // Where an undo or redo put separators back into one side, the
+    // sentences end at them again: a separator inside a sentence splits it
+    // (the new sentences' other side empty), and a sentence that lost its
+    // separator ends at the first one of the sentence after it, the empty
+    // sentences between taking the next ones in turn. The other side's
+    // text stays as it is; sentences left with no text of their own on the
+    // restored side are merged with the next one. Whether any changed.
+    bool RecutRestoredSentences();
     // Drops the undo history of both panes.
     void CommitUndo();
 
@@ -235,6 +245,15 @@ private:
     // `edited`: only where the edits since the last RepairDirtySentences
     // put text (and the sentence's last character) can hold a stray NUL.
     bool RepairSentence(int32_t index, bool edited);
+    // The NULs in [from, to) of one side, the last first.
+    std::vector<size_t> NulsFromEnd(bool source, size_t from, size_t to) const;
+    void MarkRestored(int32_t index, bool source);
+    // The NULs of a sentence's side before its separator, in order.
+    std::vector<size_t> InnerNuls(bool source, int32_t index) const;
+    void SplitAtRestoredSeparators(int32_t index, bool source, const std::vector<size_t>& nuls);
+    // How many sentences from `index` on got their separators back; 0 when
+    // the sentences after it hold none.
+    int32_t TakeRestoredSeparators(int32_t index, bool source);
     bool RepairSide(bool source, int32_t index, bool edited);
     // Whether the sentence's side ends in its separator (the last: past the
     // store's end, where it has none).
@@ -269,6 +288,10 @@ private:
     bool fWritingSound = false;
     int32_t fDirtyFirst = -1;
     int32_t fDirtyLast = -1;
+    // The sentences an undo or redo of one side changed.
+    int32_t fRestoredFirst = -1;
+    int32_t fRestoredLast = -1;
+    bool fRestoredSource = true;
     bool fTracking = true;
     int32_t fMovedInsertionIndex = -1;
     bool fInternalChange = false;

@@ -381,10 +381,13 @@ TEST_F(SentenceDatabaseTest, PuttingATranslationBooksItAsTheMachines) {
     EXPECT_EQ(Texts(db), (std::vector<SentencePair>{{u"A Cat.", u"Neko."}, {u"Dog", u"Inu"}}));
     EXPECT_EQ(cat.GetFlags(), SentenceInfo::kTranslatedByMachine | SentenceInfo::kBookmarked |
                                   SentenceInfo::kNeedsEndCheck); // from the typing
-    EXPECT_FALSE(db.GetUndoHandler(true).CanUndo());
     ASSERT_EQ(cat.GetWordRecords().size(), 1u);
     EXPECT_EQ(cat.GetWordRecords()[0].GetDictID(), 7u);
     ExpectSeparatorInvariant(db);
+    // The translation went to the other side: the typing can still be undone.
+    ASSERT_TRUE(db.GetUndoHandler(true).CanUndo());
+    db.GetUndoHandler(true).DoUndo();
+    EXPECT_EQ(Texts(db)[0], (SentencePair{u"Cat.", u"Neko."}));
 }
 
 // Translations written together land as written one by one: each

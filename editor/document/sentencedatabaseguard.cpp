@@ -81,6 +81,9 @@ void SentenceDatabase::DidUpdateSentence(int32_t index, bool source) {
             MarkDirty(index - 1);
         }
         MarkDirty(index);
+        if (GetUndoHandler(source).IsReplaying()) {
+            MarkRestored(index, source);
+        }
     }
     // The edit that follows a moved insertion lands in the next sentence, so
     // the index is spent by whichever edit comes next.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using S = SentenceInfo;
@@ -134,37 +136,104 @@ TEST_F(GuardedEditTest, ChangingAPostEditedSourceAsksFirst) {
     EXPECT_TRUE(db.GetSentence(0).NeedsTranslation());
 }
 
-TEST_F(GuardedEditTest, UndoAndRedoRestoreTextAndSentenceRanges) {
-    Load(db, {{u"Red car.", u"Akai."}, {u"Blue sky", u"Aoi."}});
-    auto ranges = [&] {
-        std::vector<std::pair<size_t, size_t>> r;
-        for (int32_t i = 0; i < db.GetSentenceCount(); ++i) {
-            r.emplace_back(db.GetSentence(i).GetSrcStart(),
-                           db.GetSentence(i).GetSrcMarker().GetEnd());
-        }
-        return r;
+// The user's edit is undone and redone whatever the database did to the
+// sentences after it, as the panes do it: each edit, undo and redo followed
+// by the repair.
+TEST_F(GuardedEditTest, UndoAndRedoTakeTheUsersEditWhateverTheSentencesDidSince) {
+    struct Case {
+        const char* name;
+        std::vector<SentencePair> sentences;
+        bool source;
+        size_t from, to;
+        std::u16string text;
+        std::function<void(SentenceDatabase&)> after; // what the scan does
+        std::u16string edited;                        // the side's text, '|' for separators
+        std::vector<SentencePair> restored = {};      // empty: the sentences loaded
     };
-    const auto before = ranges();
-    Edit(true, 6, 11, u"X"); // "r.|Bl" across the separator
-    EXPECT_EQ(StoreText(db, true), u"Red caXue sky");
-    const auto after = ranges();
-    EXPECT_EQ(after, (std::vector<std::pair<size_t, size_t>>{{0, 6}, {6, 14}}));
-
-    MultiLevelUndoCommandHandler& undo = db.GetUndoHandler(true);
-    EXPECT_EQ(undo.GetUndoCmdName(), u"Typing");
-    undo.DoUndo();
-    EXPECT_EQ(StoreText(db, true), u"Red car.|Blue sky");
-    EXPECT_EQ(ranges(), before);
-    ExpectSeparatorInvariant(db);
-    // Undoing is an edit of the source like any other: it is booked as one.
-    EXPECT_TRUE(db.GetSentence(1).SourceChangedAfterTranslation());
-
-    undo.DoRedo();
-    EXPECT_EQ(StoreText(db, true), u"Red caXue sky");
-    EXPECT_EQ(ranges(), after);
-    db.RepairDirtySentences(); // the views repair after each edit; that ends the history
-    EXPECT_FALSE(undo.CanUndo());
-    ExpectSeparatorInvariant(db);
+    const std::vector<Case> cases = {
+        {"a deletion across a separator",
+         {{u"Red car.", u"Akai."}, {u"Blue sky", u"Aoi."}},
+         true,
+         6,
+         11,
+         u"X",
+         [](SentenceDatabase&) {},
+         u"Red ca|Xue sky"},
+        {"everything deleted and the emptied sentence removed",
+         {{u"Hello world. ", u""}, {u"Good day.", u""}},
+         true,
+         0,
+         23,
+         u"",
+         [](SentenceDatabase& d) { d.RemoveSentenceBoundary(0); },
+         u""},
+        {"everything deleted and the sentences merged",
+         {{u"Hello world. ", u"Konnichiwa."}, {u"Good day.", u"Yoi hi."}},
+         true,
+         0,
+         23,
+         u"",
+         [](SentenceDatabase& d) { d.SetSentenceLengths(0, {0}); },
+         u"",
+         // The scan joined the translations, and they stay joined.
+         {{u"Hello world. ", u"Konnichiwa.Yoi hi."}, {u"Good day.", u""}}},
+        {"typing split into sentences",
+         {{u"Hello.", u"Yaa."}, {u"Next", u"Tsugi"}},
+         true,
+         6,
+         6,
+         u" Good day. Fine.",
+         [](SentenceDatabase& d) {
+             d.SetSentenceLengths(0, {7, 10, 5});
+         },
+         u"Hello. |Good day. |Fine.|Next"},
+        {"typing split where it began",
+         {{u"Hello.", u""}, {u"Next", u""}},
+         true,
+         6,
+         6,
+         u" Good day.",
+         [](SentenceDatabase& d) {
+             d.SetSentenceLengths(0, {6, 10});
+         },
+         u"Hello.| Good day.|Next"},
+        {"a translation's separator deleted",
+         {{u"A.", u"Ei."}, {u"B.", u"Bi."}},
+         false,
+         2,
+         5,
+         u"",
+         [](SentenceDatabase&) {},
+         u"Ei|i."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SentenceDatabase d{4};
+        d.SetEngine(&scanner);
+        Load(d, c.sentences);
+        MultiLevelUndoCommandHandler& undo = d.GetUndoHandler(c.source);
+        UndoableReplace(&undo, d.GetTextStore(c.source), c.from, c.to, c.text, u"Typing");
+        d.RepairDirtySentences();
+        c.after(d);
+        d.RepairDirtySentences();
+        EXPECT_EQ(StoreText(d, c.source), c.edited);
+        ASSERT_TRUE(undo.CanUndo());
+        undo.DoUndo();
+        d.RepairDirtySentences();
+        EXPECT_EQ(Texts(d), c.restored.empty() ? c.sentences : c.restored);
+        ExpectSeparatorInvariant(d);
+        // Undoing is an edit like any other: it is booked as one.
+        EXPECT_EQ(d.GetSentence(0).IsPostEdited(), !c.source);
+        ASSERT_TRUE(undo.CanRedo());
+        undo.DoRedo();
+        d.RepairDirtySentences();
+        std::u16string redone = StoreText(d, c.source);
+        std::u16string edited = c.edited;
+        std::erase(redone, u'|');
+        std::erase(edited, u'|');
+        EXPECT_EQ(redone, edited);
+        ExpectSeparatorInvariant(d);
+    }
 }
 
 TEST_F(GuardedEditTest, ABackspaceOverASeparatorIsRepaired) {

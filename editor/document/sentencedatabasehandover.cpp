@@ -13,7 +13,8 @@
 std::unique_ptr<DocumentRemains> SentenceDatabase::HandOverEverything() {
     for (bool source : {true, false}) {
         const std::vector<MarkerOwner*>& owners = GetTextStore(source).GetMarkerOwners();
-        const MarkerOwner* const own[] = {&GetMarkerOwner(source), &GetStyleDatabase(source)};
+        const MarkerOwner* const own[] = {&GetMarkerOwner(source), &GetStyleDatabase(source),
+                                          GetUndoHandler(source).GetFollower()};
         if (owners.size() != std::size(own) ||
             !std::is_permutation(owners.begin(), owners.end(), std::begin(own))) {
             return nullptr;

@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The NULs in [from, to) of the store, the last first; read a block at a
-// time, so a long sentence is not copied whole, and a sentence without any
-// (as sentences are, but for their separators) costs no allocation.
-std::vector<size_t> NulsFromEnd(const ChunkedArrayTextStore& store, size_t from, size_t to) {
+// Read a block at a time, so a long sentence is not copied whole, and a
+// sentence without any (as sentences are, but for their separators) costs
+// no allocation.
+std::vector<size_t> SentenceDatabase::NulsFromEnd(bool source, size_t from, size_t to) const {
+    const ChunkedArrayTextStore& store = source ? fSrcStore : fTrgStore;
     constexpr size_t kBlock = 4096;
     std::vector<size_t> found;
     char16_t block[kBlock];
@@ -34,10 +33,9 @@ std::vector<size_t> NulsFromEnd(const ChunkedArrayTextStore& store, size_t from,
     return found;
 }
 
-} // namespace
-
 bool SentenceDatabase::RepairSeparators(int32_t index) {
-    return RepairSentence(index, false);
+    const bool recut = RecutRestoredSentences();
+    return RepairSentence(index, false) || recut;
 }
 
 bool SentenceDatabase::SeparatorInPlace(bool source, int32_t index) const {
@@ -66,17 +64,10 @@ bool SentenceDatabase::RepairSentence(int32_t index, bool edited) {
     if (index < 0 || index >= GetSentenceCount()) {
         return false;
     }
-    bool changed = false;
-    {
-        ScopedFlag trackingOff(fTracking, false);
-        // Both sides: a sentence can have lost its separator on each.
-        changed = RepairSide(true, index, edited);
-        changed = RepairSide(false, index, edited) || changed;
-    }
-    if (changed) {
-        CommitUndo();
-    }
-    return changed;
+    ScopedFlag trackingOff(fTracking, false);
+    // Both sides: a sentence can have lost its separator on each.
+    const bool changed = RepairSide(true, index, edited);
+    return RepairSide(false, index, edited) || changed;
 }
 
 bool SentenceDatabase::RepairSide(bool source, int32_t index, bool edited) {
@@ -98,12 +89,12 @@ bool SentenceDatabase::RepairSide(bool source, int32_t index, bool edited) {
         const size_t strays = !last && separated ? end - 1 : end;
         std::vector<size_t> nuls;
         if (!edited) {
-            nuls = NulsFromEnd(store, start, strays);
+            nuls = NulsFromEnd(source, start, strays);
         } else {
             const EditedSpan& span = GetMarkerOwner(source).GetEditedSpan();
             if (!span.IsEmpty()) {
                 nuls =
-                    NulsFromEnd(store, std::max(span.From(), start), std::min(span.To(), strays));
+                    NulsFromEnd(source, std::max(span.From(), start), std::min(span.To(), strays));
             }
         }
         for (size_t p : nuls) {
@@ -152,9 +143,13 @@ void SentenceDatabase::MarkDirty(int32_t index) {
 }
 
 bool SentenceDatabase::RepairDirtySentences() {
+    const int32_t count = GetSentenceCount();
+    const bool recut = RecutRestoredSentences();
     if (fDirtyFirst < 0) {
-        return false;
+        return recut;
     }
+    // The sentences after the recut ones moved with them.
+    fDirtyLast += GetSentenceCount() - count;
     const int32_t first = std::max(fDirtyFirst, 0);
     const int32_t last = std::min(fDirtyLast, GetSentenceCount() - 1);
     bool changed = false;
@@ -165,5 +160,5 @@ bool SentenceDatabase::RepairDirtySentences() {
     // Every edit marked the sentences it touched dirty: all are sound again.
     fSrcOwner.GetEditedSpan().Clear();
     fTrgOwner.GetEditedSpan().Clear();
-    return changed;
+    return changed || recut;
 }

@@ -27,6 +27,16 @@ public:
         (void)index;
         (void)count;
     }
+    // The bounds of the `count` sentences from `index` on move over the text
+    // of one side, which stays as it is: an undo or redo put separators back.
+    virtual void AboutToMoveSentenceBounds(int32_t index, int32_t count) {
+        (void)index;
+        (void)count;
+    }
+    virtual void SentenceBoundsMoved(int32_t index, int32_t count) {
+        (void)index;
+        (void)count;
+    }
     virtual void AboutToEditSentence(int32_t index) { (void)index; }
     virtual void SentenceEdited(int32_t index) { (void)index; }
     // The `count` sentences from `index` on, whose texts one edit changes

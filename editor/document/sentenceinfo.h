@@ -44,6 +44,9 @@ public:
         // reported and become SilentErrorException.
         void AboutToUpdateText(const UpdateInfo& updateInfo) override;
         void DidUpdateText(const UpdateInfo& updateInfo) override;
+        // The database cuts the sentences again where an undo or redo put
+        // their separators back (SentenceDatabase::RecutRestoredSentences).
+        bool RestoredByUndo() const override { return false; }
 
     private:
         bool IsIgnoredAfterwards(const UpdateInfo& updateInfo);

@@ -221,6 +221,10 @@ void TranslatorAssistantDoc::AboutToInsertSentences(int32_t index, int32_t) {
     SentencesMoving(index);
 }
 
+void TranslatorAssistantDoc::AboutToMoveSentenceBounds(int32_t index, int32_t) {
+    SentencesMoving(index);
+}
+
 void TranslatorAssistantDoc::SentencesEdited(int32_t index, int32_t count) {
     if (HighlightMayChange(index, index + count - 1))
         fHighlightedFor.reset();

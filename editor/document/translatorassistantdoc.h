@@ -122,6 +122,7 @@ public:
     // The pair change without storing the pair as the program's last;
     // recheckMode 1: ask (alert 119) when the source language changed,
     // 2: recheck every sentence end without asking, else none.
+    static constexpr int kNoRecheck = 0;
     void ChangeLanguagePair(const std::string& pair, int recheckMode);
     void MarkModified();
 
@@ -315,9 +316,12 @@ public:
     void ReplaceWithAlternate(int32_t index, const ViewSelection& selection);
     // Sentence `index` takes a translation in which the engine replaced the
     // word at `sourceStart`: that word's record is brought into the
-    // document's dictionary numbering first.
+    // document's dictionary numbering first. The change is undone from the
+    // translation pane, on its own or, without `newUndoStep`, with the
+    // replacements made just before it.
     void TakeReplacedTranslation(int32_t index, std::u16string_view translation,
-                                 std::vector<WordAlignmentRecord> records, uint32_t sourceStart);
+                                 std::vector<WordAlignmentRecord> records, uint32_t sourceStart,
+                                 bool newUndoStep = true);
     // The engine's number of a dictionary the document numbers so; 99999
     // when either does not know it.
     int32_t EngineDictionaryID(int32_t documentID);
@@ -373,6 +377,7 @@ public:
     // From the sentence database.
     void AboutToRemoveSentenceBoundaries(int32_t index, int32_t count) override;
     void AboutToInsertSentences(int32_t index, int32_t count) override;
+    void AboutToMoveSentenceBounds(int32_t index, int32_t count) override;
     void AboutToEditSentence(int32_t index) override;
     void SentenceEdited(int32_t index) override;
     void AboutToEditSentences(int32_t index, int32_t count) override;

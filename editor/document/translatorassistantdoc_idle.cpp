@@ -9,6 +9,7 @@
 #include "editor/document/textedittime.h"
 #include "editor/document/translatorassistantpreffile.h"
 #include "editor/document/translatorassistantviewinterface.h"
+#include "editor/document/workermessages.h"
 #include "framework/appbase.h"
 #include "framework/errorloggingwindow.h"
 #include "framework/silenterrorexception.h"
@@ -38,6 +39,7 @@ bool ScrollToCurrentTranslation() {
 } // namespace
 
 bool TranslatorAssistantDoc::DoIdleWork() {
+    const bool inErrorState = fEngineErrorState;
     try {
         HarvestScanner();
         StartScannerIfDue();
@@ -58,7 +60,11 @@ bool TranslatorAssistantDoc::DoIdleWork() {
         }
         return false;
     } catch (...) {
-        // The error state and the error window tell the user.
+        // The error state and the error window tell the user what failed.
+        if (fEngineErrorState && !inErrorState) {
+            if (const std::string line = BackgroundWorkStoppedLine(); !line.empty())
+                ErrorLoggingWindow::AddLine(line);
+        }
         return false;
     }
 }
@@ -257,7 +263,7 @@ void TranslatorAssistantDoc::TakeTranslations() {
             }
         }
         if (failed)
-            throw "SOMETHING BAD";
+            throw TranslatingWorkerFailed();
         // Fed while it works, the worker never waits for sentences.
         FeedTranslator();
         if (fTranslator && fTranslator->SentencesLeft() == 0) {
@@ -329,9 +335,12 @@ void TranslatorAssistantDoc::SentencesToTranslate(
     std::vector<BackgroundTranslator::Sentence>& sentences) const {
     const size_t limit = sentences.size() + count;
     size_t characters = 0;
+    // A sentence edited meanwhile has its ends found first: the worker is
+    // given none from there on, and, once it ended, the scan runs.
+    const int32_t unchecked = fDatabase.FirstSentenceNeedingEndCheck();
     for (int32_t index = fDatabase.NextSentenceNeedingTranslation(from);
-         index <= fLastSentence && index < fDatabase.GetSentenceCount() &&
-         sentences.size() < limit && characters < characterLimit;
+         index <= fLastSentence && index < unchecked && sentences.size() < limit &&
+         characters < characterLimit;
          index = fDatabase.NextSentenceNeedingTranslation(index + 1)) {
         const SentenceInfo& sentence = fDatabase.GetSentence(index);
         BackgroundTranslator::Sentence& added = sentences.emplace_back();

@@ -168,10 +168,13 @@ void TranslatorAssistantDoc::ImportTextFile(const std::string& path) {
     std::string& language = FileLanguageChoice();
     if (language.empty()) {
         SelectFileLanguageDialog dialog(path);
+        dialog.Preselect(GuessFileLanguage(bytes));
         dialog.DoModal();
         language = dialog.LanguageOfItem(dialog.selected);
     }
-    SetCurrentLanguagePair(PairForFileLanguage(language));
+    // The document's own pair: new documents still start with the one the
+    // user chose last.
+    ChangeLanguagePair(PairForFileLanguage(language), kNoRecheck);
     const UINT codePage = DetectCodePage(bytes.data(), bytes.size(), language);
     language.clear();
     ChunkedArrayTextStore& store = fDatabase.GetSrcTextStore();
@@ -202,8 +205,15 @@ bool TranslatorAssistantDoc::ImportPdfFile(const std::string& path) {
     // The library's text is Unicode where the page holds more than ASCII;
     // the language decides the rest.
     const UINT codePage = DetectCodePage(text.data(), text.size(), FileLanguageChoice());
+    std::u16string source = SourceTextOf(text, codePage);
+    // The pair follows what the text is written in, else the language chosen.
+    std::string language = LanguageOfText(source);
+    if (language.empty())
+        language = FileLanguageChoice();
+    if (!language.empty())
+        ChangeLanguagePair(PairForFileLanguage(language), kNoRecheck);
     ChunkedArrayTextStore& store = fDatabase.GetSrcTextStore();
-    store.Replace(0, store.GetLength(), SourceTextOf(text, codePage));
+    store.Replace(0, store.GetLength(), source);
     SetTitle(TitleOfFile(path));
     SetModifiedFlag(false);
     StartScannerIfDue();

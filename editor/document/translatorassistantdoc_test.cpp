@@ -453,8 +453,13 @@ TEST_F(DocumentScheduling, AFailedWorkerPutsTheDocumentIntoItsErrorState) {
     struct Case {
         const char* name;
         bool duringTranslation;
+        const char* said; // the error window's last line
     };
-    for (const Case& test : {Case{"Scanning", false}, Case{"Translating", true}}) {
+    for (const Case& test :
+         {Case{"Scanning", false, "Unknown Scanning Error"},
+          Case{"Translating", true,
+               "Background work stopped after an error: the translation engine failed while "
+               "translating"}}) {
         SCOPED_TRACE(test.name);
         ClearErrorLines();
         TranslatorAssistantDoc* document = NewDocument();
@@ -468,6 +473,10 @@ TEST_F(DocumentScheduling, AFailedWorkerPutsTheDocumentIntoItsErrorState) {
         ASSERT_TRUE(IdleUntil(document, [&] { return document->IsInEngineErrorState(); }));
         SetTakeOverFailureForTesting(S_OK);
         EXPECT_EQ(document->GetBackgroundStatusText(), "Error");
+        // The error window says what failed.
+        const std::vector<std::string> lines = ErrorLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), test.said);
         EXPECT_FALSE(document->GetScanner() || document->GetTranslator() ||
                      document->GetContextBuilder());
         EXPECT_FALSE(document->IsTranslationPending());

@@ -9,11 +9,13 @@
 #include "editor/document/documentcommands.h"
 #include "editor/document/partofspeechnames.h"
 #include "editor/document/translatorassistantviewinterface.h"
+#include "editor/document/wordchoicecommand.h"
 #include "editor/document/wordsubmenus.h"
 #include "engine/alternatewordsptr.h"
 #include "engine/dictionarylist.h"
 #include "framework/textconversions.h"
 #include "framework/wordrecordsearch.h"
+#include "platform/led/multilevelundocommandhandler.h"
 #include "platform/ui/commands.h"
 
 #include <QAction>
@@ -221,7 +223,8 @@ int32_t TranslatorAssistantDoc::EngineDictionaryID(int32_t documentID) {
 }
 
 void TranslatorAssistantDoc::TakeReplacedTranslation(int32_t index, std::u16string_view translation,
-                                                     WordRecords records, uint32_t sourceStart) {
+                                                     WordRecords records, uint32_t sourceStart,
+                                                     bool newUndoStep) {
     // The engine named the new word's dictionary by its own numbering.
     for (WordAlignmentRecord& record : records) {
         if (std::any_of(record.srcRanges.begin(), record.srcRanges.end(), [&](WordRange range) {
@@ -231,7 +234,17 @@ void TranslatorAssistantDoc::TakeReplacedTranslation(int32_t index, std::u16stri
             break;
         }
     }
-    fDatabase.GetSentence(index).SetTrgTextAndWords(translation, records);
+    SentenceInfo& sentence = fDatabase.GetSentence(index);
+    if (sentence.GetTrgText() == translation) {
+        sentence.SetWordRecords(records);
+    } else {
+        // Undone from the translation pane as any edit of it.
+        MultiLevelUndoCommandHandler& undo = fDatabase.GetUndoHandler(false);
+        if (newUndoStep)
+            undo.BreakInGroupedCommands();
+        DoAndPost(&undo,
+                  WordChoiceCommand::Make(fDatabase, index, translation, std::move(records)));
+    }
     fPropertiesRefresh = true;
 }
 
@@ -252,15 +265,16 @@ void TranslatorAssistantDoc::ReplaceWithAlternate(int32_t index, const ViewSelec
     list.ReplaceInTranslation(source, word.Start, word.Start + word.Length, records, translation,
                               index, true);
     TakeReplacedTranslation(selection.sentence, translation, records, word.Start);
-    if (selection.kind == ViewSelection::kTranslation) {
-        const WordRecords now = sentence->GetWordRecords();
-        const auto replaced = FindWordRecordAtOffset(now, word.Start, true);
-        TranslatorAssistantViewInterface* view = FindViewInActiveFrame();
-        if (view && replaced != now.end() && !replaced->trgRanges.empty()) {
-            const WordRange target = replaced->trgRanges.front();
-            view->SelectTrgRange(selection.sentence, int32_t(target.Start),
-                                 int32_t(target.Start + target.Length), true);
-        }
+    // The new word is selected in the translation pane, which takes the
+    // keyboard: Ctrl+Z there takes the choice back.
+    const WordRecords now = sentence->GetWordRecords();
+    const auto replaced = FindWordRecordAtOffset(now, word.Start, true);
+    TranslatorAssistantViewInterface* view = FindViewInActiveFrame();
+    if (view && replaced != now.end() && !replaced->trgRanges.empty()) {
+        const WordRange target = replaced->trgRanges.front();
+        view->SelectTrgRange(selection.sentence, int32_t(target.Start),
+                             int32_t(target.Start + target.Length), true);
+        view->ActivateTrgPane();
     }
     fMenuSelection = ViewSelection{};
 }

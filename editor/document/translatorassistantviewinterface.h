@@ -23,6 +23,8 @@ public:
     // source or the translation pane, scrolled into view when asked.
     virtual void SelectSrcRange(int32_t index, int32_t from, int32_t to, bool scroll) = 0;
     virtual void SelectTrgRange(int32_t index, int32_t from, int32_t to, bool scroll) = 0;
+    // The translation pane takes the keyboard and the edit commands.
+    virtual void ActivateTrgPane() {}
     // The words that correspond to the one under the selection.
     virtual void HighlightCorrespondingWords() = 0;
     // Both panes take the document's fonts again.

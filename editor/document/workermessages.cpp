@@ -2,8 +2,10 @@
 
 #include "framework/hresultname.h"
 #include "framework/localizedtext.h"
+#include "framework/silenterrorexception.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -57,4 +59,27 @@ std::string SentenceCutLine(size_t limit) {
                                    "%s 文字を超える文を切り詰めました。最初の %s "
                                    "文字だけを翻訳しました。"),
                       {count, count});
+}
+
+std::string BackgroundWorkStoppedLine() {
+    std::string what;
+    try {
+        throw;
+    } catch (const SilentErrorException&) {
+        return {};
+    } catch (const TranslatingWorkerFailed&) {
+        what = ByUILanguage("the translation engine failed while translating",
+                            "翻訳中に翻訳エンジンが失敗しました");
+    } catch (HRESULT hr) {
+        what = "HRESULT=" + HResultName(hr);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (const char* text) {
+        what = text;
+    } catch (...) {
+        what = ByUILanguage("unknown internal error", "内部エラー（詳細不明）");
+    }
+    return FillFormat(ByUILanguage("Background work stopped after an error: %s",
+                                   "エラーのため、バックグラウンドの処理を停止しました: %s"),
+                      {what});
 }

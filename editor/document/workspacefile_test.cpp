@@ -597,15 +597,17 @@ TEST_F(WorkspaceFileTest, AFileAnotherProcessHoldsGivesItsOwnAlert) {
     ASSERT_EQ(read(fromChild[0], &opened, 1), 1);
     ASSERT_EQ(opened, '1');
 
-    const QString kText =
-        "This document cannot be saved.\r\nProbably the document file has been already opened.";
     {
         DialogDriver driver;
         driver.Answer({IDOK});
         EXPECT_EQ(Open(path), nullptr);
         ASSERT_EQ(driver.Seen().size(), 1u);
-        EXPECT_EQ(driver.Seen()[0].texts.at(kMessageBoxTextId), kText);
+        EXPECT_EQ(driver.Seen()[0].texts.at(kMessageBoxTextId),
+                  "This document is open in another window or program.\r\nClose it there, then "
+                  "open it again.");
     }
+    const QString kText =
+        "This document cannot be saved.\r\nProbably the document file has been already opened.";
     {
         TranslatorAssistantDoc* document = NewDocument();
         SetSource(document, u"Another text.");

@@ -20,32 +20,38 @@ namespace {
 
 struct LabelledButton {
     UINT command;
-    const char* label;
+    const char* english;
+    const char* japanese;
     bool shownByDefault;
 };
 
 constexpr std::array<LabelledButton, 20> kLabels{{
-    {ID_FILE_NEW, "新規", true},
-    {ID_FILE_OPEN, "開く", true},
-    {ID_FILE_SAVE, "保存", true},
-    {ID_FILE_PRINT, "印刷", true},
-    {ID_EDIT_CUT, "切り取り", true},
-    {ID_EDIT_COPY, "コピー", true},
-    {ID_EDIT_PASTE, "貼り付け", true},
-    {ID_SET_SENTENCE_END, "文末指定", true},
-    {ID_REMOVE_SENTENCE_END, "文末解除", true},
-    {ID_TRANSLATE_ALL, "全翻訳", true},
-    {ID_TRANSLATE_SELECTION, "翻訳", true},
-    {ID_STOP_TRANSLATION, "中止", true},
-    {ID_SHOW_BACKTRANS, "逆方向翻訳", true},
-    {ID_LOOKUP_WORD, "辞書引き", true},
-    {ID_SENTENCE_PROPERTIES, "文設定", true},
-    {ID_FIND, "文字列の検索", true},
-    {ID_FIND_AGAIN, "次を検索", true},
-    {ID_ENTER_FIND_STRING, "検索文字列を入力", true},
-    {ID_REPLACE, "文字列の置換", true},
-    {ID_ALTERNATE_WORD_DIALOG, "別訳語", false},
+    {ID_FILE_NEW, "New", "新規", true},
+    {ID_FILE_OPEN, "Open", "開く", true},
+    {ID_FILE_SAVE, "Save", "保存", true},
+    {ID_FILE_PRINT, "Print", "印刷", true},
+    {ID_EDIT_CUT, "Cut", "切り取り", true},
+    {ID_EDIT_COPY, "Copy", "コピー", true},
+    {ID_EDIT_PASTE, "Paste", "貼り付け", true},
+    {ID_SET_SENTENCE_END, "Set End", "文末指定", true},
+    {ID_REMOVE_SENTENCE_END, "Remove End", "文末解除", true},
+    {ID_TRANSLATE_ALL, "Translate All", "全翻訳", true},
+    {ID_TRANSLATE_SELECTION, "Translate", "翻訳", true},
+    {ID_STOP_TRANSLATION, "Stop", "中止", true},
+    {ID_SHOW_BACKTRANS, "BackTrans", "逆方向翻訳", true},
+    {ID_LOOKUP_WORD, "Look Up", "辞書引き", true},
+    {ID_SENTENCE_PROPERTIES, "Properties", "文設定", true},
+    {ID_FIND, "Find", "文字列の検索", true},
+    {ID_FIND_AGAIN, "Find Again", "次を検索", true},
+    {ID_ENTER_FIND_STRING, "Find String", "検索文字列を入力", true},
+    {ID_REPLACE, "Replace", "文字列の置換", true},
+    {ID_ALTERNATE_WORD_DIALOG, "Alternates", "別訳語", false},
 }};
+
+// A button's label in the UI language.
+QString labelText(const LabelledButton& button) {
+    return QString::fromStdU16String(ByUILanguageW(button.english, button.japanese));
+}
 
 constexpr const char* kShowLabel = "ShowLabel";
 constexpr QSize kPictureSize{16, 15};
@@ -80,7 +86,7 @@ QPixmap picture(UINT command) {
     font.setPixelSize(kPictureSize.height() - 3);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromUtf8(button->label).left(1));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, labelText(*button).left(1));
     return pixmap;
 }
 
@@ -119,7 +125,7 @@ ToolBarTemplate CMyToolBar::ToolBarResource() {
 
 std::string CMyToolBar::LabelOf(UINT command) {
     const LabelledButton* button = labelledButton(command);
-    return button ? AnsiFromUtf8(button->label) : std::string();
+    return button ? ByUILanguage(button->english, button->japanese) : std::string();
 }
 
 bool CMyToolBar::ShownByDefault(UINT command) {

@@ -234,6 +234,57 @@ TEST_F(EditorDesktopTest, TranslatesTypedTextSavesItAndOpensItAgain) {
     }
 }
 
+// Typed text split into sentences and translated, all selected and replaced
+// by one key: once the scan has taken the emptied sentence away, one Ctrl+Z
+// gives the text and its sentences back, and Ctrl+T translates them again.
+TEST_F(EditorDesktopTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
+    const Sentences typed{u"Hello world. Good day.", {u"こんにちは世界。", u"良い日。"}};
+    const std::filesystem::path workspace = home / "undo.twk";
+    std::unique_ptr<ChildProcess> editor = start({});
+    ASSERT_TRUE(editor->started());
+    const std::string main = window(*editor, "1]");
+    ASSERT_FALSE(main.empty()) << "the main window shows a new document";
+    focus(main);
+    type("Hello world. Good day.");
+    keys("ctrl+t");
+    saveThroughDialog(*editor, "ctrl+s", "undo");
+    // Saved again until the workspace holds what is awaited.
+    auto savedWhen = [&](const std::function<bool(const Sentences&)>& holds) {
+        return eventually([&] {
+            focus(main);
+            keys("ctrl+s");
+            const std::optional<Sentences> sentences = saved(workspace);
+            return sentences && holds(*sentences);
+        });
+    };
+    ASSERT_TRUE(savedWhen([&](const Sentences& s) { return s == typed; }))
+        << testing::PrintToString(saved(workspace));
+    struct Case {
+        const char* name;
+        const char* key;
+        std::u16string left;
+    };
+    for (const Case& c : {Case{"Return", "Return", u"\n"}, Case{"Delete", "Delete", u""},
+                          Case{"a letter", "x", u"x"}}) {
+        SCOPED_TRACE(c.name);
+        focus(main);
+        keys(std::string("ctrl+a ") + c.key);
+        EXPECT_TRUE(savedWhen([&](const Sentences& s) {
+            return s.source == c.left && s.translations.size() == 1;
+        })) << testing::PrintToString(saved(workspace));
+        focus(main);
+        keys("ctrl+z");
+        EXPECT_TRUE(savedWhen([&](const Sentences& s) {
+            return s.source == typed.source && s.translations.size() == 2;
+        })) << testing::PrintToString(saved(workspace));
+        keys("ctrl+t");
+        EXPECT_TRUE(savedWhen([&](const Sentences& s) { return s == typed; }))
+            << testing::PrintToString(saved(workspace));
+    }
+    picture("editor_desktop_undone.png");
+    quit(main, *editor);
+}
+
 class EditorManagedDesktopTest : public EditorDesktopTest {
 protected:
     EditorManagedDesktopTest() { windowManager = true; }

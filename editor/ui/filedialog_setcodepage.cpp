@@ -9,6 +9,7 @@
 #include "platform/ui/windowmessage.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,6 +96,20 @@ bool FileDialog_SetCodePage::OnInitDialog() {
 
 void FileDialog_SetCodePage::OnLanguageChanged() {
     chosenLanguage_ = languageBox_ ? languageBox_->GetCurSel() : 0;
+    userChoseLanguage_ = true;
+}
+
+void FileDialog_SetCodePage::SetLanguageGuess(std::function<int(const std::string& path)> guess) {
+    guess_ = std::move(guess);
+    connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) {
+        if (userChoseLanguage_ || !guess_ || !languageBox_)
+            return;
+        const int index = guess_(QFile::encodeName(path).toStdString());
+        if (index >= 0) {
+            languageBox_->SetCurSel(index);
+            chosenLanguage_ = index;
+        }
+    });
 }
 
 bool FileDialog_SetCodePage::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@
 
 #include "platform/ui/filedialog.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,12 @@ public:
     // 8-bit language names (ANSI code page), offered in this order.
     FileDialog_SetCodePage(const std::vector<std::string>& languages, QWidget* parent);
 
-    // The index of the language chosen; 0 until the user picks another.
+    // The index of the language chosen; 0 until the user picks another or
+    // a guess preselects one.
     int GetChosenLanguageIndex() const { return chosenLanguage_; }
+    // Until the user picks a language, the one `guess` gives for the file
+    // the user points at (its index; -1 for none) is preselected.
+    void SetLanguageGuess(std::function<int(const std::string& path)> guess);
     ComboBox_Led* GetLanguageBox() const { return languageBox_; }
 
     // The template in both UI languages; once.
@@ -35,6 +40,8 @@ protected:
 
 private:
     int chosenLanguage_ = 0;
+    bool userChoseLanguage_ = false;
+    std::function<int(const std::string& path)> guess_;
     std::vector<std::string> languages_;
     ComboBox_Led* languageBox_ = nullptr;
     QWidget* extra_ = nullptr;

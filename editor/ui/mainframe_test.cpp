@@ -35,10 +35,13 @@
 #include "platform/ui/dialogcontrols.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/mdichildwnd.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/viewprinting.h"
 #include "platform/win/tickcount.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
@@ -246,24 +249,50 @@ TEST_F(MainFrameTest, ClosingKeepsPlacementAndBarsUnlessMinimised) {
 
 // The bar starts without labels; showing them makes every button as wide as
 // the widest label and as tall as a picture over a line of text, and hiding
-// them gives 24 x 22 again.
+// them gives 24 x 22 again. The labels are in the UI language.
 TEST_F(MainFrameTest, ShowingLabelsSizesEveryButtonToTheLargestLabel) {
-    CMyToolBar* bar = frame->GetToolBar();
-    const QFontMetrics metrics(bar->GetLabelFont());
-    const int widest = metrics.horizontalAdvance(QString::fromUtf8("検索文字列を入力"));
-    for (bool show : {false, true, false}) {
-        SCOPED_TRACE(show);
-        bar->SetShowText(show);
-        const QSize size = bar->GetButtonSize();
-        if (show) {
-            EXPECT_GT(size.width(), widest);
-            EXPECT_GT(size.height(), metrics.height() + 15);
-        } else {
-            EXPECT_EQ(size, CVeskToolBar2::kDefaultButtonSize);
+    for (LONG language : {kUILanguageEnglish, kUILanguageJapanese}) {
+        SCOPED_TRACE(language);
+        UILanguageScope scope(language);
+        CloseFrame();
+        OpenFrame();
+        CMyToolBar* bar = frame->GetToolBar();
+        const QFontMetrics metrics(bar->GetLabelFont());
+        int widest = 0;
+        QStringList labels;
+        for (int index = 0; index < bar->actions().size(); ++index) {
+            const QString label = QStringFromAnsi(bar->GetButtonText(index));
+            widest = std::max(widest, metrics.horizontalAdvance(label));
+            if (!label.isEmpty())
+                labels << label;
         }
-        for (QAction* action : bar->actions()) {
-            if (!action->isSeparator()) {
-                EXPECT_EQ(bar->widgetForAction(action)->size(), size);
+        EXPECT_EQ(labels.contains(QString::fromUtf8("検索文字列を入力")),
+                  language == kUILanguageJapanese);
+        if (language == kUILanguageEnglish) {
+            EXPECT_TRUE(labels.contains("Find String"));
+            for (const QString& label : labels)
+                EXPECT_TRUE(std::all_of(label.begin(), label.end(), [](QChar c) {
+                    return c.unicode() < 0x80;
+                })) << label.toStdString();
+        }
+        for (bool show : {false, true, false}) {
+            SCOPED_TRACE(show);
+            bar->SetShowText(show);
+            const QSize size = bar->GetButtonSize();
+            if (show) {
+                EXPECT_GT(size.width(), widest);
+                EXPECT_GT(size.height(), metrics.height() + 15);
+                QCoreApplication::processEvents();
+                bar->grab().save(
+                    QString(SCREENSHOT_DIR "/editor_toolbar_%1.png")
+                        .arg(language == kUILanguageJapanese ? "japanese" : "english"));
+            } else {
+                EXPECT_EQ(size, CVeskToolBar2::kDefaultButtonSize);
+            }
+            for (QAction* action : bar->actions()) {
+                if (!action->isSeparator()) {
+                    EXPECT_EQ(bar->widgetForAction(action)->size(), size);
+                }
             }
         }
     }

@@ -190,6 +190,10 @@ void TADocView_SideBySide::SelectTrgRange(int32_t index, int32_t from, int32_t t
     SelectRange(fTrgPane, index, from, to, scroll);
 }
 
+void TADocView_SideBySide::ActivateTrgPane() {
+    ActivatePane(fTrgPane);
+}
+
 void TADocView_SideBySide::HighlightCorrespondingWords() {
     TADocViewController* controller = GetController();
     if (controller == nullptr || fSrcPane == nullptr || fTrgPane == nullptr || fHighlighting) {
@@ -253,6 +257,12 @@ void TADocView_SideBySide::SentenceBoundariesRemoved(int32_t index, int32_t) {
     // The joined sentences are one at `index` now.
     NoteBoundsMoved();
     WidenDirtyRanges(index);
+}
+
+void TADocView_SideBySide::SentenceBoundsMoved(int32_t index, int32_t count) {
+    NoteBoundsMoved();
+    for (int32_t k = 0; k < count; ++k)
+        WidenDirtyRanges(index + k);
 }
 
 void TADocView_SideBySide::SentencesInserted(int32_t index, int32_t count) {

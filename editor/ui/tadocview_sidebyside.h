@@ -37,12 +37,14 @@ public:
     void SelectSentence(int32_t index) override;
     void SelectSrcRange(int32_t index, int32_t from, int32_t to, bool scroll) override;
     void SelectTrgRange(int32_t index, int32_t from, int32_t to, bool scroll) override;
+    void ActivateTrgPane();
     void HighlightCorrespondingWords() override;
     std::u16string GetSelectedText(int32_t side, bool wholeWord) override;
     void RefreshPaneFonts(TextImager::UpdateMode mode) override;
 
     // SentenceDatabaseWatcher
     void SentenceBoundariesRemoved(int32_t index, int32_t count) override;
+    void SentenceBoundsMoved(int32_t index, int32_t count) override;
     void SentencesInserted(int32_t index, int32_t count) override;
     void SentenceEdited(int32_t index) override;
     void SentencesEdited(int32_t index, int32_t count) override;

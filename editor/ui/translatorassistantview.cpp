@@ -173,6 +173,12 @@ void TranslatorAssistantView::SelectTrgRange(int32_t index, int32_t from, int32_
     }
 }
 
+void TranslatorAssistantView::ActivateTrgPane() {
+    if (fLayout != nullptr) {
+        fLayout->ActivateTrgPane();
+    }
+}
+
 void TranslatorAssistantView::HighlightCorrespondingWords() {
     if (fLayout != nullptr) {
         fLayout->HighlightCorrespondingWords();

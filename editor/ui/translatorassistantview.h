@@ -43,6 +43,7 @@ public:
                              const std::string& trgFontFace) override;
     void SelectSrcRange(int32_t index, int32_t from, int32_t to, bool scroll) override;
     void SelectTrgRange(int32_t index, int32_t from, int32_t to, bool scroll) override;
+    void ActivateTrgPane() override;
 
     // TADocViewController: from the document.
     SentenceDatabase& GetSentenceDatabase() override;

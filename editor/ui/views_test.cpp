@@ -9,6 +9,7 @@
 #include "editor/ui/scbparitition.h"
 #include "framework/alertdlgs.h"
 #include "framework/apptesting.h"
+#include "framework/errorloggingtesting.h"
 #include "platform/led/commandnames.h"
 #include "platform/led/flavorpackage.h"
 #include "platform/testing/dialogdriver.h"
@@ -245,6 +246,84 @@ TEST_F(SideBySideTest, UndoAndRedoGoToTheActivePane) {
     EXPECT_EQ(Text(translation).substr(0, 5), u"良いY犬。");
 }
 
+// Typing into sentences, in either pane, while a long document translates:
+// nothing fails, the user's text stays, and a sentence whose source was
+// edited has its ends found again and is translated from its new text, a
+// sentence typed into it apart from it.
+TEST_F(SideBySideTest, SentencesEditedWhileTheDocumentTranslatesAreTranslatedAgain) {
+    std::u16string text;
+    for (int i = 0; i < 1500; ++i)
+        text += u"Good dog. Bad cat. ";
+    TranslatorAssistantDoc* document = Open(text, false);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    RequestEveryTranslation(document);
+    ASSERT_TRUE(IdleUntil(document, [&] { return !database.GetSentence(0).GetTrgText().empty(); }));
+    TEView& source = Pane(document, true);
+    TEView& translation = Pane(document, false);
+    // A sentence translated already, and one the worker may hold.
+    const int32_t held = 2000;
+    for (int32_t index : {held, 0}) {
+        const size_t end = database.GetSentence(index).GetSrcEnd();
+        source.SetSelection(end, end);
+        QTest::keyClicks(&source, "Good bird. ");
+        document->DoIdleWork();
+    }
+    Layout(document).OnTogglePane();
+    translation.SetSelection(0, 0);
+    QTest::keyClicks(&translation, "Q");
+    SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+    ASSERT_TRUE(IdleUntil(document, [&] {
+        return !document->IsTranslationPending() && !document->GetScanner() &&
+               database.FirstSentenceNeedingEndCheck() == database.GetSentenceCount();
+    }));
+    EXPECT_FALSE(document->IsInEngineErrorState());
+    for (int32_t index : {0, held + 1}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(database.GetSentence(index).GetSrcText(), u"Good dog. ");
+        EXPECT_EQ(database.GetSentence(index + 1).GetSrcText(), u"Good bird. ");
+        EXPECT_EQ(database.GetSentence(index + 1).GetTrgText(), u"良い鳥。");
+        EXPECT_FALSE(database.GetSentence(index + 1).NeedsTranslation());
+    }
+    EXPECT_EQ(database.GetSentence(0).GetTrgText(), u"Q良い犬。");
+    EXPECT_EQ(database.GetSentence(held + 1).GetTrgText(), u"良い犬。");
+    EXPECT_FALSE(document->IsInEngineErrorState());
+    document->SetModifiedFlag(false);
+    document->OnCloseDocument();
+}
+
+// Text typed at a sentence's end, past its line feed, while the document
+// translates, begins the next sentence by the engine's ends: it is
+// translated with that sentence, never as part of the one it was typed in.
+TEST_F(SideBySideTest, TextTypedWhileTranslatingIsTranslatedWhereItsEndsPutIt) {
+    std::u16string text;
+    for (int i = 0; i < 1500; ++i)
+        text += u"Good dog.\nBad cat. ";
+    TranslatorAssistantDoc* document = Open(text, false);
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    ClearErrorLines();
+    RequestEveryTranslation(document);
+    ASSERT_TRUE(IdleUntil(document, [&] { return !database.GetSentence(0).GetTrgText().empty(); }));
+    TEView& source = Pane(document, true);
+    const size_t end = database.GetSentence(0).GetSrcEnd();
+    source.SetSelection(end, end);
+    QTest::keyClicks(&source, "Qq");
+    for (int turn = 0; turn < 20; ++turn)
+        document->DoIdleWork();
+    SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+    ASSERT_TRUE(IdleUntil(document, [&] {
+        return !document->IsTranslationPending() && !document->GetScanner() &&
+               database.FirstSentenceNeedingEndCheck() == database.GetSentenceCount();
+    }));
+    EXPECT_FALSE(document->IsInEngineErrorState());
+    EXPECT_EQ(database.GetSentence(0).GetSrcText(), u"Good dog.\n");
+    EXPECT_EQ(database.GetSentence(1).GetSrcText(), u"QqBad cat. ");
+    EXPECT_EQ(database.GetSentence(0).GetTrgText().find(u"Qq"), std::u16string::npos);
+    EXPECT_NE(database.GetSentence(1).GetTrgText().find(u"Qq"), std::u16string::npos);
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+    document->SetModifiedFlag(false);
+    document->OnCloseDocument();
+}
+
 TEST_F(SideBySideTest, SentencesStartAtTheSameHeightInBothPanes) {
     // A long source sentence facing a short translation and the other way
     // round, and blank lines that belong to the next sentence.
@@ -308,6 +387,66 @@ void ExpectSameRows(const PaneRows& a, const PaneRows& b) {
                       << parted.first->first << ", " << parted.first->second << ") against ["
                       << (parted.second != b.elements.end() ? parted.second->first : 0) << ", "
                       << (parted.second != b.elements.end() ? parted.second->second : 0) << ")";
+    }
+}
+
+// Text typed into a new document, scanned and translated, all selected and
+// replaced by one key: one undo brings it back whatever the repair and the
+// scan did to the sentences meanwhile, and the document translates on.
+TEST_F(SideBySideTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        std::u16string left;
+    };
+    const std::vector<Case> cases = {
+        {"Return", Qt::Key_Return, u"\n"},
+        {"Delete", Qt::Key_Delete, u""},
+        {"a letter", Qt::Key_X, u"x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TranslatorAssistantDoc* document = Open(u"");
+        TEView& source = Pane(document, true);
+        QTest::keyClicks(&source, "Hello world. Good day.");
+        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+        ASSERT_TRUE(ScanToTheEnd(document));
+        Translate(document);
+        const Texts typed{u"Hello world. ", u"Good day."};
+        ASSERT_EQ(SourceSentences(document), typed);
+        const Texts translated = TranslatedSentences(document);
+        auto command = [&](UINT id) {
+            ViewOf(document)->OnCmdMsg(id, CommandCode::Execute, nullptr);
+        };
+        command(ID_EDIT_SELECT_ALL);
+        QTest::keyClick(&source, c.key);
+        Settle();
+        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+        ASSERT_TRUE(ScanToTheEnd(document));
+        std::u16string left = Text(source);
+        std::erase(left, u'\0');
+        EXPECT_EQ(left, c.left);
+        command(ID_EDIT_UNDO);
+        Settle();
+        EXPECT_EQ(SourceSentences(document), typed);
+        // The panes show the sentences as a fresh layout would.
+        for (bool side : {true, false}) {
+            TEView& pane = Pane(document, side);
+            const PaneRows followed = RowsOf(pane);
+            pane.GetRows()->RebuildAllElements();
+            pane.InvalidateLaidOutRows();
+            ExpectSameRows(followed, RowsOf(pane));
+        }
+        if (c.key == Qt::Key_Return)
+            SavePicture(&Layout(document), "views-undone-select-all.png");
+        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+        ASSERT_TRUE(ScanToTheEnd(document));
+        EXPECT_EQ(SourceSentences(document), typed);
+        Translate(document);
+        EXPECT_FALSE(document->IsInEngineErrorState());
+        EXPECT_EQ(TranslatedSentences(document), translated);
+        document->SetModifiedFlag(false);
+        document->OnCloseDocument();
     }
 }
 

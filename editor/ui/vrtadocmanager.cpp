@@ -111,6 +111,9 @@ bool PromptForFileToOpen(std::string& fileName, DWORD flags, std::string* langua
     for (const std::string& language : languages)
         names.push_back(FileLanguageDisplayName(language));
     FileDialog_SetCodePage dialog(names, mainWindow());
+    dialog.SetLanguageGuess([&languages](const std::string& path) {
+        return FileLanguageIndex(languages, GuessLanguageOfFile(path));
+    });
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                    : QFileDialog::AnyFile);

@@ -56,6 +56,7 @@ public:
     void SelectTrgRange(int32_t index, int32_t from, int32_t to, bool scroll) override {
         view_.SelectTrgRange(index, from, to, scroll);
     }
+    void ActivateTrgPane() override { view_.ActivateTrgPane(); }
     void HighlightCorrespondingWords() override { view_.HighlightCorrespondingWords(); }
     void RefreshPaneFonts() override { view_.RefreshPaneFonts(); }
     void ExportSentencePairs(const std::string& path, bool asHTML, const std::string& srcFontFace,
@@ -202,8 +203,12 @@ TEST_F(WordFeaturesTest, AnAlternativeFromTheSubmenuReplacesTheWord) {
         EXPECT_EQ(items, expected);
         if (c.caret == 10 && !c.moved) {
             menu.adjustSize();
-            menu.grab().save(QString::fromUtf8(SCREENSHOT_DIR) +
-                             "/wordfeatures_alternates_menu.png");
+            const QImage picture = menu.grab().toImage();
+            picture.save(QString::fromUtf8(SCREENSHOT_DIR) + "/wordfeatures_alternates_menu.png");
+            // No item's text reaches the menu's right edge.
+            const QRgb background = picture.pixel(picture.width() - 1, 0);
+            for (int y = 0; y < picture.height(); ++y)
+                EXPECT_EQ(picture.pixel(picture.width() - 1, y), background) << "row " << y;
         }
         EXPECT_TRUE(Enabled(document, kAlternateWordDialog));
         if (c.moved)
@@ -226,6 +231,45 @@ TEST_F(WordFeaturesTest, AnAlternativeFromTheSubmenuReplacesTheWord) {
             EXPECT_EQ(selection.kind, ViewSelection::kTranslation);
             EXPECT_EQ(std::pair(selection.from, selection.to), std::pair(3, 5));
         }
+        CloseAll();
+    }
+}
+
+// A chosen alternative is one step of the translation pane's undo, which
+// takes the keyboard whichever pane the word was chosen from: undo puts the
+// word and its record back, redo the alternative again; the sentences
+// around it stay as they were.
+TEST_F(WordFeaturesTest, AChosenAlternativeIsUndoneAndRedone) {
+    for (bool fromSource : {true, false}) {
+        SCOPED_TRACE(fromSource ? "chosen in the source pane" : "chosen in the translation pane");
+        TranslatorAssistantDoc* document = Open(u"I read a book. The book is here.");
+        const std::u16string first = Translation(document, 0);
+        const std::u16string second = Translation(document, 1);
+        const auto before = RecordWords(document, 0);
+        if (fromSource)
+            ViewOf(document)->SelectSrcRange(0, 10, 10, false);
+        else
+            ClickIntoTranslation(document, 0, 3);
+        UnicodeMenu menu(u"Japanese");
+        OpenAlternates(document, menu);
+        Execute(document, 33103);
+        const std::u16string chosen = Replaced(first, u"本", u"帳簿");
+        ASSERT_EQ(Translation(document, 0), chosen);
+        const auto after = RecordWords(document, 0);
+        ASSERT_EQ(Layout(document).GetActivePane(), &Pane(document, false));
+        auto command = [&](UINT id) {
+            ViewOf(document)->OnCmdMsg(id, CommandCode::Execute, nullptr);
+        };
+        command(ID_EDIT_UNDO);
+        Settle();
+        EXPECT_EQ(Translation(document, 0), first);
+        EXPECT_EQ(RecordWords(document, 0), before);
+        EXPECT_EQ(Translation(document, 1), second);
+        command(ID_EDIT_REDO);
+        Settle();
+        EXPECT_EQ(Translation(document, 0), chosen);
+        EXPECT_EQ(RecordWords(document, 0), after);
+        EXPECT_EQ(Translation(document, 1), second);
         CloseAll();
     }
 }

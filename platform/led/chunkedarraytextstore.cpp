@@ -237,7 +237,8 @@ void ChunkedArrayTextStore::ReplaceInParts(size_t from, size_t to, const char16_
     if (from == to && length == 0) {
         return;
     }
-    MakeEdit({from, to, text, length}, nullptr, [&] { fMarkers.ApplyEdits(parts, nullptr); });
+    MakeEdit({from, to, text, length, parts}, nullptr,
+             [&] { fMarkers.ApplyEdits(parts, nullptr); });
 }
 
 void ChunkedArrayTextStore::NotifyStyleChanged(size_t from, size_t to) {

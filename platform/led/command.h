@@ -2,8 +2,20 @@
 // One undoable change, kept and replayed by a MultiLevelUndoCommandHandler.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+
+// An edit of the text that no command recorded, as one command of the
+// history sees it: [from, to) of the text as the command leaves it (a done
+// command) or finds it (an undone one), `removed` from there and `inserted`
+// in its place.
+struct CarriedEdit {
+    size_t from = 0;
+    size_t to = 0;
+    std::u16string removed;
+    std::u16string inserted;
+};
 
 // A selection to put back when a change is undone or redone.
 struct CommandSelection {
@@ -33,6 +45,24 @@ public:
     virtual bool Follows(const Command& previous) const {
         (void)previous;
         return true;
+    }
+    // How a command meets an edit nobody recorded (see
+    // MultiLevelUndoCommandHandler::FollowStore).
+    enum class Carry {
+        kPassedOn, // apart from the command's text: `edit` now as the next command sees it
+        kTakenIn,  // in or beside the command's text: undoing (redoing) it takes the edit back too
+        kConflict, // the command cannot be carried over the edit
+    };
+    virtual Carry CarryOver(CarriedEdit& edit, bool done) {
+        (void)edit;
+        (void)done;
+        return Carry::kConflict;
+    }
+    // The text state that the newest done command now leaves (`done`), or
+    // that the next command to redo now finds, once an edit was carried over.
+    virtual void TakeTextState(uint64_t state, bool done) {
+        (void)state;
+        (void)done;
     }
     // Folds a command that continues this one (typing on) into it.
     virtual bool Absorb(const Command& next) {

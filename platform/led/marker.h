@@ -50,6 +50,9 @@ public:
     // Markers that change how text looks (style markers): the store tells its
     // owners of the look changing wherever one is added, moved or removed.
     virtual bool ChangesLook() const { return false; }
+    // Whether undoing an edit that collapsed the marker puts its range back;
+    // markers that their owner places again after an undo say no.
+    virtual bool RestoredByUndo() const { return true; }
 
 private:
     friend class MarkerTree;

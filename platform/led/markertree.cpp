@@ -818,7 +818,8 @@ void MarkerTree::Apply(MarkerTreeNode* node, size_t origin, const PartsMap& map,
                 bool endCollapses = false;
                 entry.start = map.Map(start, &startCollapses) - origin;
                 entry.end = map.Map(end, &endCollapses) - origin;
-                if (collapsed != nullptr && (startCollapses || endCollapses))
+                if (collapsed != nullptr && (startCollapses || endCollapses) &&
+                    entry.marker->RestoredByUndo())
                     collapsed->push_back({entry.marker->GetHandle(), start, end});
             }
         }

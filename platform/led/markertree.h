@@ -13,6 +13,7 @@
 // Positions are added modulo 2^N and compared only once made absolute, so
 // an origin may lie past the positions it counts from.
 
+#include "platform/led/editpart.h"
 #include "platform/led/slotpool.h"
 
 #include <cstddef>
@@ -39,14 +40,6 @@ using MarkerPositions = std::vector<MarkerPosition>;
 struct MarkerRange {
     size_t start;
     size_t end;
-};
-
-// One of several replacements an edit stands for: [from, to) of the text
-// before the edit, replaced by `length` units.
-struct EditPart {
-    size_t from;
-    size_t to;
-    size_t length;
 };
 
 class MarkerTree {

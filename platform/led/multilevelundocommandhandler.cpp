@@ -1,8 +1,75 @@
 #include "platform/led/multilevelundocommandhandler.h"
 
+#include "platform/led/undohistoryfollower.h"
+
+#include <algorithm>
+
 MultiLevelUndoCommandHandler::MultiLevelUndoCommandHandler(size_t maxUndoLevels,
                                                            size_t maxCmdsInBuffer)
     : fMaxUndoLevels(maxUndoLevels), fMaxCmdsInBuffer(maxCmdsInBuffer) {}
+
+MultiLevelUndoCommandHandler::~MultiLevelUndoCommandHandler() = default;
+
+void MultiLevelUndoCommandHandler::FollowStore(ChunkedArrayTextStore& store) {
+    fFollower = std::make_unique<UndoHistoryFollower>(*this, store);
+}
+
+void MultiLevelUndoCommandHandler::StopFollowing() {
+    fFollower.reset();
+}
+
+const MarkerOwner* MultiLevelUndoCommandHandler::GetFollower() const {
+    return fFollower.get();
+}
+
+void MultiLevelUndoCommandHandler::BeginOwnEdit() {
+    if (fFollower)
+        fFollower->ExpectOwnEdit(true);
+}
+
+void MultiLevelUndoCommandHandler::EndOwnEdit() {
+    if (fFollower)
+        fFollower->ExpectOwnEdit(false);
+}
+
+bool MultiLevelUndoCommandHandler::DescribesText() const {
+    return (fDone.empty() || CanUndo()) && (fUndone.empty() || CanRedo());
+}
+
+void MultiLevelUndoCommandHandler::CarryOver(CarriedEdit edit, uint64_t state) {
+    if (!HasHistory())
+        return;
+    // Done commands from the newest back, then the undone ones in the order
+    // they would be redone, each seeing the edit where it sees the text.
+    CarriedEdit seen = edit;
+    Command::Carry carried = Command::Carry::kPassedOn;
+    auto carry = [&](Command& command, bool done) {
+        carried = command.CarryOver(seen, done);
+        return carried == Command::Carry::kPassedOn;
+    };
+    for (auto group = fDone.rbegin(); group != fDone.rend(); ++group) {
+        if (!std::all_of(group->rbegin(), group->rend(),
+                         [&](const auto& command) { return carry(*command, true); }))
+            break;
+    }
+    if (carried != Command::Carry::kConflict) {
+        seen = std::move(edit);
+        carried = Command::Carry::kPassedOn;
+        for (auto group = fUndone.rbegin(); group != fUndone.rend(); ++group) {
+            if (!std::all_of(group->begin(), group->end(),
+                             [&](const auto& command) { return carry(*command, false); }))
+                break;
+        }
+    }
+    if (carried == Command::Carry::kConflict) {
+        Commit();
+        return;
+    }
+    if (!fDone.empty())
+        fDone.back().back()->TakeTextState(state, true);
+    if (!fUndone.empty())
+        fUndone.back().front()->TakeTextState(state, false);
+}
 
 void MultiLevelUndoCommandHandler::Post(std::unique_ptr<Command> command) {
     ++fHistoryChanges;
@@ -69,6 +136,7 @@ void MultiLevelUndoCommandHandler::Replay(Group& group, bool undo) {
     const size_t count = group.size();
     auto step = [&](size_t k, bool forward) {
         Command& command = *group[undo ? count - 1 - k : k];
+        const OwnEdit own(this);
         if (forward == undo) {
             command.UnDo();
         } else {
@@ -116,8 +184,11 @@ MultiLevelUndoCommandHandler::MoveNewestGroup(std::deque<Group>& from, std::dequ
         }
     };
     try {
+        fReplaying = true;
         Replay(group, undo);
+        fReplaying = false;
     } catch (...) {
+        fReplaying = false;
         keepIn(from);
         throw;
     }

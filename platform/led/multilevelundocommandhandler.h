@@ -9,6 +9,15 @@
 // The handler survives what it notifies: a listener of an undone or redone
 // edit may clear the history (Commit) or post new commands meanwhile.
 //
+// A handler that follows its store (FollowStore) carries the history over
+// the edits nobody recorded (a document restructuring its own text): a
+// command keeps its text where such an edit moved it, and takes in an edit
+// made in or right beside its text, so that undoing it takes that edit
+// back too. Only an edit that reaches farther over a command's text, or
+// one made while a command is being undone or redone, drops the history.
+// A handler that does not follow its store drops a group whose text was
+// changed behind its back when it comes to undo it.
+//
 // Limits: at most `maxUndoLevels` groups are kept, and the oldest groups are
 // dropped while more than `maxCmdsInBuffer` commands are kept; the newest
 // group is never cut, so a single group may hold more. Commands that continue
@@ -25,9 +34,34 @@
 #include <string_view>
 #include <vector>
 
+class ChunkedArrayTextStore;
+class MarkerOwner;
+class UndoHistoryFollower;
+
 class MultiLevelUndoCommandHandler {
 public:
     MultiLevelUndoCommandHandler(size_t maxUndoLevels, size_t maxCmdsInBuffer);
+    ~MultiLevelUndoCommandHandler();
+    MultiLevelUndoCommandHandler(const MultiLevelUndoCommandHandler&) = delete;
+    MultiLevelUndoCommandHandler& operator=(const MultiLevelUndoCommandHandler&) = delete;
+
+    // Every command posted here then changes `store`, which must outlive
+    // the handler or StopFollowing.
+    void FollowStore(ChunkedArrayTextStore& store);
+    void StopFollowing();
+    // What hears of the store's edits for the handler; null when it follows none.
+    const MarkerOwner* GetFollower() const;
+    // Around a recorded command's own change of the followed store.
+    void BeginOwnEdit();
+    void EndOwnEdit();
+    // While a group is being undone or redone.
+    bool IsReplaying() const { return fReplaying; }
+    bool HasHistory() const { return !fDone.empty() || !fUndone.empty(); }
+    // Whether the newest done and undone commands meet the text as it is.
+    bool DescribesText() const;
+    // Moves the history over an edit nobody recorded, made to the text as
+    // the history left it; `state` is the text state it made.
+    void CarryOver(CarriedEdit edit, uint64_t state);
 
     // Records a change that has been made; drops everything that could be redone.
     void Post(std::unique_ptr<Command> command);
@@ -71,4 +105,24 @@ private:
     bool fGroupOpen = false;
     size_t fCommandCount = 0;
     uint64_t fHistoryChanges = 0; // counts every Commit and Post
+    bool fReplaying = false;
+    std::unique_ptr<UndoHistoryFollower> fFollower;
+};
+
+// Marks a recorded command's own change of the store its handler follows.
+class OwnEdit {
+public:
+    explicit OwnEdit(MultiLevelUndoCommandHandler* handler) : fHandler(handler) {
+        if (fHandler)
+            fHandler->BeginOwnEdit();
+    }
+    ~OwnEdit() {
+        if (fHandler)
+            fHandler->EndOwnEdit();
+    }
+    OwnEdit(const OwnEdit&) = delete;
+    OwnEdit& operator=(const OwnEdit&) = delete;
+
+private:
+    MultiLevelUndoCommandHandler* fHandler;
 };

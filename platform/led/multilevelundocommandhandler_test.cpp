@@ -4,11 +4,13 @@
 #include "platform/led/commandnames.h"
 #include "platform/led/marker.h"
 #include "platform/led/markerowner.h"
+#include "platform/led/replaceateach.h"
 #include "platform/led/textreplacecommand.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -232,6 +234,118 @@ TEST_F(UndoTest, UndoPutsBackCollapsedMarkers) {
     EXPECT_EQ(second.GetStart(), 2u);
     store.RemoveMarker(&first);
     store.RemoveMarker(&second);
+}
+
+// A handler that follows its store carries its history over the edits
+// nobody recorded ('|' stands for a unit the owner inserts or removes).
+TEST_F(UndoTest, AFollowingHandlerCarriesItsHistoryOverUnrecordedEdits) {
+    using Edits = std::function<void(ChunkedArrayTextStore&)>;
+    struct Case {
+        const char* name;
+        std::u16string before;
+        size_t from, to;
+        std::u16string text;
+        Edits unrecorded;
+        std::u16string afterUndo; // empty: the history is dropped
+        std::u16string afterRedo;
+    };
+    const std::vector<Case> cases = {
+        {"a unit put inside what was typed", u"ab.", 3, 3, u" cd. ef.",
+         [](auto& s) { s.Replace(7, 7, u"|"); }, u"ab.", u"ab. cd.| ef."},
+        {"units put at both ends of what was typed", u"ab.", 3, 3, u" cd.",
+         [](auto& s) {
+             s.Replace(7, 7, u"|");
+             s.Replace(3, 3, u"|");
+         },
+         u"ab.", u"ab.| cd.|"},
+        {"a unit put where a deletion joined two parts", u"ab.|cd.", 2, 5, u"",
+         [](auto& s) { s.Replace(2, 2, u"|"); }, u"ab.|cd.", u"ab|d."},
+        {"the unit put there and taken away again", u"ab.|cd.", 0, 7, u"",
+         [](auto& s) {
+             s.Replace(0, 0, u"|");
+             s.Replace(0, 1, u"");
+         },
+         u"ab.|cd.", u""},
+        {"a unit taken from beside the deleted text", u"ab.|cd.", 4, 7, u"",
+         [](auto& s) { s.Replace(3, 4, u""); }, u"ab.|cd.", u"ab."},
+        {"units put apart before and after", u"ab. cd. ef.", 4, 7, u"XY",
+         [](auto& s) {
+             s.Replace(2, 2, u"|");
+             s.Replace(9, 9, u"|");
+         },
+         u"ab|. cd. e|f.", u"ab|. XY e|f."},
+        {"several units put in one edit", u"ab. cd. ef.", 3, 3, u" gh. ij.",
+         [](auto& s) {
+             InsertAtEach(s, {1, 4, 8, 12, 16}, u'|');
+         },
+         u"a|b. |cd. |ef.", u"a|b. |gh. |ij. |cd. |ef."},
+        {"an edit over what was typed and beyond it", u"ab. cd.", 4, 4, u"x",
+         [](auto& s) { s.Replace(2, 7, u"zz"); }, u"", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MultiLevelUndoCommandHandler following{3, 100};
+        following.FollowStore(store);
+        store.Replace(0, store.GetLength(), c.before);
+        UndoableReplace(&following, store, c.from, c.to, c.text, u"Paste");
+        c.unrecorded(store);
+        if (c.afterUndo.empty()) {
+            EXPECT_FALSE(following.CanUndo());
+            continue;
+        }
+        ASSERT_TRUE(following.CanUndo());
+        following.DoUndo();
+        EXPECT_EQ(Text(), c.afterUndo);
+        ASSERT_TRUE(following.CanRedo());
+        following.DoRedo();
+        EXPECT_EQ(Text(), c.afterRedo);
+    }
+}
+
+// Older commands see an edit where their text was before the newer ones,
+// and undone ones where it will be when they are redone.
+TEST_F(UndoTest, AFollowingHandlerCarriesEveryLevel) {
+    MultiLevelUndoCommandHandler following{3, 100};
+    following.FollowStore(store);
+    store.Replace(0, 0, u"xy ");
+    UndoableReplace(&following, store, 3, 3, u"ab.", u"Paste");
+    following.BreakInGroupedCommands();
+    UndoableReplace(&following, store, 6, 6, u" cd.", u"Paste");
+    store.Replace(4, 4, u"|");
+    EXPECT_EQ(Text(), u"xy a|b. cd.");
+    following.DoUndo();
+    EXPECT_EQ(Text(), u"xy a|b.");
+    following.DoUndo();
+    EXPECT_EQ(Text(), u"xy ");
+    store.Replace(0, 0, u"#");
+    following.DoRedo();
+    following.DoRedo();
+    EXPECT_EQ(Text(), u"#xy a|b. cd.");
+}
+
+// An edit a listener makes while a group is being undone is not carried.
+TEST_F(UndoTest, AFollowingHandlerDropsItsHistoryOnEditsMadeWhileItReplays) {
+    struct Editing : MarkerOwner {
+        ChunkedArrayTextStore* PeekAtTextStore() const override { return nullptr; }
+        void DidUpdateText(const UpdateInfo& info) override {
+            if (store != nullptr && info.length > 0) {
+                ChunkedArrayTextStore* s = std::exchange(store, nullptr);
+                s->Replace(0, 0, u"|");
+            }
+        }
+        ChunkedArrayTextStore* store = nullptr;
+    } editing;
+    MultiLevelUndoCommandHandler following{3, 100};
+    following.FollowStore(store);
+    store.AddMarkerOwner(&editing);
+    UndoableReplace(&following, store, 0, 0, u"ab", u"Paste");
+    UndoableReplace(&following, store, 0, 2, u"", u"Cut");
+    editing.store = &store;
+    following.DoUndo();
+    EXPECT_EQ(Text(), u"|ab");
+    EXPECT_FALSE(following.CanUndo());
+    EXPECT_FALSE(following.CanRedo());
+    store.RemoveMarkerOwner(&editing);
 }
 
 TEST(CommandNames, AreProcessWideInEitherLanguage) {

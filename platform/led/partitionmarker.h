@@ -22,6 +22,10 @@ public:
     // Whatever was laid out of the element is out of date: its text or its
     // range changed.
     virtual void InvalidateCache() {}
+    // The partition cuts its elements again after every edit, undo and redo
+    // alike: a range an undo put back would not fit the elements around it
+    // once the partition changed since.
+    bool RestoredByUndo() const override { return false; }
 
 private:
     friend class Partition;

@@ -10,6 +10,7 @@
 #include "platform/led/markertree.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,12 +23,17 @@ public:
                        std::u16string inserted, std::u16string name);
 
     // Makes the change the first time; throws, changing nothing, when vetoed.
-    void Do();
+    virtual void Do();
     void UnDo() override;
     void ReDo() override;
     bool CanUnDo() const override;
     bool CanReDo() const override;
     bool Follows(const Command& previous) const override;
+    // An edit in or right beside the command's text (at most one unit
+    // away) is taken in; one apart from it is passed on; one that reaches
+    // farther into or over the command's text is a conflict.
+    Carry CarryOver(CarriedEdit& edit, bool done) override;
+    void TakeTextState(uint64_t state, bool done) override;
     bool Absorb(const Command& next) override;
 
     size_t GetAt() const { return fAt; }
@@ -43,6 +49,11 @@ private:
     uint64_t fStateBefore = 0;
     uint64_t fStateAfter = 0;
 };
+
+// Makes the command's change and posts it to `handler` (none: the change is
+// not recorded), in a new group unless the newest has its name. A vetoed
+// change is not posted.
+void DoAndPost(MultiLevelUndoCommandHandler* handler, std::unique_ptr<TextReplaceCommand> command);
 
 // Replaces [from, to) by `text` and posts the change, under `commandName`, to
 // `handler` (none: the change is not recorded). A vetoed change is not posted.
