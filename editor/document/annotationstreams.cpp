@@ -1,6 +1,8 @@
 #include "editor/document/annotationstreams.h"
 
 #include "editor/document/checkedstream.h"
+#include "editor/document/streamreader.h"
+#include "editor/document/streamwriter.h"
 #include "editor/document/workspacemessages.h"
 #include "framework/textconversions.h"
 #include "framework/wordrecordbounds.h"
@@ -28,16 +30,16 @@ void ThrowBadStream() {
 // order, ended by -1. `readItem` reads one item, `apply` gives a block's
 // items to its sentence.
 template <class ReadItem, class Apply>
-void ReadSentenceBlocks(Stream& stream, SentenceDatabase& database, uint64_t itemBytes,
+void ReadSentenceBlocks(Stream& from, SentenceDatabase& database, uint64_t itemBytes,
                         ReadItem readItem, Apply apply) {
+    StreamReader stream(from);
     bool first = true;
     uint32_t previous = 0;
-    for (uint32_t index = ReadStreamLong(stream); index != kEndOfBlocks;
-         index = ReadStreamLong(stream)) {
+    for (uint32_t index = stream.ReadLong(); index != kEndOfBlocks; index = stream.ReadLong()) {
         if ((!first && index <= previous) || index >= uint32_t(database.GetSentenceCount()))
             ThrowBadStream();
-        const uint32_t count = ReadStreamLong(stream);
-        CheckStreamHolds(stream, count, itemBytes);
+        const uint32_t count = stream.ReadLong();
+        stream.CheckHolds(count, itemBytes);
         std::vector<decltype(readItem(stream))> items;
         items.reserve(count);
         for (uint32_t i = 0; i < count; ++i)
@@ -50,27 +52,29 @@ void ReadSentenceBlocks(Stream& stream, SentenceDatabase& database, uint64_t ite
 
 // Blocks of the sentences whose `take` gives items; `writeItem` writes one.
 template <class Take, class WriteItem>
-void WriteSentenceBlocks(Stream& stream, SentenceDatabase& database, Take take,
+void WriteSentenceBlocks(StreamWriter& stream, SentenceDatabase& database, Take take,
                          WriteItem writeItem) {
     for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
         const auto items = take(database.GetSentence(index));
         if (items.empty())
             continue;
-        WriteStreamLong(stream, uint32_t(index));
-        WriteStreamLong(stream, uint32_t(items.size()));
+        stream.WriteLong(uint32_t(index));
+        stream.WriteLong(uint32_t(items.size()));
         for (const auto& item : items)
             writeItem(item);
     }
-    WriteStreamLong(stream, kEndOfBlocks);
+    stream.WriteLong(kEndOfBlocks);
+    stream.Finish();
 }
 
-void WritePOSSettings(SentenceDatabase& database, Stream& stream) {
+void WritePOSSettings(SentenceDatabase& database, Stream& to) {
+    StreamWriter stream(to);
     WriteSentenceBlocks(
         stream, database, [](const SentenceInfo& sentence) { return sentence.GetPOSSettings(); },
         [&stream](const POSSettingItem& item) {
-            WriteStreamLong(stream, item.Start);
-            WriteStreamLong(stream, item.Length);
-            WriteWideStringToStream(stream, item.name);
+            stream.WriteLong(item.Start);
+            stream.WriteLong(item.Length);
+            stream.WriteWideString(item.name);
         });
 }
 
@@ -89,19 +93,20 @@ void ReadPOSSettings(SentenceDatabase& database, Stream& stream) {
                        });
 }
 
-void WriteDictionarySources(SentenceDatabase& database, Stream& stream) {
+void WriteDictionarySources(SentenceDatabase& database, Stream& to) {
+    StreamWriter stream(to);
     WriteSentenceBlocks(
         stream, database, [](const SentenceInfo& sentence) { return sentence.GetWordRecords(); },
         [&stream](const WordAlignmentRecord& record) {
             WriteRangeList(stream, record.srcRanges);
             WriteRangeList(stream, record.trgRanges);
-            WriteStreamLong(stream, kSharedPartSize);
+            stream.WriteLong(kSharedPartSize);
             // A record without an entry is written as one without
             // dictionary, so that it does not read back as dictionary 0.
             const SharedWordEntry entry = record.GetEntryValues();
             for (uint32_t value :
                  {entry.DictID, entry.DictWordLen, entry.SrcPartOfSpeech, entry.TrgPartOfSpeech})
-                WriteStreamLong(stream, value);
+                stream.WriteLong(value);
         });
 }
 
@@ -155,49 +160,48 @@ void ReadDictionaryNames(DictionaryNameIDMapping& names, Stream& stream) {
 
 } // namespace
 
-void WriteRangeList(Stream& stream, const std::vector<WordRange>& ranges) {
-    WriteStreamLong(stream, uint32_t(ranges.size()));
+void WriteRangeList(StreamWriter& stream, const std::vector<WordRange>& ranges) {
+    stream.WriteLong(uint32_t(ranges.size()));
     for (const WordRange& range : ranges) {
-        WriteStreamLong(stream, range.Start);
-        WriteStreamLong(stream, range.Length);
+        stream.WriteLong(range.Start);
+        stream.WriteLong(range.Length);
     }
 }
 
-std::vector<WordRange> ReadRangeList(Stream& stream) {
-    const uint32_t count = ReadStreamLong(stream);
-    CheckStreamHolds(stream, count, kRangeBytes);
+std::vector<WordRange> ReadRangeList(StreamReader& stream) {
+    const uint32_t count = stream.ReadLong();
+    stream.CheckHolds(count, kRangeBytes);
     std::vector<WordRange> ranges(count);
     for (WordRange& range : ranges) {
-        range.Start = ReadStreamLong(stream);
-        range.Length = ReadStreamLong(stream);
+        range.Start = stream.ReadLong();
+        range.Length = stream.ReadLong();
     }
     return ranges;
 }
 
-POSSettingItem ReadPOSSetting(Stream& stream) {
+POSSettingItem ReadPOSSetting(StreamReader& stream) {
     POSSettingItem item;
-    item.Start = ReadStreamLong(stream);
-    item.Length = ReadStreamLong(stream);
-    item.name = ReadWideStringFromStream(stream);
+    item.Start = stream.ReadLong();
+    item.Length = stream.ReadLong();
+    item.name = stream.ReadWideString();
     return item;
 }
 
-WordAlignmentRecord ReadWordRecord(Stream& stream) {
+WordAlignmentRecord ReadWordRecord(StreamReader& stream) {
     std::vector<WordRange> srcRanges = ReadRangeList(stream);
     std::vector<WordRange> trgRanges = ReadRangeList(stream);
-    const uint32_t sharedSize = ReadStreamLong(stream);
-    CheckStreamHolds(stream, sharedSize, 1);
+    const uint32_t sharedSize = stream.ReadLong();
     if (sharedSize < kSharedPartSize) {
-        SetStreamPosition(stream, sharedSize, STREAM_SEEK_CUR);
+        stream.Skip(sharedSize);
         return WordAlignmentRecord(std::move(srcRanges), std::move(trgRanges),
                                    SharedWordEntryRef());
     }
     SharedWordEntry entry;
-    entry.DictID = ReadStreamLong(stream);
-    entry.DictWordLen = ReadStreamLong(stream);
-    entry.SrcPartOfSpeech = ReadStreamLong(stream);
-    entry.TrgPartOfSpeech = ReadStreamLong(stream);
-    SetStreamPosition(stream, sharedSize - kSharedPartSize, STREAM_SEEK_CUR);
+    entry.DictID = stream.ReadLong();
+    entry.DictWordLen = stream.ReadLong();
+    entry.SrcPartOfSpeech = stream.ReadLong();
+    entry.TrgPartOfSpeech = stream.ReadLong();
+    stream.Skip(sharedSize - kSharedPartSize);
     return WordAlignmentRecord(std::move(srcRanges), std::move(trgRanges),
                                SharedWordEntryRef(entry));
 }

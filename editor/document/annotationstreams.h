@@ -17,18 +17,21 @@
 #include "framework/wordalignmentrecord.h"
 #include "platform/storage/stream.h"
 
+class StreamReader;
+class StreamWriter;
+
 #include <string_view>
 #include <vector>
 
 // A count, then that many (start, length) pairs.
-void WriteRangeList(Stream& stream, const std::vector<WordRange>& ranges);
-std::vector<WordRange> ReadRangeList(Stream& stream);
+void WriteRangeList(StreamWriter& stream, const std::vector<WordRange>& ranges);
+std::vector<WordRange> ReadRangeList(StreamReader& stream);
 // Offset, length, the name as a wide string.
-POSSettingItem ReadPOSSetting(Stream& stream);
+POSSettingItem ReadPOSSetting(StreamReader& stream);
 // Source ranges, translation ranges, the size of the shared part and the
 // shared part: 16 bytes or more give the entry (the rest is skipped), fewer
 // give a record without dictionary.
-WordAlignmentRecord ReadWordRecord(Stream& stream);
+WordAlignmentRecord ReadWordRecord(StreamReader& stream);
 // Removes every record with a range outside its side's text, logging each.
 void DropRecordsOutsideSentence(std::u16string_view source, std::u16string_view translation,
                                 std::vector<WordAlignmentRecord>& records);
