@@ -68,6 +68,7 @@ public:
     // and so is one a move would put before the base.
     void ApplyEdit(bool source, const UpdateInfo& edit, size_t base, size_t movedBase,
                    bool dropTouched);
+
 private:
     // A record's header, three pairs: the source and the target range count
     // (with kNoEntry), the dictionary ID and word length, the source and

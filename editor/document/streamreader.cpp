@@ -10,13 +10,9 @@
 static_assert(std::endian::native == std::endian::little,
               "numbers are stored little-endian as they lie in memory");
 
-namespace {
-
-[[noreturn]] void ThrowShort() {
+void StreamReader::ThrowShort() {
     throw HResultException(CONVERT10_E_STG_FMT);
 }
-
-} // namespace
 
 StreamReader::StreamReader(Stream& stream)
     : stream_(stream), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes)),
@@ -33,7 +29,7 @@ bool StreamReader::Fill() {
     return true;
 }
 
-void StreamReader::Read(void* buffer, size_t count) {
+void StreamReader::ReadAcross(void* buffer, size_t count) {
     auto* out = static_cast<uint8_t*>(buffer);
     while (count > 0) {
         if (next_ == end_ && !Fill())
@@ -44,17 +40,6 @@ void StreamReader::Read(void* buffer, size_t count) {
         out += piece;
         count -= piece;
     }
-}
-
-uint32_t StreamReader::ReadLong() {
-    uint32_t value;
-    if (end_ - next_ >= 4) {
-        std::memcpy(&value, next_, 4);
-        next_ += 4;
-    } else {
-        Read(&value, 4);
-    }
-    return value;
 }
 
 void StreamReader::ReadLongs(std::span<uint32_t> values) {
@@ -86,9 +71,4 @@ std::u16string StreamReader::ReadWideString() {
             return text;
         text.push_back(c);
     }
-}
-
-void StreamReader::CheckHolds(uint64_t count, uint64_t bytesEach) const {
-    if (bytesEach != 0 && count > BytesLeft() / bytesEach)
-        ThrowShort();
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,8 +23,19 @@ public:
     StreamReader(const StreamReader&) = delete;
     StreamReader& operator=(const StreamReader&) = delete;
 
-    void Read(void* buffer, size_t count);
-    uint32_t ReadLong();
+    void Read(void* buffer, size_t count) {
+        if (size_t(end_ - next_) >= count) {
+            std::memcpy(buffer, next_, count);
+            next_ += count;
+        } else {
+            ReadAcross(buffer, count);
+        }
+    }
+    uint32_t ReadLong() {
+        uint32_t value;
+        Read(&value, sizeof value);
+        return value;
+    }
     // `count` 32-bit values into `values`.
     void ReadLongs(std::span<uint32_t> values);
     void Skip(uint64_t count);
@@ -33,9 +45,15 @@ public:
     uint64_t BytesLeft() const { return left_ + (end_ - next_); }
     // Throws CONVERT10_E_STG_FMT when the rest cannot hold `count` items of
     // at least `bytesEach` bytes: before memory is taken for them.
-    void CheckHolds(uint64_t count, uint64_t bytesEach) const;
+    void CheckHolds(uint64_t count, uint64_t bytesEach) const {
+        if (bytesEach != 0 && count > BytesLeft() / bytesEach)
+            ThrowShort();
+    }
 
 private:
+    // Read, where the buffer holds less than is asked for.
+    void ReadAcross(void* buffer, size_t count);
+    [[noreturn]] static void ThrowShort();
     // Refills the buffer; false at the end of the stream.
     bool Fill();
 
