@@ -22,203 +22,30 @@
 // equalprocessors.h). BM_SentenceEnds goes only as far as the sentence ends
 // (and the panes' rows for them), beside the engine's own scan.
 
-#include "bench/englishmegabyte.h"
+#include "bench/editorbench.h"
 #include "bench/equalprocessors.h"
 #include "editor/document/filelanguagechoice.h"
 #include "editor/document/translatorassistantdoc.h"
 #include "editor/ui/teview.h"
-#include "editor/ui/translatorassistantapp.h"
-#include "engine/enginegenerations.h"
-#include "engine/engineoptionsptr.h"
 #include "framework/appbase.h"
 #include "framework/deferredfreeing.h"
 #include "framework/memorytranslationsource.h"
 #include "platform/com/arrayvalues.h"
 #include "platform/engine/sentencescanner.h"
-#include "platform/engine/standin/catalog.h"
-#include "platform/engine/standin/engineinfoobject.h"
-#include "platform/engine/standin/recordingcallbacks.h"
-#include "platform/engine/translationengine.h"
 #include "platform/testing/tempdir.h"
-
-#include <QAbstractEventDispatcher>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <limits>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <sys/resource.h>
-#include <time.h>
 #include <utility>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsBetween(Clock::time_point start, Clock::time_point end) {
-    return std::chrono::duration<double, std::milli>(end - start).count();
-}
-
-double MillisecondsSince(Clock::time_point start) {
-    return MillisecondsBetween(start, Clock::now());
-}
-
-// Processor time this thread has used: steadier than the clock on a busy machine.
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
-}
-
-// Pages this thread has touched for the first time (or again, after the
-// system took them back).
-double ThreadPageFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return double(usage.ru_minflt + usage.ru_majflt);
-}
-
-// English prose of `megabytes` MB as a UTF-8 file holds it, LF line ends.
-std::string EnglishFile(size_t megabytes) {
-    const std::u16string unit = EnglishMegabyte(u"\n");
-    std::string bytes;
-    while (bytes.size() < megabytes * 1000 * 1000)
-        for (char16_t c : unit)
-            bytes.push_back(char(c));
-    return bytes.substr(0, bytes.rfind('\n') + 1);
-}
-
-std::u16string Widened(const std::string& bytes) {
-    return std::u16string(bytes.begin(), bytes.end());
-}
-
-// What the user-interface thread's loop did: events it took from the
-// queue, idle passes, command refreshes (idle count 0) and paints.
-struct LoopCounts {
-    size_t events = 0;
-    size_t idlePasses = 0;
-    size_t commandRefreshes = 0;
-    size_t paints = 0;
-    // With WHOLEDOCUMENT_LOOP set: events by type and paints by widget class.
-    std::map<std::string, size_t> detail;
-};
-
-// How long the user-interface thread's events took.
-struct EventTimes {
-    static constexpr double kSlowMs = 16;
-    double longestMs = 0;
-    // The most processor time one event used: what the editor itself
-    // spent, whatever else the machine ran meanwhile.
-    double longestCpuMs = 0;
-    // Events over kSlowMs.
-    size_t slow = 0;
-
-    void Add(double ms, double cpuMs) {
-        longestMs = std::max(longestMs, ms);
-        longestCpuMs = std::max(longestCpuMs, cpuMs);
-        slow += ms > kSlowMs ? 1 : 0;
-    }
-    void Add(const EventTimes& other) {
-        longestMs = std::max(longestMs, other.longestMs);
-        longestCpuMs = std::max(longestCpuMs, other.longestCpuMs);
-        slow += other.slow;
-    }
-};
-
-// The editor, with the longest time the user-interface thread spent on
-// one event since it was last asked, and what its loop did meanwhile.
-class TimedEditor : public TranslatorAssistantApp {
-public:
-    using TranslatorAssistantApp::TranslatorAssistantApp;
-
-    EventTimes TakeEventTimes() { return std::exchange(times_, {}); }
-    LoopCounts TakeLoopCounts() { return std::exchange(counts_, {}); }
-
-    bool OnIdle(LONG count) override {
-        ++counts_.idlePasses;
-        if (count == 0)
-            ++counts_.commandRefreshes;
-        return TranslatorAssistantApp::OnIdle(count);
-    }
-
-protected:
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++counts_.paints;
-            if (detailed_)
-                ++counts_.detail[std::string("paint ") + receiver->metaObject()->className()];
-        }
-        if (depth_++ > 0) {
-            const bool result = TranslatorAssistantApp::notify(receiver, event);
-            --depth_;
-            return result;
-        }
-        ++counts_.events;
-        if (detailed_)
-            ++counts_.detail["event " + std::to_string(int(event->type())) + " " +
-                             receiver->metaObject()->className()];
-        const double cpuBefore = ThreadCpuMs();
-        const Clock::time_point started = Clock::now();
-        const bool result = TranslatorAssistantApp::notify(receiver, event);
-        times_.Add(MillisecondsSince(started), ThreadCpuMs() - cpuBefore);
-        --depth_;
-        if (afterEvent)
-            afterEvent();
-        return result;
-    }
-
-public:
-    // Called after each event the loop hands out (not those sent inside one).
-    std::function<void()> afterEvent;
-
-private:
-    int depth_ = 0;
-    EventTimes times_;
-    LoopCounts counts_;
-    const bool detailed_ = getenv("WHOLEDOCUMENT_LOOP") != nullptr;
-};
-
-TimedEditor* theEditor = nullptr;
-
-// Turns the editor's loop until `done`, which is asked after each event and
-// as the loop is about to wait, so that the end is seen as it comes without
-// polling; a slow timer only guards against a wait that nothing ends. The
-// time `done` first held; none after ten minutes.
-std::optional<Clock::time_point> RunUntil(const std::function<bool()>& done) {
-    const Clock::time_point started = Clock::now();
-    std::optional<Clock::time_point> ended;
-    QEventLoop loop;
-    auto check = [&] {
-        if (!ended && done())
-            ended = Clock::now();
-        if (ended || Clock::now() - started > std::chrono::minutes(10))
-            loop.quit();
-    };
-    check();
-    if (ended)
-        return ended;
-    const std::function<void()> outer = std::exchange(theEditor->afterEvent, check);
-    const QMetaObject::Connection blocking = QObject::connect(
-        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, check);
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, check);
-    guard.start(1000);
-    loop.exec();
-    QObject::disconnect(blocking);
-    theEditor->afterEvent = outer;
-    return ended;
-}
 
 // What the window saw of the worker while it translated, after each event:
 // the last time it still had sentences to begin, and the first time it had
@@ -265,15 +92,6 @@ private:
     size_t resultsLeft_ = 0;
 };
 
-ComPtr<IDispatch> DirectEngine() {
-    EngineInfoObject info(EngineVersions(u"EnglishJapanese Standard").front());
-    ComPtr<IDispatch> engine;
-    info.CreateEngine(engine.put());
-    EngineOptionsPtr(EngineGenerations(engine.get()).GetPreferences().get())
-        .SetOption(u"StandInSynchronous", u"1");
-    return engine;
-}
-
 // The engine's own sentence-end scan of the text; the count of sentences.
 size_t EngineScan(IDispatch* engine, const std::u16string& text) {
     auto scanner = ComPtr<IDispatch>(engine).query<ISentenceScanner3>();
@@ -286,13 +104,7 @@ size_t EngineScan(IDispatch* engine, const std::u16string& text) {
 
 // The engine's own translation of the text, on this thread.
 bool EngineTranslate(IDispatch* engine, const std::u16string& text) {
-    auto engine3 = ComPtr<IDispatch>(engine).query<ITranslationEngine3>();
-    auto callbacks = MakeComObject<RecordingCallbacks>(text, 32000, true);
-    callbacks->frequency = -1;
-    IDispatch* self = static_cast<ITranslationSource*>(callbacks.get());
-    ComPtr<IDispatch> job;
-    engine3->StartTranslation(self, self, self, nullptr, job.put());
-    return callbacks->WaitForDone(600000);
+    return EngineTranslation(engine, text) != nullptr;
 }
 
 struct EditorRun {
@@ -324,14 +136,14 @@ struct EditorRun {
 // With `translate` false the road ends once sentence ends are found.
 EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
     EditorRun run;
-    theEditor->TakeEventTimes();
+    TheEditor().TakeEventTimes();
     Clock::time_point started = Clock::now();
     FileLanguageChoice() = "English";
-    auto* document = dynamic_cast<TranslatorAssistantDoc*>(theEditor->OpenDocumentFile(file));
+    auto* document = dynamic_cast<TranslatorAssistantDoc*>(TheEditor().OpenDocumentFile(file));
     if (!document)
         return run;
     run.openMs = MillisecondsSince(started);
-    run.longestOpenEventMs = theEditor->TakeEventTimes().longestMs;
+    run.longestOpenEventMs = TheEditor().TakeEventTimes().longestMs;
 
     started = Clock::now();
     const double scanCpuBefore = ThreadCpuMs();
@@ -345,13 +157,13 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
     run.scanMs = MillisecondsBetween(started, scanned.value_or(Clock::now()));
     run.scanUiCpuMs = ThreadCpuMs() - scanCpuBefore;
     run.scanPageFaults = ThreadPageFaults() - scanFaultsBefore;
-    run.longestScanEventMs = theEditor->TakeEventTimes().longestMs;
+    run.longestScanEventMs = TheEditor().TakeEventTimes().longestMs;
     run.sentences = size_t(database.GetSentenceCount());
 
     if (translate) {
         WorkerEnd workerEnd(*document);
         started = Clock::now();
-        theEditor->TakeLoopCounts();
+        TheEditor().TakeLoopCounts();
         const double cpuBefore = ThreadCpuMs();
         document->OnTranslateAll();
         // The user's command arrives as a message, which starts idle processing.
@@ -367,20 +179,20 @@ EditorRun EditorRoad(const std::filesystem::path& file, bool translate = true) {
         run.tailMostMs = translated ? workerEnd.MostTailMs(*translated) : 0;
         run.tailResults = workerEnd.ResultsLeft();
         run.translateUiCpuMs = ThreadCpuMs() - cpuBefore;
-        run.translateEvents = theEditor->TakeEventTimes();
-        run.translateLoop = theEditor->TakeLoopCounts();
+        run.translateEvents = TheEditor().TakeEventTimes();
+        run.translateLoop = TheEditor().TakeLoopCounts();
     }
 
     document->SetModifiedFlag(false);
     // Closing is one command of the user's, all in one event.
-    theEditor->TakeEventTimes();
+    TheEditor().TakeEventTimes();
     started = Clock::now();
     document->OnCloseDocument();
     run.closeMs = MillisecondsSince(started);
     // What the close left is freed in the window's idle time.
     RunUntil([] { return !DeferredFreeing::Pending(); });
     run.closeSettledMs = MillisecondsSince(started);
-    run.closeLongestEventMs = std::max(run.closeMs, theEditor->TakeEventTimes().longestMs);
+    run.closeLongestEventMs = std::max(run.closeMs, TheEditor().TakeEventTimes().longestMs);
     return run;
 }
 
@@ -389,7 +201,7 @@ struct Fixture {
     explicit Fixture(size_t megabytes) {
         const std::string bytes = EnglishFile(megabytes);
         std::ofstream(file, std::ios::binary) << bytes;
-        text = Widened(bytes);
+        text = std::u16string(bytes.begin(), bytes.end());
         // Each side's engine loads the machine's dictionaries at its first
         // translation: outside both clocks.
         const std::filesystem::path line = folder / "line.txt";
@@ -590,22 +402,5 @@ BENCHMARK(BM_SentenceEnds)->Apply(Sizes);
 } // namespace
 
 int main(int argc, char** argv) {
-    // The editor keeps its settings and desktop files to itself.
-    TempDir home("wholedocument-home");
-    setenv("QN_REGISTRY_DIR", (home / "registry").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    int editorArgc = 1;
-    TAAppInfo info;
-    TimedEditor editor(editorArgc, argv);
-    TimedEditor::setApplicationName(QStringLiteral("QnTwinEdit"));
-    if (!editor.InitInstance())
-        return 1;
-    theEditor = &editor;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    editor.ExitInstance();
-    return 0;
+    return RunEditorBenchmarks(argc, argv, "wholedocument");
 }

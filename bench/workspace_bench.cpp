@@ -1,213 +1,365 @@
-// Saving and opening a workspace of a 10 MB source text, its translation and
-// 100,000 sentences (all streams but the engine's), beside writing and
-// reading the same two texts as plain files. Both saves write new files,
-// flush them, rename them into place and flush the folder; both reads take
-// the whole texts. The plain side has its texts in hand and makes no
-// sentences: keeping the sentences is the workspace's own cost.
+// Saving and opening a translated workspace: 1 and 5 MB of English prose
+// whose every sentence the stand-in engine translated, each sentence with
+// the translation and the word records the engine wrote for it.
 //
-// Memory freed between runs stays with the process, so that neither side
-// meets pages the system must hand out afresh while the other reuses its
-// own: otherwise a side's time swings with where the allocator last put a
-// large block.
+// BM_WorkspaceSave and BM_WorkspaceOpen time the workspace's own work (its
+// streams made from the sentences, written, committed, flushed and put in
+// place; read, and the sentences made from them) beside writing and reading
+// the same streams' bytes as a plain file: written to a new file, flushed,
+// renamed into place and the folder flushed, as the workspace is; read whole.
+// One file for all streams is the stricter side: it costs one flush where
+// one file a stream would cost nine. The goal: at most 3 times the plain
+// file's time ("speed_vs_plain_file" at least 0.33).
+//
+// BM_EditorSave and BM_EditorOpen do the same in the editor (offscreen,
+// with its windows and views): the user's save of the open document, and
+// opening it from the command to its window. "input_wait_ms" is the longest
+// a key pressed meanwhile waited until the window took it (KeyProbe; goal:
+// 100 ms), "longest_event_ms" the longest single event the window handled.
+// The open's "heap_mb" is the memory the open document holds (the heap in
+// use with it open, less before), beside the text file's own size
+// ("text_file_mb"); "heap_per_char" is that per character of the source
+// text. Each fixture's stream sizes come as "stream_mb_*".
 
+#include "bench/editorbench.h"
 #include "bench/pairedbenchmark.h"
+#include "editor/document/translatorassistantdoc.h"
 #include "editor/document/workspacecontent.h"
+#include "editor/document/workspacestreamnames.h"
+#include "framework/deferredfreeing.h"
 #include "platform/storage/teststorage.h"
 #include "platform/testing/tempdir.h"
+#include "platform/ui/docmanager.h"
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
 
 namespace {
 
-constexpr int kSentences = 100'000;
-// 10 MB of UTF-16 source text, and a translation of 8 MB.
-constexpr size_t kSourceChars = 50;
-constexpr size_t kTranslationChars = 40;
+constexpr double kMegabyte = 1e6;
 
-std::u16string Numbered(const std::u16string& head, int number, size_t length) {
-    std::u16string text = head;
-    for (char c : std::to_string(number))
-        text += char16_t(c);
-    text.resize(length - 2, u'語');
-    return text + u"\r\n";
-}
-
-void Check(bool kept) {
-    if (!kept)
+void Check(bool kept, const char* what) {
+    if (!kept) {
+        std::fprintf(stderr, "workspace_bench: %s\n", what);
         std::abort();
+    }
 }
 
-// Large blocks come from and go back to the heap, which is never trimmed.
-const bool kMemoryKept = [] {
-    return mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
-}();
+// The records of one sentence as the editor keeps what the engine wrote.
+std::vector<WordAlignmentRecord> RecordsOf(const std::vector<AlignedWord>& words) {
+    std::vector<WordAlignmentRecord> records;
+    records.reserve(words.size());
+    auto ranges = [](const std::vector<TokenRange>& tokens) {
+        std::vector<WordRange> made;
+        for (const TokenRange& token : tokens)
+            made.push_back({token.start, token.length});
+        return made;
+    };
+    for (const AlignedWord& word : words)
+        records.emplace_back(ranges(word.source), ranges(word.target), word.dictId,
+                             word.dictWordLen, word.sourcePos, word.targetPos);
+    return records;
+}
 
-// The two texts and the workspace made of them.
-struct Fixture {
-    std::u16string source;
-    std::u16string translation;
-    WorkspaceContent content;
-};
+// English prose of `megabytes` MB translated sentence by sentence by the
+// stand-in engine into `content`: each sentence its source as the engine
+// took it, its translation and word records as it wrote them. The number of
+// source characters.
+size_t Translate(size_t megabytes, WorkspaceContent& content) {
+    const std::string bytes = EnglishFile(megabytes);
+    const std::u16string text(bytes.begin(), bytes.end());
+    const ComPtr<IDispatch> engine = DirectEngine();
+    const ComPtr<RecordingCallbacks> heard = EngineTranslation(engine.get(), text);
+    Check(heard && !heard->sentences.empty(), "the engine did not translate the text");
 
-Fixture& Made() {
-    static Fixture fixture;
-    static const bool filled = [] {
-        Check(kMemoryKept);
-        std::u16string& source = fixture.source;
-        std::u16string& translation = fixture.translation;
-        WorkspaceContent& content = fixture.content;
-        for (int i = 0; i < kSentences; ++i) {
-            source += Numbered(u"Sentence ", i, kSourceChars);
-            translation += Numbered(u"文 ", i, kTranslationChars);
+    std::u16string source, translation;
+    std::vector<uint32_t> srcSeparators, trgSeparators;
+    std::vector<MachineTranslation> translations;
+    std::map<uint32_t, bool> dictionaries;
+    size_t taken = 0;
+    for (const RecordingCallbacks::Sentence& sentence : heard->sentences) {
+        if (!translations.empty()) {
+            srcSeparators.push_back(uint32_t(source.size()));
+            trgSeparators.push_back(uint32_t(translation.size()));
+            source += u'\0';
+            translation += u'\0';
         }
-        SentenceDatabase& db = content.db;
-        db.GetSrcTextStore().Replace(0, 0, source);
-        db.GetTrgTextStore().Replace(0, 0, translation);
-        for (int i = 0; i + 1 < kSentences; ++i)
-            db.SplitSentenceAt(size_t(i + 1) * (kSourceChars + 1) - 1,
-                               size_t(i + 1) * (kTranslationChars + 1) - 1);
-        for (int i = 0; i < kSentences; ++i)
-            db.GetSentence(i).SetFlags(SentenceInfo::kTranslatedByMachine, 0);
-        db.CommitUndo();
-        content.names.Add("Standard", 0);
-        content.layout.viewLayouts = {u"DefaultView"};
-        return true;
-    }();
-    (void)filled;
-    return fixture;
+        source += text.substr(taken, size_t(sentence.consumed));
+        taken += size_t(sentence.consumed);
+        translation += sentence.text;
+        MachineTranslation& made = translations.emplace_back();
+        made.index = int32_t(translations.size() - 1);
+        made.text = sentence.text;
+        made.records = RecordsOf(sentence.words);
+        for (const AlignedWord& word : sentence.words)
+            dictionaries[word.dictId] = true;
+    }
+    SentenceDatabase& db = content.db;
+    db.GetSrcTextStore().Replace(0, 0, source);
+    db.GetTrgTextStore().Replace(0, 0, translation);
+    db.SplitAtSeparators(srcSeparators, trgSeparators, {}, {});
+    db.PutTranslations(translations);
+    db.CommitUndo();
+    for (const auto& [id, used] : dictionaries)
+        content.names.Add("Dictionary " + std::to_string(id), int32_t(id));
+    content.layout.viewLayouts = {u"DefaultView"};
+    return taken;
 }
 
-void SavePlain(const std::filesystem::path& path, const std::u16string& text) {
+void SaveContent(const std::filesystem::path& path, WorkspaceContent& content) {
+    std::shared_ptr<Storage> root;
+    Check(SUCCEEDED(StgCreateDocfile(path, kCreateRootMode, &root)), "cannot make the workspace");
+    WriteWorkspaceContent(*root, content);
+}
+
+// Every stream of a workspace, one after another.
+std::vector<BYTE> StreamsOf(const std::filesystem::path& path,
+                            std::map<std::string, double>* sizes = nullptr) {
+    std::shared_ptr<Storage> root;
+    Check(SUCCEEDED(StgOpenStorage(path, kReadRootMode, &root)), "cannot open the workspace");
+    std::vector<BYTE> all;
+    for (const char16_t* name : kWorkspaceStreams) {
+        std::vector<BYTE> bytes;
+        if (FAILED(ReadWholeStream(*root, name, &bytes)))
+            continue;
+        all.insert(all.end(), bytes.begin(), bytes.end());
+        if (sizes) {
+            const std::u16string wide(name);
+            (*sizes)["stream_mb_" + std::string(wide.begin(), wide.end())] =
+                double(bytes.size()) / kMegabyte;
+        }
+    }
+    return all;
+}
+
+void SavePlain(const std::filesystem::path& path, const std::vector<BYTE>& bytes) {
     const std::filesystem::path temp = path.string() + ".new";
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    const ssize_t bytes = ssize_t(text.size() * 2);
-    Check(write(fd, text.data(), size_t(bytes)) == bytes);
+    Check(fd >= 0 && write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()),
+          "cannot write the plain file");
     fsync(fd);
     close(fd);
     std::rename(temp.c_str(), path.c_str());
-    // The rename is made lasting as the workspace's is.
     const int folder = open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     fsync(folder);
     close(folder);
 }
 
-std::u16string ReadPlain(const std::filesystem::path& path) {
+void ReadPlain(const std::filesystem::path& path, std::vector<BYTE>& bytes) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status;
-    Check(fd >= 0 && fstat(fd, &status) == 0);
-    std::u16string text(size_t(status.st_size) / 2, u'\0');
-    const ssize_t bytes = ssize_t(text.size() * 2);
-    Check(read(fd, text.data(), size_t(bytes)) == bytes);
+    Check(fd >= 0 && fstat(fd, &status) == 0, "cannot open the plain file");
+    bytes.resize(size_t(status.st_size));
+    Check(read(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()),
+          "cannot read the plain file");
     close(fd);
-    return text;
 }
 
-// Page faults of this process so far: memory met for the first time costs
-// one each, which instructions alone do not show.
-double PageFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_minflt + usage.ru_majflt);
+// The heap in use, all arenas.
+double HeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
 }
 
-// Runs `work`, adding its page faults to `faults`.
-template <class Work> auto CountingFaults(double& faults, Work work) {
-    return [&faults, work] {
-        const double before = PageFaults();
-        work();
-        faults += PageFaults() - before;
-    };
-}
-
-// Each side saves into its own folder and reads back what it saved there.
+// Both sides' files, each in a folder of its own.
 struct Sides {
-    // The texts and sentences are made before anything is timed.
-    const Fixture& fixture = Made();
-    TempDir dir{"workspace-bench"};
-    std::filesystem::path workspace = dir / "workspace.twk";
-    std::filesystem::path source = dir / "source.txt";
-    std::filesystem::path translation = dir / "translation.txt";
+    TempDir folder{"workspace-bench"};
+    std::filesystem::path workspace = folder / "workspace.twk";
+    std::filesystem::path plain = folder / "streams.bin";
+    std::vector<BYTE> streams;
+    std::map<std::string, double> streamSizes;
+
+    // The plain side's bytes are the workspace's streams as they are now.
+    void TakeStreams() {
+        streams = StreamsOf(workspace, &streamSizes);
+        SavePlain(plain, streams);
+    }
+    void Report(benchmark::State& state) const {
+        for (const auto& [name, megabytes] : streamSizes)
+            state.counters[name] = megabytes;
+        state.counters["workspace_mb"] = double(streams.size()) / kMegabyte;
+    }
 };
 
-void SaveWorkspace(const Sides& sides) {
-    std::shared_ptr<Storage> root;
-    Check(SUCCEEDED(StgCreateDocfile(sides.workspace, kCreateRootMode, &root)));
-    WriteWorkspaceContent(*root, Made().content);
+// A translated workspace of `megabytes` MB, made once per size: its content
+// in hand and saved, and the same saved by the editor, engine and all.
+struct Fixture {
+    explicit Fixture(size_t megabytes) : textFileBytes(double(megabytes) * kMegabyte) {
+        sourceChars = Translate(megabytes, content);
+        SaveContent(own.workspace, content);
+        own.TakeStreams();
+        TranslatorAssistantDoc* document = OpenInEditor(own.workspace);
+        document->SetModifiedFlag(true);
+        Check(document->DoSave(editor.workspace.string()), "the editor did not save");
+        CloseInEditor(document);
+        editor.TakeStreams();
+    }
+
+    static TranslatorAssistantDoc* OpenInEditor(const std::filesystem::path& path) {
+        auto* document =
+            dynamic_cast<TranslatorAssistantDoc*>(TheEditor().OpenDocumentFile(path.string()));
+        Check(document != nullptr, "the editor did not open the workspace");
+        return document;
+    }
+
+    // Closed as the user closes it, and freed.
+    static void CloseInEditor(TranslatorAssistantDoc* document) {
+        document->SetModifiedFlag(false);
+        document->OnCloseDocument();
+        RunUntil([] { return !DeferredFreeing::Pending(); });
+    }
+
+    void Report(benchmark::State& state, const Sides& sides) const {
+        sides.Report(state);
+        state.counters["text_file_mb"] = textFileBytes / kMegabyte;
+        state.counters["sentences"] = double(content.db.GetSentenceCount());
+    }
+
+    WorkspaceContent content;
+    size_t sourceChars = 0;
+    double textFileBytes;
+    // The workspace of the content alone, and the editor's.
+    Sides own;
+    Sides editor;
+};
+
+Fixture& FixtureOf(size_t megabytes) {
+    static std::map<size_t, std::unique_ptr<Fixture>> made;
+    std::unique_ptr<Fixture>& fixture = made[megabytes];
+    if (!fixture)
+        fixture = std::make_unique<Fixture>(megabytes);
+    return *fixture;
 }
 
-void SavePlainFiles(const Sides& sides) {
-    SavePlain(sides.source, Made().source);
-    SavePlain(sides.translation, Made().translation);
-}
-
-// The workspace's save (its streams made from the sentences, written,
-// committed, flushed and put in place) beside the two texts, as they are in
-// hand, written each to a new file, flushed, renamed and the folder flushed.
+// The workspace's streams made from the sentences, written, committed,
+// flushed and put in place, beside the plain file of the same bytes.
 void BM_WorkspaceSave(benchmark::State& state) {
+    Fixture& fixture = FixtureOf(size_t(state.range(0)));
     const Sides sides;
     RunPaired(
-        state, "plain_files", [&] { SaveWorkspace(sides); }, [&] { SavePlainFiles(sides); });
+        state, "plain_file", [&] { SaveContent(sides.workspace, fixture.content); },
+        [&] { SavePlain(sides.plain, fixture.own.streams); });
+    fixture.Report(state, fixture.own);
 }
-BENCHMARK(BM_WorkspaceSave)->MinTime(2)->PAIRED_BENCHMARK_OPTIONS;
 
-// The workspace's open (the texts read, the sentences made from their stored
-// ends, their flags and the other streams read) beside the two plain files
-// read whole into texts. What each side made is freed outside the clocks;
-// "close_ms" is how long closing the opened workspace takes: its sentences
-// joined into one and its texts emptied, as a document empties itself when
-// it closes, and freed.
-// The "_faults" counters are each side's and the close's page faults an
-// iteration.
+// The workspace's streams read and its sentences made, beside the plain
+// file read whole. What each side made is freed outside the clocks.
 void BM_WorkspaceOpen(benchmark::State& state) {
-    const Sides sides;
-    SaveWorkspace(sides);
-    SavePlainFiles(sides);
+    const Fixture& fixture = FixtureOf(size_t(state.range(0)));
     std::unique_ptr<WorkspaceContent> opened;
-    std::u16string source, translation;
-    double closeSeconds = 0;
-    double oursFaults = 0, plainFaults = 0, closeFaults = 0;
-    auto close = CountingFaults(closeFaults, [&] {
-        opened->db.DropAllSentenceBoundaries();
-        for (bool source : {true, false}) {
-            ChunkedArrayTextStore& store = opened->db.GetTextStore(source);
-            store.Replace(0, store.GetLength(), u"");
-        }
-        opened.reset();
-    });
+    std::vector<BYTE> read;
     RunPaired(
-        state, "plain_files",
-        CountingFaults(oursFaults,
-                       [&] {
-                           std::shared_ptr<Storage> root;
-                           Check(SUCCEEDED(StgOpenStorage(sides.workspace, kReadRootMode, &root)));
-                           opened = std::make_unique<WorkspaceContent>();
-                           Check(ReadWorkspaceContent(*root, *opened));
-                           Check(opened->db.GetSentenceCount() == kSentences);
-                       }),
-        CountingFaults(plainFaults,
-                       [&] {
-                           source = ReadPlain(sides.source);
-                           translation = ReadPlain(sides.translation);
-                           Check(source.size() == Made().source.size());
-                           Check(translation.size() == Made().translation.size());
-                       }),
+        state, "plain_file",
         [&] {
-            closeSeconds += SecondsOf(close);
-            source = translation = {};
+            std::shared_ptr<Storage> root;
+            Check(SUCCEEDED(StgOpenStorage(fixture.own.workspace, kReadRootMode, &root)),
+                  "cannot open the workspace");
+            opened = std::make_unique<WorkspaceContent>();
+            Check(ReadWorkspaceContent(*root, *opened), "the workspace did not open");
+        },
+        [&] {
+            ReadPlain(fixture.own.plain, read);
+            Check(read.size() == fixture.own.streams.size(), "the plain file is short");
+        },
+        [&] {
+            Check(opened->db.GetSentenceCount() == fixture.content.db.GetSentenceCount(),
+                  "the workspace lost sentences");
+            opened.reset();
+            read = {};
         });
-    const double iterations = double(state.iterations());
-    state.counters["close_ms"] = 1000 * closeSeconds / iterations;
-    state.counters["ours_faults"] = oursFaults / iterations;
-    state.counters["plain_files_faults"] = plainFaults / iterations;
-    state.counters["close_faults"] = closeFaults / iterations;
+    fixture.Report(state, fixture.own);
 }
-BENCHMARK(BM_WorkspaceOpen)->MinTime(2)->PAIRED_BENCHMARK_OPTIONS;
+
+// The window's answers while `work` runs: the longest a key waited and the
+// longest event.
+struct Answers {
+    double inputWaitMs = 0;
+    double longestEventMs = 0;
+
+    template <class Work> void During(Work work) {
+        KeyProbe probe;
+        TheEditor().TakeEventTimes();
+        probe.Start();
+        work();
+        inputWaitMs = std::max(inputWaitMs, probe.Stop());
+        longestEventMs = std::max(longestEventMs, TheEditor().TakeEventTimes().longestMs);
+    }
+
+    void Report(benchmark::State& state) const {
+        state.counters["input_wait_ms"] = inputWaitMs;
+        state.counters["longest_event_ms"] = longestEventMs;
+    }
+};
+
+// The user's save of the open workspace (Ctrl+S) beside the plain file of
+// its streams written anew.
+void BM_EditorSave(benchmark::State& state) {
+    const Fixture& fixture = FixtureOf(size_t(state.range(0)));
+    const Sides sides;
+    std::filesystem::copy_file(fixture.editor.workspace, sides.workspace);
+    TranslatorAssistantDoc* document = Fixture::OpenInEditor(sides.workspace);
+    const std::string path = document->GetPathName();
+    Answers answers;
+    RunPaired(
+        state, "plain_file",
+        [&] {
+            document->SetModifiedFlag(true);
+            answers.During([&] { Check(document->DoSave(path), "the editor did not save"); });
+        },
+        [&] { SavePlain(sides.plain, fixture.editor.streams); });
+    Fixture::CloseInEditor(document);
+    fixture.Report(state, fixture.editor);
+    answers.Report(state);
+}
+
+// Opening the workspace in the editor, from the command to its window,
+// beside the plain file of its streams read whole. Closing it is outside
+// both clocks.
+void BM_EditorOpen(benchmark::State& state) {
+    const Fixture& fixture = FixtureOf(size_t(state.range(0)));
+    TranslatorAssistantDoc* document = nullptr;
+    std::vector<BYTE> read;
+    Answers answers;
+    double heapBytes = 0;
+    RunPaired(
+        state, "plain_file",
+        [&] {
+            const double before = HeapBytes();
+            answers.During([&] { document = Fixture::OpenInEditor(fixture.editor.workspace); });
+            heapBytes = HeapBytes() - before;
+        },
+        [&] {
+            ReadPlain(fixture.editor.plain, read);
+            Check(read.size() == fixture.editor.streams.size(), "the plain file is short");
+        },
+        [&] {
+            Fixture::CloseInEditor(document);
+            read = {};
+        });
+    fixture.Report(state, fixture.editor);
+    answers.Report(state);
+    state.counters["heap_mb"] = heapBytes / kMegabyte;
+    state.counters["heap_per_char"] = heapBytes / double(fixture.sourceChars);
+}
+
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(1)->Arg(5)->MinTime(2)->PAIRED_BENCHMARK_OPTIONS;
+}
+
+BENCHMARK(BM_WorkspaceSave)->Apply(Sizes);
+BENCHMARK(BM_WorkspaceOpen)->Apply(Sizes);
+BENCHMARK(BM_EditorSave)->Apply(Sizes);
+BENCHMARK(BM_EditorOpen)->Apply(Sizes);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return RunEditorBenchmarks(argc, argv, "workspace");
+}

@@ -1,9 +1,11 @@
 #include "editor/document/annotationstreams.h"
 
 #include "editor/document/checkedstream.h"
+#include "editor/document/packedwordrecords.h"
+#include "editor/document/streamreader.h"
+#include "editor/document/streamwriter.h"
 #include "editor/document/workspacemessages.h"
 #include "framework/textconversions.h"
-#include "framework/wordrecordbounds.h"
 #include "platform/com/hresultexception.h"
 
 #include <algorithm>
@@ -25,58 +27,73 @@ void ThrowBadStream() {
 }
 
 // Both streams: blocks of (sentence index, count, items) in rising sentence
-// order, ended by -1. `readItem` reads one item, `apply` gives a block's
-// items to its sentence.
-template <class ReadItem, class Apply>
-void ReadSentenceBlocks(Stream& stream, SentenceDatabase& database, uint64_t itemBytes,
-                        ReadItem readItem, Apply apply) {
+// order, ended by -1. `readBlock(stream, sentence, count)` reads a block's
+// items and gives them to its sentence.
+template <class ReadBlock>
+void ReadSentenceBlocks(Stream& from, SentenceDatabase& database, uint64_t itemBytes,
+                        ReadBlock readBlock, const StreamProgress& progress = {}) {
+    StreamReader stream(from);
+    uint64_t left = stream.BytesLeft();
     bool first = true;
     uint32_t previous = 0;
-    for (uint32_t index = ReadStreamLong(stream); index != kEndOfBlocks;
-         index = ReadStreamLong(stream)) {
+    for (uint32_t index = stream.ReadLong(); index != kEndOfBlocks; index = stream.ReadLong()) {
         if ((!first && index <= previous) || index >= uint32_t(database.GetSentenceCount()))
             ThrowBadStream();
-        const uint32_t count = ReadStreamLong(stream);
-        CheckStreamHolds(stream, count, itemBytes);
-        std::vector<decltype(readItem(stream))> items;
-        items.reserve(count);
-        for (uint32_t i = 0; i < count; ++i)
-            items.push_back(readItem(stream));
-        apply(database.GetSentence(int32_t(index)), items);
+        const uint32_t count = stream.ReadLong();
+        stream.CheckHolds(count, itemBytes);
+        readBlock(stream, database.GetSentence(int32_t(index)), count);
         first = false;
         previous = index;
+        if (progress) {
+            progress(left - stream.BytesLeft());
+            left = stream.BytesLeft();
+        }
     }
+}
+
+bool RangesLieWithin(std::span<const WordRange> ranges, size_t length) {
+    return std::all_of(ranges.begin(), ranges.end(), [length](const WordRange& range) {
+        return uint64_t{range.Start} + range.Length <= length;
+    });
 }
 
 // Blocks of the sentences whose `take` gives items; `writeItem` writes one.
 template <class Take, class WriteItem>
-void WriteSentenceBlocks(Stream& stream, SentenceDatabase& database, Take take,
+void WriteSentenceBlocks(StreamWriter& stream, SentenceDatabase& database, Take take,
                          WriteItem writeItem) {
     for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
         const auto items = take(database.GetSentence(index));
         if (items.empty())
             continue;
-        WriteStreamLong(stream, uint32_t(index));
-        WriteStreamLong(stream, uint32_t(items.size()));
+        stream.WriteLong(uint32_t(index));
+        stream.WriteLong(uint32_t(items.size()));
         for (const auto& item : items)
             writeItem(item);
     }
-    WriteStreamLong(stream, kEndOfBlocks);
+    stream.WriteLong(kEndOfBlocks);
 }
 
-void WritePOSSettings(SentenceDatabase& database, Stream& stream) {
+} // namespace
+
+void WritePOSSettings(SentenceDatabase& database, StreamWriter& stream) {
     WriteSentenceBlocks(
         stream, database, [](const SentenceInfo& sentence) { return sentence.GetPOSSettings(); },
         [&stream](const POSSettingItem& item) {
-            WriteStreamLong(stream, item.Start);
-            WriteStreamLong(stream, item.Length);
-            WriteWideStringToStream(stream, item.name);
+            stream.WriteLong(item.Start);
+            stream.WriteLong(item.Length);
+            stream.WriteWideString(item.name);
         });
 }
 
+namespace {
+
 void ReadPOSSettings(SentenceDatabase& database, Stream& stream) {
-    ReadSentenceBlocks(stream, database, kPOSItemBytes, ReadPOSSetting,
-                       [](SentenceInfo& sentence, std::vector<POSSettingItem>& items) {
+    ReadSentenceBlocks(stream, database, kPOSItemBytes,
+                       [](StreamReader& stream, SentenceInfo& sentence, uint32_t count) {
+                           std::vector<POSSettingItem> items;
+                           items.reserve(count);
+                           for (uint32_t i = 0; i < count; ++i)
+                               items.push_back(ReadPOSSetting(stream));
                            // Settings must lie in the sentence's source text.
                            const uint64_t length = sentence.GetSrcText().size();
                            std::erase_if(items, [length](const POSSettingItem& item) {
@@ -89,29 +106,98 @@ void ReadPOSSettings(SentenceDatabase& database, Stream& stream) {
                        });
 }
 
-void WriteDictionarySources(SentenceDatabase& database, Stream& stream) {
-    WriteSentenceBlocks(
-        stream, database, [](const SentenceInfo& sentence) { return sentence.GetWordRecords(); },
-        [&stream](const WordAlignmentRecord& record) {
-            WriteRangeList(stream, record.srcRanges);
-            WriteRangeList(stream, record.trgRanges);
-            WriteStreamLong(stream, kSharedPartSize);
+void ReadWordRecordBlocks(SentenceDatabase& database, Stream& from,
+                          std::vector<MarkerPlacement> (&placements)[2],
+                          const StreamProgress& progress);
+
+} // namespace
+
+void WriteDictionarySources(SentenceDatabase& database, StreamWriter& stream) {
+    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
+        int64_t shifts[2];
+        const PackedWordRecords* words = database.GetSentence(index).PeekWordRecords(shifts);
+        if (words == nullptr)
+            continue;
+        // A range its side's shift would put before the sentence start
+        // leaves its record out, as GetWordRecords leaves it out.
+        auto fits = [&](const PackedWordRecords::View& record) {
+            for (bool source : {false, true})
+                for (const WordRange& range : source ? record.src : record.trg)
+                    if (int64_t{range.Start} + shifts[source] < 0)
+                        return false;
+            return true;
+        };
+        // Shifts are seldom below 0, and then only after the sentences
+        // were taken apart and put together again.
+        const bool allFit = shifts[0] >= 0 && shifts[1] >= 0;
+        uint32_t count = allFit ? uint32_t(words->size()) : 0;
+        if (!allFit)
+            words->Visit([&](const PackedWordRecords::View& record) { count += fits(record); });
+        if (count == 0)
+            continue;
+        stream.WriteLong(uint32_t(index));
+        stream.WriteLong(count);
+        words->Visit([&](const PackedWordRecords::View& record) {
+            if (!allFit && !fits(record))
+                return;
+            WriteRangeList(stream, record.src, shifts[true]);
+            WriteRangeList(stream, record.trg, shifts[false]);
+            stream.WriteLong(kSharedPartSize);
             // A record without an entry is written as one without
             // dictionary, so that it does not read back as dictionary 0.
-            const SharedWordEntry entry = record.GetEntryValues();
+            const SharedWordEntry& entry = record.entry;
             for (uint32_t value :
                  {entry.DictID, entry.DictWordLen, entry.SrcPartOfSpeech, entry.TrgPartOfSpeech})
-                WriteStreamLong(stream, value);
+                stream.WriteLong(value);
         });
+    }
+    stream.WriteLong(kEndOfBlocks);
 }
 
-void ReadDictionarySources(SentenceDatabase& database, Stream& stream) {
-    ReadSentenceBlocks(stream, database, kWordRecordBytes, ReadWordRecord,
-                       [](SentenceInfo& sentence, std::vector<WordAlignmentRecord>& records) {
-                           DropRecordsOutsideSentence(sentence.GetSrcText(), sentence.GetTrgText(),
-                                                      records);
-                           sentence.SetWordRecords(records);
-                       });
+namespace {
+
+void ReadDictionarySources(SentenceDatabase& database, Stream& from,
+                           const StreamProgress& progress) {
+    // The sentences' word markers go into the stores together when the
+    // reading ends, also when it ends in an error; until then the sentences
+    // show no records.
+    std::vector<MarkerPlacement> placements[2];
+    try {
+        ReadWordRecordBlocks(database, from, placements, progress);
+    } catch (...) {
+        database.AddWordMarkers(placements);
+        throw;
+    }
+    database.AddWordMarkers(placements);
+}
+
+void ReadWordRecordBlocks(SentenceDatabase& database, Stream& from,
+                          std::vector<MarkerPlacement> (&placements)[2],
+                          const StreamProgress& progress) {
+    PackedWordRecords packed;
+    std::vector<WordRange> ranges[2];
+    ReadSentenceBlocks(
+        from, database, kWordRecordBytes,
+        [&](StreamReader& stream, SentenceInfo& sentence, uint32_t count) {
+            const size_t lengths[2] = {sentence.GetTextLength(false), sentence.GetTextLength(true)};
+            // Most records have a range a side.
+            packed.Reserve(count, 2 * size_t(count));
+            for (uint32_t i = 0; i < count; ++i) {
+                SharedWordEntry entry;
+                const bool hasEntry = ReadWordRecord(stream, ranges, &entry);
+                if (!RangesLieWithin(ranges[true], lengths[true]) ||
+                    !RangesLieWithin(ranges[false], lengths[false])) {
+                    LogWorkspaceLine(WorkspaceLine::DictionarySources);
+                    continue;
+                }
+                packed.Append(ranges[true], ranges[false], hasEntry ? &entry : nullptr);
+            }
+            size_t bases[2];
+            PackedWordRecords::Extent extents[2];
+            packed.Rebase(bases, extents);
+            sentence.TakeWordRecords(packed, bases, extents, placements);
+        },
+        progress);
 }
 
 void WriteDictionaryNames(const DictionaryNameIDMapping& names, Stream& stream) {
@@ -155,76 +241,62 @@ void ReadDictionaryNames(DictionaryNameIDMapping& names, Stream& stream) {
 
 } // namespace
 
-void WriteRangeList(Stream& stream, const std::vector<WordRange>& ranges) {
-    WriteStreamLong(stream, uint32_t(ranges.size()));
+void WriteRangeList(StreamWriter& stream, std::span<const WordRange> ranges, int64_t shift) {
+    stream.WriteLong(uint32_t(ranges.size()));
     for (const WordRange& range : ranges) {
-        WriteStreamLong(stream, range.Start);
-        WriteStreamLong(stream, range.Length);
+        stream.WriteLong(uint32_t(int64_t{range.Start} + shift));
+        stream.WriteLong(range.Length);
     }
 }
 
-std::vector<WordRange> ReadRangeList(Stream& stream) {
-    const uint32_t count = ReadStreamLong(stream);
-    CheckStreamHolds(stream, count, kRangeBytes);
-    std::vector<WordRange> ranges(count);
-    for (WordRange& range : ranges) {
-        range.Start = ReadStreamLong(stream);
-        range.Length = ReadStreamLong(stream);
-    }
-    return ranges;
+void ReadRangeList(StreamReader& stream, std::vector<WordRange>& ranges) {
+    const uint32_t count = stream.ReadLong();
+    stream.CheckHolds(count, kRangeBytes);
+    ranges.resize(count);
+    static_assert(sizeof(WordRange) == kRangeBytes, "a range lies in memory as in the stream");
+    stream.Read(ranges.data(), count * kRangeBytes);
 }
 
-POSSettingItem ReadPOSSetting(Stream& stream) {
+POSSettingItem ReadPOSSetting(StreamReader& stream) {
     POSSettingItem item;
-    item.Start = ReadStreamLong(stream);
-    item.Length = ReadStreamLong(stream);
-    item.name = ReadWideStringFromStream(stream);
+    item.Start = stream.ReadLong();
+    item.Length = stream.ReadLong();
+    item.name = stream.ReadWideString();
     return item;
 }
 
-WordAlignmentRecord ReadWordRecord(Stream& stream) {
-    std::vector<WordRange> srcRanges = ReadRangeList(stream);
-    std::vector<WordRange> trgRanges = ReadRangeList(stream);
-    const uint32_t sharedSize = ReadStreamLong(stream);
-    CheckStreamHolds(stream, sharedSize, 1);
+bool ReadWordRecord(StreamReader& stream, std::vector<WordRange> (&ranges)[2],
+                    SharedWordEntry* entry) {
+    ReadRangeList(stream, ranges[true]);
+    ReadRangeList(stream, ranges[false]);
+    const uint32_t sharedSize = stream.ReadLong();
     if (sharedSize < kSharedPartSize) {
-        SetStreamPosition(stream, sharedSize, STREAM_SEEK_CUR);
-        return WordAlignmentRecord(std::move(srcRanges), std::move(trgRanges),
-                                   SharedWordEntryRef());
+        stream.Skip(sharedSize);
+        return false;
     }
-    SharedWordEntry entry;
-    entry.DictID = ReadStreamLong(stream);
-    entry.DictWordLen = ReadStreamLong(stream);
-    entry.SrcPartOfSpeech = ReadStreamLong(stream);
-    entry.TrgPartOfSpeech = ReadStreamLong(stream);
-    SetStreamPosition(stream, sharedSize - kSharedPartSize, STREAM_SEEK_CUR);
-    return WordAlignmentRecord(std::move(srcRanges), std::move(trgRanges),
-                               SharedWordEntryRef(entry));
-}
-
-void DropRecordsOutsideSentence(std::u16string_view source, std::u16string_view translation,
-                                std::vector<WordAlignmentRecord>& records) {
-    std::erase_if(records, [&](const WordAlignmentRecord& record) {
-        if (RecordLiesWithin(record, source.size(), translation.size()))
-            return false;
-        LogWorkspaceLine(WorkspaceLine::DictionarySources);
-        return true;
-    });
+    entry->DictID = stream.ReadLong();
+    entry->DictWordLen = stream.ReadLong();
+    entry->SrcPartOfSpeech = stream.ReadLong();
+    entry->TrgPartOfSpeech = stream.ReadLong();
+    stream.Skip(sharedSize - kSharedPartSize);
+    return true;
 }
 
 void StreamPOSSettings(SentenceDatabase& database, bool writing, Stream& stream) {
     if (writing)
-        WritePOSSettings(database, stream);
+        WritingThrough(stream, [&](StreamWriter& writer) { WritePOSSettings(database, writer); });
     else
         ReadLoggingErrors(WorkspaceLine::POSSettings, [&] { ReadPOSSettings(database, stream); });
 }
 
-void StreamDictionarySources(SentenceDatabase& database, bool writing, Stream& stream) {
+void StreamDictionarySources(SentenceDatabase& database, bool writing, Stream& stream,
+                             const StreamProgress& progress) {
     if (writing)
-        WriteDictionarySources(database, stream);
+        WritingThrough(stream,
+                       [&](StreamWriter& writer) { WriteDictionarySources(database, writer); });
     else
         ReadLoggingErrors(WorkspaceLine::DictionarySources,
-                          [&] { ReadDictionarySources(database, stream); });
+                          [&] { ReadDictionarySources(database, stream, progress); });
 }
 
 void StreamDictionaryNames(DictionaryNameIDMapping& names, bool writing, Stream& stream) {

@@ -17,22 +17,33 @@
 #include "framework/wordalignmentrecord.h"
 #include "platform/storage/stream.h"
 
-#include <string_view>
+class StreamReader;
+class StreamWriter;
+
+#include <functional>
+#include <span>
 #include <vector>
 
-// A count, then that many (start, length) pairs.
-void WriteRangeList(Stream& stream, const std::vector<WordRange>& ranges);
-std::vector<WordRange> ReadRangeList(Stream& stream);
+// A count, then that many (start, length) pairs; written with `shift`
+// added to each start.
+void WriteRangeList(StreamWriter& stream, std::span<const WordRange> ranges, int64_t shift = 0);
+void ReadRangeList(StreamReader& stream, std::vector<WordRange>& ranges);
 // Offset, length, the name as a wide string.
-POSSettingItem ReadPOSSetting(Stream& stream);
-// Source ranges, translation ranges, the size of the shared part and the
-// shared part: 16 bytes or more give the entry (the rest is skipped), fewer
-// give a record without dictionary.
-WordAlignmentRecord ReadWordRecord(Stream& stream);
-// Removes every record with a range outside its side's text, logging each.
-void DropRecordsOutsideSentence(std::u16string_view source, std::u16string_view translation,
-                                std::vector<WordAlignmentRecord>& records);
+POSSettingItem ReadPOSSetting(StreamReader& stream);
+// Source ranges (index 1), translation ranges (index 0), the size of the
+// shared part and the shared part: 16 bytes or more give the entry (the
+// rest is skipped) and true, fewer a record without dictionary and false.
+bool ReadWordRecord(StreamReader& stream, std::vector<WordRange> (&ranges)[2],
+                    SharedWordEntry* entry);
+
+// The writing halves of the first two routines below, into a writer.
+void WritePOSSettings(SentenceDatabase& database, StreamWriter& stream);
+void WriteDictionarySources(SentenceDatabase& database, StreamWriter& stream);
+
+// Told of the bytes each sentence's records took, as they are read.
+using StreamProgress = std::function<void(uint64_t bytes)>;
 
 void StreamPOSSettings(SentenceDatabase& database, bool writing, Stream& stream);
-void StreamDictionarySources(SentenceDatabase& database, bool writing, Stream& stream);
+void StreamDictionarySources(SentenceDatabase& database, bool writing, Stream& stream,
+                             const StreamProgress& progress = {});
 void StreamDictionaryNames(DictionaryNameIDMapping& names, bool writing, Stream& stream);

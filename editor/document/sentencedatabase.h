@@ -216,6 +216,22 @@ public:
     void ScheduleMarkerRemoval(std::unique_ptr<Marker> marker, bool source);
     void RemoveScheduledMarkers();
 
+    // The sentences' word markers (SentenceInfo::DictSourceInfoMarker) and
+    // the edits they are told of: where a marker started before the edit,
+    // kept from the announcement until its ranges have followed the edit.
+    enum class WordEdit {
+        kNone,    // nothing to do: the marker heard of no such edit, or it is done
+        kKnown,   // *startBefore says where it started
+        kUnknown, // it heard of the edit, but its start before is lost
+    };
+    void AnnounceWordEdit(const Marker* marker, const UpdateInfo& edit);
+    // `heard`: the marker itself heard of the edit (the sentence's own
+    // marker asks first, for its words to follow before anyone is told).
+    WordEdit TakeWordEdit(const Marker* marker, const UpdateInfo& edit, bool heard,
+                          size_t* startBefore);
+    // The marker leaves: what it was told goes.
+    void ForgetWordEdit(const Marker* marker);
+
 private:
     class ScopedFlag {
     public:
@@ -320,6 +336,14 @@ private:
     // Kept between batches of translations, which would otherwise allocate
     // them each time.
     std::vector<MarkerPlacement> fWordPlacements[2];
+    struct AnnouncedWordEdit {
+        const Marker* marker;
+        size_t startBefore;
+        UpdateInfo edit;
+        bool applied;
+    };
+    // A few at a time: one for each word marker an edit underway touches.
+    std::vector<AnnouncedWordEdit> fWordEdits;
     SentenceEndScanner* fEngine = nullptr;
     SentenceDatabaseUI* fUI;
 };

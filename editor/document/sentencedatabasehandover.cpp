@@ -40,6 +40,7 @@ std::unique_ptr<DocumentRemains> SentenceDatabase::HandOverEverything() {
         GetStyleDatabase(source).ForgetRuns();
     }
     SlotPool::Blocks blocks = fWordMarkerPlaces.TakeBlocks();
+    fWordEdits.clear();
     for (auto& block : fPool.TakeBlocks()) {
         blocks.push_back(std::move(block));
     }

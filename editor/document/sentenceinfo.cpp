@@ -47,6 +47,7 @@ size_t SentenceInfo::Abandon() {
     }
     for (auto& marker : fExtras->fWordMarkers) {
         undeleted += marker != nullptr;
+        // Its place goes with the database's blocks.
         (void)marker.release();
     }
     for (auto& marker : fExtras->fPOSMarkers) {
@@ -57,7 +58,11 @@ size_t SentenceInfo::Abandon() {
 }
 
 size_t SentenceInfo::CountMarkers() const {
-    return fExtras == nullptr ? 0 : fExtras->fWordMarkers.size() + fExtras->fPOSMarkers.size();
+    if (fExtras == nullptr) {
+        return 0;
+    }
+    return fExtras->fPOSMarkers.size() + (fExtras->fWordMarkers[0] != nullptr) +
+           (fExtras->fWordMarkers[1] != nullptr);
 }
 
 void SentenceInfo::ScheduleMarkersRemoval() {
@@ -177,30 +182,26 @@ void SentenceInfo::SetTrgTextAndWords(std::u16string_view text,
 }
 
 std::vector<WordAlignmentRecord> SentenceInfo::GetWordRecords() const {
-    std::vector<WordAlignmentRecord> records;
-    if (fExtras == nullptr) {
-        return records;
+    int64_t shifts[2];
+    const PackedWordRecords* words = PeekWordRecords(shifts);
+    return words != nullptr ? words->Unpack(shifts) : std::vector<WordAlignmentRecord>();
+}
+
+const PackedWordRecords* SentenceInfo::PeekWordRecords(int64_t shifts[2]) const {
+    if (fExtras == nullptr || fExtras->fWords.empty()) {
+        return nullptr;
     }
-    const std::vector<std::unique_ptr<DictSourceInfoMarker>>& markers = fExtras->fWordMarkers;
-    records.reserve(fExtras->fWordRecords.size());
-    auto rangesOf = [&markers](uint32_t first, uint32_t count, size_t sentenceStart) {
-        std::vector<WordRange> ranges;
-        ranges.reserve(count);
-        for (uint32_t i = first; i < first + count; ++i) {
-            size_t start = 0;
-            size_t end = 0;
-            markers[i]->GetRange(&start, &end);
-            ranges.push_back(
-                {static_cast<uint32_t>(start - sentenceStart), static_cast<uint32_t>(end - start)});
+    for (bool source : {false, true}) {
+        const DictSourceInfoMarker* marker = fExtras->fWordMarkers[source].get();
+        // Records whose markers the database has yet to take in (a
+        // workspace being read) have no place yet.
+        if (marker != nullptr && marker->PeekAtTextStore() == nullptr) {
+            return nullptr;
         }
-        return ranges;
-    };
-    for (const StoredWordRecord& record : fExtras->fWordRecords) {
-        records.emplace_back(
-            rangesOf(record.first, record.srcCount, GetSrcStart()),
-            rangesOf(record.first + record.srcCount, record.trgCount, GetTrgStart()), record.entry);
+        shifts[source] =
+            marker != nullptr ? int64_t(marker->GetStart()) - int64_t(GetStart(source)) : 0;
     }
-    return records;
+    return &fExtras->fWords;
 }
 
 template <class Records>
@@ -210,52 +211,35 @@ void SentenceInfo::PlaceWordRecords(Records& records,
     if (records.empty()) {
         return;
     }
-    std::vector<StoredWordRecord>& stored = GetExtras().fWordRecords;
-    std::vector<std::unique_ptr<DictSourceInfoMarker>>& markers = fExtras->fWordMarkers;
     // Ranges that do not fit in the store are left out rather than refused.
-    // Each side's markers are kept in start order as they come (a few a
-    // sentence), after those of the sentences placed before.
-    const size_t starts[2] = {GetStart(false), GetStart(true)};
-    const size_t lengths[2] = {Store(false).GetLength(), Store(true).GetLength()};
-    const size_t firsts[2] = {placements[0].size(), placements[1].size()};
-    auto place = [&](const std::vector<WordRange>& ranges, bool source) {
-        std::vector<MarkerPlacement>& list = placements[source];
-        uint32_t count = 0;
-        for (const WordRange& range : ranges) {
-            const size_t start = starts[source] + range.Start;
-            if (start + range.Length > lengths[source]) {
-                continue;
-            }
-            auto& marker = markers.emplace_back(DictSourceInfoMarker::Make(*this));
-            // Most words come in the order of their text.
-            const bool inOrder = list.size() == firsts[source] || list.back().start <= start;
-            list.push_back({marker.get(), start, start + range.Length});
-            if (!inOrder) {
-                const auto after = std::upper_bound(
-                    list.begin() + std::ptrdiff_t(firsts[source]), list.end() - 1, start,
-                    [](size_t at, const MarkerPlacement& placed) { return at < placed.start; });
-                std::rotate(after, list.end() - 1, list.end());
-            }
-            ++count;
-        }
-        return count;
-    };
-    size_t ranges = 0;
-    for (const WordAlignmentRecord& given : records) {
-        ranges += given.srcRanges.size() + given.trgRanges.size();
+    size_t lengths[2];
+    for (bool source : {false, true}) {
+        lengths[source] =
+            Store(source).GetLength() - std::min(GetStart(source), Store(source).GetLength());
     }
-    markers.reserve(ranges);
-    stored.reserve(records.size());
-    for (auto& given : records) {
-        StoredWordRecord& record = stored.emplace_back();
-        record.first = static_cast<uint32_t>(markers.size());
-        if constexpr (std::is_const_v<Records>) {
-            record.entry = given.GetSharedEntry();
-        } else {
-            record.entry = given.TakeSharedEntry();
+    size_t bases[2];
+    PackedWordRecords::Extent extents[2];
+    GetExtras().fWords.Assign(records, lengths, bases, extents);
+    if constexpr (!std::is_const_v<Records>) {
+        for (WordAlignmentRecord& record : records) {
+            record.TakeSharedEntry();
         }
-        record.srcCount = place(given.srcRanges, true);
-        record.trgCount = place(given.trgRanges, false);
+    }
+    PlaceWordMarkers(bases, extents, placements);
+}
+
+void SentenceInfo::PlaceWordMarkers(const size_t bases[2],
+                                    const PackedWordRecords::Extent extents[2],
+                                    std::vector<MarkerPlacement> (&placements)[2]) {
+    for (bool source : {false, true}) {
+        const PackedWordRecords::Extent& extent = extents[source];
+        if (!extent.any) {
+            continue;
+        }
+        std::unique_ptr<DictSourceInfoMarker>& marker = fExtras->fWordMarkers[source];
+        marker = DictSourceInfoMarker::Make(*this);
+        const size_t start = GetStart(source) + bases[source];
+        placements[source].push_back({marker.get(), start, start + extent.last});
     }
 }
 
@@ -268,6 +252,45 @@ void SentenceInfo::SetWordRecords(const std::vector<WordAlignmentRecord>& record
 void SentenceInfo::TakeWordRecords(std::vector<WordAlignmentRecord>& records,
                                    std::vector<MarkerPlacement> (&placements)[2]) {
     PlaceWordRecords(records, placements);
+}
+
+void SentenceInfo::TakeWordRecords(PackedWordRecords& records, const size_t bases[2],
+                                   const PackedWordRecords::Extent extents[2],
+                                   std::vector<MarkerPlacement> (&placements)[2]) {
+    ScheduleWordMarkersRemoval();
+    if (records.empty()) {
+        return;
+    }
+    std::swap(GetExtras().fWords, records);
+    records.clear();
+    PlaceWordMarkers(bases, extents, placements);
+}
+
+void SentenceInfo::ApplyWordEdit(bool source, const UpdateInfo& updateInfo, bool heard) {
+    if (fExtras == nullptr) {
+        return;
+    }
+    DictSourceInfoMarker* marker = fExtras->fWordMarkers[source].get();
+    if (marker == nullptr) {
+        return;
+    }
+    size_t startBefore = 0;
+    switch (fOwner.TakeWordEdit(marker, updateInfo, heard, &startBefore)) {
+    case SentenceDatabase::WordEdit::kNone:
+        return;
+    case SentenceDatabase::WordEdit::kKnown:
+        // Only the user's edits (tracked) take a word's alignment away.
+        fExtras->fWords.ApplyEdit(source, updateInfo, startBefore, marker->GetStart(),
+                                  fOwner.IsTracking());
+        break;
+    case SentenceDatabase::WordEdit::kUnknown:
+        // Where the ranges went cannot be told: none is kept wrong.
+        fExtras->fWords.clear();
+        break;
+    }
+    if (fExtras->fWords.empty()) {
+        ScheduleWordMarkersRemoval();
+    }
 }
 
 std::vector<POSSettingItem> SentenceInfo::GetPOSSettings() const {
@@ -308,53 +331,24 @@ void SentenceInfo::SetPOSSettings(const std::vector<POSSettingItem>& items) {
 }
 
 bool SentenceInfo::HasWordRecords() const {
-    return fExtras != nullptr && !fExtras->fWordRecords.empty();
+    return fExtras != nullptr && !fExtras->fWords.empty();
 }
 
 bool SentenceInfo::HasPOSSettings() const {
     return fExtras != nullptr && !fExtras->fPOSMarkers.empty();
 }
 
-const StoredWordRecord* SentenceInfo::FindWordRecordByMarker(const Marker* marker) const {
-    if (fExtras == nullptr) {
-        return nullptr;
-    }
-    for (const StoredWordRecord& record : fExtras->fWordRecords) {
-        const auto first = fExtras->fWordMarkers.begin() + record.first;
-        const auto last = first + record.srcCount + record.trgCount;
-        if (std::any_of(first, last, [marker](const auto& m) { return m.get() == marker; })) {
-            return &record;
-        }
-    }
-    return nullptr;
-}
-
-void SentenceInfo::ScheduleWordRecordRemoval(const StoredWordRecord& record) {
-    for (uint32_t i = 0; i < record.srcCount + record.trgCount; ++i) {
-        fOwner.ScheduleMarkerRemoval(std::move(fExtras->fWordMarkers[record.first + i]),
-                                     i < record.srcCount);
-    }
-}
-
 void SentenceInfo::ScheduleWordMarkersRemoval() {
     if (fExtras == nullptr) {
         return;
     }
-    for (const StoredWordRecord& record : fExtras->fWordRecords) {
-        ScheduleWordRecordRemoval(record);
+    for (bool source : {false, true}) {
+        if (std::unique_ptr<DictSourceInfoMarker>& marker = fExtras->fWordMarkers[source]) {
+            fOwner.ForgetWordEdit(marker.get());
+            fOwner.ScheduleMarkerRemoval(std::move(marker), source);
+        }
     }
-    fExtras->fWordRecords.clear();
-    fExtras->fWordMarkers.clear();
-}
-
-void SentenceInfo::DropWordRecordHolding(const Marker* marker) {
-    const StoredWordRecord* found = FindWordRecordByMarker(marker);
-    if (found == nullptr) {
-        return;
-    }
-    ScheduleWordRecordRemoval(*found);
-    std::vector<StoredWordRecord>& stored = fExtras->fWordRecords;
-    stored.erase(stored.begin() + (found - stored.data()));
+    fExtras->fWords.clear();
 }
 
 void SentenceInfo::DropPOSMarker(const POSSettingInfoMarker* marker) {

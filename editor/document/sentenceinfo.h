@@ -8,6 +8,7 @@
 // marker reaches one past the end of the store. Sentence text never includes
 // the separator. `source` arguments choose the side: true the source store.
 
+#include "editor/document/packedwordrecords.h"
 #include "framework/possettingitem.h"
 #include "framework/wordalignmentrecord.h"
 #include "platform/led/marker.h"
@@ -24,7 +25,6 @@
 class ChunkedArrayTextStore;
 class SentenceDatabase;
 struct MarkerPlacement;
-struct StoredWordRecord;
 
 class SentenceInfo {
 public:
@@ -147,14 +147,23 @@ public:
     std::vector<WordAlignmentRecord> GetWordRecords() const;
     void SetWordRecords(const std::vector<WordAlignmentRecord>& records);
     // SetWordRecords but for the stores: the new markers' places are added
-    // to `placements` (translation, source), each side's in order of start
-    // after those there, for the database to take in with other sentences'.
-    // The records' entries are moved into the sentence, not shared.
+    // to `placements` (translation, source), each side's after those there,
+    // for the database to take in with other sentences'. The records'
+    // entries are taken: the records are left without.
     void TakeWordRecords(std::vector<WordAlignmentRecord>& records,
                          std::vector<MarkerPlacement> (&placements)[2]);
+    // The same for records packed already and rebased (`bases` and
+    // `extents` as PackedWordRecords::Rebase gave them), their ranges lying
+    // within the sentence's texts; `records` is left empty.
+    void TakeWordRecords(PackedWordRecords& records, const size_t bases[2],
+                         const PackedWordRecords::Extent extents[2],
+                         std::vector<MarkerPlacement> (&placements)[2]);
+    // The records as the sentence keeps them, null without any; `shifts`
+    // gets how far each side's ranges (translation, source) count from the
+    // sentence start: added to their starts, it gives GetWordRecords' ranges.
+    const PackedWordRecords* PeekWordRecords(int64_t shifts[2]) const;
     std::vector<POSSettingItem> GetPOSSettings() const;
     void SetPOSSettings(const std::vector<POSSettingItem>& items);
-    const StoredWordRecord* FindWordRecordByMarker(const Marker* marker) const;
     bool HasWordRecords() const;
     bool HasPOSSettings() const;
 
@@ -188,20 +197,26 @@ public:
 private:
     friend class SentenceDatabase;
 
-    // TakeWordRecords; const records share their entries with the sentence.
+    // TakeWordRecords; const records keep their entries.
     template <class Records>
     void PlaceWordRecords(Records& records, std::vector<MarkerPlacement> (&placements)[2]);
+    // Makes a word marker for each side with ranges, from the side's base
+    // (its offset from the sentence start) over them.
+    void PlaceWordMarkers(const size_t bases[2], const PackedWordRecords::Extent extents[2],
+                          std::vector<MarkerPlacement> (&placements)[2]);
+    // The edit the sentence's word marker on that side was told of is
+    // applied to the ranges now (or was already); `heard`: the marker
+    // itself heard of it, so it touched the marker.
+    void ApplyWordEdit(bool source, const UpdateInfo& updateInfo, bool heard);
     void SetFlag(uint8_t bit, bool on);
     // Every change of the flags goes through here, so the database's tally
     // follows while the sentence is one of its sentences.
     void ChangeFlags(uint8_t flags, uint8_t flags2);
     ChunkedArrayTextStore& Store(bool source) const;
-    void ScheduleWordRecordRemoval(const StoredWordRecord& record);
     void ScheduleWordMarkersRemoval();
     // Its settings' and words' markers, all of them.
     size_t CountMarkers() const;
     void ScheduleMarkersRemoval();
-    void DropWordRecordHolding(const Marker* marker);
     void DropPOSMarker(const POSSettingInfoMarker* marker);
     Extras& GetExtras();
 

@@ -1,6 +1,7 @@
 #include "editor/document/sentenceinfo.h"
 
 #include "editor/document/sentencedatabase_testing.h"
+#include "platform/led/textreplacecommand.h"
 
 #include <gtest/gtest.h>
 
@@ -104,34 +105,146 @@ TEST_F(SentenceInfoTest, FlagSettersAndTheManualEnd) {
     EXPECT_TRUE(db.GetSentence(1).HasManualEnd());
 }
 
-TEST_F(SentenceInfoTest, WordRecordsComeBackAsSetAndGoWordByWord) {
+TEST_F(SentenceInfoTest, WordRecordsComeBackAsSet) {
     Load(db, {{u"Lead.", u"Saki."}, {u"big red car", u"ookii akai kuruma"}});
     SentenceInfo& s = db.GetSentence(1);
     // The translation's words in another order than the source's.
-    std::vector<WordAlignmentRecord> records = {
+    const std::vector<WordAlignmentRecord> records = {
         WordAlignmentRecord({{0, 3}}, {{11, 6}}, 1, 3, 10, 20),
         WordAlignmentRecord({{4, 3}}, {{6, 4}, {0, 2}}, 2, 3, 11, 21),
         WordAlignmentRecord({{8, 3}}, {{0, 5}}, 3, 3, 12, 22),
+        WordAlignmentRecord({{4, 0}}, {}, SharedWordEntryRef()),
     };
     s.SetWordRecords(records);
-    auto stored = s.GetWordRecords();
-    ASSERT_EQ(stored.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
+    const std::vector<WordAlignmentRecord> stored = s.GetWordRecords();
+    ASSERT_EQ(stored.size(), records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(stored[i].srcRanges, records[i].srcRanges);
         EXPECT_EQ(stored[i].trgRanges, records[i].trgRanges);
-        EXPECT_EQ(stored[i].GetDictID(), records[i].GetDictID());
-        EXPECT_EQ(stored[i].GetSharedEntry().Get(), records[i].GetSharedEntry().Get());
+        EXPECT_EQ(stored[i].GetEntryValues(), records[i].GetEntryValues());
+        EXPECT_EQ(stored[i].GetSharedEntry().Get() == nullptr,
+                  records[i].GetSharedEntry().Get() == nullptr);
     }
-    const size_t srcStart = s.GetSrcStart();
-    db.GetSrcTextStore().Replace(srcStart + 5, srcStart + 5, u"o"); // inside "red"
-    auto left = s.GetWordRecords();
-    ASSERT_EQ(left.size(), 2u);
-    EXPECT_EQ(left[0].GetDictID(), 1u);
-    EXPECT_EQ(left[1].GetDictID(), 3u);
-    EXPECT_EQ(left[1].srcRanges[0], (WordRange{9, 3}));
-    EXPECT_EQ(db.GetSrcTextStore().GetMarkerCount(), 2u + 2u); // sentence markers and two words
-    EXPECT_EQ(s.FindWordRecordByMarker(&s.GetSrcMarker()), nullptr);
+    // A range beyond the text is left out, not its record.
+    s.SetWordRecords({WordAlignmentRecord({{8, 3}, {9, 3}}, {{0, 17}, {1, 17}}, 4, 0, 0, 0)});
+    ASSERT_EQ(s.GetWordRecords().size(), 1u);
+    EXPECT_EQ(s.GetWordRecords()[0].srcRanges, (std::vector<WordRange>{{8, 3}}));
+    EXPECT_EQ(s.GetWordRecords()[0].trgRanges, (std::vector<WordRange>{{0, 17}}));
 }
+
+// Sentence 1 is "big red car" / "ookii akai kuruma" with a record for each
+// word; an edit moves the ranges after it and drops each word whose range
+// it touches, the user's undo included.
+struct WordEditCase {
+    const char* name;
+    void (*edit)(SentenceDatabase& db, size_t srcStart, size_t trgStart);
+    // The dictionary IDs of the records left, and where "car" is then.
+    std::vector<uint32_t> left;
+    std::vector<WordRange> car;
+    std::vector<WordRange> kuruma;
+};
+
+void PrintTo(const WordEditCase& editCase, std::ostream* out) {
+    *out << editCase.name;
+}
+
+void UserReplace(SentenceDatabase& db, bool source, size_t from, size_t to,
+                 std::u16string_view text) {
+    UndoableReplace(&db.GetUndoHandler(source), db.GetTextStore(source), from, to, text, u"Typing");
+}
+
+const std::vector<WordEditCase>& WordEditCases() {
+    static const std::vector<WordEditCase> cases = {
+        {"typing inside a word",
+         [](SentenceDatabase& db, size_t src, size_t) {
+             UserReplace(db, true, src + 5, src + 5, u"o");
+         },
+         {1, 3},
+         {{9, 3}},
+         {{11, 6}}},
+        {"typing at the start of the first word",
+         [](SentenceDatabase& db, size_t src, size_t) { UserReplace(db, true, src, src, u"a "); },
+         {2, 3},
+         {{10, 3}},
+         {{11, 6}}},
+        {"typing just after the last word",
+         [](SentenceDatabase& db, size_t src, size_t) {
+             UserReplace(db, true, src + 11, src + 11, u"s");
+         },
+         {1, 2},
+         {},
+         {}},
+        {"deleting the first word of the translation",
+         [](SentenceDatabase& db, size_t, size_t trg) {
+             UserReplace(db, false, trg, trg + 6, u"");
+         },
+         {3},
+         {{8, 3}},
+         {{5, 6}}},
+        {"replacing a word of the translation before another",
+         [](SentenceDatabase& db, size_t, size_t trg) {
+             UserReplace(db, false, trg + 7, trg + 9, u"KAKAKA");
+         },
+         {1, 3},
+         {{8, 3}},
+         {{15, 6}}},
+        {"editing the sentence before",
+         [](SentenceDatabase& db, size_t, size_t) {
+             UserReplace(db, true, 1, 3, u"EEEE");
+             UserReplace(db, false, 0, 4, u"");
+         },
+         {1, 2, 3},
+         {{8, 3}},
+         {{11, 6}}},
+        {"deleting into the sentence and undoing it",
+         [](SentenceDatabase& db, size_t src, size_t) {
+             // The deletion takes the separator and "big" with it; the
+             // undo puts the sentence back where it began.
+             UserReplace(db, true, 2, src + 2, u"");
+             db.GetUndoHandler(true).DoUndo();
+         },
+         {2, 3},
+         {{8, 3}},
+         {{11, 6}}},
+        {"typing before a word and undoing it",
+         [](SentenceDatabase& db, size_t, size_t trg) {
+             UserReplace(db, false, trg + 11, trg + 11, u"XY");
+             db.GetUndoHandler(false).DoUndo();
+         },
+         {1, 2},
+         {},
+         {}},
+    };
+    return cases;
+}
+
+class WordEdits : public SentenceInfoTest, public ::testing::WithParamInterface<WordEditCase> {};
+
+TEST_P(WordEdits, MoveTheRangesAfterThemAndDropTheWordsTheyTouch) {
+    Load(db, {{u"Lead.", u"Saki."}, {u"big red car", u"ookii akai kuruma"}});
+    SentenceInfo& s = db.GetSentence(1);
+    s.SetWordRecords({
+        WordAlignmentRecord({{0, 3}}, {{0, 5}}, 1, 3, 10, 20),
+        WordAlignmentRecord({{4, 3}}, {{6, 4}}, 2, 3, 11, 21),
+        WordAlignmentRecord({{8, 3}}, {{11, 6}}, 3, 3, 12, 22),
+    });
+    GetParam().edit(db, s.GetSrcStart(), s.GetTrgStart());
+    const std::vector<WordAlignmentRecord> left = db.GetSentence(1).GetWordRecords();
+    std::vector<uint32_t> ids;
+    std::vector<WordRange> car, kuruma;
+    for (const WordAlignmentRecord& record : left) {
+        ids.push_back(record.GetDictID());
+        if (record.GetDictID() == 3) {
+            car = record.srcRanges;
+            kuruma = record.trgRanges;
+        }
+    }
+    EXPECT_EQ(ids, GetParam().left);
+    EXPECT_EQ(car, GetParam().car);
+    EXPECT_EQ(kuruma, GetParam().kuruma);
+}
+
+INSTANTIATE_TEST_SUITE_P(SentenceInfo, WordEdits, ::testing::ValuesIn(WordEditCases()), CaseName());
 
 TEST_F(SentenceInfoTest, APartOfSpeechSettingGoesWithItsText) {
     Load(db, {{u"Time flies", u""}});
@@ -227,10 +340,11 @@ TEST_P(KeptApart, LastThroughEditsSplitsAndJoins) {
             << i;
         EXPECT_EQ(sentence.GetWordRecords().size(), i == c.holder ? c.words : 0u) << i;
     }
-    // Each word keeps one range a side; no marker is left behind.
+    // The words keep one marker a side; no marker is left behind.
     const size_t sentences = size_t(db->GetSentenceCount());
-    EXPECT_EQ(db->GetSrcTextStore().GetMarkerCount(), sentences + c.settings.size() + c.words);
-    EXPECT_EQ(db->GetTrgTextStore().GetMarkerCount(), sentences + c.words);
+    const size_t wordMarkers = c.words > 0 ? 1 : 0;
+    EXPECT_EQ(db->GetSrcTextStore().GetMarkerCount(), sentences + c.settings.size() + wordMarkers);
+    EXPECT_EQ(db->GetTrgTextStore().GetMarkerCount(), sentences + wordMarkers);
     db.reset();
     EXPECT_EQ(Marker::LiveCount(), markersBefore);
 }

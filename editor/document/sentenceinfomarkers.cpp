@@ -57,6 +57,8 @@ std::unique_ptr<UpdateInfo> SentenceInfo::SentenceMarker::TakeAnnouncedEdit() {
 }
 
 void SentenceInfo::SentenceMarker::DidUpdateText(const UpdateInfo& updateInfo) {
+    // The words follow the edit before anyone hears of the sentence's.
+    fSentence.ApplyWordEdit(IsSource(), updateInfo, false);
     if (IsIgnoredAfterwards(updateInfo)) {
         return;
     }
@@ -88,8 +90,13 @@ void SentenceInfo::DictSourceInfoMarker::operator delete(DictSourceInfoMarker* m
     places.Give(marker);
 }
 
-void SentenceInfo::DictSourceInfoMarker::DidUpdateText(const UpdateInfo&) {
-    if (fSentence.GetDatabase().IsTracking()) {
-        fSentence.DropWordRecordHolding(this);
+void SentenceInfo::DictSourceInfoMarker::AboutToUpdateText(const UpdateInfo& updateInfo) {
+    fSentence.GetDatabase().AnnounceWordEdit(this, updateInfo);
+}
+
+void SentenceInfo::DictSourceInfoMarker::DidUpdateText(const UpdateInfo& updateInfo) {
+    const Extras* extras = fSentence.fExtras.get();
+    if (extras != nullptr) {
+        fSentence.ApplyWordEdit(extras->fWordMarkers[1].get() == this, updateInfo, true);
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The markers a sentence keeps in the text stores besides its range, and the
-// stored form of a word record.
+// The markers a sentence keeps in the text stores besides its range, and
+// what it keeps only when it has them.
 
+#include "editor/document/packedwordrecords.h"
 #include "editor/document/sentenceinfo.h"
-#include "framework/sharedwordentry.h"
 #include "platform/led/marker.h"
 #include "platform/led/updateinfo.h"
 
@@ -26,13 +26,17 @@ private:
     std::u16string fName;
 };
 
-// One range of an aligned word; an edit of it drops the word's alignment.
-// A translated document has dozens for each sentence: they are made in the
-// database's blocks, and deleting one gives its place back there.
+// Where the aligned words of a sentence lie on one side: from the start of
+// the first range to the end of the last. Edits it hears of move the ranges
+// (kept in the sentence, counting from its start), and one that touches a
+// range drops that word's alignment. A translated document has one for each
+// side of each sentence: they are made in the database's blocks, and
+// deleting one gives its place back there.
 class SentenceInfo::DictSourceInfoMarker : public Marker {
 public:
     static std::unique_ptr<DictSourceInfoMarker> Make(SentenceInfo& sentence);
     static void operator delete(DictSourceInfoMarker* marker, std::destroying_delete_t);
+    void AboutToUpdateText(const UpdateInfo& updateInfo) override;
     void DidUpdateText(const UpdateInfo& updateInfo) override;
 
 private:
@@ -41,26 +45,17 @@ private:
     SentenceInfo& fSentence;
 };
 
-// A word record as the sentence keeps it: its ranges as markers, the entry
-// shared with the record it was made from. The markers lie in the sentence's
-// list of word markers, the source ranges' and then the target ranges', so
-// that a sentence's words cost one allocation.
-struct StoredWordRecord {
-    uint32_t first = 0; // its first marker in the sentence's list
-    uint32_t srcCount = 0;
-    uint32_t trgCount = 0;
-    SharedWordEntryRef entry;
-};
-
 // What a sentence may never need: part-of-speech settings, word records (a
 // machine translation's) and an edit at the end of one of its markers. Made
 // on first use, so that a sentence without them takes no more than three
 // cache lines and is made without a heap allocation.
 struct SentenceInfo::Extras {
     std::vector<std::unique_ptr<POSSettingInfoMarker>> fPOSMarkers;
-    std::vector<StoredWordRecord> fWordRecords;
-    // Those of dropped records are null until the records are replaced.
-    std::vector<std::unique_ptr<DictSourceInfoMarker>> fWordMarkers;
+    // The word records; each side's ranges count from the start of that
+    // side's marker (translation, source), which a side without ranges
+    // lacks.
+    PackedWordRecords fWords;
+    std::unique_ptr<DictSourceInfoMarker> fWordMarkers[2];
     // The edit last announced at the end of each marker (translation,
     // source), to be ignored afterwards too.
     std::unique_ptr<UpdateInfo> fIgnored[2];

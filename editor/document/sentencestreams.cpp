@@ -3,6 +3,7 @@
 #include "editor/document/checkedstream.h"
 #include "editor/document/findnul.h"
 #include "editor/document/separatedcopy.h"
+#include "editor/document/streamwriter.h"
 #include "editor/document/workspacemessages.h"
 #include "editor/document/workspacestreamnames.h"
 #include "platform/com/hresultexception.h"
@@ -24,9 +25,9 @@ void ThrowIfTooLarge(uint64_t bytes) {
         throw HResultException(STG_E_MEDIUMFULL);
 }
 
-void WriteLongArray(Stream& stream, const std::vector<uint32_t>& values) {
+void WriteLongArray(StreamWriter& stream, const std::vector<uint32_t>& values) {
     ThrowIfTooLarge(uint64_t{values.size()} * sizeof(uint32_t));
-    WriteStreamChecked(stream, values.data(), ULONG(values.size() * sizeof(uint32_t)));
+    stream.Write(values.data(), values.size() * sizeof(uint32_t));
 }
 
 // Text moves between a store and a stream this many units at a time: large
@@ -89,13 +90,13 @@ std::vector<uint32_t> EndsOf(SentenceDatabase& database, bool source) {
     return ends;
 }
 
-void WriteTexts(SentenceDatabase& database, bool source, Stream& stream,
+void WriteTexts(SentenceDatabase& database, bool source, StreamWriter& stream,
                 const TextProgress& progress) {
     uint64_t written = 0;
     auto write = [&](const char16_t* text, size_t count) {
         written += count;
         ThrowIfTooLarge(written * 2);
-        WriteStreamChecked(stream, text, ULONG(count * 2));
+        stream.Write(text, count * 2);
         if (progress)
             progress(count);
     };
@@ -103,8 +104,7 @@ void WriteTexts(SentenceDatabase& database, bool source, Stream& stream,
     if (WalkSeparatedSide(database, source, ends, write))
         return;
     // Written again from the sentences.
-    ThrowIfFailed(stream.SetSize(0));
-    SetStreamPosition(stream, 0, STREAM_SEEK_SET);
+    stream.Restart();
     written = 0;
     WalkSentences(database, source, ends, write);
 }
@@ -145,8 +145,8 @@ void ReadTexts(SentenceDatabase& database, bool source, Stream& stream,
                      [&](char16_t* out) { std::fill_n(out, separators.size() - next, u'\0'); });
 }
 
-void WriteBoundaries(SentenceDatabase& database, Stream& stream) {
-    WriteStreamLong(stream, uint32_t(database.GetSentenceCount()));
+void WriteBoundaries(SentenceDatabase& database, StreamWriter& stream) {
+    stream.WriteLong(uint32_t(database.GetSentenceCount()));
     WriteLongArray(stream, EndsOf(database, true));
     WriteLongArray(stream, EndsOf(database, false));
 }
@@ -230,13 +230,14 @@ void ReadBoundaries(SentenceDatabase& database, Stream& stream) {
 }
 
 // One byte per sentence: `take` gives a sentence's byte, `apply` sets it.
-template <class Take> void WriteStateBytes(SentenceDatabase& database, Stream& stream, Take take) {
+template <class Take>
+void WriteStateBytes(SentenceDatabase& database, StreamWriter& stream, Take take) {
     const int32_t count = database.GetSentenceCount();
     std::vector<BYTE> bytes(static_cast<size_t>(count));
     for (int32_t index = 0; index < count; ++index)
         bytes[size_t(index)] = take(database.GetSentence(index));
-    WriteStreamLong(stream, uint32_t(count));
-    WriteStreamChecked(stream, bytes.data(), ULONG(bytes.size()));
+    stream.WriteLong(uint32_t(count));
+    stream.Write(bytes.data(), bytes.size());
 }
 
 // A flags stream's bytes; an error ends the stream, keeps none and is
@@ -290,10 +291,31 @@ void ReadAndApplyStateBytes(SentenceDatabase& database, Stream& stream, bool sec
 
 } // namespace
 
+void WriteTextStore(SentenceDatabase& database, bool source, StreamWriter& stream,
+                    const TextProgress& progress) {
+    WriteTexts(database, source, stream, progress);
+}
+
+void WriteSentenceBoundaries(SentenceDatabase& database, StreamWriter& stream) {
+    WriteBoundaries(database, stream);
+}
+
+void WriteSentenceState(SentenceDatabase& database, StreamWriter& stream) {
+    WriteStateBytes(database, stream,
+                    [](const SentenceInfo& sentence) { return sentence.GetFlags(); });
+}
+
+void WriteSentenceState2(SentenceDatabase& database, StreamWriter& stream) {
+    WriteStateBytes(database, stream, [](const SentenceInfo& sentence) {
+        return BYTE(sentence.GetFlags2() & SentenceInfo::kManualEnd);
+    });
+}
+
 void StreamTextStore(SentenceDatabase& database, bool source, bool writing, Stream& stream,
                      const TextProgress& progress) {
     if (writing)
-        WriteTexts(database, source, stream, progress);
+        WritingThrough(
+            stream, [&](StreamWriter& writer) { WriteTexts(database, source, writer, progress); });
     else
         ReadTexts(database, source, stream, progress);
 }
@@ -332,7 +354,7 @@ void ReadTextsAndBoundaries(SentenceDatabase& database, Stream& source, Stream& 
 
 void StreamSentenceBoundaries(SentenceDatabase& database, bool writing, Stream& stream) {
     if (writing)
-        WriteBoundaries(database, stream);
+        WritingThrough(stream, [&](StreamWriter& writer) { WriteBoundaries(database, writer); });
     else
         ReadLoggingErrors(WorkspaceLine::SentenceBoundaries,
                           [&] { ReadBoundaries(database, stream); });
@@ -340,8 +362,7 @@ void StreamSentenceBoundaries(SentenceDatabase& database, bool writing, Stream& 
 
 void StreamSentenceState(SentenceDatabase& database, bool writing, Stream& stream) {
     if (writing) {
-        WriteStateBytes(database, stream,
-                        [](const SentenceInfo& sentence) { return sentence.GetFlags(); });
+        WritingThrough(stream, [&](StreamWriter& writer) { WriteSentenceState(database, writer); });
     } else {
         ReadAndApplyStateBytes(database, stream, false);
     }
@@ -349,9 +370,8 @@ void StreamSentenceState(SentenceDatabase& database, bool writing, Stream& strea
 
 void StreamSentenceState2(SentenceDatabase& database, bool writing, Stream& stream) {
     if (writing) {
-        WriteStateBytes(database, stream, [](const SentenceInfo& sentence) {
-            return BYTE(sentence.GetFlags2() & SentenceInfo::kManualEnd);
-        });
+        WritingThrough(stream,
+                       [&](StreamWriter& writer) { WriteSentenceState2(database, writer); });
     } else {
         ReadAndApplyStateBytes(database, stream, true);
     }

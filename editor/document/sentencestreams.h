@@ -19,6 +19,15 @@
 // work can show how far it has come.
 using TextProgress = std::function<void(size_t units)>;
 
+class StreamWriter;
+
+// The writing halves of the routines below, into a writer.
+void WriteTextStore(SentenceDatabase& database, bool source, StreamWriter& stream,
+                    const TextProgress& progress = {});
+void WriteSentenceBoundaries(SentenceDatabase& database, StreamWriter& stream);
+void WriteSentenceState(SentenceDatabase& database, StreamWriter& stream);
+void WriteSentenceState2(SentenceDatabase& database, StreamWriter& stream);
+
 // Reading replaces the side's whole text; the document must hold one
 // sentence, which then covers it.
 void StreamTextStore(SentenceDatabase& database, bool source, bool writing, Stream& stream,

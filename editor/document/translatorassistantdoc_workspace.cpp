@@ -14,6 +14,7 @@
 #include "editor/document/fileerrortexts.h"
 #include "editor/document/sentencestreams.h"
 #include "editor/document/translatorassistantviewinterface.h"
+#include "editor/document/workspaceimage.h"
 #include "editor/document/workspacemessages.h"
 #include "editor/document/workspacestreamnames.h"
 #include "engine/enginelookup.h"
@@ -42,6 +43,9 @@ constexpr char kWorkspaceExtension[] = ".twk";
 // Making or writing a sentence's records costs about as much as moving this
 // many units of text: the share of the work the sentences take.
 constexpr uint64_t kWorkPerSentence = 64;
+// Reading this many bytes of word records is as much work as moving a unit
+// of text.
+constexpr uint64_t kWordBytesPerUnit = 4;
 
 // The streams every workspace has.
 std::shared_ptr<Stream> OpenEssentialStream(Storage& root, const char16_t* name) {
@@ -107,28 +111,26 @@ void TranslatorAssistantDoc::SaveToStorage() {
 
 void TranslatorAssistantDoc::WriteStreams() {
     Storage& root = *GetRootStorage();
-    // The texts count by their units; the sentences' streams, and the
-    // commit after them, by the sentences.
-    const uint64_t sentences = kWorkPerSentence * uint64_t(fDatabase.GetSentenceCount());
-    LongWork work(fDatabase.GetSrcTextStore().GetLength() +
-                  fDatabase.GetTrgTextStore().GetLength() + 2 * sentences);
-    const TextProgress progress = [&](size_t units) { work.Advance(units); };
-    StreamTextStore(fDatabase, true, true, *CreateWorkspaceStream(root, kSrcTextStream), progress);
-    StreamTextStore(fDatabase, false, true, *CreateWorkspaceStream(root, kTrgTextStream), progress);
-    StreamEngineInfo(true, *CreateWorkspaceStream(root, kEngineInfo3Stream));
-    StreamEngineInfoOld(true, *CreateWorkspaceStream(root, kEngineInfoStream));
-    StreamSentenceBoundaries(fDatabase, true,
-                             *CreateWorkspaceStream(root, kSentenceBoundariesStream));
-    StreamPOSSettings(fDatabase, true, *CreateWorkspaceStream(root, kPOSSettingsInfoStream));
-    StreamDictionarySources(fDatabase, true,
-                            *CreateWorkspaceStream(root, kDictionarySourceInfoStream));
-    StreamSentenceState(fDatabase, true, *CreateWorkspaceStream(root, kSentenceInfoStateStream));
-    StreamSentenceState2(fDatabase, true, *CreateWorkspaceStream(root, kSentenceInfoState2Stream));
-    work.Advance(sentences);
-    StreamLayout(true, *CreateWorkspaceStream(root, kLayoutInfoStream));
-    StreamDictionaryNames(fDictionaryNames, true,
-                          *CreateWorkspaceStream(root, kDictionaryNamesStream));
-    ThrowIfFailed(root.Commit(STGC_ONLYIFCURRENT));
+    // What the document holds now is put into the streams' bytes here, at
+    // once; they are written aside while the user goes on.
+    WorkspaceImage image(fDatabase);
+    image.MakeStreams(root, [&](const char16_t* name) {
+        std::shared_ptr<Stream> stream = CreateWorkspaceStream(root, name);
+        if (name == kEngineInfo3Stream)
+            StreamEngineInfo(true, *stream);
+        else if (name == kEngineInfoStream)
+            StreamEngineInfoOld(true, *stream);
+        else if (name == kLayoutInfoStream)
+            StreamLayout(true, *stream);
+        else if (name == kDictionaryNamesStream)
+            StreamDictionaryNames(fDictionaryNames, true, *stream);
+    });
+    SavingContentAsItIsNow();
+    LongWork work(image.Bytes());
+    work.RunAside([&](const LongWork::Progress& advance) {
+        image.WriteSentences(advance);
+        ThrowIfFailed(root.Commit(STGC_ONLYIFCURRENT));
+    });
 }
 
 void TranslatorAssistantDoc::LoadFromStorage() {
@@ -147,7 +149,11 @@ void TranslatorAssistantDoc::ReadStreams() {
     // The texts count by their units, the sentences (two ends each) by the
     // work of making them.
     const uint64_t sentences = kWorkPerSentence * (StreamBytesLeft(*boundaries) / 8);
-    LongWork work((StreamBytesLeft(*source) + StreamBytesLeft(*translation)) / 2 + sentences);
+    uint64_t wordBytes = 0;
+    ReadOptionalStream(root, kDictionarySourceInfoStream,
+                       [&](Stream& stream) { wordBytes = StreamBytesLeft(stream); });
+    LongWork work((StreamBytesLeft(*source) + StreamBytesLeft(*translation)) / 2 + sentences +
+                  wordBytes / kWordBytesPerUnit);
     const TextProgress progress = [&](size_t units) { work.Advance(units); };
     const StoredSentenceStates states = ReadStoredSentenceStates(root);
     ReadTextsAndBoundaries(fDatabase, *source, *translation, *boundaries, states, progress);
@@ -160,8 +166,10 @@ void TranslatorAssistantDoc::ReadStreams() {
     work.Advance(sentences);
     ReadOptionalStream(root, kPOSSettingsInfoStream,
                        [&](Stream& stream) { StreamPOSSettings(fDatabase, false, stream); });
-    ReadOptionalStream(root, kDictionarySourceInfoStream,
-                       [&](Stream& stream) { StreamDictionarySources(fDatabase, false, stream); });
+    ReadOptionalStream(root, kDictionarySourceInfoStream, [&](Stream& stream) {
+        StreamDictionarySources(fDatabase, false, stream,
+                                [&](uint64_t bytes) { work.Advance(bytes / kWordBytesPerUnit); });
+    });
     LogDamagedSentenceStates(states);
     bool layoutRead = false;
     ReadOptionalStream(root, kLayoutInfoStream, [&](Stream& stream) {

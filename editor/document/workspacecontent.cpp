@@ -3,6 +3,7 @@
 #include "editor/document/annotationstreams.h"
 #include "editor/document/checkedstream.h"
 #include "editor/document/sentencestreams.h"
+#include "editor/document/workspaceimage.h"
 #include "editor/document/workspacestreamnames.h"
 #include "platform/com/hresultexception.h"
 
@@ -33,14 +34,13 @@ bool ReadWorkspaceContent(Storage& root, WorkspaceContent& w) {
 }
 
 void WriteWorkspaceContent(Storage& root, WorkspaceContent& w) {
-    StreamTextStore(w.db, true, true, *CreateWorkspaceStream(root, kSrcTextStream));
-    StreamTextStore(w.db, false, true, *CreateWorkspaceStream(root, kTrgTextStream));
-    StreamSentenceBoundaries(w.db, true, *CreateWorkspaceStream(root, kSentenceBoundariesStream));
-    StreamPOSSettings(w.db, true, *CreateWorkspaceStream(root, kPOSSettingsInfoStream));
-    StreamDictionarySources(w.db, true, *CreateWorkspaceStream(root, kDictionarySourceInfoStream));
-    StreamSentenceState(w.db, true, *CreateWorkspaceStream(root, kSentenceInfoStateStream));
-    StreamSentenceState2(w.db, true, *CreateWorkspaceStream(root, kSentenceInfoState2Stream));
-    WriteLayoutStream(*CreateWorkspaceStream(root, kLayoutInfoStream), w.layout);
-    StreamDictionaryNames(w.names, true, *CreateWorkspaceStream(root, kDictionaryNamesStream));
+    WorkspaceImage image(w.db);
+    image.MakeStreams(root, [&](const char16_t* name) {
+        if (name == kLayoutInfoStream)
+            WriteLayoutStream(*CreateWorkspaceStream(root, name), w.layout);
+        else if (name == kDictionaryNamesStream)
+            StreamDictionaryNames(w.names, true, *CreateWorkspaceStream(root, name));
+    });
+    image.WriteSentences({});
     ThrowIfFailed(root.Commit(STGC_ONLYIFCURRENT));
 }

@@ -1,6 +1,7 @@
 // Saving and opening a large workspace: the main window's title tells the
 // share done, the program's timers keep running, a second save and a close
-// asked for meanwhile are refused, and the file opens as it was saved.
+// asked for meanwhile are refused, and the file opens as it was saved; what
+// the user types while it is written stays in the document, not the file.
 
 #include "editor/document/documenttesting.h"
 #include "editor/document/sentencedatabase_testing.h"
@@ -70,14 +71,19 @@ protected:
     TempDir folder;
 };
 
-TEST_F(WorkspaceProgress, LargeWorkspacesSaveAndOpenShowingProgressWhileTheProgramRuns) {
-    TranslatorAssistantDoc* document = NewDocument();
+std::vector<SentencePair> LargeDocument() {
     std::vector<SentencePair> sentences;
     for (int i = 0; i < kSentences; ++i) {
         const std::u16string number = QString::number(i).toStdU16String();
         sentences.emplace_back(u"Sentence " + number + std::u16string(150, u'a') + u". ",
                                u"文 " + number + std::u16string(100, u'訳'));
     }
+    return sentences;
+}
+
+TEST_F(WorkspaceProgress, LargeWorkspacesSaveAndOpenShowingProgressWhileTheProgramRuns) {
+    TranslatorAssistantDoc* document = NewDocument();
+    const std::vector<SentencePair> sentences = LargeDocument();
     Load(document->GetSentenceDatabase(), sentences);
     document->GetSentenceDatabase().GetSentence(7).SetBookmarked(true);
     QWidget* main = UiApplication::Instance()->MainWindow();
@@ -108,6 +114,37 @@ TEST_F(WorkspaceProgress, LargeWorkspacesSaveAndOpenShowingProgressWhileTheProgr
     EXPECT_EQ(Texts(database), sentences);
     EXPECT_TRUE(database.GetSentence(7).IsBookmarked());
     EXPECT_FALSE(database.GetSentence(8).IsBookmarked());
+}
+
+TEST_F(WorkspaceProgress, TypingWhileAWorkspaceIsWrittenStaysInTheDocument) {
+    TranslatorAssistantDoc* document = NewDocument();
+    const std::vector<SentencePair> sentences = LargeDocument();
+    SentenceDatabase& database = document->GetSentenceDatabase();
+    Load(database, sentences);
+    const std::string workspace = (folder / "typed.twk").string();
+    // The user types at the start of the first translation as soon as the
+    // window answers.
+    QTimer typing;
+    typing.setSingleShot(true);
+    typing.setInterval(0);
+    bool typed = false;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        ChunkedArrayTextStore& store = database.GetTrgTextStore();
+        store.Replace(0, 0, u"typed ");
+        typed = true;
+    });
+    typing.start();
+    ASSERT_TRUE(document->DoSave(workspace));
+    ASSERT_TRUE(typed) << "the window answered while the workspace was written";
+    EXPECT_EQ(database.GetSentence(0).GetTrgText(), u"typed " + sentences[0].second);
+    EXPECT_TRUE(document->IsModified());
+    CloseAll();
+
+    auto* opened =
+        static_cast<TranslatorAssistantDoc*>(docTemplate->OpenDocumentFile(workspace, false));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(Texts(opened->GetSentenceDatabase()), sentences);
+    EXPECT_FALSE(opened->IsModified());
 }
 
 } // namespace

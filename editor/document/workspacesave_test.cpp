@@ -19,17 +19,6 @@
 
 namespace {
 
-// The streams the content has.
-const char16_t* const kStreams[] = {kSrcTextStream,
-                                    kTrgTextStream,
-                                    kSentenceBoundariesStream,
-                                    kPOSSettingsInfoStream,
-                                    kDictionarySourceInfoStream,
-                                    kSentenceInfoStateStream,
-                                    kSentenceInfoState2Stream,
-                                    kLayoutInfoStream,
-                                    kDictionaryNamesStream};
-
 using StreamBytes = std::vector<std::vector<BYTE>>;
 
 // About 1.3 MB of text in each file.
@@ -56,13 +45,16 @@ void SaveLarge(const std::filesystem::path& path, char16_t mark, int count) {
     WriteWorkspaceContent(*root, content);
 }
 
-// Every stream's bytes; empty when the file does not open.
+// Every stream's bytes (none for the engine's, which the content does not
+// write); empty when the file does not open.
 StreamBytes BytesOf(const std::filesystem::path& path) {
     std::shared_ptr<Storage> root;
     if (FAILED(StgOpenStorage(path, kReadRootMode, &root)))
         return {};
     StreamBytes streams;
-    for (const char16_t* name : kStreams) {
+    for (const char16_t* name : kWorkspaceStreams) {
+        if (name == kEngineInfo3Stream || name == kEngineInfoStream)
+            continue;
         streams.emplace_back();
         if (FAILED(ReadWholeStream(*root, name, &streams.back())))
             return {};

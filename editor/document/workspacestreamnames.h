@@ -13,3 +13,16 @@ inline constexpr char16_t kSentenceInfoStateStream[] = u"SentenceInfoState";
 inline constexpr char16_t kSentenceInfoState2Stream[] = u"SentenceInfoState2";
 inline constexpr char16_t kLayoutInfoStream[] = u"LayoutInfo";
 inline constexpr char16_t kDictionaryNamesStream[] = u"DictionaryNames";
+
+// All of them, in that order.
+inline constexpr const char16_t* kWorkspaceStreams[] = {kSrcTextStream,
+                                                        kTrgTextStream,
+                                                        kEngineInfo3Stream,
+                                                        kEngineInfoStream,
+                                                        kSentenceBoundariesStream,
+                                                        kPOSSettingsInfoStream,
+                                                        kDictionarySourceInfoStream,
+                                                        kSentenceInfoStateStream,
+                                                        kSentenceInfoState2Stream,
+                                                        kLayoutInfoStream,
+                                                        kDictionaryNamesStream};

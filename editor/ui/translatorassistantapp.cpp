@@ -97,6 +97,10 @@ bool TranslatorAssistantApp::InitApplicationInstance() {
     }
     bool processed = false;
     try {
+        // A workspace named on the command line may take a while to open:
+        // the window shows first, with the share done in its title.
+        if (commandLine_.m_nShellCommand == CCommandLineInfo::FileOpen)
+            GetMainFrame()->BringToFront();
         processed = processShellCommand();
     } catch (...) {
         ReportEditorException();

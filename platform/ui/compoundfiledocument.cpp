@@ -50,6 +50,7 @@ bool CompoundFileDocument::OnSaveDocument(const std::string& path) {
         return false;
     const bool sameAsLoad = rootStorage_ && path == GetPathName();
     std::shared_ptr<Storage> original = rootStorage_;
+    savedChanges_ = Changes();
     try {
         if (!sameAsLoad) {
             std::shared_ptr<Storage> created;
@@ -69,7 +70,8 @@ bool CompoundFileDocument::OnSaveDocument(const std::string& path) {
     }
     if (!remember_)
         rootStorage_ = original;
-    SetModifiedFlag(false);
+    if (Changes() == savedChanges_)
+        SetModifiedFlag(false);
     return true;
 }
 

@@ -37,7 +37,8 @@ public:
     // new storage becomes the document's unless a copy was saved. A failure
     // of the class library's kinds is reported (AFX_IDP_FAILED_TO_SAVE_DOC)
     // and gives false; any other passes on. Until the commit the file on disk
-    // is as it was. False at once while long work (another save) runs.
+    // is as it was. False at once while long work (another save) runs. A
+    // change made while the file is written leaves the document modified.
     bool OnSaveDocument(const std::string& path) override;
     void OnCloseDocument() override;
 
@@ -52,6 +53,15 @@ public:
     static constexpr DWORD kReadOnlyMode = STGM_READ | STGM_SHARE_DENY_WRITE;
     static constexpr DWORD kCreateMode = kOpenMode | STGM_CREATE;
 
+protected:
+    // For a SaveToStorage that takes what it writes from the document first
+    // and writes it while the user may go on: the document as it is now is
+    // what is saved, and a change from now on leaves it modified after the
+    // save. Without the call, it is as it was when the save began.
+    void SavingContentAsItIsNow() { savedChanges_ = Changes(); }
+
 private:
     std::shared_ptr<Storage> rootStorage_;
+    // Changes() when what is saved was taken.
+    uint64_t savedChanges_ = 0;
 };

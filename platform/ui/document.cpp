@@ -173,6 +173,10 @@ void Document::OnCloseDocument() {
 }
 
 bool Document::SaveModified() {
+    // Nothing closes under a save or an open, whose work goes on answering
+    // the user's commands.
+    if (LongWork::Running())
+        return false;
     if (!IsModified())
         return true;
     std::string name = pathName_.empty() ? title_ : FileTitleOfPathAnsi(pathName_);

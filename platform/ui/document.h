@@ -52,7 +52,12 @@ public:
     // recently used files when asked to and the program keeps a list.
     virtual void SetPathName(const std::string& path, bool addToRecentFiles = true);
     virtual bool IsModified() { return modified_; }
-    virtual void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+    virtual void SetModifiedFlag(bool modified = true) {
+        modified_ = modified;
+        changes_ += modified ? 1 : 0;
+    }
+    // Grows with every change marked (SetModifiedFlag(true)).
+    uint64_t Changes() const { return changes_; }
     DocTemplate* GetDocTemplate() const { return template_; }
 
     // False: the document stays when its last view goes.
@@ -78,8 +83,9 @@ public:
     // it and, when it deletes itself, deletes it.
     virtual void OnCloseDocument();
     virtual void DeleteContents() {}
-    // Before the document's changes would be lost: false to keep it open.
-    // The base asks "Save changes to %1?" and saves on Yes.
+    // Before the document's changes would be lost: false to keep it open,
+    // as while long work runs. The base asks "Save changes to %1?" and
+    // saves on Yes.
     virtual bool SaveModified();
     // Saves under `path`, or asks for a name when it is empty (the document
     // manager's DoPromptFileName); `replace`: the document takes the new
@@ -116,6 +122,7 @@ private:
     std::string title_;
     std::string pathName_;
     bool modified_ = false;
+    uint64_t changes_ = 0;
     std::vector<View*> views_;
     DocTemplate* template_ = nullptr;
 };

@@ -7,8 +7,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -104,7 +108,46 @@ void LongWork::ShowShare() {
 void LongWork::Pump() {
     QCoreApplication* app = QCoreApplication::instance();
     app->installEventFilter(held_.get());
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents();
     app->removeEventFilter(held_.get());
     lastPump_ = std::chrono::steady_clock::now();
+}
+
+void LongWork::RunAside(const std::function<void(const Progress& advance)>& work) {
+    if (!held_) {
+        work([this](uint64_t units) { Advance(units); });
+        return;
+    }
+    std::atomic<uint64_t> done{0};
+    std::atomic<bool> ended{false};
+    std::exception_ptr failure;
+    QCoreApplication* app = QCoreApplication::instance();
+    std::thread aside([&] {
+        try {
+            work([&done](uint64_t units) { done += units; });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ended = true;
+        // Wakes the loop below, which may be waiting for events.
+        QMetaObject::invokeMethod(
+            app, [] {}, Qt::QueuedConnection);
+    });
+    // The share shown follows the work even while no event comes.
+    QTimer ticks;
+    ticks.start(int(kPumpInterval.count()));
+    uint64_t shown = 0;
+    app->installEventFilter(held_.get());
+    while (!ended) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const uint64_t now = done;
+        done_ = std::min(whole_, done_ + (now - shown));
+        shown = now;
+        ShowShare();
+    }
+    app->removeEventFilter(held_.get());
+    aside.join();
+    lastPump_ = std::chrono::steady_clock::now();
+    if (failure)
+        std::rethrow_exception(failure);
 }

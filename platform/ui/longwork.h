@@ -2,12 +2,12 @@
 // Work the user waits for on the user-interface thread (saving or opening a
 // large document). Meanwhile the mouse shows the busy cursor, the main
 // window's title (once it shows) the share done ("[40%] title"), and the
-// program stays alive: between steps of the work, at most every
-// kPumpInterval, the events that are not the user's input are handled
-// (painting, timers, the window manager's). What could change a document
-// under the work waits until it ends: posted messages and calls from other
-// apartments are held, windows refuse to close, idle work pauses and
-// documents refuse another save.
+// program goes on answering: between steps of the work, at most every
+// kPumpInterval, and all the while a part of it runs aside on a thread of
+// its own (RunAside), the window's events are handled, the user's input
+// among them. What could take a document from under the work waits until it
+// ends: posted messages and calls from other apartments are held, windows
+// refuse to close, idle work pauses and documents refuse another save.
 
 #include "platform/ui/waitcursor.h"
 
@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,15 @@ public:
 
     // `units` more are done.
     void Advance(uint64_t units);
+
+    // Tells RunAside's work how far it has come: `units` more are done. Any
+    // thread may call it.
+    using Progress = std::function<void(uint64_t units)>;
+    // Runs `work` on a thread of its own, which must touch nothing this
+    // thread uses meanwhile, while this thread handles the window's events;
+    // returns when it ends, throwing what it threw. Work begun inside other
+    // work, or where no window is, runs here and now.
+    void RunAside(const std::function<void(const Progress& advance)>& work);
 
     // Whether long work runs now.
     static bool Running();

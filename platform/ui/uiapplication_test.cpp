@@ -17,10 +17,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -84,6 +88,46 @@ TEST_F(IdleTest, LongWorkHoldsPostedMessagesAndIdleUntilItEnds) {
     EXPECT_FALSE(LongWork::Running());
     ASSERT_TRUE(RunEventsUntil([&] { return messages.size() == 2 && passEnded(); }));
     EXPECT_EQ(messages, (std::vector<std::pair<UINT, WPARAM>>{{WM_USER + 1, 7}, {WM_KICKIDLE, 0}}));
+}
+
+// The user's keys reach the window while long work runs, between its steps
+// and all the while a part of it runs aside; what that part throws comes
+// back to the caller.
+TEST_F(IdleTest, LongWorkAnswersTheUsersKeys) {
+    std::atomic<int> keys{0};
+    struct Keys : QObject {
+        std::atomic<int>* keys;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress)
+                ++*keys;
+            return false;
+        }
+    } filter;
+    filter.keys = &keys;
+    window_->installEventFilter(&filter);
+    // A key as the window system hands it over, from another thread.
+    auto press = [this] {
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window_->windowHandle(), QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    };
+    auto until = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    LongWork work(10);
+    std::thread(press).join();
+    work.Advance(1);
+    EXPECT_EQ(keys, 1);
+
+    work.RunAside([&](const LongWork::Progress& advance) {
+        press();
+        until([&] { return keys == 2; });
+        advance(9);
+    });
+    EXPECT_EQ(keys, 2);
+    EXPECT_THROW(work.RunAside([](const LongWork::Progress&) { throw std::runtime_error("x"); }),
+                 std::runtime_error);
 }
 
 TEST_F(IdleTest, EveryKickStartsAgainFromZero) {
