@@ -19,10 +19,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 
 namespace {
@@ -47,6 +49,12 @@ void openTab(QDialog& sheet, int tab) {
     sheet.findChild<QTabWidget*>()->setCurrentIndex(tab);
     // The controls of a page made now show with the next events.
     QApplication::processEvents();
+}
+
+// The typing pause's field, on the sheet's second page.
+QLineEdit* pauseField(QDialog& sheet) {
+    openTab(sheet, 1);
+    return sheet.findChild<QTabWidget*>()->widget(1)->findChild<QLineEdit*>();
 }
 
 class OptionsTest : public QuickWindowTest {
@@ -130,13 +138,50 @@ TEST_F(OptionsTest, TheTypingPauseIsKeptWithinItsRange) {
         runSheet(
             MainWindow::ID_OPTIONS,
             [&](QDialog& sheet) {
-                openTab(sheet, 1);
-                auto* pause = sheet.findChild<QTabWidget*>()->widget(1)->findChild<QLineEdit*>();
+                QLineEdit* pause = pauseField(sheet);
                 ASSERT_NE(pause, nullptr);
                 pause->setText(QString::fromUtf8(c.typed));
             },
             IDOK);
         EXPECT_EQ(stored("TickCount"), c.stored);
+    }
+}
+
+// Stored values no window can have open it at its default size on the screen,
+// with the default typing pause.
+TEST_F(OptionsTest, DamagedStoredValuesGiveTheDefaults) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, LONG>> stored;
+    };
+    const Case cases[] = {
+        {"the widest width",
+         {{"MainWindowLeft", 100}, {"MainWindowWidth", 0x7fffffff}, {"TickCount", -1}}},
+        {"the farthest edges",
+         {{"MainWindowLeft", 0x7fffffff},
+          {"MainWindowTop", LONG(0x80000001)},
+          {"MainWindowHeight", 0},
+          {"TickCount", 0x7fffffff}}},
+    };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        for (auto [name, value] : c.stored)
+            SnapraPrefFile().SetLong(name, value);
+        window = std::make_unique<MainWindow>(nullptr, true);
+        window->SetClock([this] { return clock; });
+        ASSERT_TRUE(window->CreateFrameWindow(nullptr));
+        EXPECT_EQ(window->size(), QSize(400, 300));
+        EXPECT_TRUE(area.contains(window->frameGeometry().topLeft()));
+        runSheet(
+            MainWindow::ID_OPTIONS,
+            [&](QDialog& sheet) {
+                QLineEdit* pause = pauseField(sheet);
+                ASSERT_NE(pause, nullptr);
+                EXPECT_EQ(pause->text(), "750");
+            },
+            IDCANCEL);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "framework/alerts.h"
 #include "framework/appbase.h"
 #include "framework/localizedtext.h"
+#include "framework/storedwindowplace.h"
 #include "framework/workarea.h"
 #include "platform/led/commandnames.h"
 #include "platform/ui/appcommands.h"
@@ -132,8 +133,8 @@ bool MainWindow::CreateFrameWindow(HWND) {
     RECT place{kDefaultPlace, kDefaultPlace, kDefaultPlace + kDefaultWidth,
                kDefaultPlace + kDefaultHeight};
     if (fPrefs.GetLongOrWrite("WindowPinned", 1) != 0) {
-        const LONG top = fPrefs.GetLongOr("MainWindowTop", kDefaultPlace);
-        const LONG left = fPrefs.GetLongOr("MainWindowLeft", kDefaultPlace);
+        const LONG top = ReadWindowCoordinate(fPrefs, "MainWindowTop").value_or(kDefaultPlace);
+        const LONG left = ReadWindowCoordinate(fPrefs, "MainWindowLeft").value_or(kDefaultPlace);
         place = {left, top, left + kDefaultWidth, top + kDefaultHeight};
         FitRectToWorkArea(place);
     }
