@@ -148,7 +148,7 @@ TEST_F(OptionsTest, TheTypingPauseIsKeptWithinItsRange) {
 }
 
 // Stored values no window can have open it at its default size on the screen,
-// with the default typing pause.
+// with the default typing pause and hot key.
 TEST_F(OptionsTest, DamagedStoredValuesGiveTheDefaults) {
     struct Case {
         const char* name;
@@ -156,12 +156,18 @@ TEST_F(OptionsTest, DamagedStoredValuesGiveTheDefaults) {
     };
     const Case cases[] = {
         {"the widest width",
-         {{"MainWindowLeft", 100}, {"MainWindowWidth", 0x7fffffff}, {"TickCount", -1}}},
+         {{"MainWindowLeft", 100},
+          {"MainWindowWidth", 0x7fffffff},
+          {"TickCount", -1},
+          {"UseHotKey", 1},
+          {"HotKey", -1}}},
         {"the farthest edges",
          {{"MainWindowLeft", 0x7fffffff},
           {"MainWindowTop", LONG(0x80000001)},
           {"MainWindowHeight", 0},
-          {"TickCount", 0x7fffffff}}},
+          {"TickCount", 0x7fffffff},
+          {"UseHotKey", 1},
+          {"HotKey", 0x7fff0000}}},
     };
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     for (const Case& c : cases) {
@@ -182,6 +188,11 @@ TEST_F(OptionsTest, DamagedStoredValuesGiveTheDefaults) {
                 EXPECT_EQ(pause->text(), "750");
             },
             IDCANCEL);
+        // Ctrl+Alt+Q shows the window (the grab fails here: no grabber).
+        driver.Answer({IDOK});
+        window->hide();
+        desktop.PressHotKey(MOD_CONTROL | MOD_ALT, 'Q');
+        EXPECT_TRUE(RunEventsUntil([&] { return window->isVisible(); }));
     }
 }
 

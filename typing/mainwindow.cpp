@@ -202,7 +202,7 @@ bool MainWindow::RegisterPopupHotKey() {
     fHotKeyModifiers = 0;
     if (fPrefs.GetLongOr("UseHotKey", 1) == 0)
         return true;
-    const StoredHotKey hotKey = DecodeHotKey(DWORD(fPrefs.GetLongOr("HotKey", kDefaultHotKey)));
+    const StoredHotKey hotKey = DecodeHotKey(ReadStoredHotKey(fPrefs, kDefaultHotKey));
     const UINT code = hotKey.virtualKey;
     const UINT modifiers = HotKeyFlagsToModifiers(hotKey.flags);
     if (code == 0 || !desktop.RegisterHotKey(kHotKeyId, modifiers, code))
