@@ -93,7 +93,9 @@ void plantOne(FuzzInput& in) {
     const BYTE kind = in.byte();
     DWORD type = REG_DWORD;
     std::vector<BYTE> data;
-    switch (kind == 0xFF ? 4 : kind % 4) {
+    // A value longer than any preference is slow to write: seldom.
+    const bool huge = kind == 0xFF && in.byte() == 0xFF;
+    switch (huge ? 4 : kind % 4) {
     case 0:
         data = bytesOfNumber(in.number());
         break;
@@ -114,7 +116,6 @@ void plantOne(FuzzInput& in) {
         data.push_back(0);
         break;
     default:
-        // Now and then a value longer than any preference.
         type = in.byte() % 2 ? REG_SZ : REG_BINARY;
         data.assign((size_t(1) << 20) + 1, 'a');
         break;
