@@ -65,17 +65,7 @@ template <class Sink> void translatePage(const std::string& bytes) {
 // The same pipeline with an engine that writes back each piece it reads.
 template <class Sink> void echoPage(const std::string& bytes) {
     MemoryByteSource body(bytes);
-    auto echo = [](ProxyTranslationSource& source, Sink& sink) {
-        for (;;) {
-            ComBstr piece;
-            source.ReadCharacters(piece.put());
-            if (piece.length() == 0)
-                break;
-            sink.WriteCharacters(piece.get());
-        }
-    };
-    if (!RunPageThroughSink<Sink>(standIn().engine.get(), &body, htmlResponse(), browserSocket(),
-                                  echo))
+    if (!EchoPageToSocket<Sink>(standIn().engine.get(), &body, htmlResponse(), browserSocket()))
         std::abort();
 }
 

@@ -1,5 +1,7 @@
 #include "webproxy/markup/mutexstringproducer.h"
 
+#include "platform/win/watchbriefly.h"
+
 #include <algorithm>
 
 namespace {
@@ -16,11 +18,19 @@ void MutexStringProducer::Append(std::u16string_view text) {
     {
         std::unique_lock lock(lock_);
         // A text longer than the bound is taken once what was held is gone.
-        taken_.wait(lock, [this] { return ended_ || mostHeld_ == 0 || held_ < mostHeld_; });
+        // Once full, the engine goes on when half the bound is taken, not
+        // at each piece, so the two threads do not hand the processor to
+        // each other piece by piece.
+        if (!ended_ && mostHeld_ != 0 && held_ >= mostHeld_) {
+            appenderWaits_ = true;
+            taken_.wait(lock, [this] { return ended_ || held_ <= mostHeld_ / 2; });
+            appenderWaits_ = false;
+        }
         if (ended_)
             return;
         pieces_.emplace_back(text);
         held_ += text.size();
+        changes_.fetch_add(1, std::memory_order_release);
     }
     arrived_.notify_one();
 }
@@ -29,6 +39,7 @@ void MutexStringProducer::End() {
     {
         std::lock_guard lock(lock_);
         ended_ = true;
+        changes_.fetch_add(1, std::memory_order_release);
     }
     arrived_.notify_one();
     taken_.notify_all();
@@ -36,9 +47,15 @@ void MutexStringProducer::End() {
 
 Token MutexStringProducer::Produce() {
     std::unique_lock lock(lock_);
-    if (pieces_.empty() && !ended_ && beforeWaiting_) {
+    if (pieces_.empty() && !ended_) {
+        const uint64_t seen = changes_.load(std::memory_order_relaxed);
         lock.unlock();
-        beforeWaiting_();
+        if (beforeWaiting_)
+            beforeWaiting_();
+        // The engine's next piece usually comes sooner than a sleeping
+        // thread is woken.
+        WatchBriefly([&] { return changes_.load(std::memory_order_acquire) != seen; },
+                     kWatchBeforeSleep);
         lock.lock();
     }
     arrived_.wait(lock, [this] { return !pieces_.empty() || ended_; });
@@ -54,7 +71,9 @@ Token MutexStringProducer::Produce() {
         pieces_.pop_front();
         read_ = 0;
     }
+    const bool wake = appenderWaits_ && held_ <= mostHeld_ / 2;
     lock.unlock();
-    taken_.notify_one();
+    if (wake)
+        taken_.notify_one();
     return token;
 }

@@ -7,6 +7,7 @@
 
 #include "webproxy/markup/tokenstream.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -18,8 +19,9 @@ class MutexStringProducer : public Producer {
 public:
     MutexStringProducer() = default;
 
-    // Waits while the bound's worth of characters is held; once the end is
-    // marked, what comes is dropped (nobody takes it any more).
+    // Once the bound's worth of characters is held, waits until half of it
+    // is taken; once the end is marked, what comes is dropped (nobody takes
+    // it any more).
     void Append(std::u16string_view text);
     void End();
     // The characters held before Append waits; 0 (the start) for no bound.
@@ -42,6 +44,9 @@ private:
     size_t read_ = 0;
     size_t held_ = 0;
     size_t mostHeld_ = 0;
+    bool appenderWaits_ = false;
+    // Counts appends and the end, for a taker watching without the lock.
+    std::atomic<uint64_t> changes_{0};
     bool ended_ = false;
     std::function<void()> beforeWaiting_;
 };

@@ -8,6 +8,6 @@
 // that. Threads share a few heaps only: each heap keeps its room and its
 // free pieces, and many would hold much memory each (one heap makes the
 // threads of translated pages wait for each other). Once the proxy is
-// idle, the room, the kept blocks and the kept stacks go back (IdleMemory).
+// idle, the room and the kept blocks go back (IdleMemory).
 // Called once, at the program's start.
 void KeepHeapRoomForPages();

@@ -135,9 +135,19 @@ std::string textOf(const std::string& dom, const std::string& id) {
     return found.str(1);
 }
 
+// A script that fetches `path` and reports what it read as `id`.
+std::string spelledFetch(const std::string& id, const std::string& path) {
+    return "fetch('" + path + "').then(r => r.text()).then(t => report('" + id +
+           "', t.includes('secret' + ' dog') ? 'read the other site' : 'read its own'), e => "
+           "report('" +
+           id + "', 'blocked ' + e));";
+}
+
 TEST_F(PagesInABrowserTest, APageOfOneSiteNeitherReadsAnotherNorSeesItsCookies) {
     TestOrigin attacker;
     const std::string victim = page("/secret.html");
+    // What the site answers scripts of its own.
+    const std::string data = page("/secret.json");
     attacker.setHandler([&](const OriginRequest&, SOCKET client) {
         const std::string script =
             kReport +
@@ -149,7 +159,12 @@ TEST_F(PagesInABrowserTest, APageOfOneSiteNeitherReadsAnotherNorSeesItsCookies) 
             "fetch('http://" +
             self() + "/TranslatePage|" + victim +
             "', {credentials: 'include'}).then(r => r.text()).then("
-            "t => report('path', 'read ' + t), e => report('path', 'blocked'));</script>";
+            "t => report('path', 'read ' + t), e => report('path', 'blocked'));" +
+            // Paths of the page's own name that spell the other site's URL
+            // ("/./" makes the browser send "//" and the host).
+            spelledFetch("spelled", "/http://" + data) +
+            spelledFetch("fields", "/f|UnTranslated|" + data) +
+            spelledFetch("slashes", "/.//" + data) + "</script>";
         SendText(client,
                  TestOrigin::Response(200, "text/html",
                                       "<html><body><p>A dog.</p>" + script + "</body></html>"));
@@ -157,6 +172,9 @@ TEST_F(PagesInABrowserTest, APageOfOneSiteNeitherReadsAnotherNorSeesItsCookies) 
     const std::string attack = InForm(proxy.Port(), "TranslatePage|",
                                       "127.0.0.1:" + std::to_string(attacker.port()) + "/a");
     origin.setHandler([&](const OriginRequest& request, SOCKET client) {
+        if (pathOf(request) == "/secret.json")
+            return (void)SendText(client, TestOrigin::Response(200, "application/json",
+                                                               "{\"text\": \"The secret dog\"}"));
         if (pathOf(request) != "/secret.html")
             return (void)SendText(client, TestOrigin::Response(200, "text/plain", "seen"));
         // The site sets its cookie, sees it, and sends the browser on.
@@ -167,16 +185,29 @@ TEST_F(PagesInABrowserTest, APageOfOneSiteNeitherReadsAnotherNorSeesItsCookies) 
                              attack + "');</script></body></html>");
     });
     // Until the page the browser was sent on to has reported.
-    const std::string dom = browser.DumpDom(
-        InForm(proxy.Port(), "TranslatePage|", victim),
-        [](const std::string& dumped) { return textOf(dumped, "cookies") != "(none)"; });
-    bool sawItsCookie = false;
-    for (const OriginRequest& request : origin.requests())
-        sawItsCookie |= pathOf(request) == "/saw?secret=kept";
-    EXPECT_TRUE(sawItsCookie) << "the site keeps its own cookie";
-    EXPECT_EQ(textOf(dom, "cookies"), "cookies:") << dom;
-    EXPECT_EQ(textOf(dom, "read"), "blocked");
-    EXPECT_EQ(textOf(dom, "path"), "blocked");
+    // Through the proxy, and as a browser without it sends the requests of
+    // the names straight to the proxy's port.
+    HeadlessChromium direct(0);
+    for (const HeadlessChromium* user : {&browser, &direct}) {
+        const std::string dom = user->DumpDom(
+            InForm(proxy.Port(), "TranslatePage|", victim), [](const std::string& dumped) {
+                for (const char* id : {"cookies", "read", "path", "spelled", "fields", "slashes"})
+                    if (textOf(dumped, id) == "(none)")
+                        return false;
+                return true;
+            });
+        bool sawItsCookie = false;
+        for (const OriginRequest& request : origin.requests())
+            sawItsCookie |= pathOf(request) == "/saw?secret=kept";
+        EXPECT_TRUE(sawItsCookie) << "the site keeps its own cookie";
+        EXPECT_EQ(textOf(dom, "cookies"), "cookies:") << dom;
+        EXPECT_EQ(textOf(dom, "read"), "blocked");
+        EXPECT_EQ(textOf(dom, "path"), "blocked");
+        for (const char* id : {"spelled", "fields", "slashes"}) {
+            EXPECT_NE(textOf(dom, id), "(none)") << id;
+            EXPECT_NE(textOf(dom, id), "read the other site") << id;
+        }
+    }
 }
 
 TEST_F(PagesInABrowserTest, FollowingLinksThreeDeepStaysInTheForm) {
@@ -299,7 +330,7 @@ TEST_F(PagesInABrowserTest, ATranslatedPageShowsItsStartWhileTheRestIsOnItsWay) 
         SendText(client, "<p id=\"end\">The big dog.</p></body></html>");
     });
     // A browser that reaches the page's name by itself, as with its own settings.
-    const HeadlessChromium direct(0);
+    HeadlessChromium direct(0);
     for (const char* command : {"TranslatePage|", "TranslatePageInterlinear|"}) {
         restWaitedForTheBrowser = false;
         const std::string dom = direct.DumpDom(InForm(proxy.Port(), command, page("/slow.html")));

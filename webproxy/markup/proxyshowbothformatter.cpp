@@ -15,6 +15,21 @@ bool whiteSpaceOnly(std::u16string_view text) {
     });
 }
 
+// Markup that a browser reads on to the page's end: a comment, a tag or a
+// declaration without its end, an atomic element without its end tag.
+bool leftOpen(std::u16string_view text) {
+    if (text.starts_with(u"<!--")) {
+        if (text.ends_with(u"-->"))
+            return false;
+        // "<!-->" and "<!--->" end where they stand.
+        const size_t dashes = text.find_first_not_of(u'-', 4);
+        return !(dashes == text.size() - 1 && text.back() == u'>');
+    }
+    if (text.ends_with(u'\n'))
+        text.remove_suffix(1);
+    return text.empty() || text.back() != u'>';
+}
+
 } // namespace
 
 ProxyShowBothFormatter::ProxyShowBothFormatter() : Filter(nullptr, nullptr, nullptr) {}
@@ -292,14 +307,35 @@ uint64_t ProxyShowBothFormatter::OldestHeld() const {
     return sourceTokenizer_ ? std::min(oldest, sourceTokenizer_->OldestHeld()) : oldest;
 }
 
+// The source's last markup, when a browser reads it on to the page's end,
+// with the tokens without text after it.
+ProxyShowBothFormatter::Run ProxyShowBothFormatter::takeLeftOpenEnd() {
+    for (size_t i = sourceRun_.size(); i-- > 0;) {
+        std::u16string_view text;
+        if (!store_->GetText(sourceRun_[i], text))
+            continue;
+        if (!IsMarkupKind(sourceRun_[i]) || KindOf(sourceRun_[i]) == Kind::MarkupCharRef ||
+            !leftOpen(text))
+            return {};
+        Run open(sourceRun_.begin() + ptrdiff_t(i), sourceRun_.end());
+        sourceRun_.resize(i);
+        return open;
+    }
+    return {};
+}
+
 // The rest of the source after the translation's end, a bounded piece a
 // call.
 void ProxyShowBothFormatter::finishSome(Token end) {
     for (size_t read = 0; read < kMostHeld; ++read) {
         const Token token = nextSourceToken();
         if (KindOf(token) == Kind::Eof) {
+            // What follows markup left open would be read as part of it: the
+            // last translations go before it.
+            Run open = takeLeftOpenEnd();
             flushSourceRuns();
             flushPending();
+            emitSourceRun(open);
             emit(end);
             return;
         }

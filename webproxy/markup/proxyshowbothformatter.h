@@ -74,6 +74,7 @@ private:
     void emitHeldTranslatedUpTo(size_t i);
     bool syncSourceTo(Token translatedEnd);
     void onBreak(Token token);
+    Run takeLeftOpenEnd();
     void finishSome(Token end);
     size_t heldCount() const;
     void cutLongBlock();

@@ -6,7 +6,7 @@
 // still ended come after the page as a trailer.
 
 #include "webproxy/markup/mutexstringproducer.h"
-#include "webproxy/markup/recycledstackthread.h"
+#include "webproxy/markup/pagethread.h"
 #include "webproxy/markup/tokenidsource.h"
 #include "webproxy/markup/tokentextstore.h"
 
@@ -74,7 +74,7 @@ private:
     PageForm linkForm_;
     std::u16string trailer_;
     SOCKET socket_ = INVALID_SOCKET;
-    RecycledStackThread filterThread_;
+    PageThread filterThread_;
     MutexStringProducer producer_;
     StopTranslationNotifier* connection_;
     bool filterFailed_ = false;

@@ -7,6 +7,19 @@ namespace {
 // Room made for an atomic element's content before it is collected.
 constexpr size_t kAtomicReserve = 8000;
 
+bool isAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// What follows "<" makes browsers read a tag, an end tag, a comment or a
+// declaration, which goes on to the page's end when nothing closes it.
+bool opensMarkup(std::u16string_view text) {
+    if (text.size() < 2)
+        return false;
+    const char16_t next = text[1];
+    return isAsciiLetter(next) || next == u'!' || next == u'?' || (next == u'/' && text.size() > 2);
+}
+
 } // namespace
 
 SGMLTokenizer::SGMLTokenizer(Producer* upstream, SGMLMarkupTags* scheme, TokenIdSource* ids,
@@ -125,6 +138,14 @@ void SGMLTokenizer::absorbLoneLessThan(Items& items) {
     for (bool second = true;; second = false) {
         std::u16string_view text;
         const int scanned = Scan(text);
+        if (scanned == 0 && opensMarkup(collected_)) {
+            first.kind = Kind::MarkupTag;
+            first.text = collected_;
+            first.leftOpen = true;
+            held_.clear();
+            items.second.reset();
+            return;
+        }
         if (scanned != Kind::Word && (second || scanned != Kind::MarkupCharRef)) {
             Items next = completeItem(itemOf(scanned, text));
             emitHeld();
@@ -183,6 +204,14 @@ Token SGMLTokenizer::tagToken(uint8_t kind, std::u16string_view text, const TagF
     if (facts.properties && facts.properties->breaking)
         output_.push_back(ids_->NewToken(Kind::TokenBreak));
     return token;
+}
+
+void SGMLTokenizer::queue(const Item& item) {
+    if (!item.leftOpen)
+        return queue(item.kind, item.text);
+    TagFacts notATag;
+    notATag.state = TagFacts::NotATag;
+    output_.push_back(tagToken(item.kind, item.text, notATag));
 }
 
 void SGMLTokenizer::queue(uint8_t kind, std::u16string_view text) {
@@ -246,7 +275,7 @@ Token SGMLTokenizer::Produce() {
             // Most items: one character of text, handed out without queueing.
             return textToken(items.first.kind, items.first.text);
         }
-        queue(items.first.kind, items.first.text);
+        queue(items.first);
         if (items.second) {
             // Tokens that came inside an atomic element follow it, before
             // the end of the page too.

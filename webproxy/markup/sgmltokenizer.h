@@ -2,7 +2,10 @@
 // The stage that turns page text into markup: it feeds the characters of
 // its upstream Word tokens to the HTML scanner and hands out one token per
 // tag, end tag, whole comment, character reference and text character,
-// with a TokenBreak after the tags of sentence-breaking elements. An atomic
+// with a TokenBreak after the tags of sentence-breaking elements. A "<"
+// that browsers take to open a tag, a comment or a declaration which the
+// page never closes is markup to the page's end, as browsers read it, and
+// no tag for the stages after. An atomic
 // element (SCRIPT, STYLE) comes out as one token with its start tag, then
 // its end tag. Upstream tokens that are not text pass through at the place
 // they had in the text.
@@ -35,6 +38,8 @@ private:
     struct Item {
         uint8_t kind = Kind::Eof;
         std::u16string text; // none for Eof
+        // Markup a browser reads to the page's end: no tag for the stages.
+        bool leftOpen = false;
     };
     struct Items {
         Item first;
@@ -63,6 +68,7 @@ private:
     Token textToken(uint8_t kind, std::u16string_view text);
     Token tagToken(uint8_t kind, std::u16string_view text, const TagFacts& facts);
     void queue(uint8_t kind, std::u16string_view text);
+    void queue(const Item& item);
 
     SGMLMarkupTags* scheme_;
     std::deque<Token> output_;

@@ -69,6 +69,23 @@ bool RunPageThroughSink(IUnknown* engine, PageByteSource* body, const HTTPMessag
     return !sink->FilterThreadFailed();
 }
 
+// The page through the pipeline with an engine that writes back each piece
+// it reads: what the pipeline does without an engine's work.
+template <class Sink>
+bool EchoPageToSocket(IUnknown* engine, PageByteSource* body, const HTTPMessage& response,
+                      SOCKET client) {
+    return RunPageThroughSink<Sink>(engine, body, response, client,
+                                    [](ProxyTranslationSource& source, Sink& sink) {
+                                        for (;;) {
+                                            ComBstr piece;
+                                            source.ReadCharacters(piece.put());
+                                            if (piece.length() == 0)
+                                                break;
+                                            sink.WriteCharacters(piece.get());
+                                        }
+                                    });
+}
+
 // The page translated by the engine; its failures end the run as the
 // handler ends it.
 template <class Sink>

@@ -108,7 +108,7 @@ std::string BuildCommandBarPage(bool netscape6, const std::string& realURL,
 void HTTPConnectionThread::ServeCommandBar(const HTTPMessage& request, const std::string&) {
     // Only for browsers that use the proxy: an address of the proxy itself
     // is shared with every page shown through it, which could read the bar.
-    if (!StartsWithNoCase(request.url, "http://"))
+    if (atOwnAddress_)
         return answerFailure(ErrorFamily::Refused, 400);
     bool netscape6 = request.GetHeader("user-agent").find("Netscape6") != std::string::npos;
     std::string page =

@@ -141,6 +141,9 @@ private:
     // the connection waits for it.
     ComPtr<IDispatch> engineJob_;
     bool translating_ = false;
+    // The request came to the proxy's own address, which every page shown
+    // without the proxy shares.
+    bool atOwnAddress_ = false;
     // The request named a page at the proxy's own address: the private
     // host it named, "f|" left out.
     std::string pathFormHost_;

@@ -58,7 +58,8 @@ void HTTPHeadParser::parseFirstLine() {
     message_.method = line_.substr(0, space);
     std::string rest = TrimLeft(line_.substr(space + 1));
     bool hasTarget = !rest.empty();
-    if (!rest.empty() && rest[0] == '/')
+    message_.originForm = !rest.empty() && rest[0] == '/';
+    if (message_.originForm)
         rest.erase(0, 1);
     space = rest.find(' ');
     if (space == std::string::npos) {

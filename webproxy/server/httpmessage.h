@@ -91,6 +91,9 @@ public:
     std::string host;
     std::string path;
     int port = 80;
+    // A request target that began with "/": a path on the host its Host
+    // header names, whatever scheme or host that path spells.
+    bool originForm = false;
 
 private:
     std::map<std::string, std::string> headers_;

@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 
+#include <array>
+
 namespace {
 
 constexpr size_t kLabelLength = 63;
@@ -94,9 +96,50 @@ std::string checkLabel(const std::string& encoded) {
     return "x" + digest.left(kCheckDigits).toStdString();
 }
 
-} // namespace
+// An address 127.x.x.x written as four decimal numbers; "127.evil.example"
+// is a name that anyone may point anywhere.
+bool isLoopbackAddress(const std::string& name) {
+    int parts = 0;
+    int value = 0;
+    size_t digits = 0;
+    for (size_t i = 0; i <= name.size(); ++i) {
+        if (i == name.size() || name[i] == '.') {
+            if (digits == 0 || value > 255 || (parts == 0 && value != 127))
+                return false;
+            ++parts;
+            value = 0;
+            digits = 0;
+        } else if (name[i] >= '0' && name[i] <= '9' && digits < 3) {
+            value = value * 10 + (name[i] - '0');
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return parts == 4;
+}
 
-std::string LocalhostNameOf(const std::string& privateHost) {
+// The names of the hosts a page links to, asked for link by link: the few
+// last ones are kept on each thread.
+class RecentNames {
+public:
+    const std::string* find(const std::string& privateHost) const {
+        for (const auto& [host, name] : entries_)
+            if (host == privateHost)
+                return &name;
+        return nullptr;
+    }
+    void add(const std::string& privateHost, const std::string& name) {
+        entries_[next_] = {privateHost, name};
+        next_ = (next_ + 1) % entries_.size();
+    }
+
+private:
+    std::array<std::pair<std::string, std::string>, 8> entries_;
+    size_t next_ = 0;
+};
+
+std::string makeName(const std::string& privateHost) {
     const std::string encoded = encode(canonical(privateHost));
     if (encoded.empty())
         return {};
@@ -110,6 +153,17 @@ std::string LocalhostNameOf(const std::string& privateHost) {
     }
     name += kSuffix;
     return name.size() <= kNameLength ? name : std::string();
+}
+
+} // namespace
+
+std::string LocalhostNameOf(const std::string& privateHost) {
+    thread_local RecentNames recent;
+    if (const std::string* known = recent.find(privateHost))
+        return *known;
+    std::string name = makeName(privateHost);
+    recent.add(privateHost, name);
+    return name;
 }
 
 bool PrivateHostOfLocalhostName(const std::string& name, std::string& privateHost) {
@@ -131,6 +185,6 @@ bool PrivateHostOfLocalhostName(const std::string& name, std::string& privateHos
 }
 
 bool IsLoopbackName(const std::string& name) {
-    return EqualNoCase(name, "localhost") || name.rfind("127.", 0) == 0 ||
+    return EqualNoCase(name, "localhost") || isLoopbackAddress(name) ||
            (name.size() > kSuffix.size() && EndsWithNoCase(name, kSuffix));
 }

@@ -23,5 +23,5 @@ std::string LocalhostNameOf(const std::string& privateHost);
 // under ".localhost").
 bool PrivateHostOfLocalhostName(const std::string& name, std::string& privateHost);
 
-// "localhost", a name under it, or an address 127.x.x.x.
+// "localhost", a name under it, or an address 127.x.x.x written in digits.
 bool IsLoopbackName(const std::string& name);

@@ -187,7 +187,10 @@ void HTTPConnectionThread::addressRequest(HTTPMessage& received) {
     std::string name = received.host;
     int port = received.port;
     std::string path = received.path;
-    if (StartsWithNoCase(received.url, "http://")) {
+    // Only a request line that names the URL whole asks the proxy for a
+    // page; a path that spells one ("/http://...") is a path of the host
+    // the Host header names, like any other.
+    if (!received.originForm && StartsWithNoCase(received.url, "http://")) {
         const bool toProxy = received.GetPrivatePrefix().empty() && IsLoopbackName(name) &&
                              ListeningPorts::Contains(port);
         if (!toProxy) {
@@ -211,6 +214,7 @@ void HTTPConnectionThread::addressRequest(HTTPMessage& received) {
     if (EndsWithNoCase(name, ".localhost"))
         return takeSiteName(received, name, port, path);
     // The proxy's own address, the page named in the path.
+    atOwnAddress_ = true;
     received.url = path.substr(1);
     received.SplitTarget();
     if (!received.GetRealHost().empty())

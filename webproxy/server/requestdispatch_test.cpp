@@ -90,6 +90,78 @@ TEST_F(ProxyTest, PagesAskedAtTheProxysOwnAddressGoToTheirOwnNames) {
               "127.0.0.1:" + std::to_string(origin.port()));
 }
 
+// Every site has an origin of its own: a path that spells another site's
+// URL, under whatever Host, never reads that site.
+TEST_F(ProxyTest, APathThatSpellsAURLReadsNoOtherSite) {
+    TestOrigin victim(TestOrigin::Page("<p>SECRET OF B</p>"));
+    TestOrigin site([](const OriginRequest& request, SOCKET client) {
+        SendText(client, TestOrigin::Response(200, "text/css", "A: " + request.requestLine));
+    });
+    const std::string b = "127.0.0.1:" + std::to_string(victim.port());
+    const std::string a = "127.0.0.1:" + std::to_string(site.port());
+    const std::string proxyPort = ":" + std::to_string(port());
+    std::u16string cached;
+    ASSERT_EQ(PageCache::Instance().Add(u"<p>cached page of A</p>", u"utf-8",
+                                        u"http://" + std::u16string(a.begin(), a.end()) + u"/",
+                                        cached),
+              S_OK);
+    // The page commands show a cached page under the name of its fields and
+    // its host.
+    const std::string cacheName(cached.begin(), cached.begin() + ptrdiff_t(cached.find(u'/')));
+    const std::vector<std::string> paths = {
+        "/http://" + b + "/secret.html",
+        "/HTTP://" + b + "/secret.html",
+        "/http://UnTranslated|" + b + "/secret.html",
+        "/http://TranslatePage|" + b + "/secret.html",
+        "/f|UnTranslated|" + b + "/secret.html",
+        "/UnTranslated|" + b + "/secret.html",
+        "//" + b + "/secret.html",
+        "/http://vrcmd|UnTranslated|" + b + "/secret.html",
+    };
+    enum class Expect { Refused, SiteA, NotB };
+    struct Host {
+        const char* name;
+        std::string host;
+        Expect expect;
+    };
+    const std::vector<Host> hosts = {
+        {"foreign", "evil.example", Expect::Refused},
+        {"foreign at the proxy's port", "evil.example" + proxyPort, Expect::Refused},
+        {"under localhost", "localhost.evil.example" + proxyPort, Expect::Refused},
+        {"a site's name under a foreign name",
+         LocalhostNameOf("TranslatePage|" + b).substr(0, 40) + ".localhost.evil.example" +
+             proxyPort,
+         Expect::Refused},
+        {"a foreign name that starts like an address", "127.evil.example" + proxyPort,
+         Expect::Refused},
+        {"another site's name", LocalhostNameOf("UnTranslated|" + a) + proxyPort, Expect::SiteA},
+        {"another site's translated name", LocalhostNameOf("TranslatePage|" + a) + proxyPort,
+         Expect::SiteA},
+        {"the proxy's own address", "127.0.0.1" + proxyPort, Expect::NotB},
+        {"a page of the cache", LocalhostNameOf("TranslatePage|" + cacheName) + proxyPort,
+         Expect::NotB},
+    };
+    for (const Host& host : hosts) {
+        for (const std::string& path : paths) {
+            const std::string what = std::string(host.name) + " " + path;
+            ProxyAnswer answer =
+                AskProxy(port(), "GET " + path + " HTTP/1.1\r\nHost: " + host.host + "\r\n\r\n");
+            EXPECT_EQ(answer.body.find("SECRET"), std::string::npos) << what;
+            EXPECT_EQ(answer.body.find(OptionsCommandToken()), std::string::npos) << what;
+            if (host.expect == Expect::Refused) {
+                EXPECT_EQ(answer.status, 403) << what;
+            } else if (host.expect == Expect::SiteA) {
+                // The path as it stands, at the site the name names.
+                EXPECT_EQ(answer.body, "A: GET " + path + " HTTP/1.0") << what;
+            } else if (answer.status == 302) {
+                EXPECT_EQ(answer.headers["location"].find("http://" + b), std::string::npos)
+                    << what;
+            }
+        }
+    }
+    EXPECT_EQ(victim.requestCount(), 0u);
+}
+
 TEST_F(ProxyTest, NeverFetchesFromItself) {
     std::string self = "127.0.0.1:" + std::to_string(port());
     struct Case {

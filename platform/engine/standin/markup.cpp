@@ -86,8 +86,14 @@ size_t MarkupEnd(std::u16string_view text, size_t pos) {
         return pastOrEnd(text, text.find(u"-->", pos + 4), 3);
     if (next == u'!' || next == u'?')
         return tagEnd(text, pos + 2);
-    if (next == u'/')
-        return pos + 2 < text.size() && isAsciiLetter(text[pos + 2]) ? tagEnd(text, pos + 2) : pos;
+    if (next == u'/') {
+        if (pos + 2 == text.size())
+            return pos;
+        if (isAsciiLetter(text[pos + 2]))
+            return tagEnd(text, pos + 2);
+        // "</ x>" and "</>" are comments to a browser, never text.
+        return pastOrEnd(text, text.find(u'>', pos + 2), 1);
+    }
     if (!isAsciiLetter(next))
         return pos;
     size_t nameEnd = pos + 1;
