@@ -87,14 +87,15 @@ std::vector<BYTE> fontRecord(FuzzInput& in) {
 }
 
 // One damaged value: a number, a font record, bytes, a text or a number of
-// the wrong length, of any type.
-void plantOne(FuzzInput& in) {
+// the wrong length, of any type. `hugeLeft` allows one value longer than any
+// preference per input: writing more is only slow.
+void plantOne(FuzzInput& in, bool& hugeLeft) {
     const StoredValue& value = kValues[in.byte() % kValues.size()];
     const BYTE kind = in.byte();
     DWORD type = REG_DWORD;
     std::vector<BYTE> data;
-    // A value longer than any preference is slow to write: seldom.
-    const bool huge = kind == 0xFF && in.byte() == 0xFF;
+    const bool huge = hugeLeft && kind == 0xFF && in.byte() == 0xFF;
+    hugeLeft = hugeLeft && !huge;
     switch (huge ? 4 : kind % 4) {
     case 0:
         data = bytesOfNumber(in.number());
@@ -175,8 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<BYTE> record = fontRecord(in);
     if (std::optional<LOGFONTA> font = FontFromRecord(record.data(), record.size()))
         checkFont(*font);
+    bool hugeLeft = true;
     for (int planted = 0; planted < 24 && !in.empty(); ++planted)
-        plantOne(in);
+        plantOne(in, hugeLeft);
     readEverything();
     return 0;
 }
