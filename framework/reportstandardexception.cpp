@@ -11,6 +11,7 @@
 #include "framework/invalidcharacterenteredexception.h"
 #include "framework/localizedtext.h"
 #include "framework/silenterrorexception.h"
+#include "framework/textconversions.h"
 #include "framework/translationenginecreationerror.h"
 #include "framework/translationenginecreationerror_cannotbestarted.h"
 #include "framework/translationenginelocatorcreationerror.h"
@@ -23,77 +24,105 @@
 #include "platform/com/hresultexception.h"
 #include "platform/ui/beep.h"
 
+#include <QString>
+
 #include <cstdio>
 #include <new>
 
 namespace {
 
-// The Japanese tail of the messages about missing components.
+// The tails of the messages about missing components.
+constexpr const char* kReinstallEnglish =
+    "a required component is missing or damaged. Please re-install the translation software.";
 constexpr const char* kReinstallJapanese =
     "必要なコンポーネントが見つからないか、または壊れています。翻訳ソフトウェアを再インストールし"
     "てください。";
-constexpr const char* kReinstallEnglish =
-    "a required component is missing or damaged. Please re-install the translation software.";
+constexpr const char* kReinstallSpanish =
+    " un componente requerido falta o está dañado. Reinstale el software de traducción.";
 
-std::string missingComponent(const char* english, const char* japanese) {
-    return ByUILanguage(std::string(english) + kReinstallEnglish,
-                        std::string(japanese) + kReinstallJapanese);
+// The message in the UI language (Spanish only arises in the programs that
+// carry it).
+std::u16string message(std::string_view english, std::string_view japanese,
+                       std::string_view spanish) {
+    return ByUILanguageW(english, japanese, spanish);
 }
 
-std::string engineNotStarted(LONG errorCode) {
+std::u16string missingComponent(const char* english, const char* japanese, const char* spanish) {
+    return message(std::string(english) + kReinstallEnglish,
+                   std::string(japanese) + kReinstallJapanese,
+                   std::string(spanish) + kReinstallSpanish);
+}
+
+std::u16string engineNotStarted(LONG errorCode) {
     if (errorCode == -1)
-        return missingComponent("An error occurred finding or starting the translation engine: ",
-                                "翻訳エンジンを検索／起動中にエラーが起きました。");
-    std::string text = ByUILanguage(
+        return missingComponent(
+            "An error occurred finding or starting the translation engine: ",
+            "翻訳エンジンを検索／起動中にエラーが起きました。",
+            "Ocurrió un error al encontrar o iniciar la máquina de traducción:");
+    std::u16string text = message(
         "An error occurred finding or starting the translation engine: a required component is "
         "missing or damaged (Error code %d). Please re-install the translation software.",
         "翻訳エンジンを検索／起動中にエラーが起きました。必要なコンポーネントが見つからないか、また"
-        "は壊れています（エラーコード = %d）。翻訳ソフトウェアを再インストールしてください。");
-    return FillFormat(text, {std::to_string(errorCode)}, "%d");
+        "は壊れています（エラーコード = %d）。翻訳ソフトウェアを再インストールしてください。",
+        "Ocurrió un error al encontrar o iniciar la máquina de traducción: un componente "
+        "requerido falta o está dañado. (Código de error %d). Reinstale el software de "
+        "traducción.");
+    return FillFormat(text, {QString::number(errorCode).toStdU16String()}, u"%d");
 }
 
 // What failed with the applet: "finding", "starting", "creating or opening".
 struct AppletFailure {
     const char* englishAnonymous;
     const char* japaneseAnonymous;
+    const char* spanishAnonymous;
     const char* englishNamed;
     const char* japaneseNamed;
+    const char* spanishNamed;
 };
 
 constexpr AppletFailure kAppletNotFound{
-    "An error occurred finding an applet: ", "アプレットを検索中にエラーが起きました。",
-    "An error occurred finding %s: ", "%s を検索中にエラーが起きました。"};
+    "An error occurred finding an applet: ",    "アプレットを検索中にエラーが起きました。",
+    "Ocurrió un error al encontrar un applet:", "An error occurred finding %s: ",
+    "%s を検索中にエラーが起きました。",        "Ocurrió un error al encontrar %s:"};
 constexpr AppletFailure kAppletNotStarted{
     "An error occurred starting an applet: ", "アプレットを起動中にエラーが起きました。",
-    "An error occurred starting %s: ", "%s を起動中にエラーが起きました。"};
-constexpr AppletFailure kAppletNotCreated{
-    "An error occurred creating or opening an applet: ",
-    "アプレットを作成／ロード中にエラーが起きました。",
-    "An error occurred creating or opening %s: ", "%s を作成／ロード中にエラーが起きました。"};
+    "Ocurrió un error al iniciar un applet:", "An error occurred starting %s: ",
+    "%s を起動中にエラーが起きました。",      "Ocurrió un error al iniciar %s:"};
+constexpr AppletFailure kAppletNotCreated{"An error occurred creating or opening an applet: ",
+                                          "アプレットを作成／ロード中にエラーが起きました。",
+                                          "Ocurrió un error al crear o abrir un applet:",
+                                          "An error occurred creating or opening %s: ",
+                                          "%s を作成／ロード中にエラーが起きました。",
+                                          "Ocurrió un error al crear o abrir %s:"};
 
-std::string appletMessage(const AppletFailure& failure, const AppletCreationError& error) {
+std::u16string appletMessage(const AppletFailure& failure, const AppletCreationError& error) {
     if (error.appletName().empty())
-        return missingComponent(failure.englishAnonymous, failure.japaneseAnonymous);
-    std::string text = missingComponent(failure.englishNamed, failure.japaneseNamed);
-    return FillFormat(text, {AppletDisplayName(error.appletName())});
+        return missingComponent(failure.englishAnonymous, failure.japaneseAnonymous,
+                                failure.spanishAnonymous);
+    std::u16string text =
+        missingComponent(failure.englishNamed, failure.japaneseNamed, failure.spanishNamed);
+    return FillFormat(text, {MultiByteToWide(AppletDisplayName(error.appletName()))});
 }
 
-std::string codePageMessage(LONG codePage) {
-    std::string text = ByUILanguage("The required codepage, %s, is not installed.",
-                                    "必要なコードページ %s がインストールされていません。");
-    return FillFormat(text, {CodePageDisplayName(std::to_string(codePage), GetUILanguage())});
+std::u16string codePageMessage(LONG codePage) {
+    std::u16string text = message("The required codepage, %s, is not installed.",
+                                  "必要なコードページ %s がインストールされていません。",
+                                  "La página de código requerida, %s, no está instalada.");
+    return FillFormat(
+        text, {MultiByteToWide(CodePageDisplayName(std::to_string(codePage), GetUILanguage()))});
 }
 
-std::string invalidCharacterMessage(uint16_t character) {
+std::u16string invalidCharacterMessage(uint16_t character) {
     char code[8];
     std::snprintf(code, sizeof code, "%x", unsigned(character));
-    std::string text = ByUILanguage("Invalid character: '0x%x' cannot be entered here.",
-                                    "不正な文字（0x%x）が含まれています。入力できません。");
-    return FillFormat(text, {code}, "%x");
+    std::u16string text = message("Invalid character: '0x%x' cannot be entered here.",
+                                  "不正な文字（0x%x）が含まれています。入力できません。",
+                                  "Carácter inválido: No se puede ingresar '0x%x' aquí.");
+    return FillFormat(text, {QString::fromLatin1(code).toStdU16String()}, u"%x");
 }
 
-void showError(ApplicationInfo& info, const std::string& text) {
-    info.Report([&text] { ShowAlert(304, text); });
+void showError(ApplicationInfo& info, const std::u16string& text) {
+    info.Report([&text] { ShowAlertW(304, text); });
 }
 
 void report(ApplicationInfo& info) {
@@ -119,28 +148,36 @@ void report(ApplicationInfo& info) {
                   missingComponent("An error occurred finding the translation options in the "
                                    "translation engine: ",
                                    "翻訳エンジンに対する環境設定ファイルを検索中にエラーが起き"
-                                   "ました。"));
+                                   "ました。",
+                                   "Ocurrió un error al encontrar las opciones de traducción en "
+                                   "la máquina de traducción:"));
     } catch (const TranslationPreferencesCreationError_NotSupported&) {
-        showError(info,
-                  ByUILanguage("This translation engine does not support translation options.",
-                               "この翻訳エンジンには翻訳設定を行うことができません。"));
+        showError(info, message("This translation engine does not support translation options.",
+                                "この翻訳エンジンには翻訳設定を行うことができません。",
+                                "Esta máquina de traducción no acepta opciones de traducción."));
     } catch (const TranslationPreferencesCreationError_CannotBeStarted&) {
         showError(info,
                   missingComponent("An error occurred opening the translation options in the "
                                    "translation engine: ",
                                    "翻訳エンジンに対する環境設定ファイルをロード中にエラーが起"
-                                   "きました。"));
+                                   "きました。",
+                                   "Ocurrió un error al abrir las opciones de traducción en la "
+                                   "máquina de traducción:"));
     } catch (const TranslationEngineLocatorCreationError&) {
         showError(info,
                   missingComponent("An error occurred creating or opening the translation "
                                    "engine locator: ",
-                                   "翻訳エンジンロケーターを作成／起動中にエラーが起きました。"));
+                                   "翻訳エンジンロケーターを作成／起動中にエラーが起きました。",
+                                   "Ocurrió un error al crear o abrir el localizador de la "
+                                   "máquina de traducción:"));
     } catch (const TranslationPreferencesCreationError&) {
         showError(info,
                   missingComponent("An error occurred creating the translation options in the "
                                    "translation engine: ",
                                    "翻訳エンジンに対する環境設定ファイルを作成中にエラーが起き"
-                                   "ました。"));
+                                   "ました。",
+                                   "Ocurrió un error al crear las opciones de traducción en la "
+                                   "máquina de traducción:"));
     } catch (const AppletCreationError_CannotBeFound& e) {
         showError(info, appletMessage(kAppletNotFound, e));
     } catch (const AppletCreationError_CannotBeStarted& e) {

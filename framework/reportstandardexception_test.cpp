@@ -156,6 +156,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "Twin Test Error", "Invalid character: '0x3000' cannot be entered here."},
         ReportCase{"invalid_character_ja", 1, throwing(InvalidCharacterEnteredException(0xAB)),
                    "エラー：Twin Test", "不正な文字（0xab）が含まれています。入力できません。"},
+        ReportCase{"engine_not_started_es", 2,
+                   throwing(TranslationEngineCreationError_CannotBeStarted(-1)), "Twin Test Error",
+                   "Ocurrió un error al encontrar o iniciar la máquina de traducción: un "
+                   "componente requerido falta o está dañado. Reinstale el software de "
+                   "traducción."},
+        ReportCase{"applet_not_started_es", 2,
+                   throwing(AppletCreationError_CannotBeStarted("Fuzzy Match Editor")),
+                   "Twin Test Error",
+                   "Ocurrió un error al iniciar Varnel Fuzzy Match Editor: un componente "
+                   "requerido falta o está dañado. Reinstale el software de traducción."},
+        ReportCase{"invalid_character_es", 2, throwing(InvalidCharacterEnteredException(0xAB)),
+                   "Twin Test Error", "Carácter inválido: No se puede ingresar '0xab' aquí."},
         ReportCase{"anything_else", 0, throwing(std::runtime_error("disk")), "Twin Test Error",
                    kGeneral},
         ReportCase{"thrown_text", 0, throwing("disk"), "Twin Test Error", kGeneral}),

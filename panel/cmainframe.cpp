@@ -11,6 +11,7 @@
 #include "panel/quicktranslationicon.h"
 #include "platform/desktop/autostart.h"
 #include "platform/desktop/ownwindows.h"
+#include "platform/desktop/windowplacement.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/resources.h"
@@ -51,6 +52,7 @@ CMainFrame::CMainFrame() : QMainWindow(nullptr, Qt::Tool | Qt::FramelessWindowHi
     current = this;
     setWindowTitle(PanelDisplayName());
     SetWindowNoActivate(*this);
+    MarkAsServingOthers(*this);
     router_ = std::make_unique<CommandRouter>(this, this);
     registerCommands();
     sampleTimer_.callOnTimeout(this, [this] { sampleCursor(); });
@@ -127,7 +129,8 @@ bool CMainFrame::Create() {
     applyTopmost();
     bar_->ApplyShownEntries(indication_);
     adjustSize();
-    move(savedPosition());
+    if (const std::optional<QPoint> place = savedPosition())
+        move(*place);
     applyShowQI();
     PostCommand(ID_ADD_TRAY_ICON);
     return true;
@@ -158,15 +161,16 @@ void CMainFrame::buildWindow() {
                      [this, body](QPoint at) { showMenu(IDR_PANEL_MENU, body->mapToGlobal(at)); });
 }
 
-QPoint CMainFrame::savedPosition() const {
-    std::string text = "0, 0";
-    QnDockPrefFile("PanelInfo").GetString("Position", text);
+std::optional<QPoint> CMainFrame::savedPosition() const {
+    std::string text;
+    if (!QnDockPrefFile("PanelInfo").GetString("Position", text))
+        return std::nullopt;
     int left = 0;
     int top = 0;
-    const QRect area = workArea();
-    if (std::sscanf(text.c_str(), "%d, %d", &left, &top) != 2 || !area.contains(left, top))
-        return area.topLeft();
-    return {left, top};
+    // A place on none of the screens comes back to the top left.
+    if (std::sscanf(text.c_str(), "%d, %d", &left, &top) != 2 || !OnAScreen({left, top}))
+        return workArea().topLeft();
+    return QPoint(left, top);
 }
 
 void CMainFrame::saveState() {

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class PanelCaption;
 class PanelToolBar;
@@ -47,17 +48,14 @@ public:
     bool IsResident() const { return resident_; }
     bool IsTrayIconAdded() const { return tray_.IsShown(); }
 
-    // The top-level window the selection is copied from: the first shown,
-    // ordinary window of another program, from the top.
-    HWND PreviousApplicationWindow() const;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void registerCommands();
     void buildWindow();
-    QPoint savedPosition() const;
+    // Nothing when no place is stored: the window manager places the panel.
+    std::optional<QPoint> savedPosition() const;
     void saveState();
     void showMenu(int menuId, QPoint screenPoint);
 

@@ -9,8 +9,6 @@
 #include "platform/desktop/desktop.h"
 #include "platform/ui/hwnd.h"
 
-#include <unistd.h>
-
 void CMainFrame::onEntry(UINT id) {
     const int position = commands_.FindByCommandId(int(id));
     if (position < 0)
@@ -44,22 +42,10 @@ void CMainFrame::launch(int position, LONG option) {
     pending_ = {position, option, {}};
     if (commands_.At(position).sniffer) {
         // Bounded waits: an application that does not answer gives no text.
-        const SelectionGrab grab = GrabSelectionOf(Desktop::Current(), PreviousApplicationWindow());
+        const SelectionGrab grab = GrabFrontmostSelection(Desktop::Current());
         pending_.text = grab.text;
     }
     PostCommand(ID_START_PENDING);
-}
-
-HWND CMainFrame::PreviousApplicationWindow() const {
-    Desktop& desktop = Desktop::Current();
-    for (HWND window : desktop.WindowsInZOrder()) {
-        const std::optional<WindowFacts> facts = desktop.Facts(window);
-        if (!facts || !facts->visible || facts->topmost || facts->noActivate ||
-            facts->processId == getpid() || WidgetOf(window))
-            continue;
-        return window;
-    }
-    return nullptr;
 }
 
 void CMainFrame::startPending() {

@@ -37,8 +37,7 @@ const std::string kPanelTitle = "操作パネル";
 class PanelDesktopTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!VirtualDesktop::Available(true) || !std::filesystem::exists("/usr/bin/trayer") ||
-            !std::filesystem::exists("/usr/bin/mousepad"))
+        if (!VirtualDesktop::Available(true) || !std::filesystem::exists("/usr/bin/mousepad"))
             return;
         static int argc = 1;
         static char name[] = "panel_desktop_test";
@@ -47,11 +46,7 @@ protected:
             new QCoreApplication(argc, argv);
         screen = new VirtualDesktop(VirtualDesktop::Options{true, true});
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-        ChildProcess& tray = screen->Start("/usr/bin/trayer",
-                                           {"--edge", "bottom", "--align", "right", "--widthtype",
-                                            "request", "--height", "32", "--transparent", "false"});
-        screen->WaitForSelectionOwner("_NET_SYSTEM_TRAY_S0");
-        trayWindow = screen->WaitForWindow(tray.pid());
+        trayWindow = screen->trayWindow();
         // As `make run` does: every built program registers itself.
         for (const char* program : {QNDOCK, QNTWINEDIT, QNSNAPRA, QNKEYRA})
             ChildProcess(program, {"-RegServer"}).wait();
@@ -273,6 +268,28 @@ TEST_F(PanelDesktopTest, ItsButtonsStartTheAppletsInFront) {
     EXPECT_TRUE(screen->WaitForHidden(twinWindow, 30000));
 }
 
+// Without places of their own the panel and the quick translation window
+// open clear of each other, not at the corner where the other applications'
+// menus are.
+TEST_F(PanelDesktopTest, WindowsWithoutAPlaceOpenClearOfEachOther) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Varnel\\Quorin\\QnSnapra");
+    startPanel();
+    const uint32_t window = screen->WaitForWindow(panel->pid(), kPanelTitle);
+    ASSERT_NE(window, 0u);
+    ChildProcess& quick = screen->Start(QNSNAPRA);
+    applets.push_back(quick.pid());
+    const uint32_t quickWindow = screen->WaitForWindow(quick.pid(), "Varnel Ryx Snapra", 60000);
+    ASSERT_NE(quickWindow, 0u);
+    EXPECT_TRUE(pictureOnceDrawn("panel_desktop_first_places.png", quickWindow));
+    const QRect panelPlace = screen->WindowGeometry(window);
+    const QRect quickPlace = screen->WindowGeometry(quickWindow);
+    EXPECT_FALSE(panelPlace.intersects(quickPlace))
+        << "panel " << panelPlace.x() << "," << panelPlace.y() << " quick " << quickPlace.x() << ","
+        << quickPlace.y();
+    for (const QRect& place : {panelPlace, quickPlace})
+        EXPECT_GT((place.topLeft() - QPoint(0, 0)).manhattanLength(), 100) << "not in the corner";
+}
+
 TEST_F(PanelDesktopTest, TheTrayIconAndASecondStartShowThePanel) {
     // Started at log-on: only the icon in the tray.
     startPanel({"/Startup"});
@@ -321,6 +338,14 @@ TEST_F(PanelDesktopTest, TheTrayIconAndASecondStartShowThePanel) {
     ASSERT_TRUE(AutostartEntryExec("QnDock").has_value());
     EXPECT_NE(AutostartEntryExec("QnDock")->find("/Startup"), std::string::npos);
     RemoveAutostartEntry("QnDock");
+
+    // The pointer resting on a button tells what it starts, though the
+    // panel never takes the focus.
+    const QPoint typing = button("タイピング");
+    CommandOutput("xdotool mousemove " + std::to_string(typing.x()) + " " +
+                  std::to_string(typing.y()) + " mousemove_relative 1 1");
+    EXPECT_NE(screen->WaitForPopup(panel->pid()), 0u) << "the button's tooltip shows";
+    picture("panel_desktop_tooltip.png");
 }
 
 TEST_F(PanelDesktopTest, TheQuickTranslationIconPopsThePanelUpUnderThePointer) {

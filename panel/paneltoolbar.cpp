@@ -103,6 +103,9 @@ std::string PanelToolBar::GetButtonText(int index) {
 
 void PanelToolBar::SetShowText(bool show) {
     CVeskToolBar2::SetShowText(show);
+    // The buttons tell their long texts with their labels shown too.
+    SetToolTips(true);
+    fitButtons();
     if (onLayoutChanged)
         onLayoutChanged();
 }
@@ -189,6 +192,19 @@ void PanelToolBar::ApplyShownEntries(const IndicationSettings& shown) {
                                                  : QToolButton::DelayedPopup);
     }
     ApplyButtonSize();
+    fitButtons();
+}
+
+void PanelToolBar::fitButtons() {
+    // One size for all, large enough for the style's frame, the label and
+    // the arrow: a smaller one cuts the buttons off at the bar's edge.
+    QSize size = GetButtonSize();
+    for (QAction* action : actions())
+        if (QWidget* button = widgetForAction(action); button && !action->isSeparator())
+            size = size.expandedTo(button->sizeHint());
+    for (QAction* action : actions())
+        if (QWidget* button = widgetForAction(action); button && !action->isSeparator())
+            button->setFixedSize(size);
 }
 
 bool PanelToolBar::IsWholeDropDown(int groupPosition) const {

@@ -35,6 +35,7 @@ public:
 
     // The short text of the button's entry; "？？？" without one.
     std::string GetButtonText(int index) override;
+    // Labels on or off; the tooltips stay either way.
     void SetShowText(bool show) override;
 
     // The group's picture and tooltip from its current member (chosen when
@@ -70,6 +71,7 @@ protected:
 private:
     QAction* actionOf(int groupPosition) const;
     QToolButton* buttonOf(int groupPosition) const;
+    void fitButtons();
     void fillMenu(int groupPosition, QMenu& menu);
     // The current picture of a component with several, asked for when unknown.
     int currentImageOf(int position);

@@ -60,6 +60,29 @@ protected:
     QWidget owner;
 };
 
+// Labelled or not, a button holds its picture, its label and its arrow
+// whole: none is cut off at the bar's edge.
+TEST_F(PanelToolBarTest, EveryButtonHoldsItsLabelWhole) {
+    CCommands list = sampleList();
+    PanelToolBar bar(list, &owner);
+    ASSERT_TRUE(bar.LoadCommands(true));
+    const IndicationSettings shown(list);
+    bar.ApplyShownEntries(shown);
+    for (bool labels : {true, false, true}) {
+        bar.SetShowText(labels);
+        for (QAction* action : bar.actions()) {
+            QWidget* button = bar.widgetForAction(action);
+            if (!button)
+                continue;
+            EXPECT_TRUE(button->size().width() >= button->sizeHint().width() &&
+                        button->size().height() >= button->sizeHint().height())
+                << labels << " " << action->text().toStdString() << " " << button->width() << "x"
+                << button->height() << " < " << button->sizeHint().width() << "x"
+                << button->sizeHint().height();
+        }
+    }
+}
+
 TEST_F(PanelToolBarTest, EveryGroupHasAButtonWithItsCaptionAndItsMembersTooltip) {
     CCommands list = sampleList();
     PanelToolBar bar(list, &owner);

@@ -90,12 +90,13 @@ std::optional<QRect> translationUnderline(const std::string& picture) {
 }
 
 // Pixels of the hover tip's pale yellow background (as the screen's depth
-// gives it).
-int tipPixels(const std::string& picture) {
+// gives it) in the area of the picture.
+int tipPixels(const std::string& picture, const QRect& area) {
     QImage image(QString::fromStdString(picture));
     int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
             count += pixel.red() > 245 && pixel.green() > 245 && pixel.blue() > 190 &&
                      pixel.blue() < 225;
@@ -237,11 +238,16 @@ TEST_F(QuickDesktopTest, HoverTheAlternativesChooseOneAndLookAWordUp) {
 
     const QPoint onWord = underline->center();
     xdotool("mousemove " + std::to_string(onWord.x()) + " " + std::to_string(onWord.y()));
-    std::string hovered;
-    EXPECT_TRUE(Eventually([&] {
-        hovered = screenshot(*desktop_, "quickwindow_desktop_hover.png");
-        return tipPixels(hovered) > 50;
-    })) << "the tip with the alternatives shows where the pointer rests";
+    const uint32_t tip = desktop_->WaitForPopup(program.pid());
+    ASSERT_NE(tip, 0u) << "the tip with the alternatives shows where the pointer rests";
+    // From its first picture on it is of its own colour, as large as its
+    // three lines (本, 帳簿, 予約する).
+    const QRect tipPlace = desktop_->WindowGeometry(tip);
+    const std::string hovered = screenshot(*desktop_, "quickwindow_desktop_hover.png");
+    EXPECT_GT(tipPixels(hovered, tipPlace), tipPlace.width() * tipPlace.height() / 2)
+        << "not an unpainted box";
+    EXPECT_GT(tipPlace.height(), 30) << tipPlace.width() << "x" << tipPlace.height();
+    EXPECT_GT(tipPlace.width(), 40);
 
     // A click before the word puts the caret there; the context menu's last
     // item is the alternatives' submenu, whose second entry is taken.

@@ -2,6 +2,7 @@
 
 #include "framework/ledtext.h"
 #include "framework/workarea.h"
+#include "platform/desktop/ownwindows.h"
 #include "platform/win/tickcount.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@ HoverWnd::HoverWnd(HoverWndOwner& owner, QWidget* parent)
       fOwner(owner) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    // Shown before its first paint, the tip is of its colour, never black.
+    SetWindowBackdrop(*this, QColor(kTipBackground));
 }
 
 void HoverWnd::SetLines(std::vector<std::u16string> lines) {

@@ -8,7 +8,8 @@
 #include "framework/localizedtext.h"
 #include "framework/storedwindowplace.h"
 #include "framework/uilanguage.h"
-#include "framework/workarea.h"
+#include "platform/desktop/ownwindows.h"
+#include "platform/desktop/windowplacement.h"
 #include "platform/led/commandnames.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/qtext.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(SnapraApplication* application, bool owned)
     : HoverWndOwner(this), fWordCorrespondenceEnabled(owned), fApplication(application),
       fOwned(owned), fShowContextMenu(owned), fClock(GetTickCount) {
     theWindow = this;
+    MarkAsServingOthers(*this);
     fEngineOptionsWatcher = std::make_unique<DravoSharedEngineOptionsRegistryKeyWatcher>(
         SharedEngineOptionsKeyToWatch());
     // An automation client hands the window its engine.
@@ -135,8 +137,6 @@ bool MainWindow::CreateFrameWindow(HWND parent) {
     } else if (fEmbeddedRect.right != 0) {
         place = fEmbeddedRect;
     }
-    // A window nobody placed opens on the screen, not far outside it.
-    FitRectToWorkArea(place);
     fParentWindow = parent;
     setWindowTitle(QStringFromAnsi(fWindowTitle));
     ChangeWindowFlag(Qt::Tool, !fShowSysMenu);
@@ -148,7 +148,16 @@ bool MainWindow::CreateFrameWindow(HWND parent) {
             owner = QWindow::fromWinId(WId(parent));
         handle->setTransientParent(owner);
     }
-    placeWindow(place);
+    if (place.left == kUnplaced || place.top == kUnplaced) {
+        // Nobody placed it: the window manager does, clear of what is there.
+        resize(int(place.right - place.left), int(place.bottom - place.top));
+    } else {
+        const QRect onScreen =
+            OntoScreens(QRect(int(place.left), int(place.top), int(place.right - place.left),
+                              int(place.bottom - place.top)));
+        placeWindow({onScreen.left(), onScreen.top(), onScreen.left() + onScreen.width(),
+                     onScreen.top() + onScreen.height()});
+    }
     LoadAccelerators(*this, kAccelerators);
     if (AppBase* app = AppBase::Instance())
         app->AddIdleTask(this);

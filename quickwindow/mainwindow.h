@@ -24,7 +24,9 @@
 #include "quickwindow/hoverwndowner.h"
 #include "quickwindow/snaprapreffile.h"
 #include "quickwindow/ztdictbrowserlighthelper.h"
+#include "windowparts/mycombosourcesinkprogressguy.h"
 #include "windowparts/translatedsentence.h"
+#include "windowparts/windowtranslationjob.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -46,9 +48,10 @@ class SnapraApplication;
 class MainWindow : public FrameWnd,
                    public AlertingEngineSuiteOwner,
                    public HoverWndOwner,
-                   public IdleOwner::Idler {
+                   public IdleOwner::Idler,
+                   public TranslationJobWindow {
 public:
-    class MyComboSourceSinkProgressGuy;
+    using MyComboSourceSinkProgressGuy = ::MyComboSourceSinkProgressGuy;
 
     // Command ids of the window.
     static constexpr UINT ID_RESIDENT = 80;
@@ -135,9 +138,6 @@ public:
     std::u16string GetSourceText();
     std::u16string GetEngineSourceText();
     std::u16string GetTranslatedText();
-    // The next `length` units of the engine-form source; -1 (as unsigned):
-    // the rest.
-    std::u16string TakeSourceSentence(uint32_t length);
     void OnSourceTextChanged();
 
     // The translation cycle.
@@ -151,7 +151,7 @@ public:
     void TranslateAtOnce();
     void CancelTranslation();
     bool IsTranslationPending() const { return fTranslationPending; }
-    bool IsTranslating() const { return fTranslationJob != nullptr; }
+    bool IsTranslating() const { return fTranslation.IsRunning(); }
     // The clock of the typing pause (tests).
     void SetClock(std::function<DWORD()> clock) { fClock = std::move(clock); }
     LONG GetStatus() const { return fStatus; }
@@ -164,7 +164,7 @@ public:
     // Sentences and correspondence.
     void AppendTranslatedSentence(const FlatWordRecords& words, uint32_t consumed,
                                   const std::u16string& translation);
-    const std::vector<TranslatedSentence>& GetSentences() const { return fSentences; }
+    const std::vector<TranslatedSentence>& GetSentences() const { return fTranslation.Sentences(); }
     CorrespondenceFinder MakeCorrespondenceFinder();
     // `pane` is the source or the translation pane; -1: its selection start.
     bool FindCorrespondence(Correspondence& result, MainWindowEditView* pane, int64_t offset);
@@ -328,14 +328,20 @@ private:
     void leaveDesktop();
     void onShown(bool shown);
     void reportStartFailure();
-    void noteJobDone() { fJobDone = true; }
     DWORD now() const;
     DWORD HoverNow() override { return now(); }
     void CheckHoverAfter(DWORD milliseconds) override;
     bool cachedPref(const char* name, bool fallback, bool& cache);
     void storePref(const char* name, bool value, bool& cache);
 
-    friend class MyComboSourceSinkProgressGuy;
+    // The job's callbacks: the sentences go into the panes, no progress is
+    // asked for, and a failure to take one is shown once the engine's call
+    // has returned and stops automatic translation.
+    void TakeJobTranslation(const FlatWordRecords& words, uint32_t consumed,
+                            const std::u16string& text) override;
+    float JobProgressInterval() const override { return -1.0f; }
+    void NoteJobDone() override { fJobDone = true; }
+    void NoteJobCallbackFailure() override;
 
     // Settings.
     bool fSrcFromClipboard = false;
@@ -353,13 +359,9 @@ private:
     std::u16string fEngineSourceText;
     std::unique_ptr<DravoSharedEngineOptionsRegistryKeyWatcher> fEngineOptionsWatcher;
     bool fWordCorrespondenceEnabled;
-    bool fCollectingSentences = true;
-    uint32_t fSourceCharsConsumed = 0;
-    std::vector<TranslatedSentence> fSentences;
-    ComPtr<IDispatch> fTranslationJob;
+    // The running job and the sentences it brought.
+    WindowTranslationJob fTranslation;
     LONG fStatus = kNoEngine;
-    MyComboSourceSinkProgressGuy* fCallbackObject = nullptr;
-    ComPtr<IDispatch> fCallbackDispatch;
     std::string fSourceLanguage;
     std::string fTargetLanguage;
     SharedFontSettingsRegistryKeyWatcher fFontWatcher;

@@ -49,10 +49,11 @@ std::shared_ptr<AlternatesList> MainWindow::alternativesOf(const Correspondence&
     texts.clear();
     numbers.clear();
     if (!record.word || record.sentenceIndex < 0 ||
-        size_t(record.sentenceIndex) >= fSentences.size())
+        size_t(record.sentenceIndex) >= fTranslation.Sentences().size())
         return nullptr;
     try {
-        const std::u16string& source = fSentences[size_t(record.sentenceIndex)].source;
+        const std::u16string& source =
+            fTranslation.Sentences()[size_t(record.sentenceIndex)].source;
         auto list = std::make_shared<AlternatesList>(
             AlternateWordsPtr(GetTranslationEngine().get()).Query(source, record.altWord));
         list->DistinctTranslations(record.altWord, texts, numbers);
@@ -74,7 +75,7 @@ std::vector<std::u16string> MainWindow::GetAlternatives() {
     fLastAlternates = alternativesOf(record, texts, fLastAlternativeNumbers);
     if (fLastAlternates) {
         fLastLookup = record;
-        fLastLookupSentence = fSentences[size_t(record.sentenceIndex)].source;
+        fLastLookupSentence = fTranslation.Sentences()[size_t(record.sentenceIndex)].source;
     }
     return texts;
 }
@@ -122,9 +123,9 @@ void MainWindow::OnChooseAlternative(UINT id) {
     CancelTranslation();
     const size_t index = size_t(fLastLookup.sentenceIndex);
     MainWindowEditView* pane = GetTranslationPane();
-    if (!pane || index >= fSentences.size())
+    if (!pane || index >= fTranslation.Sentences().size())
         return;
-    TranslatedSentence& sentence = fSentences[index];
+    TranslatedSentence& sentence = fTranslation.Sentences()[index];
     const int32_t wordIndex = fLastLookup.wordIndex;
     // The text may have changed since the menu was made: act only on the
     // same sentence, word and translation.

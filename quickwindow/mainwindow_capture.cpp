@@ -14,6 +14,7 @@
 #include "platform/com/combstr.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktopmessages.h"
+#include "platform/desktop/userapplication.h"
 #include "platform/ui/windowmessage.h"
 #include "platform/ui/windowops.h"
 #include "quickwindow/mainwindoweditview.h"
@@ -55,11 +56,6 @@ std::u16string hotKeyTakenText() {
         "環境設定で別のキーを選んでください。",
         "No se pudo registrar la tecla de acceso rápido: puede que otro programa la esté "
         "usando. Elija otra tecla en las opciones.");
-}
-
-// Input method windows that stand in front of the application.
-bool isInputMethodTitle(const std::u16string& title) {
-    return title == u"Mode" || title == u"Conv";
 }
 
 } // namespace
@@ -179,23 +175,7 @@ MainWindow::GrabResult MainWindow::GrabFrontmostSelection() {
 }
 
 HWND MainWindow::FindTargetWindow() {
-    Desktop& desktop = Desktop::Current();
-    const HWND ours = HwndOf(this);
-    HWND front = desktop.ActiveWindow();
-    const std::vector<HWND> windows = desktop.WindowsInZOrder();
-    if (!front && !windows.empty())
-        front = windows.front();
-    if (front && !desktop.SameProgram(front, ours))
-        return front;
-    // We are in front: the next window a user would have worked in.
-    for (HWND window : windows) {
-        if (window == ours || desktop.SameProgram(window, ours))
-            continue;
-        const std::optional<WindowFacts> facts = desktop.Facts(window);
-        if (facts && facts->visible && !facts->topmost && !isInputMethodTitle(facts->title))
-            return window;
-    }
-    return nullptr;
+    return FindUserApplicationWindow(Desktop::Current());
 }
 
 void MainWindow::MoveNearCaret(bool move) {

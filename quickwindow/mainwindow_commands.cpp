@@ -65,7 +65,7 @@ void MainWindow::registerCommands() {
     commands.OnCommand(ID_SHARED_OPTIONS, [] { OpenSharedSettings(); });
     commands.OnUpdate(ID_SHARED_OPTIONS, [](CmdUI& ui) { ui.Enable(); });
     commands.OnCommand(ID_FILE_SAVE_AS, [this] { SaveAs(); });
-    commands.OnUpdate(ID_FILE_SAVE_AS, [this](CmdUI& ui) { ui.Enable(!fTranslationJob); });
+    commands.OnUpdate(ID_FILE_SAVE_AS, [this](CmdUI& ui) { ui.Enable(!fTranslation.IsRunning()); });
     commands.OnCommand(ID_APP_ABOUT, [this] { OnAbout(); });
     commands.OnCommandRange(EngineChooser_::kFirstPairCommand, EngineChooser_::kLastPairCommand,
                             [this](UINT id) {
@@ -143,7 +143,7 @@ void MainWindow::OnClearAll() {
         // Emptied, not edited: nothing becomes due.
         fTranslationPending = false;
     }
-    fSentences.clear();
+    fTranslation.Sentences().clear();
     if (fActiveSource)
         fActiveSource->HilightFromSelection(false);
     if (translation)

@@ -5,15 +5,18 @@
 #include "quickwindow/mainwindow.h"
 
 #include "engine/translationjobs.h"
+#include "framework/alerts.h"
 #include "framework/appbase.h"
 #include "framework/lineends.h"
 #include "framework/localizedtext.h"
 #include "framework/reportstandardexception.h"
 #include "platform/com/hresultexception.h"
+#include "platform/win/threadhandover.h"
 #include "quickwindow/mainwindoweditview.h"
-#include "quickwindow/mycombosourcesinkprogressguy.h"
 #include "quickwindow/panetext.h"
 #include "windowparts/errorloggingalerter.h"
+
+#include <QCoreApplication>
 
 #include <cwctype>
 
@@ -29,14 +32,6 @@ std::u16string paneFormOf(const std::u16string& text) {
             kept += c;
     }
     return MakeLfLineEnds(kept);
-}
-
-bool rangesInside(const std::vector<WordRange>& ranges, size_t length) {
-    for (const WordRange& range : ranges) {
-        if (range.Start >= length || range.Length > length - range.Start)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -79,20 +74,13 @@ std::u16string MainWindow::GetTranslatedText() {
     return PaneGetText(*GetTranslationPane(), 0, -1);
 }
 
-std::u16string MainWindow::TakeSourceSentence(uint32_t length) {
-    const size_t start = std::min<size_t>(fSourceCharsConsumed, fEngineSourceText.size());
-    std::u16string piece = fEngineSourceText.substr(start, length);
-    fSourceCharsConsumed += uint32_t(piece.size());
-    return piece;
-}
-
 void MainWindow::OnSourceTextChanged() {
     fTranslationPending = true;
     fSourceText.clear();
     fEngineSourceText.clear();
     fLastChangeTime = now();
     CancelTranslation();
-    fSentences.clear();
+    fTranslation.Sentences().clear();
 }
 
 bool MainWindow::DoIdleTask() {
@@ -146,25 +134,10 @@ void MainWindow::TranslateNow() {
     if (text.empty())
         return;
     ComPtr<IDispatch> engine = GetTranslationEngine();
-    fSentences.clear();
-    fCollectingSentences = true;
-    fSourceCharsConsumed = 0;
     ComPtr<ErrorLoggingAlerter> alerter = MakeComObject<ErrorLoggingAlerter>(GetFrameHandle());
     ComPtr<IDispatch> options = GetEnginePreferences();
     TurnOffMarkupOptions(options.get());
-    ComPtr<MyComboSourceSinkProgressGuy> callbacks =
-        MakeComObject<MyComboSourceSinkProgressGuy>(this, text);
-    fCallbackObject = callbacks.get();
-    fCallbackDispatch = static_cast<ITranslationSource*>(callbacks.get());
-    fTranslationJob = nullptr;
-    try {
-        fTranslationJob = StartTranslationJob(engine.get(), fCallbackDispatch.get(), alerter.get());
-    } catch (...) {
-        fCallbackObject->DetachWindow();
-        fCallbackObject = nullptr;
-        fCallbackDispatch = nullptr;
-        throw;
-    }
+    fTranslation.Start(engine.get(), this, text, alerter.get());
     UpdateStatus();
 }
 
@@ -174,31 +147,14 @@ void MainWindow::TranslateAtOnce() {
 }
 
 void MainWindow::CancelTranslation() {
-    StopTranslationJob(fTranslationJob);
-    if (fCallbackObject) {
-        fCallbackObject->DetachWindow();
-        fCallbackObject = nullptr;
-        fCallbackDispatch = nullptr;
-    }
+    fTranslation.Cancel();
     if (fStatus == kTranslating)
         UpdateStatus();
 }
 
 void MainWindow::AppendTranslatedSentence(const FlatWordRecords& words, uint32_t consumed,
                                           const std::u16string& translation) {
-    if (fCollectingSentences && consumed != 0) {
-        TranslatedSentence sentence;
-        sentence.source = TakeSourceSentence(consumed);
-        sentence.translation = translation;
-        for (WordAlignmentRecord& record : UnflattenWordRecords(words)) {
-            if (rangesInside(record.srcRanges, sentence.source.size()) &&
-                rangesInside(record.trgRanges, sentence.translation.size()))
-                sentence.words.push_back(std::move(record));
-        }
-        fSentences.push_back(std::move(sentence));
-    } else {
-        fCollectingSentences = false;
-    }
+    fTranslation.Record(fEngineSourceText, words, consumed, translation);
     if (fFrameCreated)
         PaneAppendText(*GetTranslationPane(), MakeLfLineEnds(translation));
 }
@@ -207,7 +163,8 @@ CorrespondenceFinder MainWindow::MakeCorrespondenceFinder() {
     std::u16string source = fActiveSource ? PaneGetText(*fActiveSource, 0, -1) : u"";
     MainWindowEditView* translationPane = GetTranslationPane();
     std::u16string translation = translationPane ? PaneGetText(*translationPane, 0, -1) : u"";
-    return CorrespondenceFinder(fSentences, std::move(source), std::move(translation));
+    return CorrespondenceFinder(fTranslation.Sentences(), std::move(source),
+                                std::move(translation));
 }
 
 bool MainWindow::FindCorrespondence(Correspondence& result, MainWindowEditView* pane,
@@ -220,7 +177,7 @@ bool MainWindow::FindCorrespondence(Correspondence& result, MainWindowEditView* 
 }
 
 void MainWindow::UpdateStatus() {
-    if (fTranslationJob)
+    if (fTranslation.IsRunning())
         SetStatus(kTranslating);
     else
         SetStatus(fSuite.HasEngine() ? kIdle : kNoEngine);
@@ -246,4 +203,21 @@ QString MainWindow::GetStatusText() const {
         return QString::fromStdU16String(ByUILanguageW(
             "No Translation Engine", "翻訳エンジンアンロード", "No hay máquina de traducción"));
     }
+}
+
+void MainWindow::TakeJobTranslation(const FlatWordRecords& words, uint32_t consumed,
+                                    const std::u16string& text) {
+    AppendTranslatedSentence(words, consumed, text);
+}
+
+void MainWindow::NoteJobCallbackFailure() {
+    fEngineFailed = true;
+    const std::u16string message =
+        ByUILanguageW("Unknown error processing WriteSentece callback from translation engine",
+                      "処理中に翻訳エンジンから不明エラーが検出されました。",
+                      "Error desconocido al procesar rellamada de WriteSentece de la máquina de "
+                      "traducción");
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, HandedOverCall([message] { ShowAlertW(304, message); }),
+                                  Qt::QueuedConnection);
 }

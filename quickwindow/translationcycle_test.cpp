@@ -6,7 +6,6 @@
 #include "framework/apptesting.h"
 #include "platform/com/combstr.h"
 #include "platform/testing/dialogdriver.h"
-#include "quickwindow/mycombosourcesinkprogressguy.h"
 #include "quickwindow/panetext.h"
 #include "quickwindow/quickwindowtesting.h"
 

@@ -45,7 +45,8 @@ void setTaroFlag(DWORD installed) {
 
 // Windows and processes as a test sets them.
 struct FakeDesktop {
-    std::vector<std::string> titles;
+    // Nothing: the windows cannot be read.
+    std::optional<std::vector<std::string>> titles = std::vector<std::string>();
     std::vector<std::string> processes;
     bool searchable = true;
     std::vector<std::string> warnings;
@@ -57,7 +58,8 @@ struct FakeDesktop {
                     return std::find(processes.begin(), processes.end(), executable) !=
                            processes.end();
                 },
-                [this](const std::string& message) { warnings.push_back(message); }};
+                [this](const std::string& message) { warnings.push_back(message); },
+                [this](const std::string& message) { warnings.push_back("failed: " + message); }};
     }
 };
 
@@ -89,6 +91,7 @@ TEST(RunningApplication, WindowsFirstThenProcesses) {
         bool searchable;
         bool running;
         std::vector<std::string> warnings;
+        bool windowsRead = true;
     };
     const std::string message = "close Word";
     const Case cases[] = {
@@ -107,10 +110,18 @@ TEST(RunningApplication, WindowsFirstThenProcesses) {
          false,
          {}},
         {"processes that cannot be searched", {"Microsoft Word"}, {}, false, true, {message}},
+        {"windows that cannot be read",
+         {},
+         {},
+         true,
+         true,
+         {"failed: 動作中のウィンドウを検索できません。"},
+         false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        FakeDesktop desktop{test.titles, test.processes, test.searchable};
+        FakeDesktop desktop{test.windowsRead ? std::optional(test.titles) : std::nullopt,
+                            test.processes, test.searchable};
         EXPECT_EQ(
             IsApplicationRunning(desktop.sources(), "Microsoft Word", {"WINWORD.EXE"}, message),
             test.running);

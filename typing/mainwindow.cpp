@@ -10,7 +10,8 @@
 #include "framework/appbase.h"
 #include "framework/localizedtext.h"
 #include "framework/storedwindowplace.h"
-#include "framework/workarea.h"
+#include "platform/desktop/ownwindows.h"
+#include "platform/desktop/windowplacement.h"
 #include "platform/led/commandnames.h"
 #include "platform/ui/appcommands.h"
 #include "platform/ui/qtext.h"
@@ -32,6 +33,7 @@
 #include "windowparts/trayicons.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -58,6 +60,7 @@ CommandNames undoNames() {
 MainWindow::MainWindow(VOVUrezoApplication* application)
     : fApplication(application), fKeepsProgram(application != nullptr) {
     theWindow = this;
+    MarkAsServingOthers(*this);
     RegisterKeyraResources();
     fEngineOptionsWatcher = std::make_unique<DravoSharedEngineOptionsRegistryKeyWatcher>(
         SharedEngineOptionsKeyToWatch());
@@ -114,7 +117,12 @@ void MainWindow::registerCommands() {
     commands.OnCommand(ID_ENTER, [this] { OnEnter(); });
     commands.OnUpdate(ID_ENTER, [](CmdUI& ui) { ui.Enable(); });
     commands.OnCommand(ID_HIDE, [this] { HideUnlessPinned(true); });
-    commands.OnUpdate(ID_HIDE, [](CmdUI& ui) { ui.Enable(); });
+    commands.OnUpdate(ID_HIDE, [this](CmdUI& ui) {
+        ui.Enable();
+        // Esc hides the window only when it holds no text.
+        const std::u16string label = ByUILanguageW("H&ide", "非表示(&I)", "&Ocultar");
+        ui.SetText(QString::fromStdU16String(HasText() ? label : label + u"\tESC"));
+    });
     commands.OnCommand(ID_TOGGLE_PIN, [this] { TogglePin(); });
     commands.OnUpdate(ID_TOGGLE_PIN, [this](CmdUI& ui) {
         ui.Enable();
@@ -130,21 +138,19 @@ void MainWindow::registerCommands() {
 bool MainWindow::CreateFrameWindow(HWND) {
     if (fFrameCreated)
         return true;
-    RECT place{kDefaultPlace, kDefaultPlace, kDefaultPlace + kDefaultWidth,
-               kDefaultPlace + kDefaultHeight};
+    QRect place(kDefaultPlace, kDefaultPlace, kDefaultWidth, kDefaultHeight);
     if (fPrefs.GetLongOrWrite("WindowPinned", 1) != 0) {
         const LONG top = ReadWindowCoordinate(fPrefs, "MainWindowTop").value_or(kDefaultPlace);
         const LONG left = ReadWindowCoordinate(fPrefs, "MainWindowLeft").value_or(kDefaultPlace);
-        place = {left, top, left + kDefaultWidth, top + kDefaultHeight};
-        FitRectToWorkArea(place);
+        place = OntoScreens(QRect(int(left), int(top), kDefaultWidth, kDefaultHeight));
     }
     fTitle = kKeyraDisplayName;
     setWindowTitle(QStringFromAnsi(fTitle));
     setWindowIcon(KeyraProgramIcon());
     // A small tool window above the others.
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
-    move(int(place.left), int(place.top));
-    resize(int(place.right - place.left), int(place.bottom - place.top));
+    move(place.topLeft());
+    resize(place.size());
     onCreateClient();
     LoadAccelerators(*this, kAccelerators);
     if (AppBase* app = AppBase::Instance())
@@ -243,6 +249,9 @@ void MainWindow::Select() {
     SetForegroundWindow(HwndOf(this));
     if (fEditView)
         fEditView->setFocus();
+    // The keys typed from now on are ours: the window has the keyboard
+    // before this returns, not when the program next looks at its messages.
+    Desktop::Current().ActivateWindow(HwndOf(this), kDesktopWaitMs);
 }
 
 void MainWindow::SetWindowTitle(const std::string& title) {
@@ -280,11 +289,14 @@ void MainWindow::updatePaneLanguage() {
 void MainWindow::showEvent(QShowEvent* event) {
     FrameWnd::showEvent(event);
     FitToText(true);
-    try {
-        GetTranslationEngine();
-    } catch (...) {
-        // Told when a translation is asked for.
-    }
+    // Started once the window has the keyboard (the first start takes time).
+    QTimer::singleShot(0, this, [this] {
+        try {
+            GetTranslationEngine();
+        } catch (...) {
+            // Told when a translation is asked for.
+        }
+    });
     // A shown window keeps the program for its user: one reference, given
     // back at the close.
     if (!fHoldsApplication && fKeepsProgram) {

@@ -14,7 +14,9 @@
 #include "platform/ui/framewnd.h"
 #include "platform/ui/hwnd.h"
 #include "typing/vovurezopreffile.h"
+#include "windowparts/mycombosourcesinkprogressguy.h"
 #include "windowparts/translatedsentence.h"
+#include "windowparts/windowtranslationjob.h"
 
 #include <memory>
 #include <optional>
@@ -27,9 +29,12 @@ class MainWindowView;
 class QMenu;
 class VOVUrezoApplication;
 
-class MainWindow : public FrameWnd, public AlertingEngineSuiteOwner, public IdleOwner::Idler {
+class MainWindow : public FrameWnd,
+                   public AlertingEngineSuiteOwner,
+                   public IdleOwner::Idler,
+                   public TranslationJobWindow {
 public:
-    class MyComboSourceSinkProgressGuy;
+    using MyComboSourceSinkProgressGuy = ::MyComboSourceSinkProgressGuy;
 
     // Command ids.
     static constexpr UINT ID_ABOUT = 5001;
@@ -105,13 +110,20 @@ public:
     void ResetTranslation();
     void AppendTranslation(const FlatWordRecords& words, uint32_t consumed,
                            const std::u16string& text);
-    std::u16string TakeSourceSlice(uint32_t consumed);
     void ShowProgress(int percent);
-    void NoteJobDone() { fDone = true; }
+    // The job's callbacks: the translation goes into the pane, the progress
+    // into the title every 0.1 seconds.
+    void TakeJobTranslation(const FlatWordRecords& words, uint32_t consumed,
+                            const std::u16string& text) override {
+        AppendTranslation(words, consumed, text);
+    }
+    float JobProgressInterval() const override { return 0.1f; }
+    void NoteJobProgress(int percent) override { ShowProgress(percent); }
+    void NoteJobDone() override;
     virtual ComPtr<IDispatch> GetTranslationEngine();
     void PostEngineState();
     int GetEngineState() const { return fEngineState; }
-    const std::vector<TranslatedSentence>& GetResults() const { return fResults; }
+    const std::vector<TranslatedSentence>& GetResults() const { return fJob.Sentences(); }
     // The word of the translation at pane offset `offset`: [start, end).
     std::optional<std::pair<size_t, size_t>> WordRangeAt(size_t offset);
 
@@ -168,6 +180,8 @@ public:
     void SaveEngineConfiguration(bool locally, const TranslationEngineInfoPtr& description,
                                  IDispatch* options) override;
     void SetStoreEngineConfigurationLocally(bool locally) override;
+    // A new pair's engine is taken at once: the next translation is its.
+    void CurrentEngineChanged(const TranslationEngineInfoPtr& description) override;
 
     // Options: the settings sheet (start page -1: where it was left) and
     // the engine's options editor.
@@ -201,8 +215,6 @@ private:
     void keepTranslation(const std::u16string& text, std::u16string problem);
     void showAgainIfPinned();
 
-    friend class MyComboSourceSinkProgressGuy;
-
     VOVUrezoApplication* fApplication;
     // Made for the program's object: shown, it holds the program.
     bool fKeepsProgram;
@@ -215,14 +227,9 @@ private:
     std::u16string fEngineSourceText;
     std::unique_ptr<DravoSharedEngineOptionsRegistryKeyWatcher> fEngineOptionsWatcher;
     // The job's results.
-    bool fCollecting = true;
-    uint32_t fConsumed = 0;
-    std::vector<TranslatedSentence> fResults;
-    ComPtr<IDispatch> fJob;
+    WindowTranslationJob fJob;
     int fEngineState = kNoEngine;
     bool fEngineFailed = false;
-    MyComboSourceSinkProgressGuy* fCallbackObject = nullptr;
-    ComPtr<IDispatch> fCallbackDispatch;
     // The window's parts.
     MainWindowView* fView = nullptr;
     MainWindowEditView* fEditView = nullptr;

@@ -29,7 +29,7 @@ void MainWindow::SetSourceText(const std::u16string& text) {
     SetFinished(false);
     fSourceText = MakeLfLineEnds(text);
     fEngineSourceText = MakeCrLfLineEnds(fSourceText);
-    fResults.clear();
+    fJob.Sentences().clear();
 }
 
 std::u16string MainWindow::GetSourceText() {
@@ -96,7 +96,7 @@ void MainWindow::OnEnter() {
         return;
     }
     // The engine that had failed started nothing: Enter stays free.
-    if (!fJob)
+    if (!fJob.IsRunning())
         fRunning = false;
 }
 
@@ -114,7 +114,7 @@ void MainWindow::OnSourceEdited() {
     } else {
         fSourceText.clear();
     }
-    fResults.clear();
+    fJob.Sentences().clear();
 }
 
 bool MainWindow::DoIdleTask() {
@@ -177,7 +177,7 @@ std::optional<std::pair<size_t, size_t>> MainWindow::WordRangeAt(size_t offset) 
         return pane;
     };
     size_t start = 0;
-    for (const TranslatedSentence& sentence : fResults) {
+    for (const TranslatedSentence& sentence : fJob.Sentences()) {
         const size_t end = start + sentence.translation.size();
         if (start <= engineOffset && engineOffset <= end) {
             const size_t inside = engineOffset - start;
@@ -191,6 +191,22 @@ std::optional<std::pair<size_t, size_t>> MainWindow::WordRangeAt(size_t offset) 
         start = end;
     }
     return std::nullopt;
+}
+
+void MainWindow::CurrentEngineChanged(const TranslationEngineInfoPtr& description) {
+    TranslationEngineSuiteOwner::CurrentEngineChanged(description);
+    if (description.IsNull())
+        return;
+    AdoptSuiteFor(description);
+    // A translation of the old pair goes; the pane waits for new text.
+    if (fFinished)
+        SetSourceText({});
+    fSourceLanguage.clear();
+    fTargetLanguage.clear();
+    fJob.Sentences().clear();
+    fEngineFailed = false;
+    updatePaneLanguage();
+    PostEngineState();
 }
 
 void MainWindow::SetLanguagePair(const std::string& pair) {

@@ -9,20 +9,7 @@
 #include "framework/lineends.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/sharetitle.h"
-#include "typing/mycombosourcesinkprogressguy.h"
 #include "windowparts/errorloggingalerter.h"
-
-namespace {
-
-// A record stays only when all its ranges lie inside the two texts.
-bool rangesInside(const std::vector<WordRange>& ranges, size_t length) {
-    for (const WordRange& range : ranges)
-        if (range.Start >= length || range.Length > length - range.Start)
-            return false;
-    return true;
-}
-
-} // namespace
 
 void MainWindow::StartTranslationJob() {
     if (fEngineFailed)
@@ -32,31 +19,14 @@ void MainWindow::StartTranslationJob() {
     if (text.empty())
         return;
     ComPtr<IDispatch> engine = GetTranslationEngine();
-    fResults.clear();
-    fCollecting = true;
-    fConsumed = 0;
     ComPtr<ErrorLoggingAlerter> alerter = MakeComObject<ErrorLoggingAlerter>(GetFrameHandle());
     TurnOffMarkupOptions(GetEnginePreferences().get());
-    ComPtr<MyComboSourceSinkProgressGuy> callbacks =
-        MakeComObject<MyComboSourceSinkProgressGuy>(this, text);
-    fCallbackObject = callbacks.get();
-    fCallbackDispatch = static_cast<ITranslationSource*>(callbacks.get());
-    try {
-        fJob = ::StartTranslationJob(engine.get(), fCallbackDispatch.get(), alerter.get());
-    } catch (...) {
-        CancelTranslationJob();
-        throw;
-    }
+    fJob.Start(engine.get(), this, text, alerter.get());
     PostEngineState();
 }
 
 void MainWindow::CancelTranslationJob() {
-    StopTranslationJob(fJob);
-    if (fCallbackObject) {
-        fCallbackObject->DetachWindow();
-        fCallbackObject = nullptr;
-        fCallbackDispatch = nullptr;
-    }
+    fJob.Cancel();
 }
 
 void MainWindow::ResetTranslation() {
@@ -67,28 +37,15 @@ void MainWindow::ResetTranslation() {
     PostEngineState();
 }
 
-std::u16string MainWindow::TakeSourceSlice(uint32_t consumed) {
-    const size_t start = std::min<size_t>(fConsumed, fEngineSourceText.size());
-    std::u16string slice = fEngineSourceText.substr(start, consumed);
-    fConsumed += uint32_t(slice.size());
-    return slice;
-}
-
 void MainWindow::AppendTranslation(const FlatWordRecords& words, uint32_t consumed,
                                    const std::u16string& text) {
-    if (fCollecting && consumed != 0) {
-        TranslatedSentence sentence;
-        sentence.source = TakeSourceSlice(consumed);
-        sentence.translation = text;
-        for (WordAlignmentRecord& record : UnflattenWordRecords(words))
-            if (rangesInside(record.srcRanges, sentence.source.size()) &&
-                rangesInside(record.trgRanges, sentence.translation.size()))
-                sentence.words.push_back(std::move(record));
-        fResults.push_back(std::move(sentence));
-    } else {
-        fCollecting = false;
-    }
+    fJob.Record(fEngineSourceText, words, consumed, text);
     fTranslationText += MakeLfLineEnds(text);
+}
+
+void MainWindow::NoteJobDone() {
+    fDone = true;
+    ShowProgress(-1);
 }
 
 void MainWindow::ShowProgress(int percent) {
@@ -112,7 +69,9 @@ ComPtr<IDispatch> MainWindow::GetTranslationEngine() {
 }
 
 void MainWindow::PostEngineState() {
-    const int state = fJob ? kJobRunning : fSuite.HasEngine() ? kEngineReady : kNoEngine;
+    const int state = fJob.IsRunning()     ? kJobRunning
+                      : fSuite.HasEngine() ? kEngineReady
+                                           : kNoEngine;
     if (state == fEngineState)
         return;
     fEngineState = state;

@@ -55,7 +55,7 @@ void MainWindow::SaveEngineConfiguration(bool locally, const TranslationEngineIn
                                          IDispatch* options) {
     TurnOffMarkupOptions(options);
     TranslationEngineSuiteOwner::SaveEngineConfiguration(locally, description, options);
-    fResults.clear();
+    fJob.Sentences().clear();
 }
 
 void MainWindow::SetStoreEngineConfigurationLocally(bool locally) {

@@ -4,6 +4,7 @@
 
 #include "typing/mainwindow.h"
 
+#include "platform/desktop/userapplication.h"
 #include "platform/led/textfont.h"
 #include "typing/mainwindoweditview.h"
 #include "typing/popupplacement.h"
@@ -13,8 +14,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
-
-#include <unistd.h>
 
 void MainWindow::OnHotKey() {
     // Not under the engine's options editor, which waits on this thread.
@@ -33,22 +32,7 @@ void MainWindow::OnHotKey() {
 }
 
 HWND MainWindow::FindTargetWindow() {
-    Desktop& desktop = Desktop::Current();
-    const std::vector<HWND> windows = desktop.WindowsInZOrder();
-    const HWND active = desktop.ActiveWindow();
-    auto at = std::find(windows.begin(), windows.end(), active);
-    std::vector<HWND> candidates;
-    if (active && at == windows.end())
-        candidates.push_back(active);
-    candidates.insert(candidates.end(), at == windows.end() ? windows.begin() : at, windows.end());
-    const HWND own = fFrameCreated ? HwndOf(this) : nullptr;
-    for (HWND window : candidates) {
-        const std::optional<WindowFacts> facts = desktop.Facts(window);
-        const bool ours = window == own || (facts && facts->processId == int32_t(getpid()));
-        if (!IsWindowToSkip(facts, ours))
-            return window;
-    }
-    return nullptr;
+    return FindUserApplicationWindow(Desktop::Current());
 }
 
 bool MainWindow::PlaceAtCaret() {

@@ -11,12 +11,6 @@ constexpr int kMinHeight = 16;
 
 } // namespace
 
-bool IsWindowToSkip(const std::optional<WindowFacts>& facts, bool ours) {
-    if (!facts || ours || facts->noActivate || facts->topmost || !facts->visible)
-        return true;
-    return facts->title == u"Mode" || facts->title == u"Conv";
-}
-
 std::optional<QPoint> PopupPosition(const CaretPlace& caret, QSize frame, QPoint paneOffset,
                                     const QRect& workArea) {
     if (caret.source == CaretPlace::None)

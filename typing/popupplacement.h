@@ -12,12 +12,6 @@
 #include <string>
 #include <vector>
 
-// Windows that cannot be the target: none, ours, one that never takes the
-// focus or stays on top (pop-ups, docks, input method palettes), an
-// invisible one, and the input method's windows titled exactly "Mode" or
-// "Conv".
-bool IsWindowToSkip(const std::optional<WindowFacts>& facts, bool ours);
-
 // The window's top left for a caret: the pane's left edge at the caret,
 // the window's top just below the caret's line (18 pixels below its top
 // when its height is unknown); never left of 0. Inside the work area: a

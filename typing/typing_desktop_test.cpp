@@ -123,6 +123,23 @@ protected:
         return window;
     }
 
+    // The typing program started and its window hidden again, then an
+    // xterm whose typing goes into `out`, active: the terminal's window.
+    uint32_t startWithTerminal(int& keyra, const std::filesystem::path& out) {
+        std::ofstream(out) << "";
+        keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"}).pid();
+        // The hot key is pressed until the starting program has it: presses
+        // before that would reach the terminal as typing.
+        if (popUp(keyra) == 0)
+            return 0;
+        xdotool("key Escape");
+        ChildProcess& xterm =
+            desktop_->Start("/usr/bin/xterm", {"-u8", "-title", "target", "-e", "/bin/sh", "-c",
+                                               "stty -icanon -echo; cat > " + out.string()});
+        const uint32_t terminal = desktop_->WaitForWindow(xterm.pid(), "target");
+        return terminal != 0 && desktop_->WaitForActive(terminal) ? terminal : 0;
+    }
+
     // A translation shown, then Esc at each step: the focus back in `target`.
     void escapeEachStep(int keyra, uint32_t target) {
         ASSERT_NE(popUp(keyra), 0u);
@@ -212,24 +229,15 @@ TEST_F(TypingDesktopTest, PopUpInAnXtermAndPasteWithShiftInsert) {
     if (!std::filesystem::exists("/usr/bin/xterm"))
         GTEST_SKIP() << "xterm comes from scripts/install-deps";
     const std::filesystem::path out = desktop_->home().path() / "typed.txt";
-    std::ofstream(out) << "";
-    ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"});
-    // The hot key is pressed until the starting program has it: presses
-    // before that would reach the terminal as typing.
-    ASSERT_NE(popUp(keyra.pid()), 0u);
-    xdotool("key Escape");
-    ChildProcess& xterm =
-        desktop_->Start("/usr/bin/xterm", {"-u8", "-title", "target", "-e", "/bin/sh", "-c",
-                                           "stty -icanon -echo; cat > " + out.string()});
-    const uint32_t terminal = desktop_->WaitForWindow(xterm.pid(), "target");
+    int keyra = 0;
+    const uint32_t terminal = startWithTerminal(keyra, out);
     ASSERT_NE(terminal, 0u);
-    ASSERT_TRUE(desktop_->WaitForActive(terminal));
     CommandOutput("printf 'copied before' | xclip -selection clipboard >/dev/null 2>&1");
     const std::vector<int> terminalPlace = geometry(terminal);
     xdotool("mousemove " + std::to_string(terminalPlace[0] + 60) + " " +
             std::to_string(terminalPlace[1] + 40));
 
-    const uint32_t typing = popUp(keyra.pid());
+    const uint32_t typing = popUp(keyra);
     ASSERT_NE(typing, 0u);
     ASSERT_TRUE(desktop_->WaitForActive(typing));
     const std::vector<int> place = geometry(typing);
@@ -255,8 +263,37 @@ TEST_F(TypingDesktopTest, PopUpInAnXtermAndPasteWithShiftInsert) {
     screenshot("typing_desktop_xterm_pasted.png");
 
     // Esc at each step: the terminal gets nothing.
-    escapeEachStep(keyra.pid(), terminal);
+    escapeEachStep(keyra, terminal);
     EXPECT_EQ(fileText(out), japanese);
+}
+
+// What the user types the moment the window is active goes into it, not
+// into the terminal the user was in.
+TEST_F(TypingDesktopTest, KeysTypedAsSoonAsTheWindowIsActiveGoIntoIt) {
+    const std::filesystem::path out = desktop_->home().path() / "typed.txt";
+    int keyra = 0;
+    const uint32_t terminal = startWithTerminal(keyra, out);
+    ASSERT_NE(terminal, 0u);
+
+    xdotool("key ctrl+alt+t");
+    const uint32_t typing = desktop_->WaitForWindow(keyra, "Varnel Ryx Keyra");
+    ASSERT_NE(typing, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(typing));
+    xdotool("type --delay 20 'The dog runs.'");
+    ASSERT_TRUE(Eventually([&] {
+        return SUCCEEDED(CoCreateInstance(CLSID_KeyraApplication, nullptr, CLSCTX_LOCAL_SERVER,
+                                          IidOf<IKeyraApplication>, application_.putVoid()));
+    }));
+    std::u16string source;
+    EXPECT_TRUE(Eventually([&] {
+        BSTR text = nullptr;
+        application_->get_SourceText(&text);
+        source = textOf(text);
+        return source == u"The dog runs.";
+    })) << "the window holds \""
+        << QString::fromStdU16String(source).toStdString() << "\"";
+    screenshot("typing_desktop_typed_at_once.png");
+    EXPECT_EQ(fileText(out), "") << "nothing went into the terminal";
 }
 
 // The object a client holds stays good while the user shows the window
@@ -305,13 +342,7 @@ TEST_F(TypingDesktopTest, ClosingTheWindowOfAProgramTheUserStartedEndsIt) {
 // shows the window, each right click the menu; made resident there, the
 // program outlives a closed window and the hot key shows it again.
 TEST_F(TypingDesktopTest, TheTrayIconsMenuMakesTheProgramResidentForTheHotKey) {
-    if (!std::filesystem::exists("/usr/bin/trayer"))
-        GTEST_SKIP() << "trayer comes from scripts/install-deps";
-    ChildProcess& tray =
-        desktop_->Start("/usr/bin/trayer", {"--edge", "bottom", "--align", "right", "--widthtype",
-                                            "request", "--height", "32", "--transparent", "false"});
-    ASSERT_NE(desktop_->WaitForSelectionOwner("_NET_SYSTEM_TRAY_S0"), 0u);
-    const uint32_t trayWindow = desktop_->WaitForWindow(tray.pid());
+    const uint32_t trayWindow = desktop_->trayWindow();
     ASSERT_NE(trayWindow, 0u);
     ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"});
     const uint32_t icon = desktop_->WaitForDescendant(trayWindow, keyra.pid(), 30000);

@@ -20,7 +20,6 @@
 #include "typing/mainwindoweditview.h"
 #include "typing/mainwindowview.h"
 #include "typing/menuicon.h"
-#include "typing/mycombosourcesinkprogressguy.h"
 #include "typing/myenginechooserbutton.h"
 #include "typing/pastemethod.h"
 #include "typing/popupplacement.h"
@@ -135,33 +134,6 @@ TEST(PopupPlacementTest, UnderTheCaretInsideTheScreenAndNeverAtTheCorner) {
              {"no caret and no pointer: it stays", caret(CaretPlace::None, 0, 0, 0), std::nullopt},
          })
         EXPECT_EQ(PopupPosition(c.caret, frame, pane, screen), c.place) << c.name;
-
-    struct Skip {
-        const char* name;
-        std::optional<WindowFacts> facts;
-        bool ours;
-        bool skipped;
-    };
-    auto facts = [](const char16_t* title, bool visible, bool topmost, bool noActivate) {
-        WindowFacts f;
-        f.title = title;
-        f.visible = visible;
-        f.topmost = topmost;
-        f.noActivate = noActivate;
-        return f;
-    };
-    for (const Skip& c : std::vector<Skip>{
-             {"an editor", facts(u"notes.txt - Mousepad", true, false, false), false, false},
-             {"ours", facts(u"Keyra", true, false, false), true, true},
-             {"gone", std::nullopt, false, true},
-             {"hidden", facts(u"x", false, false, false), false, true},
-             {"topmost", facts(u"x", true, true, false), false, true},
-             {"never active", facts(u"x", true, false, true), false, true},
-             {"input method", facts(u"Conv", true, false, false), false, true},
-             {"Mode", facts(u"Mode", true, false, false), false, true},
-             {"longer than Mode", facts(u"Modem", true, false, false), false, false},
-         })
-        EXPECT_EQ(IsWindowToSkip(c.facts, c.ours), c.skipped) << c.name;
 }
 
 TEST(PopupPlacementTest, TheTextBoxGrowsWithTheTextWithinItsBounds) {
@@ -503,26 +475,37 @@ TEST_F(TypingWindowTest, ThePinTogglesLeavesTheFocusAndWritesOnlyChanges) {
 
 TEST_F(TypingWindowTest, MenusInEveryLanguageAndTheHotKeyItemReadsTheKeysDefault) {
     window->show();
+    auto hideLabel = [&] {
+        QAction item;
+        SetCommandId(&item, MainWindow::ID_HIDE);
+        window->Router().UpdateCommandUI(item);
+        return item.text();
+    };
     struct Case {
         LONG language;
         // Labels of the edit menu: cut and copy.
         std::vector<QString> edit;
         std::vector<QString> tray;
+        // The hide item's, with Esc named while the window holds no text.
+        QString hide;
     };
     for (const Case& c : std::vector<Case>{
              {kUILanguageEnglish,
               {"Cu&t\tCtrl+X", "&Copy\tCtrl+C"},
               {"Edit Hot &Key...", "Dravo Multilingual &Font Options...", "-", "&Help\tF1",
-               "A&bout Dravo Multilingual Keyra", "-", "&Disable Varnel Keyra"}},
+               "A&bout Dravo Multilingual Keyra", "-", "&Disable Varnel Keyra"},
+              "H&ide"},
              {kUILanguageJapanese,
               {"切り取り(&T)\tCtrl+X", "コピー(&C)\tCtrl+C"},
               {"ホットキー変更(&K)...", "共通環境設定(&F)...", "-", "常駐する(&D)", "-",
-               "ヘルプ(&H)\tF1", "バージョン情報(&A)", "-", "閉じる(&C)"}},
+               "ヘルプ(&H)\tF1", "バージョン情報(&A)", "-", "閉じる(&C)"},
+              "非表示(&I)"},
              {2,
               {"Cort&ar\tCtrl+X", "&Copiar\tCtrl+C"},
               {"Editar tecla de &acceso rápido...",
                "Opciones &compartidas de Dravo Multilingual...", "-", "&Ayuda\tF1",
-               "Ac&erca de Dravo Multilingual Keyra", "-", "&Desactivar Dravo Multilingual Keyra"}},
+               "Ac&erca de Dravo Multilingual Keyra", "-", "&Desactivar Dravo Multilingual Keyra"},
+              "&Ocultar"},
          }) {
         UILanguageScope language(c.language);
         // Selected text: cutting is offered.
@@ -534,6 +517,9 @@ TEST_F(TypingWindowTest, MenusInEveryLanguageAndTheHotKeyItemReadsTheKeysDefault
             EXPECT_NE(std::find(edit.begin(), edit.end(), label), edit.end())
                 << c.language << " " << label.toStdString();
         EXPECT_EQ(menuShownBy(*window, [&] { window->ShowTrayMenu(); }), c.tray) << c.language;
+        EXPECT_EQ(hideLabel(), c.hide) << c.language;
+        window->Clear();
+        EXPECT_EQ(hideLabel(), c.hide + "\tESC") << c.language;
     }
 
     // With the hot key switched off the item offers to add one.
@@ -556,6 +542,20 @@ TEST_F(TypingWindowTest, PairCommandsAndCtrlEReachTheChooser) {
     // The same pair again changes nothing.
     window->Router().SendCommand(command);
     EXPECT_EQ(window->GetCurrentLanguagePair(), "Japanese to English");
+
+    // The next translation is the new pair's, and so after the next change.
+    auto translationOf = [&](const std::u16string& text) {
+        window->Clear();
+        type(text);
+        window->OnEnter();
+        return translated() ? window->GetTranslatedText() : std::u16string(u"(none)");
+    };
+    EXPECT_EQ(translationOf(u"The dog runs.").find(u"犬"), std::u16string::npos);
+    const auto englishToJapanese = std::find(pairs.begin(), pairs.end(), "English to Japanese");
+    ASSERT_NE(englishToJapanese, pairs.end());
+    window->Router().SendCommand(EngineChooser_::kFirstPairCommand +
+                                 UINT(englishToJapanese - pairs.begin()));
+    EXPECT_NE(translationOf(u"The dog runs.").find(u"犬"), std::u16string::npos);
 
     // Ctrl+E opens the chooser's menu with the options item last.
     const std::vector<QString> items =

@@ -1,10 +1,9 @@
-// The grabber's rules on the fake desktop: which window is the frontmost,
-// how the copy-command table reads and matches, and the grab itself: the
-// PRIMARY selection first, else a copy whose clipboard is put back, and a
-// hung application reported within the bound.
+// The grabber's rules on the fake desktop: how the copy-command table reads
+// and matches, and the grab itself: the PRIMARY selection first, else a copy
+// whose clipboard is put back, and a hung application reported within the
+// bound.
 
 #include "helpers/grabber/copycommands.h"
-#include "helpers/grabber/frontmostwindow.h"
 #include "helpers/grabber/selectiongrab.h"
 #include "platform/desktop/fakedesktop.h"
 #include "platform/registry/registry.h"
@@ -36,37 +35,6 @@ protected:
 
     FakeDesktop desktop;
 };
-
-TEST_F(GrabberTest, TheFrontmostWindowPassesOverToolAndTopmostWindows) {
-    struct Case {
-        const char* name;
-        WindowFacts above;
-        bool passedOver;
-    };
-    WindowFacts topmost = window(u"Dictionary");
-    topmost.topmost = true;
-    WindowFacts hidden = window(u"Hidden");
-    hidden.visible = false;
-    const std::vector<Case> cases{
-        {"topmost", topmost, true},
-        {"hidden", hidden, true},
-        {"untitled", window(u""), true},
-        {"input method Mode", window(u"Mode"), true},
-        {"input method Conv", window(u"Conv"), true},
-        {"msime98mode", window(u"msime98mode"), true},
-        {"msime98toolbar", window(u"msime98toolbar"), true},
-        {"password manager", window(u"Norton Password Manager"), true},
-        {"a title that begins with Mode", window(u"Mode of transport"), false},
-        {"an ordinary window", window(u"Notes"), false},
-    };
-    for (const Case& c : cases) {
-        FakeDesktop fake;
-        const HWND user = fake.AddWindow(window(u"Letter - Mousepad"));
-        const HWND above = fake.AddWindow(c.above);
-        EXPECT_EQ(FindFrontmostWindow(fake), c.passedOver ? user : above) << c.name;
-    }
-    EXPECT_EQ(FindFrontmostWindow(desktop), nullptr) << "an empty desktop";
-}
 
 void setCopyCommands(const std::u16string& subkey, const std::vector<std::u16string>& values) {
     RemoveCopyCommands();

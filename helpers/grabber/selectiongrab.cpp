@@ -1,7 +1,7 @@
 #include "helpers/grabber/selectiongrab.h"
 
 #include "helpers/grabber/copycommands.h"
-#include "helpers/grabber/frontmostwindow.h"
+#include "platform/desktop/userapplication.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -42,7 +42,7 @@ bool isTerminal(Desktop& desktop, HWND window) {
 } // namespace
 
 SelectionGrab GrabFrontmostSelection(Desktop& desktop, int waitMs) {
-    const HWND window = FindFrontmostWindow(desktop);
+    const HWND window = FindUserApplicationWindow(desktop);
     return window ? GrabSelectionOf(desktop, window, waitMs) : SelectionGrab{};
 }
 

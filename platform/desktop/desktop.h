@@ -30,13 +30,17 @@ struct WindowFacts {
     bool visible = false;
     // Kept above ordinary windows.
     bool topmost = false;
-    // Never takes the focus (a tool palette, a dock, a pop-up).
+    // Never takes the focus (a tool palette, a dock, a panel, the desktop, a
+    // notice, a splash, a pop-up).
     bool noActivate = false;
     // The process that shows it; 0 when it does not say.
     int32_t processId = 0;
     // Its program is a terminal emulator: keys typed into it reach the
     // programs that run in it (Ctrl+C interrupts them).
     bool terminal = false;
+    // One of the suite's windows that serve other applications
+    // (MarkAsServingOthers): never the application the user works in.
+    bool servesOthers = false;
 };
 
 enum class SelectionKind { Clipboard, Primary };
@@ -82,7 +86,12 @@ public:
     // Windows. The active window is the one with the focus; the top-level
     // windows come in their stacking order, the top one first.
     virtual HWND ActiveWindow() = 0;
-    virtual std::vector<HWND> WindowsInZOrder() = 0;
+    // Nothing when the desktop's windows cannot be read.
+    virtual std::optional<std::vector<HWND>> ReadWindowsInZOrder() = 0;
+    // Empty when they cannot be read.
+    std::vector<HWND> WindowsInZOrder() {
+        return ReadWindowsInZOrder().value_or(std::vector<HWND>());
+    }
     virtual std::optional<WindowFacts> Facts(HWND window) = 0;
     // The window inside `topLevel` that has the keyboard focus; `topLevel`
     // itself when the desktop cannot tell.
@@ -90,7 +99,9 @@ public:
     // Whether the two windows belong to one program's connection.
     virtual bool SameProgram(HWND a, HWND b) = 0;
     // Asks the window manager to activate the window and waits until it is
-    // active; false when it is not within the time limit.
+    // active; then it has the keyboard too (the input focus is set on it
+    // when the window manager left that to its program). False when it is
+    // not active within the time limit.
     virtual bool ActivateWindow(HWND window, int timeoutMs) = 0;
     // Whether the program of the window answers the window manager's ping
     // within the time; true when it cannot be asked.

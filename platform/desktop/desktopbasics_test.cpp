@@ -1,16 +1,22 @@
 // The parts of the desktop layer that need no X server: named mutexes, the
-// process list and autostart entries.
+// process list, autostart entries, and the walk to the user's application
+// on the fake desktop.
 
 #include "platform/desktop/autostart.h"
+#include "platform/desktop/fakedesktop.h"
 #include "platform/desktop/namedmutex.h"
 #include "platform/desktop/ownwindows.h"
 #include "platform/desktop/processlist.h"
+#include "platform/desktop/userapplication.h"
+#include "platform/desktop/windowplacement.h"
 #include "platform/testing/childprocess.h"
 #include "platform/testing/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 
 #include <csignal>
 #include <cstdlib>
@@ -98,6 +104,96 @@ TEST(OwnWindowsTest, AShapeIsThePicturesPixelsThatAreNotWhite) {
     const QRegion shape = OpaqueRegion(picture);
     EXPECT_EQ(shape, QRegion(QRect(1, 0, 2, 1)) + QRegion(QRect(3, 1, 1, 1)));
     EXPECT_TRUE(OpaqueRegion(QImage()).isEmpty());
+}
+
+WindowFacts applicationWindow(std::u16string title, int32_t process = 100) {
+    WindowFacts facts;
+    facts.title = std::move(title);
+    facts.visible = true;
+    facts.processId = process;
+    return facts;
+}
+
+TEST(UserApplicationTest, WindowsNoUserWorksInArePassedOver) {
+    struct Case {
+        const char* name;
+        WindowFacts above;
+        bool passedOver;
+    };
+    auto with = [](auto change) {
+        WindowFacts facts = applicationWindow(u"Panel");
+        change(facts);
+        return facts;
+    };
+    const std::vector<Case> cases{
+        {"kept on top", with([](WindowFacts& f) { f.topmost = true; }), true},
+        {"hidden", with([](WindowFacts& f) { f.visible = false; }), true},
+        {"a dock or a tray", with([](WindowFacts& f) { f.noActivate = true; }), true},
+        {"the suite's, serving others", with([](WindowFacts& f) { f.servesOthers = true; }), true},
+        {"this program's", applicationWindow(u"Keyra", int32_t(getpid())), true},
+        {"untitled", applicationWindow(u""), true},
+        {"input method Mode", applicationWindow(u"Mode"), true},
+        {"input method Conv", applicationWindow(u"Conv"), true},
+        {"msime98mode", applicationWindow(u"msime98mode"), true},
+        {"msime98toolbar", applicationWindow(u"msime98toolbar"), true},
+        {"password manager", applicationWindow(u"Norton Password Manager"), true},
+        {"a title that begins with Mode", applicationWindow(u"Mode of transport"), false},
+        {"an ordinary window", applicationWindow(u"Notes"), false},
+    };
+    for (const Case& c : cases) {
+        FakeDesktop desktop;
+        const HWND user = desktop.AddWindow(applicationWindow(u"Letter - Mousepad"));
+        const HWND above = desktop.AddWindow(c.above);
+        EXPECT_EQ(FindUserApplicationWindow(desktop), c.passedOver ? user : above) << c.name;
+        // Active, it is passed over just the same.
+        desktop.SetActive(above);
+        EXPECT_EQ(FindUserApplicationWindow(desktop), c.passedOver ? user : above) << c.name;
+    }
+}
+
+TEST(UserApplicationTest, TheActiveWindowComesFirst) {
+    FakeDesktop desktop;
+    EXPECT_EQ(FindUserApplicationWindow(desktop), nullptr) << "an empty desktop";
+    const HWND terminal = desktop.AddWindow(applicationWindow(u"Terminal"));
+    const HWND editor = desktop.AddWindow(applicationWindow(u"Letter - Mousepad"));
+    EXPECT_EQ(FindUserApplicationWindow(desktop), editor) << "no active window: the top one";
+    desktop.SetActive(terminal);
+    EXPECT_EQ(FindUserApplicationWindow(desktop), terminal);
+}
+
+TEST(WindowPlacementTest, AStoredPlaceIsKeptOnTheScreens) {
+    static int argc = 1;
+    static char name[] = "platform_desktop_test";
+    static char* argv[] = {name, nullptr};
+    // The offscreen platform: one screen, its work area the whole of it.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!qGuiApp)
+        new QGuiApplication(argc, argv);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(area.isValid());
+    const QPoint far = area.bottomRight() + QPoint(4000, 4000);
+    struct Case {
+        const char* name;
+        QRect stored;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {"on the screen: kept", QRect(area.topLeft() + QPoint(10, 20), QSize(200, 100)),
+         QRect(area.topLeft() + QPoint(10, 20), QSize(200, 100))},
+        {"partly off the right and bottom edges: moved in",
+         QRect(area.bottomRight() - QPoint(50, 50), QSize(200, 100)),
+         QRect(area.bottomRight() + QPoint(1, 1) - QPoint(200, 100), QSize(200, 100))},
+        {"on a screen that is gone, far right", QRect(far, QSize(200, 100)),
+         QRect(area.bottomRight() + QPoint(1, 1) - QPoint(200, 100), QSize(200, 100))},
+        {"on a screen that is gone, far left", QRect(QPoint(-5000, -5000), QSize(200, 100)),
+         QRect(area.topLeft(), QSize(200, 100))},
+        {"larger than the screen: cut to it", QRect(area.topLeft(), area.size() * 2), area},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OntoScreens(c.stored), c.placed) << c.name;
+    EXPECT_TRUE(OnAScreen(area.center()));
+    EXPECT_FALSE(OnAScreen(far));
+    EXPECT_FALSE(OnAScreen(area.topLeft() - QPoint(1, 1)));
 }
 
 TEST(AutostartTest, ExecLinesQuoteAsTheDesktopEntrySpecificationSays) {

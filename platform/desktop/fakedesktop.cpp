@@ -42,7 +42,7 @@ void FakeDesktop::SetKeyDown(UINT virtualKey, bool down) {
         down_.erase(virtualKey);
 }
 
-std::vector<HWND> FakeDesktop::WindowsInZOrder() {
+std::optional<std::vector<HWND>> FakeDesktop::ReadWindowsInZOrder() {
     std::vector<HWND> handles;
     for (const Window& window : windows_)
         handles.push_back(window.handle);

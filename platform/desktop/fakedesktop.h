@@ -50,7 +50,7 @@ public:
     static HWND Ours() { return reinterpret_cast<HWND>(uintptr_t(0xfe000001)); }
 
     HWND ActiveWindow() override { return active_; }
-    std::vector<HWND> WindowsInZOrder() override;
+    std::optional<std::vector<HWND>> ReadWindowsInZOrder() override;
     std::optional<WindowFacts> Facts(HWND window) override;
     HWND FocusWindowOf(HWND topLevel) override;
     bool SameProgram(HWND a, HWND b) override;

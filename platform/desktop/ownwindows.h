@@ -2,14 +2,25 @@
 // Our own windows as the desktop treats them: kept above ordinary windows,
 // or shown without ever taking the focus from the user's application.
 
+#include <QColor>
 #include <QRegion>
 
 class QImage;
 class QWidget;
 
+// The window serves other applications (a translation window, a panel):
+// the programs looking for the application the user works in pass over it.
+// Holds for the window's life. The mark is this property on its X window.
+void MarkAsServingOthers(QWidget& window);
+inline constexpr char kServesOthersProperty[] = "_QUORIN_SERVES_OTHERS";
+
+// What the desktop shows of the window from the moment it maps until the
+// program paints it (and where it does not): `colour`, not black.
+void SetWindowBackdrop(QWidget& window, QColor colour);
+
 // Changes a shown window in place, without hiding it.
 void SetWindowTopmost(QWidget& window, bool topmost);
-// Before the window is first shown.
+// Before the window is first shown. Its tooltips show all the same.
 void SetWindowNoActivate(QWidget& window);
 
 // The pixels of a picture that are not pure white (nor transparent), as

@@ -1,11 +1,13 @@
 #include "platform/desktop/x11desktop.h"
 
 #include "platform/desktop/accessiblecaret.h"
+#include "platform/desktop/ownwindows.h"
 #include "platform/desktop/processlist.h"
 
 #include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
+#include <QGuiApplication>
 #include <QString>
 
 #include <algorithm>
@@ -80,17 +82,17 @@ HWND X11Desktop::ActiveWindow() {
     return nullptr;
 }
 
-std::vector<HWND> X11Desktop::WindowsInZOrder() {
+std::optional<std::vector<HWND>> X11Desktop::ReadWindowsInZOrder() {
     std::vector<HWND> windows;
     if (!x_.ok())
-        return windows;
+        return std::nullopt;
     std::vector<uint32_t> stacking = x_.cardinals(x_.root(), "_NET_CLIENT_LIST_STACKING");
     if (stacking.empty()) {
         // Without a window manager the children of the root that name a class.
         XcbPtr<xcb_query_tree_reply_t> tree =
             x_.reply<xcb_query_tree_reply_t>(xcb_query_tree(x_.get(), x_.root()));
         if (!tree)
-            return windows;
+            return std::nullopt;
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
             if (x_.property(children[i], XCB_ATOM_WM_CLASS))
@@ -130,32 +132,40 @@ std::optional<WindowFacts> X11Desktop::Facts(HWND handle) {
     const std::vector<uint32_t> types = x_.cardinals(window, "_NET_WM_WINDOW_TYPE");
     bool passiveType = false;
     for (const char* type : {"_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_DESKTOP",
-                             "_NET_WM_WINDOW_TYPE_NOTIFICATION", "_NET_WM_WINDOW_TYPE_TOOLTIP"})
+                             "_NET_WM_WINDOW_TYPE_NOTIFICATION", "_NET_WM_WINDOW_TYPE_SPLASH",
+                             "_NET_WM_WINDOW_TYPE_TOOLTIP"})
         passiveType = passiveType || hasAtom(types, x_.atom(type));
     facts.noActivate = refusesInput || passiveType || attributes->override_redirect;
+    facts.servesOthers = !x_.cardinals(window, kServesOthersProperty).empty();
     if (std::vector<uint32_t> pid = x_.cardinals(window, "_NET_WM_PID"); !pid.empty())
         facts.processId = int32_t(pid[0]);
     facts.terminal = facts.processId > 0 && ProcessHoldsTerminal(facts.processId);
     return facts;
 }
 
-HWND X11Desktop::FocusWindowOf(HWND topLevel) {
-    if (!x_.ok())
-        return topLevel;
+xcb_window_t X11Desktop::focusInside(xcb_window_t topLevel) {
     XcbPtr<xcb_get_input_focus_reply_t> focus =
         x_.reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(x_.get()));
     if (!focus)
-        return topLevel;
-    for (xcb_window_t window = focus->focus; window != XCB_NONE && window != x_.root();) {
-        if (window == toWindow(topLevel))
-            return toHwnd(focus->focus);
+        return XCB_NONE;
+    for (xcb_window_t window = focus->focus;
+         window != XCB_NONE && window != XCB_INPUT_FOCUS_POINTER_ROOT && window != x_.root();) {
+        if (window == topLevel)
+            return focus->focus;
         XcbPtr<xcb_query_tree_reply_t> tree =
             x_.reply<xcb_query_tree_reply_t>(xcb_query_tree(x_.get(), window));
         if (!tree)
             break;
         window = tree->parent;
     }
-    return topLevel;
+    return XCB_NONE;
+}
+
+HWND X11Desktop::FocusWindowOf(HWND topLevel) {
+    if (!x_.ok())
+        return topLevel;
+    const xcb_window_t focus = focusInside(toWindow(topLevel));
+    return focus != XCB_NONE ? toHwnd(focus) : topLevel;
 }
 
 bool X11Desktop::SameProgram(HWND a, HWND b) {
@@ -169,8 +179,12 @@ bool X11Desktop::ActivateWindow(HWND handle, int timeoutMs) {
     const xcb_window_t window = toWindow(handle);
     if (!x_.ok() || window == XCB_NONE)
         return false;
+    // A window of ours just shown is mapped before it is asked to be active.
+    if (auto* qt =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        xcb_flush(qt->connection());
     if (ActiveWindow() == handle)
-        return true;
+        return takeInputFocus(window);
     const xcb_atom_t active = x_.atom("_NET_ACTIVE_WINDOW");
     if (!x_.property(x_.root(), active)) {
         // No window manager: raise it and give it the focus ourselves.
@@ -194,7 +208,7 @@ bool X11Desktop::ActivateWindow(HWND handle, int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (ActiveWindow() == handle)
-            return true;
+            return takeInputFocus(window);
         const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
                                  end - std::chrono::steady_clock::now())
                                  .count());
@@ -209,6 +223,20 @@ bool X11Desktop::ActivateWindow(HWND handle, int timeoutMs) {
             },
             left);
     }
+}
+
+// Active is not yet having the keyboard: the window manager may leave the
+// input focus to the program, which sets it when it gets round to it. The
+// keys typed meanwhile would go to the window the user left.
+bool X11Desktop::takeInputFocus(xcb_window_t window) {
+    if (focusInside(window) != XCB_NONE)
+        return true;
+    XcbPtr<xcb_get_window_attributes_reply_t> attributes =
+        x_.reply<xcb_get_window_attributes_reply_t>(xcb_get_window_attributes(x_.get(), window));
+    if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+        xcb_set_input_focus(x_.get(), XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    x_.sync();
+    return true;
 }
 
 bool X11Desktop::IsResponding(HWND handle, int timeoutMs) {

@@ -16,7 +16,7 @@ public:
     ~X11Desktop() override;
 
     HWND ActiveWindow() override;
-    std::vector<HWND> WindowsInZOrder() override;
+    std::optional<std::vector<HWND>> ReadWindowsInZOrder() override;
     std::optional<WindowFacts> Facts(HWND window) override;
     HWND FocusWindowOf(HWND topLevel) override;
     bool SameProgram(HWND a, HWND b) override;
@@ -25,6 +25,7 @@ public:
 
     bool RegisterHotKey(int id, UINT modifiers, UINT virtualKey) override;
     void UnregisterHotKey(int id) override;
+
     bool PressChord(const std::vector<UINT>& virtualKeys) override;
     bool ReleaseKey(UINT virtualKey) override;
     bool KeyIsDown(UINT virtualKey) override;
@@ -45,6 +46,9 @@ private:
     };
 
     void handle(const xcb_generic_event_t& event);
+    bool takeInputFocus(xcb_window_t window);
+    // The window with the input focus when it is `topLevel` or inside it.
+    xcb_window_t focusInside(xcb_window_t topLevel);
     void watchSelections();
     xcb_atom_t selectionAtom(SelectionKind kind);
     std::optional<QByteArray> convert(xcb_atom_t selection, xcb_atom_t target, int timeoutMs,
@@ -57,6 +61,7 @@ private:
 
     X11Connection x_;
     X11SelectionServer selections_{x_};
+
     std::map<int, HotKey> hotKeys_;
     // The keyboard's symbols, key by key from the first key code.
     std::vector<xcb_keysym_t> keySymbols_;

@@ -1,12 +1,13 @@
 // The desktop layer on a real X server with openbox and the AT-SPI bus, as
 // the programs meet it: hot keys pressed with xdotool (and one another
 // program holds), clipboard changes made by xclip, what we put on the
-// clipboard read by xclip, the windows and the caret of mousepad, our tray
-// icon embedded in a system tray (trayer) and clicked.
+// clipboard read by xclip, the windows and the caret of mousepad under the
+// tray's dock window, our tray icon embedded in that tray and clicked.
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/ownwindows.h"
 #include "platform/desktop/trayicon.h"
+#include "platform/desktop/userapplication.h"
 #include "platform/testing/virtualdesktop.h"
 
 #include <gtest/gtest.h>
@@ -195,13 +196,17 @@ TEST_F(X11DesktopTest, MousepadsWindowItsFactsActivationAndCaret) {
     EXPECT_EQ(facts->processId, editor.pid());
     EXPECT_TRUE(facts->visible);
     EXPECT_FALSE(facts->topmost);
-    EXPECT_EQ(desktop().WindowsInZOrder().front(), handle);
+    // The tray's dock window stands above it: mousepad is the application
+    // the user works in all the same.
+    EXPECT_NE(desktop().WindowsInZOrder().front(), handle);
+    EXPECT_EQ(FindUserApplicationWindow(desktop()), handle);
 
     // A topmost window of ours goes above it without taking the focus.
     QWidget palette;
     palette.setWindowTitle("palette");
     palette.resize(120, 60);
     SetWindowNoActivate(palette);
+    MarkAsServingOthers(palette);
     palette.show();
     SetWindowTopmost(palette, true);
     const HWND ours = HwndOf(&palette);
@@ -209,6 +214,7 @@ TEST_F(X11DesktopTest, MousepadsWindowItsFactsActivationAndCaret) {
         std::optional<WindowFacts> own = desktop().Facts(ours);
         return own && own->topmost && own->visible;
     }));
+    EXPECT_TRUE(desktop().Facts(ours)->servesOthers);
     EXPECT_EQ(desktop().ActiveWindow(), handle);
     EXPECT_FALSE(desktop().SameProgram(ours, handle));
 
@@ -240,11 +246,7 @@ TEST_F(X11DesktopTest, MousepadsWindowItsFactsActivationAndCaret) {
 }
 
 TEST_F(X11DesktopTest, OurTrayIconIsEmbeddedInTheSystemTrayAndToldEveryPress) {
-    ChildProcess& tray =
-        screen().Start("/usr/bin/trayer", {"--edge", "top", "--align", "right", "--widthtype",
-                                           "request", "--height", "32", "--transparent", "false"});
-    ASSERT_NE(screen().WaitForSelectionOwner("_NET_SYSTEM_TRAY_S0"), 0u);
-    const uint32_t panel = screen().WaitForWindow(tray.pid());
+    const uint32_t panel = screen().trayWindow();
     ASSERT_NE(panel, 0u);
     QPixmap picture(32, 32);
     picture.fill(Qt::darkRed);

@@ -61,7 +61,7 @@ std::string ShellQuoted(const std::string& text) {
 
 bool VirtualDesktop::Available(bool accessibility) {
     return installed("/usr/bin/Xvfb") && installed("/usr/bin/xdotool") &&
-           installed("/usr/bin/openbox") &&
+           installed("/usr/bin/openbox") && installed("/usr/bin/trayer") &&
            (!accessibility ||
             (installed("/usr/libexec/at-spi-bus-launcher") && installed("/usr/bin/gdbus")));
 }
@@ -111,9 +111,37 @@ VirtualDesktop::VirtualDesktop(Options options) : options_(options) {
             x_.reset();
             return;
         }
+        if (options_.tray && !startTray()) {
+            x_.reset();
+            return;
+        }
     }
     if (options_.accessibility)
         startAccessibility();
+}
+
+bool VirtualDesktop::startTray() {
+    // trayer now and then dies as it starts: it is started again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ChildProcess& tray =
+            Start("/usr/bin/trayer",
+                  {"--edge", "bottom", "--align", "right", "--widthtype", "request", "--height",
+                   "32", "--transparent", "false", "--SetPartialStrut", "true"});
+        waitUntil(
+            [&] {
+                trayWindow_ = 0;
+                for (uint32_t window : clientWindows())
+                    if (WindowProcess(window) == tray.pid() && isViewable(window))
+                        trayWindow_ = window;
+                return trayWindow_ != 0 || tray.waitFor(0).has_value();
+            },
+            kStartMs);
+        if (trayWindow_ && WaitForSelectionOwner("_NET_SYSTEM_TRAY_S0", kStartMs))
+            return true;
+        trayWindow_ = 0;
+        std::erase_if(programs_, [&](const auto& program) { return program.get() == &tray; });
+    }
+    return false;
 }
 
 VirtualDesktop::~VirtualDesktop() {
@@ -214,6 +242,15 @@ uint32_t VirtualDesktop::ActiveWindow() {
     return active.size() == 1 ? active[0] : 0;
 }
 
+bool VirtualDesktop::isViewable(uint32_t window) {
+    // Told of its mapping and its title from now on.
+    const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(x_->get(), window, XCB_CW_EVENT_MASK, &events);
+    XcbPtr<xcb_get_window_attributes_reply_t> attributes =
+        x_->reply<xcb_get_window_attributes_reply_t>(xcb_get_window_attributes(x_->get(), window));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 uint32_t VirtualDesktop::WaitForWindow(int processId, const std::string& title, int timeoutMs) {
     uint32_t found = 0;
     waitUntil(
@@ -221,15 +258,7 @@ uint32_t VirtualDesktop::WaitForWindow(int processId, const std::string& title, 
             for (uint32_t window : clientWindows()) {
                 if (processId > 0 && WindowProcess(window) != processId)
                     continue;
-                // Told of its mapping and its title from now on.
-                const uint32_t events =
-                    XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-                xcb_change_window_attributes(x_->get(), window, XCB_CW_EVENT_MASK, &events);
-                XcbPtr<xcb_get_window_attributes_reply_t> attributes =
-                    x_->reply<xcb_get_window_attributes_reply_t>(
-                        xcb_get_window_attributes(x_->get(), window));
-                if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-                    WindowTitle(window).find(title) != std::string::npos) {
+                if (isViewable(window) && WindowTitle(window).find(title) != std::string::npos) {
                     found = window;
                     return true;
                 }

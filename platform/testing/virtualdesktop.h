@@ -1,7 +1,9 @@
 #pragma once
 // A user's desktop for tests that act on real applications: a virtual X
 // server on a display number it picks itself (Xvfb -displayfd), with the
-// openbox window manager and, where asked, the AT-SPI accessibility bus;
+// openbox window manager, a notification area (trayer, a dock window along
+// the bottom edge, on top of the stacking order as on a user's desktop)
+// and, where asked, the AT-SPI accessibility bus;
 // applications started on it, waits for their windows, and pictures of the
 // screen. DISPLAY points at it while it lives. Every wait is a wait on an
 // X event (or a bus name) with a time limit. What the desktop's programs
@@ -27,6 +29,8 @@ public:
         bool windowManager = true;
         // The AT-SPI bus, with accessibility on for GTK and Qt programs.
         bool accessibility = false;
+        // The notification area (with the window manager only).
+        bool tray = true;
     };
 
     VirtualDesktop();
@@ -40,6 +44,8 @@ public:
 
     bool ready() const { return x_ != nullptr; }
     const std::string& display() const { return display_; }
+    // The notification area's dock window; 0 without one.
+    uint32_t trayWindow() const { return trayWindow_; }
     // A home folder of the desktop's own (HOME and the XDG folders point into it).
     const TempDir& home() const { return home_; }
 
@@ -75,8 +81,12 @@ public:
 private:
     bool waitUntil(const std::function<bool()>& holds, int timeoutMs);
     void startAccessibility();
+    bool startTray();
     void setEnvironment(const std::string& name, const std::optional<std::string>& value);
     std::vector<uint32_t> clientWindows();
+    // Whether the window is shown; its mapping and title wake the waits
+    // from now on.
+    bool isViewable(uint32_t window);
     std::string log() const;
 
     Options options_;
@@ -84,6 +94,7 @@ private:
     std::unique_ptr<ChildProcess> server_;
     std::vector<std::unique_ptr<ChildProcess>> programs_;
     std::string display_;
+    uint32_t trayWindow_ = 0;
     // The environment as it was before the desktop set it.
     std::vector<std::pair<std::string, std::optional<std::string>>> previousEnvironment_;
     std::unique_ptr<X11Connection> x_;

@@ -5,7 +5,33 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A program whose file was replaced while it runs (as an upgrade does) is
+// named by the kernel with this after the path; the program is installed
+// without it.
+constexpr std::string_view kDeletedSuffix = " (deleted)";
+
+bool sameFile(const std::string& path, const char* other) {
+    struct stat first {};
+    struct stat second {};
+    return stat(path.c_str(), &first) == 0 && stat(other, &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::string installedPath(std::string path) {
+    // A file that is really named so is taken as it is.
+    if (path.ends_with(kDeletedSuffix) && !sameFile(path, "/proc/self/exe"))
+        path.resize(path.size() - kDeletedSuffix.size());
+    return path;
+}
+
+} // namespace
 
 DWORD GetModuleFileNameA(void* module, LPSTR buffer, DWORD size) {
     if (module || !buffer || size == 0) {
@@ -13,7 +39,8 @@ DWORD GetModuleFileNameA(void* module, LPSTR buffer, DWORD size) {
         return 0;
     }
     std::error_code error;
-    std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    const std::string path =
+        installedPath(std::filesystem::read_symlink("/proc/self/exe", error).string());
     if (error) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The program file's path, as GetModuleFileNameA gives it for the program
-// itself (module null).
+// itself (module null): where it is installed, also after its file was
+// replaced while it runs.
 
 #include "platform/win/wintypes.h"
 
