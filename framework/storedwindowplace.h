@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 inline constexpr LONG kFarthestWindowCoordinate = 32767;
 inline constexpr LONG kWidestWindow = 32767;
@@ -18,3 +19,6 @@ std::optional<LONG> ReadWindowExtent(RegistryInterface& prefs, const std::string
 // The values <prefix>Left, <prefix>Top, <prefix>Width and <prefix>Height;
 // each one missing or damaged is taken from `fallback`.
 RECT ReadWindowRect(RegistryInterface& prefs, const std::string& prefix, const RECT& fallback);
+// The corner "<left>, <top>" a program stored as text, each edge within
+// ±kFarthestWindowCoordinate; nothing for any other text.
+std::optional<POINT> WindowCornerFromText(std::string_view text);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <climits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -66,5 +67,32 @@ TEST_F(StoredWindowPlace, DamagedValuesGiveTheFallbacks) {
         for (auto [name, value] : c.stored)
             prefs.SetLong(name, value);
         EXPECT_EQ(edges(ReadWindowRect(prefs, "W", fallback)), edges(c.expected));
+    }
+}
+
+TEST(StoredWindowCorner, OnlyACornerAScreenCanHaveIsRead) {
+    struct Case {
+        const char* text;
+        std::optional<std::pair<LONG, LONG>> expected;
+    };
+    const Case cases[] = {
+        {"120, -40", std::pair<LONG, LONG>{120, -40}},
+        {"0,0", std::pair<LONG, LONG>{0, 0}},
+        {"32767, -32767", std::pair<LONG, LONG>{32767, -32767}},
+        {"99999999999, -99999999999", std::nullopt},
+        {"32768, 0", std::nullopt},
+        {"-2147483648, 0", std::nullopt},
+        {"12", std::nullopt},
+        {"12; 30", std::nullopt},
+        {"", std::nullopt},
+        {"left, top", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<POINT> corner = WindowCornerFromText(c.text);
+        ASSERT_EQ(corner.has_value(), c.expected.has_value());
+        if (corner) {
+            EXPECT_EQ(std::make_pair(corner->x, corner->y), *c.expected);
+        }
     }
 }

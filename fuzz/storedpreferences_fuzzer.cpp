@@ -1,10 +1,10 @@
 // Fuzzes the readers of stored preferences with damaged records: any type,
 // any number and any length for the values the programs read at start (the
-// shared fonts, the UI language, window places, pauses and waits),
-// and any bytes for a font kept in a workspace file. Every reader gives a
-// value its users can take, or its default: a font with sizes a screen can
-// draw, a window rectangle whose sums do not overflow, a number within its
-// bounds.
+// shared fonts, the UI language, window places and corners, pauses and
+// waits), and any bytes for a font kept in a workspace file. Every reader
+// gives a value its users can take, or its default: a font with sizes a
+// screen can draw, a window rectangle whose sums do not overflow, a number
+// within its bounds.
 
 #include "framework/commonpreffiles.h"
 #include "framework/fontprefs.h"
@@ -180,5 +180,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int planted = 0; planted < 24 && !in.empty(); ++planted)
         plantOne(in, hugeLeft);
     readEverything();
+    // A window's corner as the panel keeps it, as text.
+    std::string corner;
+    for (char16_t c : in.text(u"0123456789-, "))
+        corner.push_back(char(c));
+    if (const std::optional<POINT> read = WindowCornerFromText(corner))
+        FuzzCheck(read->x >= -kFarthestWindowCoordinate && read->x <= kFarthestWindowCoordinate &&
+                      read->y >= -kFarthestWindowCoordinate && read->y <= kFarthestWindowCoordinate,
+                  "a corner read lies on a screen's coordinates");
     return 0;
 }
