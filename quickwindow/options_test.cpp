@@ -19,12 +19,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 
 namespace {
@@ -147,8 +145,8 @@ TEST_F(OptionsTest, TheTypingPauseIsKeptWithinItsRange) {
     }
 }
 
-// Stored values no window can have open it at its default size on the screen,
-// with the default typing pause and hot key.
+// Stored values no window can have open it at its default size, with the
+// default typing pause and hot key; where it goes is the window manager's.
 TEST_F(OptionsTest, DamagedStoredValuesGiveTheDefaults) {
     struct Case {
         const char* name;
@@ -169,7 +167,6 @@ TEST_F(OptionsTest, DamagedStoredValuesGiveTheDefaults) {
           {"UseHotKey", 1},
           {"HotKey", 0x7fff0000}}},
     };
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window.reset();
@@ -179,7 +176,6 @@ TEST_F(OptionsTest, DamagedStoredValuesGiveTheDefaults) {
         window->SetClock([this] { return clock; });
         ASSERT_TRUE(window->CreateFrameWindow(nullptr));
         EXPECT_EQ(window->size(), QSize(400, 300));
-        EXPECT_TRUE(area.contains(window->frameGeometry().topLeft()));
         runSheet(
             MainWindow::ID_OPTIONS,
             [&](QDialog& sheet) {
