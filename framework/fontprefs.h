@@ -6,8 +6,8 @@
 
 #include <string>
 
-// With `useStored`, a stored value of exactly 60 bytes wins; opening the
-// shared "Fonts" key may throw RegistryEntryNotFound.
+// With `useStored`, a sound stored record (framework/fontrecord.h) wins;
+// opening the shared "Fonts" key may throw RegistryEntryNotFound.
 LOGFONTA GetFontPref(const std::string& language, bool useStored);
 LOGFONTA GetFontPrefW(const std::u16string& language, bool useStored);
 

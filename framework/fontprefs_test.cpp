@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,10 +41,15 @@ bool sameFont(const LOGFONTA& a, const LOGFONTA& b) {
 
 } // namespace
 
-TEST_F(FontPrefs, StoredValuesOfExactly60BytesWin) {
+TEST_F(FontPrefs, SoundStoredValuesOfExactly60BytesWin) {
     const LOGFONTA stored = storedFont("IPAGothic");
     const std::vector<BYTE> bytes = bytesOf(stored);
     const LOGFONTA fallback = DefaultFontForCharset(SHIFTJIS_CHARSET);
+    const auto damaged = [&](void (*damage)(LOGFONTA&)) {
+        LOGFONTA font = stored;
+        damage(font);
+        return bytesOf(font);
+    };
     struct Case {
         const char* name;
         DWORD type;
@@ -61,6 +67,16 @@ TEST_F(FontPrefs, StoredValuesOfExactly60BytesWin) {
          }(),
          false},
         {"not binary", REG_SZ, bytes, false},
+        {"the lowest height", REG_BINARY, damaged([](LOGFONTA& f) { f.lfHeight = INT_MIN; }),
+         false},
+        {"a height no screen shows", REG_BINARY, damaged([](LOGFONTA& f) { f.lfHeight = 2049; }),
+         false},
+        {"the widest width", REG_BINARY, damaged([](LOGFONTA& f) { f.lfWidth = INT_MAX; }), false},
+        {"a weight past the heaviest", REG_BINARY, damaged([](LOGFONTA& f) { f.lfWeight = 1001; }),
+         false},
+        {"a negative weight", REG_BINARY, damaged([](LOGFONTA& f) { f.lfWeight = -1; }), false},
+        {"more than a turn", REG_BINARY, damaged([](LOGFONTA& f) { f.lfEscapement = 3601; }),
+         false},
     };
     for (const Case& c : cases) {
         plant(kFontsKey, "Japanese", c.type, c.data);

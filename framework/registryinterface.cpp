@@ -16,14 +16,18 @@ template <typename Work> LONG withKey(RegistryInterface& file, Work work) {
     }
 }
 
-// Asks for type and size, then reads the whole value.
+// Asks for type and size, then reads the whole value. A value longer than
+// any preference the programs write is damaged, and is not read.
 bool readValue(RegistryInterface& file, const std::string& name, DWORD& type,
                std::vector<BYTE>& data) {
+    constexpr DWORD kLongestPreference = 1 << 20;
     return withKey(file, [&](HKEY key) {
                DWORD size = 0;
                if (LONG result =
                        RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size))
                    return result;
+               if (size > kLongestPreference)
+                   return ERROR_MORE_DATA;
                data.resize(size);
                LONG result =
                    RegQueryValueExA(key, name.c_str(), nullptr, &type, data.data(), &size);

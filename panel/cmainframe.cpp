@@ -1,6 +1,7 @@
 #include "panel/cmainframe.h"
 
 #include "framework/appbase.h"
+#include "framework/storedwindowplace.h"
 #include "panel/cpanelsetting.h"
 #include "panel/panelabout.h"
 #include "panel/panelcaption.h"
@@ -165,12 +166,11 @@ std::optional<QPoint> CMainFrame::savedPosition() const {
     std::string text;
     if (!QnDockPrefFile("PanelInfo").GetString("Position", text))
         return std::nullopt;
-    int left = 0;
-    int top = 0;
     // A place on none of the screens comes back to the top left.
-    if (std::sscanf(text.c_str(), "%d, %d", &left, &top) != 2 || !OnAScreen({left, top}))
+    const std::optional<POINT> corner = WindowCornerFromText(text);
+    if (!corner || !OnAScreen({int(corner->x), int(corner->y)}))
         return workArea().topLeft();
-    return QPoint(left, top);
+    return QPoint(int(corner->x), int(corner->y));
 }
 
 void CMainFrame::saveState() {

@@ -1,12 +1,11 @@
 #include "panel/qndockpreffile.h"
 
+#include "framework/storednumber.h"
+
 QnDockPrefFile::QnDockPrefFile(const char* section) {
     SetLocation("Varnel", "QnDock", section);
 }
 
 LONG QnDockPrefFile::GetNumber(const char* name, LONG fallback, LONG lowest, LONG highest) {
-    LONG value = fallback;
-    if (!GetLong(name, value) || value < lowest || value > highest)
-        return fallback;
-    return value;
+    return ReadLongWithin(*this, name, lowest, highest).value_or(fallback);
 }

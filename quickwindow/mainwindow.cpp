@@ -6,6 +6,7 @@
 #include "engine/enginelookup.h"
 #include "framework/appbase.h"
 #include "framework/localizedtext.h"
+#include "framework/storedwindowplace.h"
 #include "framework/uilanguage.h"
 #include "platform/desktop/ownwindows.h"
 #include "platform/desktop/windowplacement.h"
@@ -131,11 +132,7 @@ bool MainWindow::CreateFrameWindow(HWND parent) {
         DestroyFrameWindow();
     RECT place{kUnplaced, kUnplaced, kUnplaced + kDefaultWidth, kUnplaced + kDefaultHeight};
     if (fOwned) {
-        const LONG top = fPrefs.GetLongOr("MainWindowTop", kUnplaced);
-        const LONG left = fPrefs.GetLongOr("MainWindowLeft", kUnplaced);
-        const LONG width = fPrefs.GetLongOr("MainWindowWidth", kDefaultWidth);
-        const LONG height = fPrefs.GetLongOr("MainWindowHeight", kDefaultHeight);
-        place = {left, top, left + width, top + height};
+        place = ReadWindowRect(fPrefs, "MainWindow", place);
         fWindowTitle = kSnapraDisplayName;
     } else if (fEmbeddedRect.right != 0) {
         place = fEmbeddedRect;

@@ -72,7 +72,7 @@ void MainWindow::RegisterTranslateHotKey() {
     fHotKeyModifiers = 0;
     if (!fPrefs.GetBoolOr("UseHotKey", false))
         return;
-    const DWORD stored = DWORD(fPrefs.GetLongOr("HotKey", kDefaultHotKey));
+    const DWORD stored = ReadStoredHotKey(fPrefs, kDefaultHotKey);
     const StoredHotKey key = DecodeHotKey(stored);
     if (!key.virtualKey)
         return;

@@ -23,7 +23,7 @@ constexpr int kMinimumPane = 16;
 void MainWindow::ApplyDisplaySettings() {
     if (!fFrameCreated)
         return;
-    fTickCount = DWORD(fPrefs.GetLongOr("TickCount", 750));
+    fTickCount = DWORD(fPrefs.GetTypingPause());
     const bool wasSideBySide = fActiveSplitter == fSideBySide;
     const std::u16string source = GetSourceText();
     const std::u16string translation = PaneGetText(*GetTranslationPane(), 0, -1);

@@ -49,6 +49,12 @@ void openTab(QDialog& sheet, int tab) {
     QApplication::processEvents();
 }
 
+// The typing pause's field, on the sheet's second page.
+QLineEdit* pauseField(QDialog& sheet) {
+    openTab(sheet, 1);
+    return sheet.findChild<QTabWidget*>()->widget(1)->findChild<QLineEdit*>();
+}
+
 class OptionsTest : public QuickWindowTest {
 protected:
     void SetUp() override {
@@ -130,13 +136,59 @@ TEST_F(OptionsTest, TheTypingPauseIsKeptWithinItsRange) {
         runSheet(
             MainWindow::ID_OPTIONS,
             [&](QDialog& sheet) {
-                openTab(sheet, 1);
-                auto* pause = sheet.findChild<QTabWidget*>()->widget(1)->findChild<QLineEdit*>();
+                QLineEdit* pause = pauseField(sheet);
                 ASSERT_NE(pause, nullptr);
                 pause->setText(QString::fromUtf8(c.typed));
             },
             IDOK);
         EXPECT_EQ(stored("TickCount"), c.stored);
+    }
+}
+
+// Stored values no window can have open it at its default size, with the
+// default typing pause and hot key; where it goes is the window manager's.
+TEST_F(OptionsTest, DamagedStoredValuesGiveTheDefaults) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, LONG>> stored;
+    };
+    const Case cases[] = {
+        {"the widest width",
+         {{"MainWindowLeft", 100},
+          {"MainWindowWidth", 0x7fffffff},
+          {"TickCount", -1},
+          {"UseHotKey", 1},
+          {"HotKey", -1}}},
+        {"the farthest edges",
+         {{"MainWindowLeft", 0x7fffffff},
+          {"MainWindowTop", LONG(0x80000001)},
+          {"MainWindowHeight", 0},
+          {"TickCount", 0x7fffffff},
+          {"UseHotKey", 1},
+          {"HotKey", 0x7fff0000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        for (auto [name, value] : c.stored)
+            SnapraPrefFile().SetLong(name, value);
+        window = std::make_unique<MainWindow>(nullptr, true);
+        window->SetClock([this] { return clock; });
+        ASSERT_TRUE(window->CreateFrameWindow(nullptr));
+        EXPECT_EQ(window->size(), QSize(400, 300));
+        runSheet(
+            MainWindow::ID_OPTIONS,
+            [&](QDialog& sheet) {
+                QLineEdit* pause = pauseField(sheet);
+                ASSERT_NE(pause, nullptr);
+                EXPECT_EQ(pause->text(), "750");
+            },
+            IDCANCEL);
+        // Ctrl+Alt+Q shows the window (the grab fails here: no grabber).
+        driver.Answer({IDOK});
+        window->hide();
+        desktop.PressHotKey(MOD_CONTROL | MOD_ALT, 'Q');
+        EXPECT_TRUE(RunEventsUntil([&] { return window->isVisible(); }));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "quickwindow/snaprapreffile.h"
 
+#include "framework/storednumber.h"
+
 SnapraPrefFile::SnapraPrefFile() {
     SetLocation("Varnel", "QnSnapra", "QnSnapra Preferences");
 }
@@ -12,4 +14,9 @@ bool SnapraPrefFile::GetBoolOr(const std::string& name, bool fallback) {
 LONG SnapraPrefFile::GetLongOr(const std::string& name, LONG fallback) {
     GetLong(name, fallback);
     return fallback;
+}
+
+LONG SnapraPrefFile::GetTypingPause() {
+    return ReadLongWithin(*this, "TickCount", kShortestPause, kLongestPause)
+        .value_or(kDefaultPause);
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr LONG kDefaultPause = 750;
-
 struct Captions {
     const char* title;
     const char* fromClipboard;
@@ -86,7 +84,7 @@ void SourceOptionsPage::LoadFromPrefs() {
     if (!fPause) {
         fPause = dynamic_cast<QLineEdit*>(GetDlgItem(IDC_PAUSE));
         if (fPause)
-            fPause->setText(QString::number(prefs.GetLongOr("TickCount", kDefaultPause)));
+            fPause->setText(QString::number(prefs.GetTypingPause()));
     }
     if (!fPauseText)
         fPauseText = GetDlgItem(IDC_PAUSE_TEXT);

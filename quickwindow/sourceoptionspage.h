@@ -4,6 +4,7 @@
 // typing pause of 500 to 5000 milliseconds.
 
 #include "framework/propertypagebase.h"
+#include "quickwindow/snaprapreffile.h"
 
 class QLineEdit;
 
@@ -15,8 +16,8 @@ public:
     static constexpr int IDC_BRING_TO_FRONT = 1103;
     static constexpr int IDC_PAUSE = 1104;
     static constexpr int IDC_PAUSE_TEXT = 1105;
-    static constexpr long kShortestPause = 500;
-    static constexpr long kLongestPause = 5000;
+    static constexpr long kShortestPause = SnapraPrefFile::kShortestPause;
+    static constexpr long kLongestPause = SnapraPrefFile::kLongestPause;
 
     SourceOptionsPage() : PropertyPageBase(kTemplateId) {}
     static void RegisterTemplates();

@@ -2,6 +2,7 @@
 
 #include "framework/appbase.h"
 #include "framework/localizedtext.h"
+#include "framework/storedwindowplace.h"
 #include "framework/uilanguage.h"
 #include "framework/workarea.h"
 #include "platform/ui/qtext.h"
@@ -132,11 +133,9 @@ void ConfigDialog::addButtons() {
 void ConfigDialog::placeWindow() {
     adjustSize();
     TECPrefFile prefs;
-    LONG top = 0;
-    LONG left = 0;
-    if (prefs.GetLong("ProxyPrefs_WindowTop", top)) {
-        prefs.GetLong("ProxyPrefs_WindowLeft", left);
-        RECT rect{left, top, left + width(), top + height()};
+    if (const std::optional<LONG> top = ReadWindowCoordinate(prefs, "ProxyPrefs_WindowTop")) {
+        const LONG left = ReadWindowCoordinate(prefs, "ProxyPrefs_WindowLeft").value_or(0);
+        RECT rect{left, *top, left + width(), *top + height()};
         FitRectToWorkArea(rect);
         move(rect.left, rect.top);
         return;

@@ -9,6 +9,7 @@
 #include "framework/alerts.h"
 #include "framework/appbase.h"
 #include "framework/localizedtext.h"
+#include "framework/storedwindowplace.h"
 #include "platform/desktop/ownwindows.h"
 #include "platform/desktop/windowplacement.h"
 #include "platform/led/commandnames.h"
@@ -139,8 +140,8 @@ bool MainWindow::CreateFrameWindow(HWND) {
         return true;
     QRect place(kDefaultPlace, kDefaultPlace, kDefaultWidth, kDefaultHeight);
     if (fPrefs.GetLongOrWrite("WindowPinned", 1) != 0) {
-        const LONG top = fPrefs.GetLongOr("MainWindowTop", kDefaultPlace);
-        const LONG left = fPrefs.GetLongOr("MainWindowLeft", kDefaultPlace);
+        const LONG top = ReadWindowCoordinate(fPrefs, "MainWindowTop").value_or(kDefaultPlace);
+        const LONG left = ReadWindowCoordinate(fPrefs, "MainWindowLeft").value_or(kDefaultPlace);
         place = OntoScreens(QRect(int(left), int(top), kDefaultWidth, kDefaultHeight));
     }
     fTitle = kKeyraDisplayName;
@@ -207,7 +208,7 @@ bool MainWindow::RegisterPopupHotKey() {
     fHotKeyModifiers = 0;
     if (fPrefs.GetLongOr("UseHotKey", 1) == 0)
         return true;
-    const StoredHotKey hotKey = DecodeHotKey(DWORD(fPrefs.GetLongOr("HotKey", kDefaultHotKey)));
+    const StoredHotKey hotKey = DecodeHotKey(ReadStoredHotKey(fPrefs, kDefaultHotKey));
     const UINT code = hotKey.virtualKey;
     const UINT modifiers = HotKeyFlagsToModifiers(hotKey.flags);
     if (code == 0 || !desktop.RegisterHotKey(kHotKeyId, modifiers, code))

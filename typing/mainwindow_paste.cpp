@@ -76,7 +76,7 @@ void MainWindow::Commit() {
 void MainWindow::showAgainIfPinned() {
     if (!IsPinned())
         return;
-    pause(fPrefs.GetLongOr("WaitBeforeShowWindow", 100));
+    pause(fPrefs.GetWait("WaitBeforeShowWindow"));
     Select();
 }
 
@@ -143,7 +143,7 @@ bool MainWindow::PasteIntoWindow(HWND target, const std::u16string& text) {
                                     "No se pudo poner la traducción en el portapapeles.");
         return false;
     }
-    pause(fPrefs.GetLongOr("WaitBeforeKeyboardEventCtrlV", 100));
+    pause(fPrefs.GetWait("WaitBeforeKeyboardEventCtrlV"));
     // The keys paste only what we wrote.
     if (!desktop.OwnsSelection(pasted)) {
         fPasteProblem = problemText(

@@ -3,6 +3,7 @@
 
 #include "typing/mainwindow.h"
 
+#include "framework/storedwindowplace.h"
 #include "framework/uilanguage.h"
 #include "framework/workarea.h"
 #include "platform/ui/resources.h"
@@ -53,8 +54,8 @@ void MainWindow::ShowTrayMenu() {
 }
 
 void MainWindow::RestoreSavedPosition() {
-    LONG top = kSavedPlace;
-    if (!fPrefs.GetLong("MainWindowTop", top)) {
+    const std::optional<LONG> top = ReadWindowCoordinate(fPrefs, "MainWindowTop");
+    if (!top) {
         if (QScreen* screen = this->screen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
@@ -62,9 +63,9 @@ void MainWindow::RestoreSavedPosition() {
         }
         return;
     }
-    const LONG left = fPrefs.GetLongOr("MainWindowLeft", kSavedPlace);
-    const LONG width = fPrefs.GetLongOr("MainWindowWidth", kSavedWidth);
-    RECT place{left, top, left + width, top + kSavedHeight};
+    const LONG left = ReadWindowCoordinate(fPrefs, "MainWindowLeft").value_or(kSavedPlace);
+    const LONG width = ReadWindowExtent(fPrefs, "MainWindowWidth").value_or(kSavedWidth);
+    RECT place{left, *top, left + width, *top + kSavedHeight};
     FitRectToWorkArea(place);
     SetWindowRectangle(place);
 }

@@ -569,6 +569,40 @@ TEST_F(TypingWindowTest, PairCommandsAndCtrlEReachTheChooser) {
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
+// Stored places no window can have give the default place, fitted to the
+// screen: at creation (pinned) and when the tray shows the window again.
+TEST_F(TypingWindowTest, DamagedStoredPlacesOpenTheWindowOnTheScreen) {
+    const QRect work = window->screen()->availableGeometry();
+    struct Case {
+        const char* name;
+        LONG top;
+        LONG left;
+        LONG width;
+    };
+    for (const Case& c : {Case{"the widest width", 120, 100, 0x7fffffff},
+                          Case{"the farthest edges", 0x7fffffff, LONG(0x80000000), 200}}) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        VOVUrezoPrefFile prefs;
+        prefs.SetLong("WindowPinned", 1);
+        prefs.SetLong("MainWindowTop", c.top);
+        prefs.SetLong("MainWindowLeft", c.left);
+        prefs.SetLong("MainWindowWidth", c.width);
+        window = std::make_unique<MainWindow>(nullptr);
+        ASSERT_TRUE(window->CreateFrameWindow(nullptr));
+        EXPECT_TRUE(work.contains(window->frameGeometry().topLeft()));
+
+        prefs.SetLong("WindowPinned", 0);
+        window->SetPinned(false);
+        prefs.SetLong("MainWindowTop", c.top);
+        prefs.SetLong("MainWindowLeft", c.left);
+        prefs.SetLong("MainWindowWidth", c.width);
+        window->OnTrayNotify(kTrayLeftButtonDown);
+        EXPECT_TRUE(work.contains(window->frameGeometry().topLeft()));
+        EXPECT_LE(window->frameGeometry().width(), work.width());
+    }
+}
+
 TEST_F(TypingWindowTest, TrayClicksShowTheWindowAndResidentTogglesTheLogOnEntry) {
     TempDir config("typing-config");
     setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);

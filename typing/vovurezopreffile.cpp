@@ -1,5 +1,7 @@
 #include "typing/vovurezopreffile.h"
 
+#include "framework/storednumber.h"
+
 VOVUrezoPrefFile::VOVUrezoPrefFile() {
     SetLocation("Varnel", "QnKeyra", "QnKeyra Preferences");
 }
@@ -16,4 +18,10 @@ LONG VOVUrezoPrefFile::GetLongOrWrite(const std::string& name, LONG fallback) {
         return fallback;
     }
     return value;
+}
+
+LONG VOVUrezoPrefFile::GetWait(const std::string& name) {
+    constexpr LONG kLongestWait = 10000;
+    constexpr LONG kDefaultWait = 100;
+    return ReadLongWithin(*this, name, 0, kLongestWait).value_or(kDefaultWait);
 }

@@ -14,4 +14,7 @@ public:
     LONG GetLongOr(const std::string& name, LONG fallback);
     // The value; `fallback` is written first when it is missing.
     LONG GetLongOrWrite(const std::string& name, LONG fallback);
+    // A wait before a step of pasting, in milliseconds: `name` of 0 to 10
+    // seconds, else 100.
+    LONG GetWait(const std::string& name);
 };

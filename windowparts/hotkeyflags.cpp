@@ -1,9 +1,15 @@
 #include "windowparts/hotkeyflags.h"
 
+#include "framework/storednumber.h"
 #include "platform/desktop/virtualkeys.h"
 
 StoredHotKey DecodeHotKey(DWORD stored) {
     return {UINT(stored & 0xFF), UINT((stored >> 8) & 0xFF)};
+}
+
+DWORD ReadStoredHotKey(RegistryInterface& prefs, DWORD fallback) {
+    constexpr LONG kEveryFlagAndKey = 0x0FFF;
+    return DWORD(ReadLongWithin(prefs, "HotKey", 0, kEveryFlagAndKey).value_or(LONG(fallback)));
 }
 
 UINT HotKeyFlagsToModifiers(UINT flags) {

@@ -89,9 +89,7 @@ void HotKeyOptionsPage::LoadFromPrefs() {
     fHotKey = dynamic_cast<CHotKeyCtrl*>(GetDlgItem(IDC_HOTKEY));
     if (!fHotKey)
         return;
-    LONG stored = LONG(fSettings.hotKeyDefault);
-    prefs->GetLong("HotKey", stored);
-    const StoredHotKey key = DecodeHotKey(DWORD(stored) & 0xFFFF);
+    const StoredHotKey key = DecodeHotKey(ReadStoredHotKey(*prefs, fSettings.hotKeyDefault));
     fHotKey->SetHotKey(key.virtualKey, key.flags);
 }
 

@@ -792,7 +792,8 @@ int TranslationBand::ReadZoom(const char16_t* settingsKey) {
     ScopedKey key;
     if (!key.Open(HKEY_CURRENT_USER, settingsKey))
         return 12;
-    return int(key.number(u"Zoom").value_or(12));
+    // A size the menu offers, or the default.
+    return int(key.numberWithin(u"Zoom", kBarTextSizes.front(), kBarTextSizes.back()).value_or(12));
 }
 
 void TranslationBand::setZoom(int size) {

@@ -12,6 +12,9 @@ namespace {
 
 const std::u16string kKey = u"Software\\Varnel\\Quorin\\IEAddin";
 constexpr const char16_t* kValue = u"Information";
+// Longer than any record the store loads (two languages of 102,400 units at
+// most): a longer value is damaged, and is not read.
+constexpr DWORD kLongestRecord = 1 << 20;
 
 } // namespace
 
@@ -21,7 +24,7 @@ HRESULT LoadStoreDefaults(IPersistStreamInit& store) {
     DWORD size = 0;
     if (!key.Create(HKEY_CURRENT_USER, kKey) ||
         RegQueryValueExW(key.get(), kValue, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_BINARY || size == 0)
+        type != REG_BINARY || size == 0 || size > kLongestRecord)
         return store.InitNew();
     std::vector<BYTE> bytes(size);
     if (RegQueryValueExW(key.get(), kValue, nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS)

@@ -50,10 +50,13 @@ bool loadComponent(HKEY groupKey, const std::u16string& progId, ToolbarComponent
         component.caption = u" " + *caption;
     component.option = LONG(key.number(u"Option").value_or(0));
     component.sniffer = key.number(u"Sniffer").value_or(0) != 0;
-    std::optional<DWORD> imageIndex = key.number(u"ImageIndex");
+    // Icons are resource numbers of 16 bits, a handful to a component.
+    constexpr LONG kLastIcon = 0xFFFF;
+    constexpr LONG kMostIcons = 1000;
+    const std::optional<LONG> imageIndex = key.numberWithin(u"ImageIndex", 0, kLastIcon);
     if (!imageIndex)
         return false;
-    const LONG imageCount = LONG(key.number(u"ImageCount").value_or(1));
+    const LONG imageCount = key.numberWithin(u"ImageCount", 0, kMostIcons).value_or(1);
     component.order = LONG(key.number(u"Order").value_or(0));
     component.progId = progId;
 
@@ -61,9 +64,9 @@ bool loadComponent(HKEY groupKey, const std::u16string& progId, ToolbarComponent
     if (module.empty())
         return false;
     const std::string path = QString::fromStdU16String(module).toLocal8Bit().toStdString();
-    for (LONG i = 0; i < imageCount && i < 1000; ++i) {
+    for (LONG i = 0; i < imageCount; ++i) {
         HICON icon = nullptr;
-        if (ExtractIconExA(path.c_str(), -(LONG(*imageIndex) + i), nullptr, &icon, 1) != 1 || !icon)
+        if (ExtractIconExA(path.c_str(), -(*imageIndex + i), nullptr, &icon, 1) != 1 || !icon)
             continue;
         component.icons.push_back(icon);
         component.menuBitmaps.push_back(
@@ -106,8 +109,10 @@ bool loadGroup(HKEY machineKey, const std::u16string& name, HKEY userKey, Toolba
         for (HICON icon : component.icons)
             ImageList_AddIcon(group.imageList, icon);
     // A stored choice that no longer fits the group starts it afresh.
-    const LONG stored = userGroup ? LONG(userGroup.number(u"CurrentCommand").value_or(0)) : 0;
-    group.currentCommand = stored >= 0 && stored < group.CommandCount() ? stored : 0;
+    group.currentCommand =
+        userGroup
+            ? userGroup.numberWithin(u"CurrentCommand", 0, group.CommandCount() - 1).value_or(0)
+            : 0;
     return true;
 }
 

@@ -47,8 +47,11 @@ protected:
              {u"QnToolbarTest.Command3", {{u"", u"no icon named"}}},
              {u"QnToolbarTest.Unknown", {{u"ImageIndex", DWORD(7)}}},
              {u"QnToolbarTest.Both", {{u"ImageIndex", DWORD(8)}, {u"Order", DWORD(30)}}}});
+        // An icon number past any resource is damaged: no component.
         WriteToolbarGroup(kEmpty, {{u"Order", DWORD(10)}},
-                          {{u"QnToolbarTest.Command3", {{u"Order", DWORD(1)}}}});
+                          {{u"QnToolbarTest.Command3", {{u"Order", DWORD(1)}}},
+                           {u"QnToolbarTest.Command1",
+                            {{u"ImageIndex", DWORD(0x7fffffff)}, {u"ImageCount", DWORD(2)}}}});
         WriteToolbarGroup(
             kApplets, {{u"Order", DWORD(30)}, {u"DictIt", DWORD(1)}, {u"IgnoreEngine", u"1"}},
             {{u"QnToolbarTest.Applet",
@@ -65,7 +68,7 @@ TEST_F(ToolbarGroupsTest, GroupsAndComponentsAreReadSortedWithTheirIcons) {
     ToolbarGroups groups;
     ASSERT_TRUE(groups.LoadGroups(HKEY_LOCAL_MACHINE, kAddinComponentKey, HKEY_CURRENT_USER,
                                   kToolbarStateKey));
-    ASSERT_EQ(groups.Count(), 3u) << "the group whose only component has no icon is left out";
+    ASSERT_EQ(groups.Count(), 3u) << "the group whose components have no icons is left out";
 
     ToolbarGroup& plain = groups.Group(0);
     EXPECT_EQ(plain.keyName, kNoGuid);

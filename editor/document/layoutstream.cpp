@@ -1,6 +1,7 @@
 #include "editor/document/layoutstream.h"
 
 #include "editor/document/checkedstream.h"
+#include "framework/fontrecord.h"
 
 #include <bit>
 
@@ -15,10 +16,21 @@ void WriteLayoutStream(Stream& stream, const WorkspaceLayout& layout) {
         WriteWideStringToStream(stream, name);
 }
 
+namespace {
+
+// A damaged font gives way to the shared font of the language.
+LOGFONTA readFont(Stream& stream) {
+    BYTE record[sizeof(LOGFONTA)];
+    ReadStreamChecked(stream, record, sizeof record);
+    return FontFromRecord(record, sizeof record).value_or(LOGFONTA{});
+}
+
+} // namespace
+
 WorkspaceLayout ReadLayoutStream(Stream& stream) {
     WorkspaceLayout layout;
-    ReadStreamChecked(stream, &layout.sourceFont, sizeof layout.sourceFont);
-    ReadStreamChecked(stream, &layout.translationFont, sizeof layout.translationFont);
+    layout.sourceFont = readFont(stream);
+    layout.translationFont = readFont(stream);
     layout.viewLayouts = ReadWideStringList(stream);
     return layout;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The workspace stream "LayoutInfo": the document's source and translation
 // fonts (60 bytes each, a LOGFONTA as it lies in memory; all zeros means the
-// shared font of the language) and the layout name of each view window.
+// shared font of the language, as does a damaged font) and the layout name
+// of each view window.
 
 #include "platform/storage/stream.h"
 #include "platform/win/wintypes.h"

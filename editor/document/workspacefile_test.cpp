@@ -36,6 +36,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -489,6 +490,20 @@ TEST_F(WorkspaceFileTest, OptionalStreamsMissingOrDamagedAreSkippedAndLogged) {
          [&](TranslatorAssistantDoc* d) {
              EXPECT_TRUE(TranslatorAssistantDoc::IsSharedFontMarker(d->SourceFont()));
              EXPECT_EQ(d->GetViews().size(), 1u);
+         }},
+        {"a layout with a font no screen draws: the shared font",
+         {Replaced(u"LayoutInfo",
+                   [] {
+                       LOGFONTA damaged = SourceFont();
+                       damaged.lfHeight = INT_MIN;
+                       LayoutBytes bytes;
+                       bytes.Bytes(BytesOf(damaged)).Bytes(BytesOf(SourceFont())).Long(1);
+                       return bytes.Wide(u"DefaultView").get();
+                   }())},
+         {},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_TRUE(TranslatorAssistantDoc::IsSharedFontMarker(d->SourceFont()));
+             EXPECT_TRUE(TranslatorAssistantDoc::SameFont(d->TranslationFont(), SourceFont()));
          }},
         {"a layout of a thousand windows opens a few",
          {Replaced(u"LayoutInfo",

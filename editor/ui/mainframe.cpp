@@ -12,6 +12,7 @@
 #include "framework/appbase.h"
 #include "framework/commandprompttext.h"
 #include "framework/localizedtext.h"
+#include "framework/storedwindowplace.h"
 #include "framework/uilanguage.h"
 #include "framework/unicodemenu.h"
 #include "framework/workarea.h"
@@ -40,8 +41,7 @@
 namespace {
 
 constexpr LONG kUseDefault = LONG(0x80000000);
-// Placement values further out than this are no screen position.
-constexpr LONG kFarthest = 1 << 20;
+constexpr const char* kPlace = "MainWindow";
 constexpr const char* kTop = "MainWindowTop";
 constexpr const char* kLeft = "MainWindowLeft";
 constexpr const char* kWidth = "MainWindowWidth";
@@ -49,24 +49,6 @@ constexpr const char* kHeight = "MainWindowHeight";
 constexpr const char* kBarState = "DocBarState";
 constexpr const char* kToolBarState = "MainToolBarEx";
 constexpr int kSelectionBoth = 2;
-
-LONG readLong(TranslatorAssistantPrefFile& prefs, const char* name, LONG fallback) {
-    LONG value = fallback;
-    prefs.GetLong(name, value);
-    return value;
-}
-
-LONG sanePosition(LONG value) {
-    if (value == kUseDefault)
-        return value;
-    return std::clamp(value, -kFarthest, kFarthest);
-}
-
-LONG saneExtent(LONG value, LONG fallback, LONG least) {
-    if (value <= 0 || value > kFarthest)
-        return fallback;
-    return std::max(value, least);
-}
 
 bool anyDocumentOpen() {
     DocManager* manager = DocManager::Current();
@@ -206,15 +188,13 @@ bool MainFrame::OnCreate() {
 
 void MainFrame::restorePlacement() {
     TranslatorAssistantPrefFile prefs;
-    const LONG top = sanePosition(readLong(prefs, kTop, kUseDefault));
-    const LONG left = sanePosition(readLong(prefs, kLeft, kUseDefault));
     // On a first start the window is wide enough for every menu of its bar.
     const LONG fallbackWidth = std::max(kDefaultWidth, widestMenuBar());
-    const LONG width =
-        saneExtent(readLong(prefs, kWidth, fallbackWidth), fallbackWidth, kMinimumWidth);
-    const LONG height =
-        saneExtent(readLong(prefs, kHeight, kDefaultHeight), kDefaultHeight, kMinimumHeight);
-    RECT place{left, top, left + width, top + height};
+    RECT place = ReadWindowRect(
+        prefs, kPlace,
+        {kUseDefault, kUseDefault, kUseDefault + fallbackWidth, kUseDefault + kDefaultHeight});
+    place.right = place.left + std::max(place.right - place.left, kMinimumWidth);
+    place.bottom = place.top + std::max(place.bottom - place.top, kMinimumHeight);
     FitRectToWorkArea(place);
     // The position is the frame's outer corner, the size its inside.
     resize(place.right - place.left, place.bottom - place.top);

@@ -152,12 +152,17 @@ TEST_F(MainFrameTest, PlacementComesFromThePreferencesFittedToTheWorkArea) {
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, LONG>> stored;
-        // Expected, relative to the work area's top left; -1: the work area's extent.
+        // Expected, relative to the work area's top left; -1: the work area's
+        // extent, 0: a first start's.
         QRect expected;
     };
     const QRect area = workArea();
     const int areaWidth = area.width();
     const int areaHeight = area.height();
+    CloseFrame();
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel");
+    OpenFrame();
+    const QSize firstStart = frame->size();
     const Case cases[] = {
         {"stored",
          {{"MainWindowLeft", area.left() + 30},
@@ -177,6 +182,18 @@ TEST_F(MainFrameTest, PlacementComesFromThePreferencesFittedToTheWorkArea) {
           {"MainWindowWidth", 400},
           {"MainWindowHeight", 300}},
          QRect(areaWidth - 400, 10, 400, 300)},
+        {"damaged: the widest width",
+         {{"MainWindowLeft", area.left() + 10},
+          {"MainWindowTop", area.top() + 10},
+          {"MainWindowWidth", 0x7fffffff},
+          {"MainWindowHeight", 300}},
+         QRect(10, 10, 0, 300)},
+        {"damaged: the farthest edges and no height",
+         {{"MainWindowLeft", 0x7fffffff},
+          {"MainWindowTop", LONG(0x80000001)},
+          {"MainWindowWidth", 400},
+          {"MainWindowHeight", -300}},
+         QRect(0, 0, 400, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,6 +206,10 @@ TEST_F(MainFrameTest, PlacementComesFromThePreferencesFittedToTheWorkArea) {
         QRect expected = c.expected;
         if (expected.width() < 0)
             expected.setWidth(areaWidth);
+        if (expected.width() == 0)
+            expected.setWidth(firstStart.width());
+        if (expected.height() == 0)
+            expected.setHeight(firstStart.height());
         expected.translate(area.topLeft());
         EXPECT_EQ(frame->pos(), expected.topLeft());
         EXPECT_EQ(frame->size(), expected.size());

@@ -55,7 +55,9 @@ RegistryValue narrowData(const RegistryValue& value) {
     if (!IsTextType(value.type))
         return value;
     std::u16string wide(value.data.size() / sizeof(char16_t), u'\0');
-    std::memcpy(wide.data(), value.data.data(), wide.size() * sizeof(char16_t));
+    // An empty text may have no bytes at all.
+    if (!wide.empty())
+        std::memcpy(wide.data(), value.data.data(), wide.size() * sizeof(char16_t));
     std::string bytes = narrow(wide);
     return {value.type, std::vector<BYTE>(bytes.begin(), bytes.end())};
 }

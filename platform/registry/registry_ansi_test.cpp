@@ -59,6 +59,8 @@ TEST_F(RegistryAnsi, TextDataIsStoredAsUtf16AndReadBackInTheCodePage) {
         {REG_SZ, std::string(kTesuto, 7), std::u16string(u"\u30c6\u30b9\u30c8", 4)},
         {REG_EXPAND_SZ, std::string("%A%\0", 4), std::u16string(u"%A%", 4)},
         {REG_MULTI_SZ, std::string("a\0\x93\xfa\0\0", 6), std::u16string(u"a\0\u65e5\0\0", 5)},
+        // Not even a NUL, as a damaged registry may hold.
+        {REG_SZ, std::string(), std::u16string()},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(RegSetValueExA(key_, "v", 0, c.type, reinterpret_cast<const BYTE*>(c.ansi.data()),

@@ -52,3 +52,10 @@ std::optional<DWORD> ScopedKey::number(const char16_t* name) const {
         return std::nullopt;
     return value;
 }
+
+std::optional<LONG> ScopedKey::numberWithin(const char16_t* name, LONG lowest, LONG highest) const {
+    const std::optional<DWORD> stored = number(name);
+    if (!stored || LONG(*stored) < lowest || LONG(*stored) > highest)
+        return std::nullopt;
+    return LONG(*stored);
+}

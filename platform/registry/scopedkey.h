@@ -29,6 +29,9 @@ public:
     bool setNumber(const char16_t* name, DWORD value);
     std::optional<std::u16string> text(const char16_t* name) const;
     std::optional<DWORD> number(const char16_t* name) const;
+    // The number as a signed 32-bit value within [lowest, highest]; nothing
+    // when it is missing or outside, as a damaged value may be.
+    std::optional<LONG> numberWithin(const char16_t* name, LONG lowest, LONG highest) const;
 
 private:
     void close();

@@ -1,6 +1,7 @@
 #include "webproxy/server/httpproxyprefs.h"
 
 #include "framework/registrykeywatcher.h"
+#include "framework/storednumber.h"
 
 #include <atomic>
 #include <mutex>
@@ -21,6 +22,10 @@ struct Values {
     LONG proxyBasedTranslationPort = 8080;
     std::string outerProxyExclude;
 };
+
+LONG readPort(RegistryInterface& file, const char* name, LONG fallback) {
+    return ReadLongWithin(file, name, 1, 65535).value_or(fallback);
+}
 
 class KeptValues : public RegistryKeyWatcher::Notifier {
 public:
@@ -55,8 +60,9 @@ private:
         file.GetLong("InitialPagrEzurelation", v.initialPageTranslation);
         file.GetLong("GoThroughOuterProxy", v.goThroughOuterProxy);
         file.GetString("OuterProxyName", v.outerProxyName);
-        file.GetLong("OuterProxyPort", v.outerProxyPort);
-        file.GetLong("ProxyBasedTranslationPort", v.proxyBasedTranslationPort);
+        v.outerProxyPort = readPort(file, "OuterProxyPort", v.outerProxyPort);
+        v.proxyBasedTranslationPort =
+            readPort(file, "ProxyBasedTranslationPort", v.proxyBasedTranslationPort);
         file.GetString("OuterProxyExclude", v.outerProxyExclude);
         values_ = v;
         // Making the key on the first read is a write of its own.
