@@ -199,9 +199,11 @@ const std::vector<WordEditCase>& WordEditCases() {
         {"deleting into the sentence and undoing it",
          [](SentenceDatabase& db, size_t src, size_t) {
              // The deletion takes the separator and "big" with it; the
-             // undo puts the sentence back where it began.
+             // undo puts the separator back, where the repair after it ends
+             // the sentences again.
              UserReplace(db, true, 2, src + 2, u"");
              db.GetUndoHandler(true).DoUndo();
+             db.RepairDirtySentences();
          },
          {2, 3},
          {{8, 3}},
