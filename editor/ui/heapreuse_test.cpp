@@ -40,9 +40,24 @@ std::string FlagsOfMappingHolding(uintptr_t address) {
     return {};
 }
 
+// AddressSanitizer's allocator takes the place of the system heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSystemHeap = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSystemHeap = false;
+#else
+constexpr bool kSystemHeap = true;
+#endif
+#else
+constexpr bool kSystemHeap = true;
+#endif
+
 TEST(HeapReuse, TheHeapsRoomAheadIsAskedToComeInLargePages) {
     if (!LargePagesOffered())
         GTEST_SKIP() << "the system offers no large pages";
+    if (!kSystemHeap)
+        GTEST_SKIP() << "the sanitizer's allocator keeps no room of the system heap";
     KeepFreedMemoryForReuse();
     // A block the heap's room holds lies in pages advised as large.
     void* volatile block = std::malloc(size_t(8) << 20);
