@@ -40,17 +40,10 @@ constexpr const char* kReinstallJapanese =
 constexpr const char* kReinstallSpanish =
     " un componente requerido falta o está dañado. Reinstale el software de traducción.";
 
-// The message in the UI language (Spanish only arises in the programs that
-// carry it).
-std::u16string message(std::string_view english, std::string_view japanese,
-                       std::string_view spanish) {
-    return ByUILanguageW(english, japanese, spanish);
-}
-
 std::u16string missingComponent(const char* english, const char* japanese, const char* spanish) {
-    return message(std::string(english) + kReinstallEnglish,
-                   std::string(japanese) + kReinstallJapanese,
-                   std::string(spanish) + kReinstallSpanish);
+    return ByUILanguageW(std::string(english) + kReinstallEnglish,
+                         std::string(japanese) + kReinstallJapanese,
+                         std::string(spanish) + kReinstallSpanish);
 }
 
 std::u16string engineNotStarted(LONG errorCode) {
@@ -59,7 +52,7 @@ std::u16string engineNotStarted(LONG errorCode) {
             "An error occurred finding or starting the translation engine: ",
             "翻訳エンジンを検索／起動中にエラーが起きました。",
             "Ocurrió un error al encontrar o iniciar la máquina de traducción:");
-    std::u16string text = message(
+    std::u16string text = ByUILanguageW(
         "An error occurred finding or starting the translation engine: a required component is "
         "missing or damaged (Error code %d). Please re-install the translation software.",
         "翻訳エンジンを検索／起動中にエラーが起きました。必要なコンポーネントが見つからないか、また"
@@ -105,9 +98,9 @@ std::u16string appletMessage(const AppletFailure& failure, const AppletCreationE
 }
 
 std::u16string codePageMessage(LONG codePage) {
-    std::u16string text = message("The required codepage, %s, is not installed.",
-                                  "必要なコードページ %s がインストールされていません。",
-                                  "La página de código requerida, %s, no está instalada.");
+    std::u16string text = ByUILanguageW("The required codepage, %s, is not installed.",
+                                        "必要なコードページ %s がインストールされていません。",
+                                        "La página de código requerida, %s, no está instalada.");
     return FillFormat(
         text, {MultiByteToWide(CodePageDisplayName(std::to_string(codePage), GetUILanguage()))});
 }
@@ -115,9 +108,9 @@ std::u16string codePageMessage(LONG codePage) {
 std::u16string invalidCharacterMessage(uint16_t character) {
     char code[8];
     std::snprintf(code, sizeof code, "%x", unsigned(character));
-    std::u16string text = message("Invalid character: '0x%x' cannot be entered here.",
-                                  "不正な文字（0x%x）が含まれています。入力できません。",
-                                  "Carácter inválido: No se puede ingresar '0x%x' aquí.");
+    std::u16string text = ByUILanguageW("Invalid character: '0x%x' cannot be entered here.",
+                                        "不正な文字（0x%x）が含まれています。入力できません。",
+                                        "Carácter inválido: No se puede ingresar '0x%x' aquí.");
     return FillFormat(text, {QString::fromLatin1(code).toStdU16String()}, u"%x");
 }
 
@@ -152,7 +145,8 @@ void report(ApplicationInfo& info) {
                                    "Ocurrió un error al encontrar las opciones de traducción en "
                                    "la máquina de traducción:"));
     } catch (const TranslationPreferencesCreationError_NotSupported&) {
-        showError(info, message("This translation engine does not support translation options.",
+        showError(info,
+                  ByUILanguageW("This translation engine does not support translation options.",
                                 "この翻訳エンジンには翻訳設定を行うことができません。",
                                 "Esta máquina de traducción no acepta opciones de traducción."));
     } catch (const TranslationPreferencesCreationError_CannotBeStarted&) {
