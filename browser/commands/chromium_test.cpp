@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,8 @@ std::string page(const OriginRequest& request) {
                "<p>The other page.</p></body></html>";
     if (line.find("/large1.html") != std::string::npos)
         return largePage(1);
+    if (line.find("/large20.html") != std::string::npos)
+        return largePage(20);
     return "<html><head><meta charset='utf-8'><title>Origin</title></head><body>"
            "<p id='p'>I have a good book.</p><p><a id='link' href='other.html'>other</a></p>"
            "<iframe name='side' src='frame.html'></iframe></body></html>";
@@ -69,11 +72,18 @@ protected:
         qint64 tab = 0;
         qint64 window = 0;
     };
-    Shown showPage(const QString& address, std::u16string_view pair = u"English to Japanese") {
+    Shown showPage(const QString& address, std::u16string_view pair = u"English to Japanese",
+                   int loadMs = 60000) {
         Shown shown;
         shown.session = chromium_->OpenPage(address, true);
-        EXPECT_TRUE(
-            chromium_->WaitFor(shown.session, "document.readyState == 'complete'", 60000).toBool());
+        // The page's own document, not the blank one the tab opens with.
+        EXPECT_TRUE(chromium_
+                        ->WaitFor(shown.session,
+                                  QString("location.href == '%1' && "
+                                          "document.readyState == 'complete'")
+                                      .arg(address),
+                                  loadMs)
+                        .toBool());
         const QJsonObject tab = TabShowing(*chromium_, worker_, address);
         EXPECT_TRUE(tab.contains("id")) << "the extension never saw the page's tab";
         shown.tab = tab["id"].toInteger();
@@ -285,36 +295,68 @@ TEST_F(PageCommandsInChromium, AnotherPageOpenedMeanwhileIsNotTakenBackToTheTran
         << "the tab stays on the page the user went to";
 }
 
-TEST_F(PageCommandsInChromium, ALargePageReachesTheWebTranslatorWhole) {
+// Pages of many megabytes, which the browser takes long to lay out and the
+// web translator long to serve translated.
+class LargePageInChromium : public PageCommandsInChromium, public testing::WithParamInterface<int> {
+protected:
+    // The address at the web translator of the tab's page once it has loaded
+    // there; empty when that has not come within the deadline.
+    QString translatedPageLoaded(qint64 tab, int deadlineMs) {
+        const QString loaded =
+            QString("new Promise((resolve) => {"
+                    " let timer;"
+                    " const look = (d) => { if (d && (d.tabId !== %1 || d.frameId !== 0)) return;"
+                    "  chrome.tabs.get(%1).then(t => { if (t.status == 'complete' &&"
+                    "   t.url.includes('.localhost:')) finish(t.url); }).catch(() => null); };"
+                    " const finish = (url) => { clearTimeout(timer);"
+                    "  chrome.webNavigation.onCompleted.removeListener(look); resolve(url); };"
+                    " timer = setTimeout(() => finish(''), %2);"
+                    " chrome.webNavigation.onCompleted.addListener(look);"
+                    " look(); })")
+                .arg(tab)
+                .arg(deadlineMs);
+        return chromium_->Evaluate(worker_, loaded, nullptr, deadlineMs + 30000).toString();
+    }
+};
+
+TEST_P(LargePageInChromium, ReachesTheWebTranslatorWholeAndIsShownTranslatedToItsEnd) {
+    const int megabytes = GetParam();
+    // A loaded machine lays out and translates a 20 MB page for minutes.
+    const int deadlineMs = 120000 + megabytes * 30000;
     ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
-    const QString address = QString("http://127.0.0.1:%1/large1.html").arg(origin_.port());
-    const Shown shown = showPage(address);
+    const QString address =
+        QString("http://127.0.0.1:%1/large%2.html").arg(origin_.port()).arg(megabytes);
+    const Shown shown = showPage(address, u"English to Japanese", deadlineMs);
     ASSERT_NO_FATAL_FAILURE(pressPageTranslation(shown.window));
-    // Handed over whole: the tab is sent to the web translator, which holds
-    // the page to its last paragraph and shows it translated to its end.
+    const QString sent = translatedPageLoaded(shown.tab, deadlineMs);
     const QString tab = QString("chrome.tabs.get(%1)").arg(shown.tab);
-    const QString sent = chromium_
-                             ->WaitFor(worker_,
-                                       tab + ".then(t => [t.url, t.pendingUrl || '']"
-                                             ".find(u => u.includes('.localhost:')))",
-                                       300000)
-                             .toString();
     ASSERT_FALSE(sent.isEmpty())
         << "the tab shows "
         << chromium_->Evaluate(worker_, tab + ".then(t => t.url)").toString().toStdString();
+    // Handed over whole: the web translator holds the page to its last paragraph.
     const std::optional<CachedPage> kept =
         FetchCachedPage(PageCacheIDOf(PageCacheRefOf(sent.toStdU16String())));
     ASSERT_TRUE(kept) << sent.toStdString();
-    EXPECT_GE(kept->text.size(), size_t(1024 * 1024));
+    EXPECT_GE(kept->text.size(), size_t(megabytes) * 1024 * 1024);
     EXPECT_NE(kept->text.find(u"<p id=\"last\">I have a good book.</p>"), std::u16string::npos);
-    const QString translatedToItsEnd =
-        tab + ".then(t => t.status == 'complete' && t.url.includes('.localhost:') && "
-              "chrome.scripting.executeScript({target: {tabId: t.id}, func: () => "
-              "(document.getElementById('last') || {}).innerText || ''})"
-              ".then(r => /[\\u3040-\\u30ff]/.test(r[0].result)))";
-    EXPECT_TRUE(chromium_->WaitFor(worker_, translatedToItsEnd, 120000).toBool())
-        << "the last paragraph is not shown translated";
+    // The page's text, which needs no layout of the whole page, ends translated.
+    const QString last = chromium_
+                             ->Evaluate(worker_,
+                                        QString("chrome.scripting.executeScript({target: {tabId: "
+                                                "%1}, func: () => (document.getElementById("
+                                                "'last') || {}).textContent || ''})"
+                                                ".then(r => r[0].result)")
+                                            .arg(shown.tab),
+                                        nullptr, deadlineMs)
+                             .toString();
+    EXPECT_TRUE(last.contains(QRegularExpression("[\\x{3040}-\\x{30ff}]")))
+        << "the last paragraph is not shown translated: " << last.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Megabytes, LargePageInChromium, testing::Values(1, 20),
+                         [](const testing::TestParamInfo<int>& size) {
+                             return std::to_string(size.param) + "MB";
+                         });
 
 TEST_F(PageCommandsInChromium, AnUnusablePairIsToldOnThePage) {
     ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));

@@ -40,20 +40,24 @@ void BrowserRequests::navigate(int tab, const std::u16string& url) const {
     ask("tab.navigate", {{"tab", tab}, {"url", QString::fromStdU16String(url)}});
 }
 
+QJsonValue BrowserRequests::askPage(const QString& op, const QJsonObject& args) const {
+    return ask(op, args, ExtensionPort::kPageReadTimeout);
+}
+
 FrameDocument BrowserRequests::frameDocument(int tab, int frame) const {
-    QJsonObject document = ask("frame.document", frameArgs(tab, frame)).toObject();
+    QJsonObject document = askPage("frame.document", frameArgs(tab, frame)).toObject();
     return {textOf(document, "readyState"), textOf(document, "url"), textOf(document, "charset"),
             textOf(document, "name")};
 }
 
 FrameSelection BrowserRequests::frameSelection(int tab, int frame) const {
-    QJsonObject selection = ask("frame.selection", frameArgs(tab, frame)).toObject();
+    QJsonObject selection = askPage("frame.selection", frameArgs(tab, frame)).toObject();
     return {textOf(selection, "type"), textOf(selection, "text")};
 }
 
 std::vector<int> BrowserRequests::frameChildren(int tab, int frame) const {
     std::vector<int> children;
-    for (const QJsonValue& child : ask("frame.children", frameArgs(tab, frame)).toArray()) {
+    for (const QJsonValue& child : askPage("frame.children", frameArgs(tab, frame)).toArray()) {
         const qint64 id = child.toInteger(-1);
         if (id < 0 || id > INT32_MAX)
             throw HResultException(E_FAIL);
@@ -67,9 +71,7 @@ std::vector<FrameElement> BrowserRequests::frameElements(int tab, int frame,
     QJsonObject args = frameArgs(tab, frame);
     args["tag"] = QString::fromStdU16String(tag);
     std::vector<FrameElement> elements;
-    // The elements' markup may be the whole of a large page.
-    for (const QJsonValue& item :
-         ask("frame.elements", args, ExtensionPort::kPageReadTimeout).toArray()) {
+    for (const QJsonValue& item : askPage("frame.elements", args).toArray()) {
         const QJsonObject element = item.toObject();
         elements.push_back({textOf(element, "tagName"), textOf(element, "name"),
                             textOf(element, "src"), textOf(element, "outerHTML")});
@@ -80,7 +82,7 @@ std::vector<FrameElement> BrowserRequests::frameElements(int tab, int frame,
 void BrowserRequests::frameAlert(int tab, int frame, const std::u16string& text) const {
     QJsonObject args = frameArgs(tab, frame);
     args["text"] = QString::fromStdU16String(text);
-    ask("frame.alert", args);
+    askPage("frame.alert", args);
 }
 
 void BrowserRequests::barShow(qint64 window, int page) const {

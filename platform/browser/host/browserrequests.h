@@ -67,6 +67,9 @@ public:
 private:
     QJsonValue ask(const QString& op, const QJsonObject& args,
                    DWORD timeout = ExtensionPort::kRequestTimeout) const;
+    // A request answered by the frame's page, which a large page may keep
+    // busy for long.
+    QJsonValue askPage(const QString& op, const QJsonObject& args) const;
 
     ExtensionPort* port_;
 };

@@ -54,7 +54,8 @@ public:
     static double BrowserMilliseconds();
 
     static constexpr DWORD kRequestTimeout = 10000;
-    // A page's whole markup, which a large page takes long to give.
+    // What a page's content script answers: the page's renderer may be busy
+    // for long laying out a large page, and its whole markup takes long to give.
     static constexpr DWORD kPageReadTimeout = 120000;
 
 private:
