@@ -61,21 +61,23 @@ protected:
         extension_.OnRequest("frame.elements", [](const QJsonObject& args) -> QJsonValue {
             const int frame = args["frame"].toInt();
             const QString tag = args["tag"].toString();
-            auto element = [](const QString& tagName, const QString& name, const QString& src,
-                              const QString& html) {
-                return QJsonObject{
-                    {"tagName", tagName}, {"name", name}, {"src", src}, {"outerHTML", html}};
+            auto element = [](const QString& tagName, const QString& name, const QString& src) {
+                return QJsonObject{{"tagName", tagName}, {"name", name}, {"src", src}};
             };
             if (tag == "HTML")
-                return QJsonArray{element(
-                    "HTML", "", "",
-                    frame == 0 ? "<html><body><iframe name=\"menu\" src=\"menu.html\"></iframe>"
-                                 "<iframe src=\"sub/body.html\"></iframe></body></html>"
-                               : QString("<html><body>frame %1</body></html>").arg(frame))};
+                return QJsonArray{element("HTML", "", "")};
             if (tag == "IFRAME" && frame == 0)
-                return QJsonArray{element("IFRAME", "menu", "menu.html", ""),
-                                  element("IFRAME", "", "sub/body.html", "")};
+                return QJsonArray{element("IFRAME", "menu", "menu.html"),
+                                  element("IFRAME", "", "sub/body.html")};
             return QJsonArray{};
+        });
+        extension_.OnRequest("frame.outerHTML", [](const QJsonObject& args) -> QJsonValue {
+            const int frame = args["frame"].toInt();
+            if (args["tag"] != "HTML" || args["index"] != 0)
+                throw QString("no such element");
+            return frame == 0 ? "<html><body><iframe name=\"menu\" src=\"menu.html\"></iframe>"
+                                "<iframe src=\"sub/body.html\"></iframe></body></html>"
+                              : QString("<html><body>frame %1</body></html>").arg(frame);
         });
         port_ = std::make_unique<ExtensionPort>(extension_.HostReadFd(), extension_.HostWriteFd());
         host_ = std::make_unique<BrowserHost>(*port_);
@@ -224,6 +226,9 @@ TEST_F(PageCommands, APageStillLoadingIsTranslatedWhenItCompletes) {
         {{"type", "documentComplete"}, {"window", 1}, {"tab", kTab}, {"frame", 6}, {"url", "f"}});
     RunEventsFor(700);
     EXPECT_TRUE(extension_.Requests("tab.navigate").empty()) << "a frame is not the page";
+    for (const QJsonObject& read : extension_.Requests("frame.outerHTML"))
+        EXPECT_NE(read["args"]["frame"].toInt(), kNamelessFrame)
+            << "the markup of a document still loading is not read";
     frameLoading_ = false;
     extension_.Send(
         {{"type", "documentComplete"}, {"window", 1}, {"tab", kTab}, {"frame", 0}, {"url", "p"}});

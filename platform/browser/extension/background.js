@@ -162,6 +162,8 @@ const requests = {
   'frame.selection': ({ tab, frame }) => askFrame(tab, frame, 'frame.selection'),
   'frame.children': ({ tab, frame }) => askFrame(tab, frame, 'frame.children'),
   'frame.elements': ({ tab, frame, tag }) => askFrame(tab, frame, 'frame.elements', { tag }),
+  'frame.outerHTML': ({ tab, frame, tag, index }) =>
+    askFrame(tab, frame, 'frame.outerHTML', { tag, index }),
   'frame.alert': ({ tab, frame, text }) => askFrame(tab, frame, 'frame.alert', { text }),
   'menu.show': ({ window: windowId, items }, id) => {
     const pages = toolbarPages.get(windowId);

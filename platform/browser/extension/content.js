@@ -36,13 +36,18 @@ if (!globalThis.quorinContentScript) {
       name: frameName(),
     }),
     'frame.selection': selection,
-    // The elements of one tag, with the attributes the add-ins read.
+    // The elements of one tag, with the attributes the add-ins read; their
+    // markup, which may be the whole of a large page, only when asked.
     'frame.elements': ({ tag }) => Array.from(document.getElementsByTagName(String(tag)), (e) => ({
       tagName: e.tagName.toUpperCase(),
       name: e.getAttribute('name') || '',
       src: e.getAttribute('src') || '',
-      outerHTML: e.outerHTML,
     })),
+    'frame.outerHTML': ({ tag, index }) => {
+      const element = document.getElementsByTagName(String(tag))[index];
+      if (!element) throw new Error('the element is gone');
+      return element.outerHTML;
+    },
     // Shown once the host has its answer: the host does not wait for the user.
     'frame.alert': ({ text }) => {
       setTimeout(() => window.alert(String(text)), 0);

@@ -59,10 +59,7 @@ TEST(BrowserProtocol, RequestsAndTheirAnswersHaveTheirShapes) {
         << "a value's field the protocol does not name";
     EXPECT_NE(protocol.checkValue("frame.children", QJsonObject{}), "");
     EXPECT_EQ(protocol.checkValue("frame.children", QJsonArray{1, 2}), "");
-    const QJsonObject frame{{"tagName", "IFRAME"},
-                            {"name", "n"},
-                            {"src", "a.html"},
-                            {"outerHTML", "<iframe></iframe>"}};
+    const QJsonObject frame{{"tagName", "IFRAME"}, {"name", "n"}, {"src", "a.html"}};
     EXPECT_EQ(protocol.checkValue("frame.elements", QJsonArray{frame, frame}), "");
     EXPECT_EQ(protocol.checkValue("frame.elements", QJsonArray{}), "");
     EXPECT_NE(protocol.checkValue("frame.elements", QJsonArray{frame, 3}), "") << "not an object";

@@ -74,9 +74,17 @@ std::vector<FrameElement> BrowserRequests::frameElements(int tab, int frame,
     for (const QJsonValue& item : askPage("frame.elements", args).toArray()) {
         const QJsonObject element = item.toObject();
         elements.push_back({textOf(element, "tagName"), textOf(element, "name"),
-                            textOf(element, "src"), textOf(element, "outerHTML")});
+                            textOf(element, "src"), int(elements.size())});
     }
     return elements;
+}
+
+std::u16string BrowserRequests::elementMarkup(int tab, int frame, const std::u16string& tag,
+                                              int index) const {
+    QJsonObject args = frameArgs(tab, frame);
+    args["tag"] = QString::fromStdU16String(tag);
+    args["index"] = index;
+    return askPage("frame.outerHTML", args).toString().toStdU16String();
 }
 
 void BrowserRequests::frameAlert(int tab, int frame, const std::u16string& text) const {

@@ -31,7 +31,8 @@ struct FrameElement {
     std::u16string tagName;
     std::u16string name;
     std::u16string src;
-    std::u16string outerHTML;
+    // Its place among the page's elements of the tag asked.
+    int index = 0;
 };
 
 struct FrameSelection {
@@ -51,6 +52,8 @@ public:
     FrameSelection frameSelection(int tab, int frame) const;
     std::vector<int> frameChildren(int tab, int frame) const;
     std::vector<FrameElement> frameElements(int tab, int frame, const std::u16string& tag) const;
+    // The markup of one of those elements, by the tag asked and its place.
+    std::u16string elementMarkup(int tab, int frame, const std::u16string& tag, int index) const;
     // Shows the message over the frame's page; the user's answer is not awaited.
     void frameAlert(int tab, int frame, const std::u16string& text) const;
     // The page of a band's bar (by its number) in a window: shown, one of

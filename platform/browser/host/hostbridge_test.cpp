@@ -159,18 +159,15 @@ TEST_F(HostBridge, ADomReadGoesToTheExtensionAndComesBack) {
             object->Release();
 }
 
-TEST_F(HostBridge, ElementsOfATagAreReadInOneRequest) {
+TEST_F(HostBridge, ElementsOfATagAreReadInOneRequestAndTheirMarkupWhenAsked) {
     extension_.OnRequest("frame.elements", [](const QJsonObject& args) -> QJsonValue {
         if (args["tag"] != "IFRAME")
             throw QString("no such tag");
-        return QJsonArray{QJsonObject{{"tagName", "IFRAME"},
-                                      {"name", "main"},
-                                      {"src", "a.html"},
-                                      {"outerHTML", "<iframe name=\"main\" src=\"a.html\">"}},
-                          QJsonObject{{"tagName", "IFRAME"},
-                                      {"name", ""},
-                                      {"src", "b.html"},
-                                      {"outerHTML", "<iframe src=\"b.html\">"}}};
+        return QJsonArray{QJsonObject{{"tagName", "IFRAME"}, {"name", "main"}, {"src", "a.html"}},
+                          QJsonObject{{"tagName", "IFRAME"}, {"name", ""}, {"src", "b.html"}}};
+    });
+    extension_.OnRequest("frame.outerHTML", [](const QJsonObject& args) -> QJsonValue {
+        return QString("<%1 number=%2>").arg(args["tag"].toString()).arg(args["index"].toInt());
     });
     ComPtr<IHTMLDocument2> page = document(browser());
     ComPtr<IHTMLElementCollection> all;
@@ -188,10 +185,12 @@ TEST_F(HostBridge, ElementsOfATagAreReadInOneRequest) {
     ComBstr src, name, html;
     EXPECT_EQ(item.query<IHTMLFrameBase>()->get_src(src.put()), S_OK);
     EXPECT_EQ(item.query<IHTMLFrameBase>()->get_name(name.put()), S_OK);
-    EXPECT_EQ(item.query<IHTMLElement>()->get_outerHTML(html.put()), S_OK);
     EXPECT_EQ(src.str(), u"b.html");
     EXPECT_EQ(name.str(), u"");
-    EXPECT_EQ(html.str(), u"<iframe src=\"b.html\">");
+    EXPECT_TRUE(extension_.Requests("frame.outerHTML").empty())
+        << "markup, which may be a whole large page, is read only when asked";
+    EXPECT_EQ(item.query<IHTMLElement>()->get_outerHTML(html.put()), S_OK);
+    EXPECT_EQ(html.str(), u"<IFRAME number=1>") << "the element's markup, by its tag and place";
     EXPECT_EQ(frames->item(ComVariant(LONG(2)), ComVariant(LONG(0)), item.put()), S_OK);
     EXPECT_FALSE(item) << "no element beyond the last";
     EXPECT_EQ(extension_.Requests("frame.elements").size(), 1u);

@@ -36,7 +36,9 @@ HRESULT HostElements::item(VARIANT name, VARIANT, IDispatch** element) {
         return E_INVALIDARG;
     if (number.lVal < 0 || size_t(number.lVal) >= elements_.size())
         return S_OK;
-    ComPtr<IHTMLElement> made(MakeComObject<HostElement>(elements_[size_t(number.lVal)]).get());
+    ComPtr<IHTMLElement> made(
+        MakeComObject<HostElement>(requests_, tab_, frame_, asked_, elements_[size_t(number.lVal)])
+            .get());
     *element = made.detach();
     return S_OK;
 }
@@ -50,7 +52,9 @@ HRESULT HostElements::tags(VARIANT tagName, IDispatch** elements) {
     return HResultOfCall([&] {
         const std::u16string wanted(tagName.bstrVal, SysStringLen(tagName.bstrVal));
         std::vector<FrameElement> found;
+        std::u16string asked = wanted;
         if (read_) {
+            asked = asked_;
             for (const FrameElement& element : elements_)
                 if (QString::fromStdU16String(element.tagName)
                         .compare(QString::fromStdU16String(wanted), Qt::CaseInsensitive) == 0)
@@ -58,7 +62,9 @@ HRESULT HostElements::tags(VARIANT tagName, IDispatch** elements) {
         } else {
             found = requests_->frameElements(tab_, frame_, wanted);
         }
-        ComPtr<IHTMLElementCollection> made(MakeComObject<HostElements>(std::move(found)).get());
+        ComPtr<IHTMLElementCollection> made(
+            MakeComObject<HostElements>(requests_, tab_, frame_, std::move(asked), std::move(found))
+                .get());
         *elements = made.detach();
     });
 }
@@ -68,7 +74,12 @@ HRESULT HostElement::get_tagName(BSTR* tag) {
 }
 
 HRESULT HostElement::get_outerHTML(BSTR* html) {
-    return copyText(element_.outerHTML, html);
+    if (!html)
+        return E_POINTER;
+    *html = nullptr;
+    return HResultOfCall([&] {
+        *html = ComBstr(requests_->elementMarkup(tab_, frame_, asked_, element_.index)).detach();
+    });
 }
 
 HRESULT HostElement::get_src(BSTR* src) {
