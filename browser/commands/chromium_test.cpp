@@ -305,14 +305,15 @@ protected:
         const QString loaded =
             QString("new Promise((resolve) => {"
                     " let timer;"
-                    " const look = (d) => { if (d && (d.tabId !== %1 || d.frameId !== 0)) return;"
-                    "  chrome.tabs.get(%1).then(t => { if (t.status == 'complete' &&"
-                    "   t.url.includes('.localhost:')) finish(t.url); }).catch(() => null); };"
+                    // The event's own address: the tab's state may lag behind it.
+                    " const look = (d) => { if (d.tabId === %1 && d.frameId === 0 &&"
+                    "  d.url.includes('.localhost:')) finish(d.url); };"
                     " const finish = (url) => { clearTimeout(timer);"
                     "  chrome.webNavigation.onCompleted.removeListener(look); resolve(url); };"
                     " timer = setTimeout(() => finish(''), %2);"
                     " chrome.webNavigation.onCompleted.addListener(look);"
-                    " look(); })")
+                    " chrome.tabs.get(%1).then(t => t.status == 'complete' &&"
+                    "  look({tabId: t.id, frameId: 0, url: t.url})); })")
                 .arg(tab)
                 .arg(deadlineMs);
         return chromium_->Evaluate(worker_, loaded, nullptr, deadlineMs + 30000).toString();
