@@ -10,6 +10,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
+#include <QInputDevice>
 #include <QTimer>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
@@ -158,6 +159,9 @@ std::optional<Clock::time_point> RunUntil(const std::function<bool()>& done) {
 }
 
 KeyProbe::KeyProbe() : window_(std::make_unique<QWindow>()) {
+    // The keyboard the keys come from is made here, on the window's thread,
+    // not by the first key on the presser's.
+    QInputDevice::primaryKeyboard();
     window_->resize(10, 10);
     window_->show();
 }

@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 
 namespace {
@@ -220,6 +221,11 @@ struct Fixture {
         sides.Report(state);
         state.counters["text_file_mb"] = textFileBytes / kMegabyte;
         state.counters["sentences"] = double(content.db.GetSentenceCount());
+        // CSV output takes its columns from the first benchmark it reports
+        // and stops at a counter outside them: every benchmark has every
+        // column, what it does not measure not a number.
+        for (const char* name : {"input_wait_ms", "longest_event_ms", "heap_mb", "heap_per_char"})
+            state.counters.try_emplace(name, std::numeric_limits<double>::quiet_NaN());
     }
 
     WorkspaceContent content;

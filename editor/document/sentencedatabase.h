@@ -169,6 +169,9 @@ public:
     // boundaries going and of the sentence's edits. Null, with nothing
     // changed, while anything else sees a store. Not during an edit.
     std::unique_ptr<DocumentRemains> HandOverEverything();
+    // No pane or other owner of markers sees the stores.
+    bool SeenOnlyByItself() const;
+    const std::vector<SentenceDatabaseWatcher*>& GetWatchers() const { return fWatchers; }
     // Applies the sentence lengths the scanner found, from `index` on.
     void SetSentenceLengths(int32_t index, const std::vector<uint32_t>& lengths);
     void PutTranslation(int32_t index, std::u16string_view text,

@@ -10,15 +10,24 @@
 #include <iterator>
 #include <utility>
 
-std::unique_ptr<DocumentRemains> SentenceDatabase::HandOverEverything() {
+bool SentenceDatabase::SeenOnlyByItself() const {
     for (bool source : {true, false}) {
-        const std::vector<MarkerOwner*>& owners = GetTextStore(source).GetMarkerOwners();
-        const MarkerOwner* const own[] = {&GetMarkerOwner(source), &GetStyleDatabase(source),
-                                          GetUndoHandler(source).GetFollower()};
+        const std::vector<MarkerOwner*>& owners =
+            (source ? fSrcStore : fTrgStore).GetMarkerOwners();
+        const MarkerOwner* const own[] = {source ? &fSrcOwner : &fTrgOwner,
+                                          source ? &fSrcStyles : &fTrgStyles,
+                                          (source ? fSrcUndo : fTrgUndo).GetFollower()};
         if (owners.size() != std::size(own) ||
             !std::is_permutation(owners.begin(), owners.end(), std::begin(own))) {
-            return nullptr;
+            return false;
         }
+    }
+    return true;
+}
+
+std::unique_ptr<DocumentRemains> SentenceDatabase::HandOverEverything() {
+    if (!SeenOnlyByItself()) {
+        return nullptr;
     }
     RemoveScheduledMarkers();
     CommitUndo();

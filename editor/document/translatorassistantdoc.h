@@ -26,9 +26,11 @@
 #include "framework/dictionarynameidmapping.h"
 #include "framework/idleowner.h"
 #include "platform/ui/compoundfiledocument.h"
+#include "platform/ui/longwork.h"
 #include "platform/win/wintypes.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -394,6 +396,9 @@ protected:
 
 private:
     void ReadStreams();
+    // Runs `read`, which makes sentences from streams, as a part of `work`.
+    void ReadSentencesAside(LongWork& work,
+                            const std::function<void(const LongWork::Progress& advance)>& read);
     void WriteStreams();
     void AddDocumentCommands();
     void AddWordCommands();

@@ -154,9 +154,11 @@ void TranslatorAssistantDoc::ReadStreams() {
                        [&](Stream& stream) { wordBytes = StreamBytesLeft(stream); });
     LongWork work((StreamBytesLeft(*source) + StreamBytesLeft(*translation)) / 2 + sentences +
                   wordBytes / kWordBytesPerUnit);
-    const TextProgress progress = [&](size_t units) { work.Advance(units); };
     const StoredSentenceStates states = ReadStoredSentenceStates(root);
-    ReadTextsAndBoundaries(fDatabase, *source, *translation, *boundaries, states, progress);
+    ReadSentencesAside(work, [&](const LongWork::Progress& advance) {
+        ReadTextsAndBoundaries(fDatabase, *source, *translation, *boundaries, states,
+                               [&](size_t units) { advance(units); });
+    });
     bool engineRead = false;
     ReadOptionalStream(root, kEngineInfo3Stream,
                        [&](Stream& stream) { engineRead = StreamEngineInfo(false, stream); });
@@ -164,11 +166,13 @@ void TranslatorAssistantDoc::ReadStreams() {
         ReadOptionalStream(root, kEngineInfoStream,
                            [&](Stream& stream) { StreamEngineInfoOld(false, stream); });
     work.Advance(sentences);
-    ReadOptionalStream(root, kPOSSettingsInfoStream,
-                       [&](Stream& stream) { StreamPOSSettings(fDatabase, false, stream); });
-    ReadOptionalStream(root, kDictionarySourceInfoStream, [&](Stream& stream) {
-        StreamDictionarySources(fDatabase, false, stream,
-                                [&](uint64_t bytes) { work.Advance(bytes / kWordBytesPerUnit); });
+    ReadSentencesAside(work, [&](const LongWork::Progress& advance) {
+        ReadOptionalStream(root, kPOSSettingsInfoStream,
+                           [&](Stream& stream) { StreamPOSSettings(fDatabase, false, stream); });
+        ReadOptionalStream(root, kDictionarySourceInfoStream, [&](Stream& stream) {
+            StreamDictionarySources(fDatabase, false, stream,
+                                    [&](uint64_t bytes) { advance(bytes / kWordBytesPerUnit); });
+        });
     });
     LogDamagedSentenceStates(states);
     bool layoutRead = false;
@@ -181,6 +185,33 @@ void TranslatorAssistantDoc::ReadStreams() {
     ReadOptionalStream(root, kDictionaryNamesStream, [&](Stream& stream) {
         StreamDictionaryNames(fDictionaryNames, false, stream);
     });
+}
+
+void TranslatorAssistantDoc::ReadSentencesAside(
+    LongWork& work, const std::function<void(const LongWork::Progress& advance)>& read) {
+    // The sentences are seen by the document alone until its windows take
+    // them up after the open, so they are made on a thread of their own
+    // while the window answers; the document hears nothing of it meanwhile,
+    // nor needs to: the open settles its state afterwards. Else they are
+    // made here, between the window's turns.
+    const std::vector<SentenceDatabaseWatcher*>& watchers = fDatabase.GetWatchers();
+    const bool alone = fDatabase.SeenOnlyByItself() && watchers.size() == 1 && watchers[0] == this;
+    if (!alone) {
+        read([&](uint64_t units) { work.Advance(units); });
+        return;
+    }
+    KeptWorkspaceLines lines;
+    fDatabase.RemoveWatcher(this);
+    try {
+        work.RunAside(
+            [&](const LongWork::Progress& advance) { lines.During([&] { read(advance); }); });
+    } catch (...) {
+        fDatabase.AddWatcher(this);
+        lines.Log();
+        throw;
+    }
+    fDatabase.AddWatcher(this);
+    lines.Log();
 }
 
 bool TranslatorAssistantDoc::StreamEngineInfo(bool writing, Stream& stream) {

@@ -548,6 +548,17 @@ TEST_F(WorkspaceFileTest, OptionalStreamsMissingOrDamagedAreSkippedAndLogged) {
              EXPECT_EQ(d->GetSentenceDatabase().GetSentenceCount(), 1);
              ExpectSeparatorInvariant(d->GetSentenceDatabase());
          }},
+        {"damage in streams read aside and here is logged in the streams' order",
+         {Replaced(u"SentenceBoundaries",
+                   LayoutBytes().Long(2).Long(500).Long(501).Long(13).Long(19)),
+          Replaced(u"TranslationEngineInfo3",
+                   LayoutBytes().Wide(u"Klingon to Japanese").Wide(u""))},
+         {kBoundariesLine, kEngineLine, kPOSLine, kSourcesLine},
+         [&](TranslatorAssistantDoc* d) {
+             EXPECT_EQ(d->GetSentenceDatabase().GetSentenceCount(), 1);
+             EXPECT_EQ(html(d), u"1");
+         },
+         kPair},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,8 @@
 #include "framework/errorloggingwindow.h"
 #include "framework/localizedtext.h"
 
+#include <utility>
+
 std::string WorkspaceLineText(WorkspaceLine line) {
     switch (line) {
     case WorkspaceLine::EngineInfo:
@@ -39,6 +41,32 @@ std::string WorkspaceLineText(WorkspaceLine line) {
     return {};
 }
 
+namespace {
+
+thread_local std::vector<WorkspaceLine>* tKept = nullptr;
+
+} // namespace
+
 void LogWorkspaceLine(WorkspaceLine line) {
+    if (tKept) {
+        tKept->push_back(line);
+        return;
+    }
     ErrorLoggingWindow::AddLine(WorkspaceLineText(line));
+}
+
+void KeptWorkspaceLines::During(const std::function<void()>& read) {
+    std::vector<WorkspaceLine>* const outer = std::exchange(tKept, &fLines);
+    try {
+        read();
+    } catch (...) {
+        tKept = outer;
+        throw;
+    }
+    tKept = outer;
+}
+
+void KeptWorkspaceLines::Log() {
+    for (WorkspaceLine line : std::exchange(fLines, {}))
+        LogWorkspaceLine(line);
 }

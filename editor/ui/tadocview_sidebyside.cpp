@@ -9,6 +9,7 @@
 #include "editor/ui/teview.h"
 #include "framework/imecontrol.h"
 #include "platform/led/chunkedarraytextstore.h"
+#include "platform/ui/longwork.h"
 
 #include <QCursor>
 #include <QPaintEvent>
@@ -17,8 +18,13 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
+
+// The panes of texts this long (both sides' units) take tens of
+// milliseconds to lay out.
+constexpr size_t kLongLayoutUnits = size_t(1) << 20;
 
 // A Windows rectangle: left, top and the right and bottom that lie outside.
 QRect FromEdges(int left, int top, int right, int bottom) {
@@ -78,7 +84,16 @@ void TADocView_SideBySide::CreateTextViews(const ViewSelection* selection) {
     SentenceDatabase& database = controller->GetSentenceDatabase();
     database.AddWatcher(this);
     database.SetUserInterface(&EditorSentenceDatabaseUI::Get());
+    // A long document's pane takes a while to lay out: the window answers
+    // between the two.
+    const size_t units =
+        database.GetSrcTextStore().GetLength() + database.GetTrgTextStore().GetLength();
+    std::optional<LongWork> work;
+    if (units >= kLongLayoutUnits)
+        work.emplace(units);
     fSrcPane = MakePane(true);
+    if (work)
+        work->Advance(database.GetSrcTextStore().GetLength());
     fTrgPane = MakePane(false);
     // The source pane's gaps were laid out before the translation existed.
     fSrcPane->InvalidateLaidOutRows();

@@ -1,6 +1,7 @@
 #include "platform/ui/doctemplate.h"
 
 #include "platform/ui/document.h"
+#include "platform/ui/longwork.h"
 #include "platform/ui/mdichildwnd.h"
 #include "platform/ui/uiapplication.h"
 #include "platform/ui/view.h"
@@ -11,8 +12,13 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
+
+// The share of an open that reading the file takes; laying out its windows
+// takes the rest.
+constexpr int kReadingPercent = 80;
 
 QMdiArea* MainMdiArea() {
     UiApplication* app = UiApplication::Instance();
@@ -96,6 +102,9 @@ Document* DocTemplate::OpenDocumentFile(const std::string& path, bool makeVisibl
         delete document;
         return nullptr;
     }
+    // An open shows one share for reading the file and laying out its
+    // windows, most of it the reading.
+    std::optional<LongWork::Steps> steps;
     if (path.empty()) {
         SetDefaultTitle(document);
         bool made = false;
@@ -111,6 +120,8 @@ Document* DocTemplate::OpenDocumentFile(const std::string& path, bool makeVisibl
         }
     } else {
         bool opened = false;
+        steps.emplace();
+        steps->Next(kReadingPercent);
         try {
             const WaitCursor wait;
             opened = document->OnOpenDocument(path);
@@ -123,6 +134,7 @@ Document* DocTemplate::OpenDocumentFile(const std::string& path, bool makeVisibl
             return nullptr;
         }
         document->SetPathName(path);
+        steps->Next(100);
     }
     InitialUpdateFrame(frame, document, makeVisible);
     return document;

@@ -13,6 +13,7 @@
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/documentexceptions.h"
 #include "platform/ui/filecommands.h"
+#include "platform/ui/longwork.h"
 #include "platform/ui/mdichildwnd.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/uitestapp.h"
@@ -24,6 +25,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 
 #include <fstream>
 #include <functional>
@@ -35,6 +37,18 @@ namespace {
 
 constexpr UINT kCommand = 32000;
 std::vector<std::string> events;
+// Long work of so many units, done while an open reads the file and while
+// it lays out its view.
+int loadingUnits = 0;
+int layingOutUnits = 0;
+
+void WorkLong(int units) {
+    if (units == 0)
+        return;
+    LongWork work(units);
+    for (int unit = 0; unit < units; ++unit)
+        work.Advance(1);
+}
 
 // A document of one text, kept in the stream "Text".
 class TextDocument : public CompoundFileDocument {
@@ -58,6 +72,7 @@ public:
         ULONG read = 0;
         ThrowIfFailed(stream->Read(buffer, sizeof buffer, &read));
         text.assign(buffer, read);
+        WorkLong(loadingUnits);
     }
     void SaveToStorage() override {
         std::shared_ptr<Stream> stream;
@@ -86,6 +101,7 @@ public:
     }
     void OnInitialUpdate() override {
         ++initialUpdates;
+        WorkLong(layingOutUnits);
         View::OnInitialUpdate();
     }
     void OnUpdate(View* sender, LPARAM hint, QObject*) override {
@@ -119,6 +135,8 @@ class DocumentTest : public testing::Test {
 protected:
     void SetUp() override {
         events.clear();
+        loadingUnits = 0;
+        layingOutUnits = 0;
         auto made = std::make_unique<DocTemplate>(
             200, [] { return new TextDocument; }, [] { return new MDIChildWnd; },
             [] { return new RecordingView; });
@@ -463,6 +481,65 @@ TEST_F(DocumentTest, FramesJoinTheMainWindowsArea) {
     manager.CloseAllDocuments();
     Settle();
     EXPECT_TRUE(area->subWindowList().isEmpty());
+    App().SetMainWindow(nullptr);
+}
+
+// The main window's title shows one share for an open, rising from reading
+// the file to laying out its view, and the plain title after it.
+TEST_F(DocumentTest, AnOpenShowsOneRisingShare) {
+    const std::string path = (folder / "long.tst").string();
+    TextDocument* saved = NewDocument();
+    saved->text = "long";
+    ASSERT_TRUE(saved->DoSave(path));
+    CloseFrame(FrameOf(saved));
+
+    QMainWindow main;
+    main.setWindowTitle("Main");
+    main.setCentralWidget(new QMdiArea);
+    main.show();
+    App().SetMainWindow(&main);
+    std::vector<int> shares;
+    struct Titles : QObject {
+        QMainWindow* main;
+        std::vector<int>* shares;
+        bool eventFilter(QObject* receiver, QEvent* event) override {
+            static const QRegularExpression share(QStringLiteral(R"(^\[(\d+)%\] )"));
+            if (receiver == main && event->type() == QEvent::WindowTitleChange) {
+                if (const QRegularExpressionMatch match = share.match(main->windowTitle());
+                    match.hasMatch())
+                    shares->push_back(match.captured(1).toInt());
+            }
+            return false;
+        }
+    } titles;
+    titles.main = &main;
+    titles.shares = &shares;
+    main.installEventFilter(&titles);
+
+    struct Case {
+        const char* what;
+        int loading;
+        int layingOut;
+        std::vector<int> shares;
+    };
+    const Case cases[] = {
+        {"both steps", 4, 4, {20, 40, 60, 80, 85, 90, 95, 100}},
+        {"reading alone", 4, 0, {20, 40, 60, 80}},
+        {"laying out alone", 0, 2, {90, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shares.clear();
+        loadingUnits = c.loading;
+        layingOutUnits = c.layingOut;
+        TextDocument* opened =
+            static_cast<TextDocument*>(docTemplate->OpenDocumentFile(path, true));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(shares, c.shares);
+        EXPECT_EQ(main.windowTitle(), "Main");
+        CloseFrame(FrameOf(opened));
+    }
+    main.removeEventFilter(&titles);
     App().SetMainWindow(nullptr);
 }
 

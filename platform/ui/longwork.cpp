@@ -19,6 +19,7 @@
 namespace {
 
 int depth = 0;
+LongWork::Steps* currentSteps = nullptr;
 
 } // namespace
 
@@ -66,14 +67,29 @@ LongWork::LongWork(uint64_t whole)
         auto* frame = dynamic_cast<FrameWnd*>(window_.data());
         title_ = frame ? frame->GetTitle() : window_->windowTitle();
     }
+    if (currentSteps) {
+        steps_ = currentSteps;
+        fromPercent_ = steps_->from_;
+        toPercent_ = steps_->to_;
+        // What shows now is the share an earlier step left.
+        if (steps_->window_ && steps_->window_ == window_)
+            title_ = steps_->title_;
+    }
 }
 
 LongWork::~LongWork() {
     --depth;
     if (!held_)
         return;
-    if (window_ && shownPercent_ >= 0)
-        window_->setWindowTitle(title_);
+    if (window_ && shownPercent_ >= 0) {
+        if (steps_) {
+            // The next step goes on from this share.
+            steps_->window_ = window_;
+            steps_->title_ = title_;
+        } else {
+            window_->setWindowTitle(title_);
+        }
+    }
     // Held events go back into the queue, and idle work resumes after them.
     held_.reset();
     if (UiApplication* app = UiApplication::Instance())
@@ -82,6 +98,24 @@ LongWork::~LongWork() {
 
 bool LongWork::Running() {
     return depth > 0;
+}
+
+LongWork::Steps::Steps() {
+    if (!currentSteps)
+        currentSteps = this;
+}
+
+LongWork::Steps::~Steps() {
+    if (currentSteps != this)
+        return;
+    currentSteps = nullptr;
+    if (window_)
+        window_->setWindowTitle(title_);
+}
+
+void LongWork::Steps::Next(int percent) {
+    from_ = to_;
+    to_ = std::clamp(percent, from_, 100);
 }
 
 void LongWork::Advance(uint64_t units) {
@@ -94,7 +128,7 @@ void LongWork::Advance(uint64_t units) {
 }
 
 void LongWork::ShowShare() {
-    const int percent = int(done_ * 100 / whole_);
+    const int percent = fromPercent_ + int(done_ * uint64_t(toPercent_ - fromPercent_) / whole_);
     // A window not shown yet (a workspace opened from the command line) has
     // no title to show; and a document window maximised in it meanwhile
     // would keep the share as the program's title for good, since Qt follows

@@ -49,6 +49,30 @@ public:
     // Whether long work runs now.
     static bool Running();
 
+    // Long work done in steps that are long work each (an open reads the
+    // file, then lays out its windows): while it lives, each step's share is
+    // shown as its part of the whole, so that the share only grows, and the
+    // title keeps the share from one step to the next.
+    class Steps {
+    public:
+        Steps();
+        ~Steps();
+        Steps(const Steps&) = delete;
+        Steps& operator=(const Steps&) = delete;
+
+        // The work begun from now on is done when `percent` of the whole is.
+        void Next(int percent);
+
+    private:
+        friend class LongWork;
+
+        int from_ = 0;
+        int to_ = 0;
+        // The title without a share, while the share a step showed stays.
+        QPointer<QWidget> window_;
+        QString title_;
+    };
+
 private:
     class HeldEvents;
 
@@ -59,6 +83,10 @@ private:
     uint64_t whole_;
     uint64_t done_ = 0;
     int shownPercent_ = -1;
+    // The part of the whole shown as this work's share.
+    int fromPercent_ = 0;
+    int toPercent_ = 100;
+    Steps* steps_ = nullptr;
     std::optional<WaitCursor> cursor_;
     QPointer<QWidget> window_;
     QString title_;
