@@ -92,8 +92,10 @@ int main(int argc, char** argv) {
     if (line.embedding)
         QuitWhenUnclaimed([] { QCoreApplication::quit(); });
     const int result = application.exec();
-    CoRevokeClassObject(cookie);
+    // The defaults are saved while the class is still ours: a client that
+    // comes meanwhile waits for the name and starts a server that reads them.
     factory->Shutdown();
+    CoRevokeClassObject(cookie);
     CoUninitialize();
     return result;
 }
