@@ -24,7 +24,9 @@ public:
     StreamReader& operator=(const StreamReader&) = delete;
 
     void Read(void* buffer, size_t count) {
-        if (size_t(end_ - next_) >= count) {
+        // An empty read may come with no buffer at all (an empty list's
+        // data()), which memcpy must not see; ReadAcross copies nothing.
+        if (count != 0 && size_t(end_ - next_) >= count) {
             std::memcpy(buffer, next_, count);
             next_ += count;
         } else {

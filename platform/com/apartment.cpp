@@ -2,17 +2,13 @@
 
 #include "platform/com/messagefilter.h"
 #include "platform/com/workerpool.h"
-#include "platform/win/postedmessages.h"
 #include "platform/win/tickcount.h"
-#include "platform/win/watchbriefly.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -27,10 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 // How often a waiting thread's message filter hears that the wait goes on.
 constexpr auto filterInterval = std::chrono::milliseconds(50);
-// How long a waiting thread watches for work before it sleeps: long enough
-// for a call to another thread, and its answer, to come without a wake-up
-// through the kernel on either side.
-constexpr Clock::duration watchBeforeSleep = kWatchBeforeSleep;
 // How long one turn of the event loop serves a burst of calls: an engine
 // that reads a long text in pieces would otherwise keep the loop from its
 // timers and painting until it has read it all.
@@ -69,7 +61,6 @@ public:
             if (!accepting_)
                 return false;
             tasks_.push_back(std::move(task));
-            hasTasks_.store(true, std::memory_order_relaxed);
             postEventLocked();
         }
         signal();
@@ -79,13 +70,8 @@ public:
     void open() {
         std::lock_guard lock(mutex_);
         accepting_ = true;
-        if (QCoreApplication::instance() && !notifier_) {
+        if (QCoreApplication::instance() && !notifier_)
             notifier_ = new QueueNotifier(*this);
-            if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
-                QObject::connect(
-                    loop, &QAbstractEventDispatcher::aboutToBlock, notifier_,
-                    [this] { watchBeforeLoopSleeps(); }, Qt::DirectConnection);
-        }
     }
 
     // Ends the apartment: later posts fail and waiting calls are abandoned.
@@ -96,7 +82,6 @@ public:
             std::lock_guard lock(mutex_);
             accepting_ = false;
             abandoned.swap(tasks_);
-            hasTasks_.store(false, std::memory_order_relaxed);
             notifier = std::exchange(notifier_, nullptr);
             eventPosted_ = false;
         }
@@ -106,64 +91,34 @@ public:
         delete notifier;
     }
 
-    // Runs the calls waiting now and those that come while they run. Calls
-    // from another thread come in bursts (a worker's calls one after the
-    // other, an engine's callbacks), so once it ran one it watches a moment
-    // for the next before the event loop sleeps, unless a window message
-    // comes first or the turn has lasted long enough. While it watches, a
-    // call needs no event of its own.
+    // Runs the calls waiting now and those that come while they run, for
+    // one turn of the event loop at most.
     void runPending() {
         const Clock::time_point started = Clock::now();
-        bool ran = false;
-        for (;;) {
-            {
-                // Cleared before the calls run: one of them may run a modal
-                // loop, which needs an event for the calls that come meanwhile.
-                std::lock_guard lock(mutex_);
-                eventPosted_ = false;
-            }
-            while (std::optional<ApartmentTask> task = pop()) {
-                task->run();
-                ran = true;
-                if (Clock::now() - started >= longestTurn) {
-                    // The calls still waiting get a turn of their own.
-                    std::lock_guard lock(mutex_);
-                    if (!tasks_.empty())
-                        postEventLocked();
-                    return;
-                }
-            }
-            if (!ran || MessagesWaiting())
-                return;
-            if (!watchingForCalls()) {
-                if (!hasTasks_.load(std::memory_order_relaxed))
-                    return;
-                continue;
-            }
-            WatchBriefly(
-                [&] { return hasTasks_.load(std::memory_order_relaxed) || MessagesWaiting(); },
-                watchBeforeSleep);
+        {
+            // Cleared before the calls run: one of them may run a modal
+            // loop, which needs an event for the calls that come meanwhile.
             std::lock_guard lock(mutex_);
-            if (tasks_.empty()) {
-                eventPosted_ = false;
+            eventPosted_ = false;
+        }
+        while (std::optional<ApartmentTask> task = pop()) {
+            task->run();
+            if (Clock::now() - started >= longestTurn) {
+                // The calls still waiting get a turn of their own.
+                std::lock_guard lock(mutex_);
+                if (!tasks_.empty())
+                    postEventLocked();
                 return;
             }
         }
     }
 
-    WaitResult wait(const std::function<bool()>& done, DWORD timeout, bool cancelable,
-                    Clock::duration watch) {
+    WaitResult wait(const std::function<bool()>& done, DWORD timeout, bool cancelable) {
         const Clock::time_point started = Clock::now();
         const Clock::time_point deadline =
             timeout == INFINITE ? Clock::time_point::max() : started + milliseconds(timeout);
         const DWORD startedTick = GetTickCount();
         Clock::time_point nextFilterCall = started + filterInterval;
-        // Whatever ended the wait came from another thread, which often
-        // goes on with a call to this one.
-        struct ExpectCalls {
-            Clock::time_point& until;
-            ~ExpectCalls() { until = Clock::now() + watchBeforeSleep; }
-        } expect{expectCallsUntil_};
         for (;;) {
             if (done())
                 return WaitResult::Done;
@@ -171,8 +126,6 @@ public:
                 task->run();
                 continue;
             }
-            if (takeSignal() || watchFor(watch))
-                continue;
             IMessageFilter* filter = CurrentMessageFilter();
             Clock::time_point until = std::min(deadline, filter ? nextFilterCall : deadline);
             bool signalled = sleepUntil(until);
@@ -197,51 +150,19 @@ private:
     void signal() {
         {
             std::lock_guard lock(mutex_);
-            signalled_.store(true, std::memory_order_relaxed);
+            signalled_ = true;
         }
         condition_.notify_one();
-    }
-
-    // On the thread, when its event loop is about to sleep: shortly after a
-    // wait for another thread ended, watches a moment for that thread's
-    // next call before the loop sleeps, unless a window message waits.
-    void watchBeforeLoopSleeps() {
-        const Clock::duration left = expectCallsUntil_ - Clock::now();
-        expectCallsUntil_ = Clock::time_point{};
-        if (left <= Clock::duration::zero() || MessagesWaiting())
-            return;
-        WatchBriefly([&] { return hasTasks_.load(std::memory_order_relaxed) || MessagesWaiting(); },
-                     left);
-    }
-
-    // Marks the calls as seen to while it watches; false when one came
-    // meanwhile or the apartment has ended.
-    bool watchingForCalls() {
-        std::lock_guard lock(mutex_);
-        if (!tasks_.empty() || !accepting_)
-            return false;
-        eventPosted_ = true;
-        return true;
-    }
-
-    // Watches for a signal or a task for `watch`; whether one came.
-    bool watchFor(Clock::duration watch) {
-        return WatchBriefly(
-            [this] {
-                return signalled_.load(std::memory_order_relaxed) ||
-                       hasTasks_.load(std::memory_order_relaxed);
-            },
-            watch);
     }
 
     // Sleeps until signalled or `until`; whether signalled.
     bool sleepUntil(Clock::time_point until) {
         std::unique_lock lock(mutex_);
-        auto ready = [&] { return signalled_.load(std::memory_order_relaxed) || !tasks_.empty(); };
+        auto ready = [&] { return signalled_ || !tasks_.empty(); };
         bool signalled = until == Clock::time_point::max()
                              ? (condition_.wait(lock, ready), true)
                              : condition_.wait_until(lock, until, ready);
-        signalled_.store(false, std::memory_order_relaxed);
+        signalled_ = false;
         return signalled;
     }
 
@@ -254,33 +175,22 @@ private:
         }
     }
 
-    // Whether the thread was signalled since it last looked.
-    bool takeSignal() {
-        std::lock_guard lock(mutex_);
-        return signalled_.exchange(false, std::memory_order_relaxed);
-    }
-
     std::optional<ApartmentTask> pop() {
         std::lock_guard lock(mutex_);
         if (tasks_.empty())
             return std::nullopt;
         ApartmentTask task = std::move(tasks_.front());
         tasks_.pop_front();
-        hasTasks_.store(!tasks_.empty(), std::memory_order_relaxed);
         return task;
     }
 
     std::mutex mutex_;
     std::condition_variable condition_;
     std::deque<ApartmentTask> tasks_;
-    // Changed under the lock; read without it only to watch for them.
-    std::atomic<bool> signalled_{false};
-    std::atomic<bool> hasTasks_{false};
+    bool signalled_ = false;
     bool accepting_ = false;
     bool eventPosted_ = false;
     QueueNotifier* notifier_ = nullptr;
-    // The thread's own: until when a call from another thread is likely.
-    Clock::time_point expectCallsUntil_ = Clock::time_point{};
 };
 
 bool QueueNotifier::event(QEvent* e) {
@@ -395,17 +305,8 @@ std::shared_ptr<Waker> CurrentWaker() {
     return threadState().queue;
 }
 
-namespace {
-
-Clock::duration watchFor(CallReach reach) {
-    return reach == CallReach::OtherThread ? watchBeforeSleep : Clock::duration::zero();
-}
-
-} // namespace
-
-bool WaitServingCalls(const std::function<bool()>& done, DWORD timeout, CallReach reach) {
-    return threadState().queue->wait(done, timeout, false, watchFor(reach)) ==
-           ThreadQueue::WaitResult::Done;
+bool WaitServingCalls(const std::function<bool()>& done, DWORD timeout) {
+    return threadState().queue->wait(done, timeout, false) == ThreadQueue::WaitResult::Done;
 }
 
 namespace {
@@ -414,9 +315,9 @@ thread_local int callsWaitedFor = 0;
 
 } // namespace
 
-HRESULT WaitForCall(const std::function<bool()>& done, CallReach reach) {
+HRESULT WaitForCall(const std::function<bool()>& done) {
     ++callsWaitedFor;
-    auto result = threadState().queue->wait(done, INFINITE, true, watchFor(reach));
+    auto result = threadState().queue->wait(done, INFINITE, true);
     --callsWaitedFor;
     return result == ThreadQueue::WaitResult::Canceled ? RPC_E_CALL_CANCELED : S_OK;
 }

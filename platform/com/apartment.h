@@ -64,23 +64,16 @@ public:
 };
 std::shared_ptr<Waker> CurrentWaker();
 
-// Where an outgoing call goes. An answer from another thread of the process
-// usually comes within microseconds, so its caller watches for it a moment
-// before it sleeps; an answer from another process never comes that soon.
-enum class CallReach { OtherThread, OtherProcess };
-
 // Waits until `done()` is true, running the calls that reach the thread's
 // STA meanwhile; `done` is checked again whenever the thread's Waker is
-// woken. `reach` says where the answer comes from. False when `timeout`
-// (ms) ran out first.
-bool WaitServingCalls(const std::function<bool()>& done, DWORD timeout = INFINITE,
-                      CallReach reach = CallReach::OtherThread);
+// woken. False when `timeout` (ms) ran out first.
+bool WaitServingCalls(const std::function<bool()>& done, DWORD timeout = INFINITE);
 
 // Waits for the answer of an outgoing call (`done()`) as WaitServingCalls
 // does. The thread's message filter hears of the wait about every 50 ms;
 // when its MessagePending answers PENDINGMSG_CANCELCALL the caller gives up
 // the call: RPC_E_CALL_CANCELED. S_OK once done.
-HRESULT WaitForCall(const std::function<bool()>& done, CallReach reach);
+HRESULT WaitForCall(const std::function<bool()>& done);
 
 // Whether the calling thread waits for an outgoing call of its own.
 bool WaitingForCall();

@@ -170,7 +170,7 @@ HRESULT RunInApartment(const std::shared_ptr<Apartment>& apartment, std::functio
         pending->release();
         return RPC_E_DISCONNECTED;
     }
-    HRESULT waited = WaitForCall([pending] { return pending->done(); }, CallReach::OtherThread);
+    HRESULT waited = WaitForCall([pending] { return pending->done(); });
     HRESULT hr = FAILED(waited) ? waited : pending->result();
     pending->release();
     return hr;

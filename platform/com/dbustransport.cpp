@@ -243,8 +243,7 @@ public:
                                      finished->deleteLater();
                                  });
             }));
-        HRESULT waited = WaitForCall([&] { return pending->done.load(std::memory_order_acquire); },
-                                     CallReach::OtherProcess);
+        HRESULT waited = WaitForCall([&] { return pending->done.load(std::memory_order_acquire); });
         if (FAILED(waited))
             return waited;
         const QDBusMessage& reply = pending->reply;

@@ -112,7 +112,7 @@ ExtensionPort::Reply ExtensionPort::Request(const QString& op, const QJsonObject
             std::lock_guard lock(mutex_);
             return pending_[id].reply.has_value() || !connected_;
         },
-        timeout, CallReach::OtherProcess);
+        timeout);
     std::lock_guard lock(mutex_);
     std::optional<Reply> reply = std::move(pending_[id].reply);
     if (reply)
