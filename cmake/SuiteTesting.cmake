@@ -45,20 +45,13 @@ endfunction()
 # bus of its own: servers that one test program starts register class names
 # on the bus, and a program running beside it must not reach them (they keep
 # their calls in the other program's registry).
-set(SUITE_NO_UNITY_BUILD browser_bar_test editor_doc_test editor_docopen_test framework_text_test platform_led_test platform_ui_test webproxy_pages_test)
 find_program(SUITE_DBUS_RUN_SESSION dbus-run-session REQUIRED)
 function(suite_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   suite_add_program_with_supports(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} suite_testmain GTest::gtest GTest::gmock)
-  # Its files compiled a few to one unit: they share the headers they parse.
-  # A program whose files clash when joined is named in SUITE_NO_UNITY_BUILD.
-  if(NOT name IN_LIST SUITE_NO_UNITY_BUILD)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
-    # g++ takes the joined files for headers and would warn of every
-    # fixture in an anonymous namespace.
-    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  endif()
+  # Test files are large: four to one unit (cmake/SuiteUnityBuild.cmake).
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 4)
   add_test(NAME ${name} COMMAND ${SUITE_DBUS_RUN_SESSION} -- $<TARGET_FILE:${name}>)
 endfunction()
 
