@@ -8,9 +8,8 @@
 set(SUITE_NO_UNITY_BUILD
   browser_bar_test editor_doc_test editor_docopen_test framework_text_test platform_led_test
   platform_ui_test webproxy_pages_test
-  browser_bar editor_doc editor_views framework_app framework_text helpers_componentutils
-  platform_ui quickwindow settings_pages standin_engine webproxy_core webproxy_markup
-  webproxy_pages webproxy_server)
+  browser_bar editor_doc editor_views framework_text helpers_componentutils settings_pages
+  webproxy_markup webproxy_pages webproxy_server)
 
 # Every library and program defined in `dir` and below it is built as a unity build.
 function(suite_unity_build dir)

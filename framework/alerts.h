@@ -10,6 +10,9 @@
 // "%d+%d*%d" of (id, UI language, 10000).
 std::string AlertTemplateName(int id);
 
+// The alert that shows one error text whole ("^0").
+constexpr int kErrorAlert = 304;
+
 // The id of the button that ended the alert; IDCANCEL (2) for the id -1,
 // for a template the UI language lacks, and when showing failed (after the
 // exclamation beep). The keyboard focus returns to where it was.

@@ -6,20 +6,20 @@
 #include "platform/ui/beep.h"
 
 namespace {
-ApplicationInfo* programInfo = nullptr;
+ApplicationInfo* currentInfo = nullptr;
 }
 
-ApplicationInfo::ApplicationInfo() : previous_(programInfo) {
-    programInfo = this;
+ApplicationInfo::ApplicationInfo() : previous_(currentInfo) {
+    currentInfo = this;
 }
 
 ApplicationInfo::~ApplicationInfo() {
-    if (programInfo == this)
-        programInfo = previous_;
+    if (currentInfo == this)
+        currentInfo = previous_;
 }
 
 ApplicationInfo* ApplicationInfo::Get() {
-    return programInfo;
+    return currentInfo;
 }
 
 std::unique_ptr<RegistryInterface> ApplicationInfo::CreatePrefFile() const {

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kHotKeyId = 5006;
 constexpr LONG kDefaultHotKey = 0x0651; // Ctrl+Alt+Q
-constexpr int kErrorAlert = 304;
 // The longest the window waits on another program.
 constexpr int kWaitMs = 1000;
 // The window's top edge below the caret's top, and below the pointer.

@@ -29,7 +29,6 @@ namespace {
 
 constexpr char16_t kDefaultBrowserProgID[] = u"QnDictBrowserLight.Application";
 constexpr char16_t kInflections[] = u"MatchAllInflectionNames";
-constexpr int kErrorAlert = 304;
 
 bool IsWordCharacter(char16_t c) {
     return QChar(c).isLetterOrNumber() || c == u'\'' || c == u'-';

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kErrorAlert = 304;
-
 // The reports waiting for the user-interface thread. One drain shows them
 // in turn; a report that arrives while an alert is up waits for it.
 class PendingReports {

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kErrorAlert = 304;
 constexpr int kQuestionAlert = 310;
 // The desktop's id of the trial registration.
 constexpr int kTrialHotKeyId = 0x7FFE;

@@ -6,12 +6,6 @@
 #include "platform/ui/beep.h"
 #include "platform/ui/documentexceptions.h"
 
-namespace {
-
-constexpr int kErrorAlert = 304;
-
-} // namespace
-
 void AlertErrorMessage(const std::string& message) {
     try {
         ShowAlert(kErrorAlert, message);

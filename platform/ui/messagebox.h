@@ -3,18 +3,9 @@
 // buttons the type asks for, captioned with the program's name. Its buttons
 // carry the ids it answers with, so that tests press them as a user would.
 
-#include "platform/win/wintypes.h"
+#include "platform/ui/messageboxtypes.h"
 
 #include <string>
-
-constexpr UINT MB_OK = 0x0;
-constexpr UINT MB_OKCANCEL = 0x1;
-constexpr UINT MB_YESNOCANCEL = 0x3;
-constexpr UINT MB_YESNO = 0x4;
-constexpr UINT MB_ICONHAND = 0x10;
-constexpr UINT MB_ICONQUESTION = 0x20;
-constexpr UINT MB_ICONEXCLAMATION = 0x30;
-constexpr UINT MB_ICONASTERISK = 0x40;
 
 // The id of the box's text.
 constexpr int kMessageBoxTextId = 0xFFFF;

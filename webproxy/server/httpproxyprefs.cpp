@@ -77,7 +77,7 @@ private:
     RegistryKeyWatcher watcher_;
 };
 
-Values current() {
+Values currentValues() {
     static KeptValues* kept = new KeptValues();
     return kept->get();
 }
@@ -87,39 +87,39 @@ Values current() {
 namespace ProxyPrefs {
 
 bool TaskBarIcon() {
-    return current().taskBarIcon != 0;
+    return currentValues().taskBarIcon != 0;
 }
 
 std::string WebTranslatorProxyExclude() {
-    return current().webTranslatorProxyExclude;
+    return currentValues().webTranslatorProxyExclude;
 }
 
 bool ProxyEnabled() {
-    return current().proxyEnabled != 0;
+    return currentValues().proxyEnabled != 0;
 }
 
 LONG InitialPageTranslation() {
-    return current().initialPageTranslation;
+    return currentValues().initialPageTranslation;
 }
 
 bool GoThroughOuterProxy() {
-    return current().goThroughOuterProxy != 0;
+    return currentValues().goThroughOuterProxy != 0;
 }
 
 std::string OuterProxyName() {
-    return current().outerProxyName;
+    return currentValues().outerProxyName;
 }
 
 LONG OuterProxyPort() {
-    return current().outerProxyPort;
+    return currentValues().outerProxyPort;
 }
 
 LONG ProxyBasedTranslationPort() {
-    return current().proxyBasedTranslationPort;
+    return currentValues().proxyBasedTranslationPort;
 }
 
 std::string OuterProxyExclude() {
-    return current().outerProxyExclude;
+    return currentValues().outerProxyExclude;
 }
 
 } // namespace ProxyPrefs

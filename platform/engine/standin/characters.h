@@ -38,3 +38,13 @@ size_t GraphemeEnd(std::u16string_view text, size_t pos);
 bool IsValidUtf16(std::u16string_view text);
 // Neither `pos` nor `pos + length` falls inside a surrogate pair.
 bool IsCodePointBoundary(std::u16string_view text, size_t pos);
+
+inline bool IsLineEnd(char16_t c) {
+    return c == u'\r' || c == u'\n';
+}
+inline bool IsAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+inline bool IsAsciiAlnum(char16_t c) {
+    return IsAsciiLetter(c) || (c >= u'0' && c <= u'9');
+}

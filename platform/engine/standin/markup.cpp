@@ -1,5 +1,7 @@
 #include "platform/engine/standin/markup.h"
 
+#include "platform/engine/standin/characters.h"
+
 #include <algorithm>
 #include <array>
 
@@ -9,14 +11,6 @@ namespace {
 constexpr size_t kLongestReference = 34;
 
 constexpr size_t npos = std::u16string_view::npos;
-
-bool isAsciiLetter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool isAsciiAlnum(char16_t c) {
-    return isAsciiLetter(c) || (c >= u'0' && c <= u'9');
-}
 
 bool isSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
@@ -89,15 +83,15 @@ size_t MarkupEnd(std::u16string_view text, size_t pos) {
     if (next == u'/') {
         if (pos + 2 == text.size())
             return pos;
-        if (isAsciiLetter(text[pos + 2]))
+        if (IsAsciiLetter(text[pos + 2]))
             return tagEnd(text, pos + 2);
         // "</ x>" and "</>" are comments to a browser, never text.
         return pastOrEnd(text, text.find(u'>', pos + 2), 1);
     }
-    if (!isAsciiLetter(next))
+    if (!IsAsciiLetter(next))
         return pos;
     size_t nameEnd = pos + 1;
-    while (nameEnd < text.size() && (isAsciiAlnum(text[nameEnd]) || text[nameEnd] == u'-'))
+    while (nameEnd < text.size() && (IsAsciiAlnum(text[nameEnd]) || text[nameEnd] == u'-'))
         ++nameEnd;
     size_t end = tagEnd(text, nameEnd);
     bool selfClosing =
@@ -114,7 +108,7 @@ size_t ReferenceEnd(std::u16string_view text, size_t pos) {
     for (size_t i = pos + 1; i < limit; ++i) {
         if (text[i] == u';')
             return i > pos + 1 ? i + 1 : pos;
-        if (!isAsciiAlnum(text[i]) && !(text[i] == u'#' && i == pos + 1))
+        if (!IsAsciiAlnum(text[i]) && !(text[i] == u'#' && i == pos + 1))
             return pos;
     }
     return pos;

@@ -1,5 +1,6 @@
 #include "platform/engine/standin/sentenceends.h"
 
+#include "platform/engine/standin/characters.h"
 #include "platform/engine/standin/markup.h"
 #include "platform/engine/standin/tokenizer.h"
 
@@ -13,16 +14,8 @@ bool isCloser(char16_t c) {
            std::u16string_view::npos;
 }
 
-bool isLineEnd(char16_t c) {
-    return c == u'\r' || c == u'\n';
-}
-
-bool isAsciiAlnum(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
-
 bool startsWord(std::u16string_view text, size_t pos) {
-    return pos == 0 || !isAsciiAlnum(text[pos - 1]);
+    return pos == 0 || !IsAsciiAlnum(text[pos - 1]);
 }
 
 bool isFullWidth(char16_t c) {
@@ -32,7 +25,7 @@ bool isFullWidth(char16_t c) {
 // Past the blanks and line ends at `pos`; `lineEnds` counts the line ends.
 size_t skipGap(std::u16string_view text, size_t pos, int& lineEnds) {
     lineEnds = 0;
-    while (pos < text.size() && (IsBlank(text[pos]) || isLineEnd(text[pos]))) {
+    while (pos < text.size() && (IsBlank(text[pos]) || IsLineEnd(text[pos]))) {
         if (text[pos] == u'\n' ||
             (text[pos] == u'\r' && (pos + 1 == text.size() || text[pos + 1] != u'\n')))
             ++lineEnds;
@@ -61,13 +54,13 @@ template <class Found> void forEachEnd(std::u16string_view text, bool markup, Fo
             while (after < text.size() && isCloser(text[after]))
                 ++after;
             if (after == text.size() || isFullWidth(c) || IsBlank(text[after]) ||
-                isLineEnd(text[after])) {
+                IsLineEnd(text[after])) {
                 pos = skipGap(text, after, lineEnds);
                 if (!found(pos))
                     return;
                 continue;
             }
-        } else if (isLineEnd(c)) {
+        } else if (IsLineEnd(c)) {
             size_t after = skipGap(text, pos, lineEnds);
             if (lineEnds >= 2 && !found(after))
                 return;

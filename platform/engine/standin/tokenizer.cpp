@@ -10,14 +10,6 @@ namespace {
 constexpr size_t kLongestScheme = 32;
 constexpr size_t kLongestMailbox = 64;
 
-bool isAsciiLetter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool isAsciiAlnum(char16_t c) {
-    return isAsciiLetter(c) || (c >= u'0' && c <= u'9');
-}
-
 bool isUrlChar(char16_t c) {
     return c > 0x20 && c < 0x7F && c != u'<' && c != u'>' && c != u'"' && c != u'`' && c != u'\\' &&
            c != u'{' && c != u'}' && c != u'|' && c != u'^';
@@ -29,10 +21,6 @@ bool isApostrophe(char16_t c) {
 
 bool isDecimalSeparator(char16_t c) {
     return c == u'.' || c == u',' || c == u':' || c == 0xFF0E || c == 0xFF0C || c == 0xFF1A;
-}
-
-bool isLineEnd(char16_t c) {
-    return c == u'\r' || c == u'\n';
 }
 
 // Trailing punctuation belongs to the sentence, not to the URL; a closing
@@ -56,7 +44,7 @@ size_t trimUrl(std::u16string_view text, size_t start, size_t end) {
 size_t urlEnd(std::u16string_view text, size_t pos) {
     size_t scheme = pos;
     while (scheme < text.size() && scheme - pos < kLongestScheme &&
-           (isAsciiAlnum(text[scheme]) || text[scheme] == u'+' || text[scheme] == u'-' ||
+           (IsAsciiAlnum(text[scheme]) || text[scheme] == u'+' || text[scheme] == u'-' ||
             text[scheme] == u'.'))
         ++scheme;
     size_t body;
@@ -76,7 +64,7 @@ size_t urlEnd(std::u16string_view text, size_t pos) {
 
 size_t emailEnd(std::u16string_view text, size_t pos) {
     auto local = [](char16_t c) {
-        return isAsciiAlnum(c) ||
+        return IsAsciiAlnum(c) ||
                std::u16string_view(u"._%+-").find(c) != std::u16string_view::npos;
     };
     size_t at = pos;
@@ -85,7 +73,7 @@ size_t emailEnd(std::u16string_view text, size_t pos) {
     if (at == pos || at >= text.size() || text[at] != u'@')
         return pos;
     size_t end = at + 1;
-    while (end < text.size() && (isAsciiAlnum(text[end]) || text[end] == u'-' || text[end] == u'.'))
+    while (end < text.size() && (IsAsciiAlnum(text[end]) || text[end] == u'-' || text[end] == u'.'))
         ++end;
     while (end > at + 1 && (text[end - 1] == u'.' || text[end - 1] == u'-'))
         --end;
@@ -134,7 +122,7 @@ private:
             return take(TokenKind::Markup, ReferenceEnd(text_, pos_));
         if (c == u'\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == u'\n')
             return take(TokenKind::LineEnd, pos_ + 2);
-        if (isLineEnd(c))
+        if (IsLineEnd(c))
             return take(TokenKind::LineEnd, pos_ + 1);
         CharClass kind = ClassAt(text_, pos_);
         if (kind == CharClass::Blank)
@@ -250,7 +238,7 @@ bool IsSpacedLanguage(std::u16string_view language) {
 size_t VerbatimEnd(std::u16string_view text, size_t pos) {
     if (pos >= text.size())
         return pos;
-    if (isAsciiAlnum(text[pos])) {
+    if (IsAsciiAlnum(text[pos])) {
         if (size_t end = urlEnd(text, pos); end > pos)
             return end;
         if (size_t end = emailEnd(text, pos); end > pos)
