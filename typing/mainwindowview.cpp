@@ -14,8 +14,7 @@ constexpr int kIconBarHeight = 1000;
 } // namespace
 
 MainWindowView::MainWindowView(MainWindow* window)
-    : fWindow(window), fPane(new MainWindowEditView(window, this)),
-      fIconBar(new IconBar(window, this)) {
+    : fPane(new MainWindowEditView(window, this)), fIconBar(new IconBar(window, this)) {
     fPane->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusProxy(fPane);
 }

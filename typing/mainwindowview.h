@@ -21,7 +21,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    MainWindow* fWindow;
     MainWindowEditView* fPane;
     IconBar* fIconBar;
 };
