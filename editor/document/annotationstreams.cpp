@@ -1,6 +1,7 @@
 #include "editor/document/annotationstreams.h"
 
 #include "editor/document/checkedstream.h"
+#include "editor/document/keptwordrecords.h"
 #include "editor/document/packedwordrecords.h"
 #include "editor/document/streamreader.h"
 #include "editor/document/streamwriter.h"
@@ -9,6 +10,7 @@
 #include "platform/com/hresultexception.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 
 namespace {
@@ -20,7 +22,6 @@ constexpr uint32_t kSharedPartSize = 16;
 // The least each item can take in the stream.
 constexpr uint64_t kRangeBytes = 8;
 constexpr uint64_t kPOSItemBytes = 4 + 4 + 2;
-constexpr uint64_t kWordRecordBytes = 4 + 4 + 4;
 
 void ThrowBadStream() {
     throw HResultException(CONVERT10_E_STG_FMT);
@@ -31,9 +32,8 @@ void ThrowBadStream() {
 // items and gives them to its sentence.
 template <class ReadBlock>
 void ReadSentenceBlocks(Stream& from, SentenceDatabase& database, uint64_t itemBytes,
-                        ReadBlock readBlock, const StreamProgress& progress = {}) {
+                        ReadBlock readBlock) {
     StreamReader stream(from);
-    uint64_t left = stream.BytesLeft();
     bool first = true;
     uint32_t previous = 0;
     for (uint32_t index = stream.ReadLong(); index != kEndOfBlocks; index = stream.ReadLong()) {
@@ -44,17 +44,7 @@ void ReadSentenceBlocks(Stream& from, SentenceDatabase& database, uint64_t itemB
         readBlock(stream, database.GetSentence(int32_t(index)), count);
         first = false;
         previous = index;
-        if (progress) {
-            progress(left - stream.BytesLeft());
-            left = stream.BytesLeft();
-        }
     }
-}
-
-bool RangesLieWithin(std::span<const WordRange> ranges, size_t length) {
-    return std::all_of(ranges.begin(), ranges.end(), [length](const WordRange& range) {
-        return uint64_t{range.Start} + range.Length <= length;
-    });
 }
 
 // Blocks of the sentences whose `take` gives items; `writeItem` writes one.
@@ -106,50 +96,66 @@ void ReadPOSSettings(SentenceDatabase& database, Stream& stream) {
                        });
 }
 
-void ReadWordRecordBlocks(SentenceDatabase& database, Stream& from,
-                          std::vector<MarkerPlacement> (&placements)[2],
-                          const StreamProgress& progress);
+} // namespace
+
+namespace {
+
+// One sentence's records, each side's ranges moved by `shifts` (translation,
+// source); a range a shift would put before the sentence start leaves its
+// record out, as GetWordRecords leaves it out.
+void WriteSentenceRecords(StreamWriter& stream, uint32_t index, const PackedWordRecords& words,
+                          const int64_t shifts[2]) {
+    auto fits = [&](const PackedWordRecords::View& record) {
+        for (bool source : {false, true})
+            for (const WordRange& range : source ? record.src : record.trg)
+                if (int64_t{range.Start} + shifts[source] < 0)
+                    return false;
+        return true;
+    };
+    // Shifts are seldom below 0, and then only after the sentences
+    // were taken apart and put together again.
+    const bool allFit = shifts[0] >= 0 && shifts[1] >= 0;
+    uint32_t count = allFit ? uint32_t(words.size()) : 0;
+    if (!allFit)
+        words.Visit([&](const PackedWordRecords::View& record) { count += fits(record); });
+    if (count == 0)
+        return;
+    stream.WriteLong(index);
+    stream.WriteLong(count);
+    words.Visit([&](const PackedWordRecords::View& record) {
+        if (!allFit && !fits(record))
+            return;
+        WriteRangeList(stream, record.src, shifts[true]);
+        WriteRangeList(stream, record.trg, shifts[false]);
+        stream.WriteLong(kSharedPartSize);
+        // A record without an entry is written as one without
+        // dictionary, so that it does not read back as dictionary 0.
+        const SharedWordEntry& entry = record.entry;
+        for (uint32_t value :
+             {entry.DictID, entry.DictWordLen, entry.SrcPartOfSpeech, entry.TrgPartOfSpeech})
+            stream.WriteLong(value);
+    });
+}
 
 } // namespace
 
 void WriteDictionarySources(SentenceDatabase& database, StreamWriter& stream) {
     for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
+        const SentenceInfo& sentence = database.GetSentence(index);
+        // Records kept as they were read go back as they were read.
+        if (const std::span<const uint8_t> block = sentence.KeptWordsVerbatim(); !block.empty()) {
+            stream.WriteLong(uint32_t(index));
+            stream.Write(block.data(), block.size());
+            continue;
+        }
+        if (PackedWordRecords kept; sentence.DecodeKeptWords(kept)) {
+            const int64_t fromStart[2] = {0, 0};
+            WriteSentenceRecords(stream, uint32_t(index), kept, fromStart);
+            continue;
+        }
         int64_t shifts[2];
-        const PackedWordRecords* words = database.GetSentence(index).PeekWordRecords(shifts);
-        if (words == nullptr)
-            continue;
-        // A range its side's shift would put before the sentence start
-        // leaves its record out, as GetWordRecords leaves it out.
-        auto fits = [&](const PackedWordRecords::View& record) {
-            for (bool source : {false, true})
-                for (const WordRange& range : source ? record.src : record.trg)
-                    if (int64_t{range.Start} + shifts[source] < 0)
-                        return false;
-            return true;
-        };
-        // Shifts are seldom below 0, and then only after the sentences
-        // were taken apart and put together again.
-        const bool allFit = shifts[0] >= 0 && shifts[1] >= 0;
-        uint32_t count = allFit ? uint32_t(words->size()) : 0;
-        if (!allFit)
-            words->Visit([&](const PackedWordRecords::View& record) { count += fits(record); });
-        if (count == 0)
-            continue;
-        stream.WriteLong(uint32_t(index));
-        stream.WriteLong(count);
-        words->Visit([&](const PackedWordRecords::View& record) {
-            if (!allFit && !fits(record))
-                return;
-            WriteRangeList(stream, record.src, shifts[true]);
-            WriteRangeList(stream, record.trg, shifts[false]);
-            stream.WriteLong(kSharedPartSize);
-            // A record without an entry is written as one without
-            // dictionary, so that it does not read back as dictionary 0.
-            const SharedWordEntry& entry = record.entry;
-            for (uint32_t value :
-                 {entry.DictID, entry.DictWordLen, entry.SrcPartOfSpeech, entry.TrgPartOfSpeech})
-                stream.WriteLong(value);
-        });
+        if (const PackedWordRecords* words = sentence.PeekWordRecords(shifts))
+            WriteSentenceRecords(stream, uint32_t(index), *words, shifts);
     }
     stream.WriteLong(kEndOfBlocks);
 }
@@ -158,46 +164,33 @@ namespace {
 
 void ReadDictionarySources(SentenceDatabase& database, Stream& from,
                            const StreamProgress& progress) {
-    // The sentences' word markers go into the stores together when the
-    // reading ends, also when it ends in an error; until then the sentences
-    // show no records.
-    std::vector<MarkerPlacement> placements[2];
+    // The bytes are kept and checked; each sentence's records are decoded
+    // when first needed.
+    const uint64_t size = StreamBytesLeft(from);
+    if (size > std::numeric_limits<ULONG>::max())
+        ThrowBadStream();
+    std::vector<uint8_t> bytes(size_t(size), 0);
+    ReadStreamChecked(from, bytes.data(), ULONG(size));
+    auto kept = std::make_shared<const KeptWordRecords>(std::move(bytes));
+    std::vector<std::pair<uint32_t, uint32_t>> marks;
+    KeptWordRecords::Indexing indexing;
+    indexing.sentences = size_t(database.GetSentenceCount());
+    indexing.lengths = [&](uint32_t index, size_t lengths[2]) {
+        const SentenceInfo& sentence = database.GetSentence(int32_t(index));
+        lengths[0] = sentence.GetTextLength(false);
+        lengths[1] = sentence.GetTextLength(true);
+    };
+    indexing.keep = [&](uint32_t index, uint32_t mark) { marks.emplace_back(index, mark); };
+    indexing.dropped = [] { LogWorkspaceLine(WorkspaceLine::DictionarySources); };
+    indexing.progress = progress;
+    // The blocks before a damaged one keep their records.
     try {
-        ReadWordRecordBlocks(database, from, placements, progress);
+        kept->Index(indexing);
     } catch (...) {
-        database.AddWordMarkers(placements);
+        database.KeepWordRecords(kept, marks);
         throw;
     }
-    database.AddWordMarkers(placements);
-}
-
-void ReadWordRecordBlocks(SentenceDatabase& database, Stream& from,
-                          std::vector<MarkerPlacement> (&placements)[2],
-                          const StreamProgress& progress) {
-    PackedWordRecords packed;
-    std::vector<WordRange> ranges[2];
-    ReadSentenceBlocks(
-        from, database, kWordRecordBytes,
-        [&](StreamReader& stream, SentenceInfo& sentence, uint32_t count) {
-            const size_t lengths[2] = {sentence.GetTextLength(false), sentence.GetTextLength(true)};
-            // Most records have a range a side.
-            packed.Reserve(count, 2 * size_t(count));
-            for (uint32_t i = 0; i < count; ++i) {
-                SharedWordEntry entry;
-                const bool hasEntry = ReadWordRecord(stream, ranges, &entry);
-                if (!RangesLieWithin(ranges[true], lengths[true]) ||
-                    !RangesLieWithin(ranges[false], lengths[false])) {
-                    LogWorkspaceLine(WorkspaceLine::DictionarySources);
-                    continue;
-                }
-                packed.Append(ranges[true], ranges[false], hasEntry ? &entry : nullptr);
-            }
-            size_t bases[2];
-            PackedWordRecords::Extent extents[2];
-            packed.Rebase(bases, extents);
-            sentence.TakeWordRecords(packed, bases, extents, placements);
-        },
-        progress);
+    database.KeepWordRecords(kept, marks);
 }
 
 void WriteDictionaryNames(const DictionaryNameIDMapping& names, Stream& stream) {

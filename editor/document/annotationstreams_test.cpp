@@ -258,6 +258,82 @@ TEST_F(AnnotationStreamsTest, WordRecordReadingRules) {
     }
 }
 
+// Records read from a workspace are decoded when first needed; an edit
+// that comes first must leave them as it leaves records set directly.
+TEST_F(AnnotationStreamsTest, ReadWordRecordsFollowEditsAsRecordsSetDirectly) {
+    const Records first = {{{{1, 2}}, {{0, 1}}, {5, 2, 1, 1}}, {{{4, 2}}, {{3, 2}}, {6, 1, 0, 0}}};
+    const Records second = {{{{0, 4}}, {{0, 4}}, {7, 4, 2, 2}}};
+    struct Case {
+        const char* what;
+        bool source;
+        size_t from;
+        size_t to;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"typed before the words", true, 0, 0, u"xy"},
+        {"typed inside a word", true, 1, 2, u"Q"},
+        {"a translated word replaced", false, 3, 5, u"zz"},
+        {"typed in the next sentence", true, 8, 8, u"w"},
+        {"the separator after the first sentence removed", true, 6, 7, u""},
+        {"the whole text replaced", true, 0, 30, u"new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SentenceDatabase set;
+        Load(set, kSentences);
+        set.GetSentence(0).SetWordRecords(RecordsOf(first));
+        set.GetSentence(1).SetWordRecords(RecordsOf(second));
+        const std::vector<uint8_t> bytes =
+            Written([&](Stream& s) { StreamDictionarySources(set, true, s); });
+        SentenceDatabase read;
+        Load(read, kSentences);
+        StreamDictionarySources(read, false, *streams.Holding(bytes));
+        for (SentenceDatabase* db : {&set, &read}) {
+            ChunkedArrayTextStore& store = db->GetTextStore(c.source);
+            store.Replace(c.from, std::min(c.to, store.GetLength()), c.text);
+            db->CommitUndo();
+        }
+        ASSERT_EQ(read.GetSentenceCount(), set.GetSentenceCount());
+        for (int32_t i = 0; i < set.GetSentenceCount(); ++i)
+            EXPECT_EQ(ValuesOf(read.GetSentence(i).GetWordRecords()),
+                      ValuesOf(set.GetSentence(i).GetWordRecords()))
+                << "sentence " << i;
+        EXPECT_EQ(Written([&](Stream& s) { StreamDictionarySources(read, true, s); }),
+                  Written([&](Stream& s) { StreamDictionarySources(set, true, s); }));
+    }
+}
+
+// What is read is written back as a save would write it: shared parts of
+// other sizes as 16 bytes, records outside their sentence left out.
+TEST_F(AnnotationStreamsTest, ReadWordRecordsAreWrittenBackAsTheyWouldBeWritten) {
+    const RecordValues good = {{{0, 2}}, {{1, 1}}, {5, 2, 1, 1}};
+    const RecordValues outside = {{{3, 4}}, {{0, 1}}, {6, 4, 0, 0}};
+    LayoutBytes stored;
+    stored.Long(0).Long(2);
+    RecordBytes(stored, good, 0);
+    RecordBytes(stored, good, 20);
+    stored.Long(1).Long(2);
+    RecordBytes(stored, good);
+    RecordBytes(stored, outside);
+    stored.Long(2).Long(1);
+    RecordBytes(stored, good);
+    stored.Long(0xFFFFFFFF);
+    StreamDictionarySources(db, false, *streams.Holding(stored));
+    ClearErrorLines();
+    LayoutBytes expected;
+    expected.Long(0).Long(2);
+    RecordBytes(expected, {{{0, 2}}, {{1, 1}}, {kNoDictionaryID, 0, 0, 0}});
+    RecordBytes(expected, good);
+    expected.Long(1).Long(1);
+    RecordBytes(expected, good);
+    expected.Long(2).Long(1);
+    RecordBytes(expected, good);
+    expected.Long(0xFFFFFFFF);
+    EXPECT_EQ(Written([&](Stream& s) { StreamDictionarySources(db, true, s); }), expected.get());
+    EXPECT_TRUE(ErrorLines().empty()) << "a dropped record is told of once, as it is read";
+}
+
 TEST_F(AnnotationStreamsTest, DictionaryNamesAreWrittenAsWideStringsWithTheirIDs) {
     DictionaryNameIDMapping names;
     names.Add("Standard", 0);

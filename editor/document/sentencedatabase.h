@@ -53,6 +53,9 @@ public:
     public:
         HelperMarkerOwner(SentenceDatabase& database, bool source, ChunkedArrayTextStore& store)
             : fSource(source), fStore(store), fDatabase(database) {}
+        // Sentences whose records are kept undecoded have them decoded
+        // before the edit reaches them.
+        void AboutToUpdateText(const UpdateInfo& updateInfo) override;
         void DidUpdateText(const UpdateInfo& updateInfo) override;
         ChunkedArrayTextStore* PeekAtTextStore() const override { return &fStore; }
         bool IsSource() const { return fSource; }
@@ -235,6 +238,20 @@ public:
     // The marker leaves: what it was told goes.
     void ForgetWordEdit(const Marker* marker);
 
+    // A workspace's word records, kept undecoded (KeptWordRecords): each
+    // sentence of `marks` (sentence index, mark) keeps its block. Records
+    // kept before are decoded first.
+    void KeepWordRecords(std::shared_ptr<const KeptWordRecords> kept,
+                         std::span<const std::pair<uint32_t, uint32_t>> marks);
+    const KeptWordRecords* GetKeptWordRecords() const { return fKeptWords.get(); }
+    // Decodes the kept records of the sentences [from, to] of a side
+    // touches, and of all sentences.
+    void TakeUpKeptWords(bool source, size_t from, size_t to);
+    void TakeUpAllKeptWords();
+    // From the sentences, as they begin and stop keeping a block.
+    void KeptWordsAdded() { ++fKeptSentences; }
+    void KeptWordsDropped();
+
 private:
     class ScopedFlag {
     public:
@@ -347,6 +364,9 @@ private:
     };
     // A few at a time: one for each word marker an edit underway touches.
     std::vector<AnnouncedWordEdit> fWordEdits;
+    // Kept while a sentence keeps a block there.
+    std::shared_ptr<const KeptWordRecords> fKeptWords;
+    size_t fKeptSentences = 0;
     SentenceEndScanner* fEngine = nullptr;
     SentenceDatabaseUI* fUI;
 };

@@ -50,6 +50,9 @@ std::unique_ptr<DocumentRemains> SentenceDatabase::HandOverEverything() {
     }
     SlotPool::Blocks blocks = fWordMarkerPlaces.TakeBlocks();
     fWordEdits.clear();
+    // The sentences handed over forget their kept blocks.
+    fKeptWords.reset();
+    fKeptSentences = 0;
     for (auto& block : fPool.TakeBlocks()) {
         blocks.push_back(std::move(block));
     }

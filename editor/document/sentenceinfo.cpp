@@ -33,6 +33,7 @@ SentenceInfo::SentenceInfo(SentenceDatabase& owner, uint8_t flags, uint8_t flags
       fTrgMarker(*this, counted) {}
 
 SentenceInfo::~SentenceInfo() {
+    DropKeptWords();
     if (fExtras == nullptr) {
         return;
     }
@@ -41,6 +42,8 @@ SentenceInfo::~SentenceInfo() {
 }
 
 size_t SentenceInfo::Abandon() {
+    // The database forgot its kept records at once.
+    fKeptWords = KeptWordRecords::kNone;
     size_t undeleted = 2;
     if (fExtras == nullptr) {
         return undeleted;
@@ -182,6 +185,10 @@ void SentenceInfo::SetTrgTextAndWords(std::u16string_view text,
 }
 
 std::vector<WordAlignmentRecord> SentenceInfo::GetWordRecords() const {
+    if (PackedWordRecords kept; DecodeKeptWords(kept)) {
+        const int64_t fromStart[2] = {0, 0};
+        return kept.Unpack(fromStart);
+    }
     int64_t shifts[2];
     const PackedWordRecords* words = PeekWordRecords(shifts);
     return words != nullptr ? words->Unpack(shifts) : std::vector<WordAlignmentRecord>();
@@ -266,6 +273,53 @@ void SentenceInfo::TakeWordRecords(PackedWordRecords& records, const size_t base
     PlaceWordMarkers(bases, extents, placements);
 }
 
+void SentenceInfo::KeepWordRecords(uint32_t mark) {
+    ScheduleWordMarkersRemoval();
+    fKeptWords = mark;
+    fOwner.KeptWordsAdded();
+}
+
+std::span<const uint8_t> SentenceInfo::KeptWordsVerbatim() const {
+    if (fKeptWords == KeptWordRecords::kNone || !KeptWordRecords::IsVerbatim(fKeptWords)) {
+        return {};
+    }
+    return fOwner.GetKeptWordRecords()->Block(fKeptWords);
+}
+
+bool SentenceInfo::DecodeKeptWords(PackedWordRecords& into) const {
+    if (fKeptWords == KeptWordRecords::kNone) {
+        return false;
+    }
+    // No edit reached the sentence since the block was checked: its
+    // records lie as they lay then.
+    size_t lengths[2] = {0, 0};
+    if (!KeptWordRecords::IsVerbatim(fKeptWords)) {
+        lengths[0] = GetTextLength(false);
+        lengths[1] = GetTextLength(true);
+    }
+    fOwner.GetKeptWordRecords()->Decode(fKeptWords, lengths, into);
+    return true;
+}
+
+void SentenceInfo::TakeUpKeptWords(std::vector<MarkerPlacement> (&placements)[2]) {
+    PackedWordRecords records;
+    if (!DecodeKeptWords(records)) {
+        return;
+    }
+    DropKeptWords();
+    size_t bases[2];
+    PackedWordRecords::Extent extents[2];
+    records.Rebase(bases, extents);
+    TakeWordRecords(records, bases, extents, placements);
+}
+
+void SentenceInfo::DropKeptWords() {
+    if (fKeptWords != KeptWordRecords::kNone) {
+        fKeptWords = KeptWordRecords::kNone;
+        fOwner.KeptWordsDropped();
+    }
+}
+
 void SentenceInfo::ApplyWordEdit(bool source, const UpdateInfo& updateInfo, bool heard) {
     if (fExtras == nullptr) {
         return;
@@ -331,7 +385,7 @@ void SentenceInfo::SetPOSSettings(const std::vector<POSSettingItem>& items) {
 }
 
 bool SentenceInfo::HasWordRecords() const {
-    return fExtras != nullptr && !fExtras->fWords.empty();
+    return fKeptWords != KeptWordRecords::kNone || (fExtras != nullptr && !fExtras->fWords.empty());
 }
 
 bool SentenceInfo::HasPOSSettings() const {
@@ -339,6 +393,7 @@ bool SentenceInfo::HasPOSSettings() const {
 }
 
 void SentenceInfo::ScheduleWordMarkersRemoval() {
+    DropKeptWords();
     if (fExtras == nullptr) {
         return;
     }

@@ -8,6 +8,7 @@
 // marker reaches one past the end of the store. Sentence text never includes
 // the separator. `source` arguments choose the side: true the source store.
 
+#include "editor/document/keptwordrecords.h"
 #include "editor/document/packedwordrecords.h"
 #include "framework/possettingitem.h"
 #include "framework/wordalignmentrecord.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,7 +163,18 @@ public:
     // The records as the sentence keeps them, null without any; `shifts`
     // gets how far each side's ranges (translation, source) count from the
     // sentence start: added to their starts, it gives GetWordRecords' ranges.
+    // Null too while the records are kept undecoded (KeptWordsBlock).
     const PackedWordRecords* PeekWordRecords(int64_t shifts[2]) const;
+    // The records of the database's kept block at `mark` (KeptWordRecords),
+    // decoded when they are first asked for or the text is first edited.
+    void KeepWordRecords(uint32_t mark);
+    // While they are kept: their block as the stream holds it when it can be
+    // written back as it is, else empty.
+    std::span<const uint8_t> KeptWordsVerbatim() const;
+    // While they are kept: appends them to `into` and is true.
+    bool DecodeKeptWords(PackedWordRecords& into) const;
+    // Decodes the kept records and makes their markers, as TakeWordRecords.
+    void TakeUpKeptWords(std::vector<MarkerPlacement> (&placements)[2]);
     std::vector<POSSettingItem> GetPOSSettings() const;
     void SetPOSSettings(const std::vector<POSSettingItem>& items);
     bool HasWordRecords() const;
@@ -214,6 +227,8 @@ private:
     void ChangeFlags(uint8_t flags, uint8_t flags2);
     ChunkedArrayTextStore& Store(bool source) const;
     void ScheduleWordMarkersRemoval();
+    // Forgets the kept block, if any, telling the database.
+    void DropKeptWords();
     // Its settings' and words' markers, all of them.
     size_t CountMarkers() const;
     void ScheduleMarkersRemoval();
@@ -226,6 +241,9 @@ private:
     bool fCounted = false;
     // Where the database last found the sentence; checked before it is used.
     mutable int32_t fIndexHint = -1;
+    // The mark of the kept block of its records, KeptWordRecords::kNone
+    // when they are not kept there.
+    uint32_t fKeptWords = KeptWordRecords::kNone;
     // The store moves them through edits, whoever holds the sentence.
     mutable SentenceMarker fSrcMarker{*this};
     mutable SentenceMarker fTrgMarker{*this};

@@ -1,0 +1,150 @@
+#include "editor/document/keptwordrecords.h"
+
+#include "platform/com/hresultexception.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kEndOfBlocks = 0xFFFFFFFF;
+constexpr uint32_t kSharedPartSize = 16;
+// The least a record and a range take.
+constexpr uint64_t kRecordBytes = 4 + 4 + 4;
+constexpr uint64_t kRangeBytes = 8;
+// Marks count in 32 bits, with room for kNone.
+constexpr uint64_t kMostBytes = 0xFFFFFFF0;
+
+[[noreturn]] void ThrowBadStream() {
+    throw HResultException(CONVERT10_E_STG_FMT);
+}
+
+// Reads 32-bit values from the kept bytes; running past their end is a
+// damaged stream.
+class Cursor {
+public:
+    Cursor(std::span<const uint8_t> bytes, size_t at) : fBytes(bytes), fAt(at) {}
+
+    uint32_t Long() {
+        CheckHolds(1, 4);
+        uint32_t value;
+        std::memcpy(&value, fBytes.data() + fAt, sizeof value);
+        fAt += sizeof value;
+        return value;
+    }
+    void Skip(uint64_t count) {
+        CheckHolds(count, 1);
+        fAt += size_t(count);
+    }
+    void CheckHolds(uint64_t count, uint64_t bytesEach) const {
+        if (count > (fBytes.size() - fAt) / bytesEach)
+            ThrowBadStream();
+    }
+    size_t At() const { return fAt; }
+
+private:
+    std::span<const uint8_t> fBytes;
+    size_t fAt;
+};
+
+struct RecordRead {
+    // Every range lies within the lengths (when they are given).
+    bool within = true;
+    bool hasEntry = false;
+    uint32_t sharedSize = 0;
+    SharedWordEntry entry;
+};
+
+// One record: source ranges, translation ranges, the shared part. The
+// ranges go into `ranges` (translation, source) when it is given.
+RecordRead ReadRecord(Cursor& cursor, const size_t* lengths, std::vector<WordRange>* ranges) {
+    RecordRead read;
+    for (bool source : {true, false}) {
+        const uint32_t count = cursor.Long();
+        cursor.CheckHolds(count, kRangeBytes);
+        if (ranges)
+            ranges[source].clear();
+        for (uint32_t i = 0; i < count; ++i) {
+            const WordRange range{cursor.Long(), cursor.Long()};
+            if (lengths && uint64_t{range.Start} + range.Length > lengths[source])
+                read.within = false;
+            if (ranges)
+                ranges[source].push_back(range);
+        }
+    }
+    read.sharedSize = cursor.Long();
+    if (read.sharedSize < kSharedPartSize) {
+        cursor.Skip(read.sharedSize);
+        return read;
+    }
+    read.hasEntry = true;
+    read.entry.DictID = cursor.Long();
+    read.entry.DictWordLen = cursor.Long();
+    read.entry.SrcPartOfSpeech = cursor.Long();
+    read.entry.TrgPartOfSpeech = cursor.Long();
+    cursor.Skip(read.sharedSize - kSharedPartSize);
+    return read;
+}
+
+size_t OffsetOf(uint32_t mark) {
+    return size_t(mark & ~uint32_t{3});
+}
+
+} // namespace
+
+void KeptWordRecords::Index(const Indexing& indexing) const {
+    if (fBytes.size() > kMostBytes)
+        ThrowBadStream();
+    Cursor cursor(fBytes, 0);
+    size_t told = 0;
+    bool first = true;
+    uint32_t previous = 0;
+    for (uint32_t index = cursor.Long(); index != kEndOfBlocks; index = cursor.Long()) {
+        if ((!first && index <= previous) || index >= indexing.sentences)
+            ThrowBadStream();
+        const size_t at = cursor.At();
+        const uint32_t count = cursor.Long();
+        cursor.CheckHolds(count, kRecordBytes);
+        size_t lengths[2];
+        indexing.lengths(index, lengths);
+        bool verbatim = true;
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            const RecordRead read = ReadRecord(cursor, lengths, nullptr);
+            verbatim = verbatim && read.within && read.sharedSize == kSharedPartSize;
+            if (read.within)
+                ++kept;
+            else if (indexing.dropped)
+                indexing.dropped();
+        }
+        if (kept > 0)
+            indexing.keep(index, uint32_t(at) | (verbatim ? kVerbatim : 0));
+        first = false;
+        previous = index;
+        if (indexing.progress) {
+            indexing.progress(cursor.At() - told);
+            told = cursor.At();
+        }
+    }
+}
+
+void KeptWordRecords::Decode(uint32_t mark, const size_t lengths[2],
+                             PackedWordRecords& into) const {
+    Cursor cursor(fBytes, OffsetOf(mark));
+    const uint32_t count = cursor.Long();
+    // Most records have a range a side.
+    into.Reserve(count, 2 * size_t(count));
+    std::vector<WordRange> ranges[2];
+    for (uint32_t i = 0; i < count; ++i) {
+        const RecordRead read = ReadRecord(cursor, IsVerbatim(mark) ? nullptr : lengths, ranges);
+        if (read.within)
+            into.Append(ranges[true], ranges[false], read.hasEntry ? &read.entry : nullptr);
+    }
+}
+
+std::span<const uint8_t> KeptWordRecords::Block(uint32_t mark) const {
+    Cursor cursor(fBytes, OffsetOf(mark));
+    const uint32_t count = cursor.Long();
+    for (uint32_t i = 0; i < count; ++i)
+        ReadRecord(cursor, nullptr, nullptr);
+    return std::span<const uint8_t>(fBytes).subspan(OffsetOf(mark), cursor.At() - OffsetOf(mark));
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The word records of a workspace as its "DictionarySourceInfo" stream holds
+// them: a translated document has about a million, and decoding them all as
+// it opens costs more than reading its texts. The stream's bytes are kept;
+// each sentence keeps where its block starts, and its records are decoded
+// the first time they are asked for or its text is edited.
+//
+// A block is (sentence index, record count, records); a record is its
+// source ranges, its translation ranges (a count, then start and length
+// pairs), the size of its shared part and the shared part (16 bytes or more
+// give the dictionary entry). Every value is 32 bits, little-endian.
+
+#include "editor/document/packedwordrecords.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+class KeptWordRecords {
+public:
+    // A sentence's mark where it keeps no block here.
+    static constexpr uint32_t kNone = 0xFFFFFFFF;
+    // Where a block's record count lies, with kVerbatim when its records
+    // can be written back as they are: each lies within its sentence and
+    // has a shared part of 16 bytes. Offsets are multiples of 4.
+    static constexpr uint32_t kVerbatim = 1;
+
+    explicit KeptWordRecords(std::vector<uint8_t> bytes) : fBytes(std::move(bytes)) {}
+
+    // What Index asks of the document and tells it.
+    struct Indexing {
+        size_t sentences = 0;
+        // The lengths of a sentence's texts (translation, source).
+        std::function<void(uint32_t sentence, size_t lengths[2])> lengths;
+        // A block whose records, or some of them, are kept for a sentence.
+        std::function<void(uint32_t sentence, uint32_t mark)> keep;
+        // A record left out: a range of it lies outside its sentence.
+        std::function<void()> dropped;
+        // The bytes of each block, once it is checked.
+        std::function<void(uint64_t bytes)> progress;
+    };
+    // Checks the blocks in order as reading them would, without decoding:
+    // sentence indexes rising and below the count, counts within the bytes,
+    // every range within its sentence's text. A block is kept only once it
+    // is whole; the first fault throws CONVERT10_E_STG_FMT, the blocks
+    // before it kept.
+    void Index(const Indexing& indexing) const;
+
+    // The records of the block at `mark`, relative to the sentence starts,
+    // appended to `into`; those with a range beyond `lengths` (as Index
+    // left them out) are not.
+    void Decode(uint32_t mark, const size_t lengths[2], PackedWordRecords& into) const;
+    // The block's count and records as they lie in the stream.
+    std::span<const uint8_t> Block(uint32_t mark) const;
+    static bool IsVerbatim(uint32_t mark) { return (mark & kVerbatim) != 0; }
+
+    size_t Bytes() const { return fBytes.size(); }
+
+private:
+    std::vector<uint8_t> fBytes;
+};
