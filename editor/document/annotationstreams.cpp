@@ -169,9 +169,10 @@ void ReadDictionarySources(SentenceDatabase& database, Stream& from,
     const uint64_t size = StreamBytesLeft(from);
     if (size > std::numeric_limits<ULONG>::max())
         ThrowBadStream();
-    std::vector<uint8_t> bytes(size_t(size), 0);
-    ReadStreamChecked(from, bytes.data(), ULONG(size));
-    auto kept = std::make_shared<const KeptWordRecords>(std::move(bytes));
+    // Each byte is read before it is used.
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size_t(size));
+    ReadStreamChecked(from, bytes.get(), ULONG(size));
+    auto kept = std::make_shared<const KeptWordRecords>(std::move(bytes), size_t(size));
     std::vector<std::pair<uint32_t, uint32_t>> marks;
     KeptWordRecords::Indexing indexing;
     indexing.sentences = size_t(database.GetSentenceCount());

@@ -146,5 +146,5 @@ std::span<const uint8_t> KeptWordRecords::Block(uint32_t mark) const {
     const uint32_t count = cursor.Long();
     for (uint32_t i = 0; i < count; ++i)
         ReadRecord(cursor, nullptr, nullptr);
-    return std::span<const uint8_t>(fBytes).subspan(OffsetOf(mark), cursor.At() - OffsetOf(mark));
+    return fBytes.subspan(OffsetOf(mark), cursor.At() - OffsetOf(mark));
 }

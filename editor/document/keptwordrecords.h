@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -27,7 +28,10 @@ public:
     // has a shared part of 16 bytes. Offsets are multiples of 4.
     static constexpr uint32_t kVerbatim = 1;
 
-    explicit KeptWordRecords(std::vector<uint8_t> bytes) : fBytes(std::move(bytes)) {}
+    // `size` bytes, read in place: a workspace has tens of megabytes of
+    // them, which are not written twice.
+    KeptWordRecords(std::unique_ptr<uint8_t[]> bytes, size_t size)
+        : fData(std::move(bytes)), fBytes(fData.get(), size) {}
 
     // What Index asks of the document and tells it.
     struct Indexing {
@@ -56,8 +60,7 @@ public:
     std::span<const uint8_t> Block(uint32_t mark) const;
     static bool IsVerbatim(uint32_t mark) { return (mark & kVerbatim) != 0; }
 
-    size_t Bytes() const { return fBytes.size(); }
-
 private:
-    std::vector<uint8_t> fBytes;
+    std::unique_ptr<uint8_t[]> fData;
+    std::span<const uint8_t> fBytes;
 };
