@@ -13,7 +13,14 @@
 //
 // BM_EditorSave and BM_EditorOpen do the same in the editor (offscreen,
 // with its windows and views): the user's save of the open document, and
-// opening it from the command to its window. "input_wait_ms" is the longest
+// opening it. The open counts from the command until the window shows the
+// document and answers: the command has returned with the document read and
+// its views made, and the window's loop has handled what that left queued
+// (the paint of the panes among it) and is about to wait for the user. The
+// word records are read but decoded later, each sentence's when it is
+// first needed; nothing else goes on afterwards but the idle passes, and
+// "all_done_ms" is the time from the command until they too are done (the
+// loop about to wait with no idle work pending). "input_wait_ms" is the longest
 // a key pressed meanwhile waited until the window took it (KeyProbe; goal:
 // 100 ms), "longest_event_ms" the longest single event the window handled.
 // The open's "heap_mb" is the memory the open document holds (the heap in
@@ -30,6 +37,8 @@
 #include "platform/storage/teststorage.h"
 #include "platform/testing/tempdir.h"
 #include "platform/ui/docmanager.h"
+
+#include <QAbstractEventDispatcher>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -224,7 +233,8 @@ struct Fixture {
         // CSV output takes its columns from the first benchmark it reports
         // and stops at a counter outside them: every benchmark has every
         // column, what it does not measure not a number.
-        for (const char* name : {"input_wait_ms", "longest_event_ms", "heap_mb", "heap_per_char"})
+        for (const char* name :
+             {"input_wait_ms", "longest_event_ms", "heap_mb", "heap_per_char", "all_done_ms"})
             state.counters.try_emplace(name, std::numeric_limits<double>::quiet_NaN());
     }
 
@@ -325,20 +335,36 @@ void BM_EditorSave(benchmark::State& state) {
     answers.Report(state);
 }
 
-// Opening the workspace in the editor, from the command to its window,
-// beside the plain file of its streams read whole. Closing it is outside
-// both clocks.
+// Turns the loop until it is about to wait with `settled` holding.
+void RunUntilWaiting(const std::function<bool()>& settled) {
+    bool waiting = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(QAbstractEventDispatcher::instance(),
+                         &QAbstractEventDispatcher::aboutToBlock, [&] { waiting = settled(); });
+    RunUntil([&] { return waiting; });
+    QObject::disconnect(connection);
+}
+
+// Opening the workspace in the editor, from the command until the window
+// shows it and waits for the user, beside the plain file of its streams
+// read whole. Closing it is outside both clocks.
 void BM_EditorOpen(benchmark::State& state) {
     const Fixture& fixture = FixtureOf(size_t(state.range(0)));
     TranslatorAssistantDoc* document = nullptr;
     std::vector<BYTE> read;
     Answers answers;
     double heapBytes = 0;
+    double allDoneMs = 0;
+    Clock::time_point start;
     RunPaired(
         state, "plain_file",
         [&] {
             const double before = HeapBytes();
-            answers.During([&] { document = Fixture::OpenInEditor(fixture.editor.workspace); });
+            start = Clock::now();
+            answers.During([&] {
+                document = Fixture::OpenInEditor(fixture.editor.workspace);
+                RunUntilWaiting([] { return true; });
+            });
             heapBytes = HeapBytes() - before;
         },
         [&] {
@@ -346,11 +372,14 @@ void BM_EditorOpen(benchmark::State& state) {
             Check(read.size() == fixture.editor.streams.size(), "the plain file is short");
         },
         [&] {
+            RunUntilWaiting([] { return !TheEditor().IdlePending(); });
+            allDoneMs = std::max(allDoneMs, MillisecondsSince(start));
             Fixture::CloseInEditor(document);
             read = {};
         });
     fixture.Report(state, fixture.editor);
     answers.Report(state);
+    state.counters["all_done_ms"] = allDoneMs;
     state.counters["heap_mb"] = heapBytes / kMegabyte;
     state.counters["heap_per_char"] = heapBytes / double(fixture.sourceChars);
 }

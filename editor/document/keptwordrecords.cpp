@@ -25,7 +25,12 @@ public:
     Cursor(std::span<const uint8_t> bytes, size_t at) : fBytes(bytes), fAt(at) {}
 
     uint32_t Long() {
-        CheckHolds(1, 4);
+        if (fBytes.size() - fAt < sizeof(uint32_t))
+            ThrowBadStream();
+        return UncheckedLong();
+    }
+    // A value CheckHolds has found room for.
+    uint32_t UncheckedLong() {
         uint32_t value;
         std::memcpy(&value, fBytes.data() + fAt, sizeof value);
         fAt += sizeof value;
@@ -64,7 +69,8 @@ RecordRead ReadRecord(Cursor& cursor, const size_t* lengths, std::vector<WordRan
         if (ranges)
             ranges[source].clear();
         for (uint32_t i = 0; i < count; ++i) {
-            const WordRange range{cursor.Long(), cursor.Long()};
+            const uint32_t start = cursor.UncheckedLong();
+            const WordRange range{start, cursor.UncheckedLong()};
             if (lengths && uint64_t{range.Start} + range.Length > lengths[source])
                 read.within = false;
             if (ranges)

@@ -51,6 +51,9 @@ public:
     // The base updates the items of every window with a command route at
     // count 0 and asks for one more call; later counts ask for none.
     virtual bool OnIdle(LONG count);
+    // Whether idle passes are still to run: work handed to the idle time
+    // is done when they are not.
+    bool IdlePending() const { return idlePending_; }
     // Idle processing runs again, as after a message.
     void KickIdle() { restartIdle(true); }
     // Delivers one event; the place where a program catches what handlers
