@@ -26,7 +26,9 @@
 // The open's "heap_mb" is the memory the open document holds (the heap in
 // use with it open, less before), beside the text file's own size
 // ("text_file_mb"); "heap_per_char" is that per character of the source
-// text. Each fixture's stream sizes come as "stream_mb_*".
+// text. Each fixture's stream sizes come as "stream_mb_*". With
+// WORKSPACE_BENCH_LEAVE naming a folder, the editor's workspaces are left
+// there ("translated-5mb.twk") for a user to open.
 
 #include "bench/editorbench.h"
 #include "bench/pairedbenchmark.h"
@@ -210,6 +212,12 @@ struct Fixture {
         Check(document->DoSave(editor.workspace.string()), "the editor did not save");
         CloseInEditor(document);
         editor.TakeStreams();
+        // Left for a user to open: WORKSPACE_BENCH_LEAVE names a folder.
+        if (const char* folder = getenv("WORKSPACE_BENCH_LEAVE"))
+            std::filesystem::copy_file(editor.workspace,
+                                       std::filesystem::path(folder) /
+                                           ("translated-" + std::to_string(megabytes) + "mb.twk"),
+                                       std::filesystem::copy_options::overwrite_existing);
     }
 
     static TranslatorAssistantDoc* OpenInEditor(const std::filesystem::path& path) {
