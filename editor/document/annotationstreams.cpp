@@ -162,15 +162,16 @@ void WriteDictionarySources(SentenceDatabase& database, StreamWriter& stream) {
 
 namespace {
 
-void ReadDictionarySources(SentenceDatabase& database, Stream& from,
-                           const StreamProgress& progress) {
+void ReadDictionarySources(SentenceDatabase& database, Stream& from, const StreamProgress& progress,
+                           std::unique_ptr<uint8_t[]> room, size_t roomBytes) {
     // The bytes are kept and checked; each sentence's records are decoded
     // when first needed.
     const uint64_t size = StreamBytesLeft(from);
     if (size > std::numeric_limits<ULONG>::max())
         ThrowBadStream();
     // Each byte is read before it is used.
-    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size_t(size));
+    auto bytes = roomBytes >= size ? std::move(room)
+                                   : std::make_unique_for_overwrite<uint8_t[]>(size_t(size));
     ReadStreamChecked(from, bytes.get(), ULONG(size));
     auto kept = std::make_shared<const KeptWordRecords>(std::move(bytes), size_t(size));
     std::vector<std::pair<uint32_t, uint32_t>> marks;
@@ -284,13 +285,15 @@ void StreamPOSSettings(SentenceDatabase& database, bool writing, Stream& stream)
 }
 
 void StreamDictionarySources(SentenceDatabase& database, bool writing, Stream& stream,
-                             const StreamProgress& progress) {
+                             const StreamProgress& progress, std::unique_ptr<uint8_t[]> room,
+                             size_t roomBytes) {
     if (writing)
         WritingThrough(stream,
                        [&](StreamWriter& writer) { WriteDictionarySources(database, writer); });
     else
-        ReadLoggingErrors(WorkspaceLine::DictionarySources,
-                          [&] { ReadDictionarySources(database, stream, progress); });
+        ReadLoggingErrors(WorkspaceLine::DictionarySources, [&] {
+            ReadDictionarySources(database, stream, progress, std::move(room), roomBytes);
+        });
 }
 
 void StreamDictionaryNames(DictionaryNameIDMapping& names, bool writing, Stream& stream) {

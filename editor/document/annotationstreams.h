@@ -21,6 +21,7 @@ class StreamReader;
 class StreamWriter;
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,10 @@ void WriteDictionarySources(SentenceDatabase& database, StreamWriter& stream);
 using StreamProgress = std::function<void(uint64_t bytes)>;
 
 void StreamPOSSettings(SentenceDatabase& database, bool writing, Stream& stream);
+// Reading keeps the stream's bytes (KeptWordRecords), in `room` when it is
+// given and holds them: the thread that opens the document gives the
+// memory, which a thread reading aside would take from a heap of its own.
 void StreamDictionarySources(SentenceDatabase& database, bool writing, Stream& stream,
-                             const StreamProgress& progress = {});
+                             const StreamProgress& progress = {},
+                             std::unique_ptr<uint8_t[]> room = {}, size_t roomBytes = 0);
 void StreamDictionaryNames(DictionaryNameIDMapping& names, bool writing, Stream& stream);

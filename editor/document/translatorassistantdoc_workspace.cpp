@@ -155,6 +155,8 @@ void TranslatorAssistantDoc::ReadStreams() {
     LongWork work((StreamBytesLeft(*source) + StreamBytesLeft(*translation)) / 2 + sentences +
                   wordBytes / kWordBytesPerUnit);
     const StoredSentenceStates states = ReadStoredSentenceStates(root);
+    // The word records' bytes are kept in memory of this thread's heap.
+    auto wordRoom = std::make_unique_for_overwrite<uint8_t[]>(size_t(wordBytes));
     ReadSentencesAside(work, [&](const LongWork::Progress& advance) {
         ReadTextsAndBoundaries(fDatabase, *source, *translation, *boundaries, states,
                                [&](size_t units) { advance(units); });
@@ -170,8 +172,10 @@ void TranslatorAssistantDoc::ReadStreams() {
         ReadOptionalStream(root, kPOSSettingsInfoStream,
                            [&](Stream& stream) { StreamPOSSettings(fDatabase, false, stream); });
         ReadOptionalStream(root, kDictionarySourceInfoStream, [&](Stream& stream) {
-            StreamDictionarySources(fDatabase, false, stream,
-                                    [&](uint64_t bytes) { advance(bytes / kWordBytesPerUnit); });
+            StreamDictionarySources(
+                fDatabase, false, stream,
+                [&](uint64_t bytes) { advance(bytes / kWordBytesPerUnit); }, std::move(wordRoom),
+                size_t(wordBytes));
         });
     });
     LogDamagedSentenceStates(states);
