@@ -1,7 +1,9 @@
 #include "editor/document/annotationstreams.h"
 
 #include "editor/document/checkedstream.h"
+#include "editor/document/frozensentences.h"
 #include "editor/document/packedwordrecords.h"
+#include "editor/document/sentencestreams.h"
 #include "editor/document/streamreader.h"
 #include "editor/document/streamwriter.h"
 #include "editor/document/workspacemessages.h"
@@ -57,17 +59,16 @@ bool RangesLieWithin(std::span<const WordRange> ranges, size_t length) {
     });
 }
 
-// Blocks of the sentences whose `take` gives items; `writeItem` writes one.
-template <class Take, class WriteItem>
-void WriteSentenceBlocks(StreamWriter& stream, SentenceDatabase& database, Take take,
+// Blocks of the sentences in `kept` (rising indexes, each with items):
+// `items(k)` gives the items of one, `writeItem` writes one.
+template <class Kept, class Items, class WriteItem>
+void WriteSentenceBlocks(StreamWriter& stream, const std::vector<Kept>& kept, Items items,
                          WriteItem writeItem) {
-    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
-        const auto items = take(database.GetSentence(index));
-        if (items.empty())
-            continue;
-        stream.WriteLong(uint32_t(index));
-        stream.WriteLong(uint32_t(items.size()));
-        for (const auto& item : items)
+    for (const Kept& sentence : kept) {
+        const auto& those = items(sentence);
+        stream.WriteLong(uint32_t(sentence.index));
+        stream.WriteLong(uint32_t(those.size()));
+        for (const auto& item : those)
             writeItem(item);
     }
     stream.WriteLong(kEndOfBlocks);
@@ -75,9 +76,12 @@ void WriteSentenceBlocks(StreamWriter& stream, SentenceDatabase& database, Take 
 
 } // namespace
 
-void WritePOSSettings(SentenceDatabase& database, StreamWriter& stream) {
+void WritePOSSettings(const FrozenSentences& frozen, StreamWriter& stream) {
     WriteSentenceBlocks(
-        stream, database, [](const SentenceInfo& sentence) { return sentence.GetPOSSettings(); },
+        stream, frozen.settings,
+        [](const FrozenSentences::Settings& sentence) -> const std::vector<POSSettingItem>& {
+            return sentence.items;
+        },
         [&stream](const POSSettingItem& item) {
             stream.WriteLong(item.Start);
             stream.WriteLong(item.Length);
@@ -112,12 +116,11 @@ void ReadWordRecordBlocks(SentenceDatabase& database, Stream& from,
 
 } // namespace
 
-void WriteDictionarySources(SentenceDatabase& database, StreamWriter& stream) {
-    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
-        int64_t shifts[2];
-        const PackedWordRecords* words = database.GetSentence(index).PeekWordRecords(shifts);
-        if (words == nullptr)
-            continue;
+void WriteDictionarySources(const FrozenSentences& frozen, StreamWriter& stream) {
+    for (const FrozenSentences::Words& sentence : frozen.words) {
+        const int32_t index = sentence.index;
+        const int64_t* const shifts = sentence.shifts;
+        const PackedWordRecords* const words = &sentence.records;
         // A range its side's shift would put before the sentence start
         // leaves its record out, as GetWordRecords leaves it out.
         auto fits = [&](const PackedWordRecords::View& record) {
@@ -284,7 +287,7 @@ bool ReadWordRecord(StreamReader& stream, std::vector<WordRange> (&ranges)[2],
 
 void StreamPOSSettings(SentenceDatabase& database, bool writing, Stream& stream) {
     if (writing)
-        WritingThrough(stream, [&](StreamWriter& writer) { WritePOSSettings(database, writer); });
+        WritingFrozen(database, stream, WritePOSSettings);
     else
         ReadLoggingErrors(WorkspaceLine::POSSettings, [&] { ReadPOSSettings(database, stream); });
 }
@@ -292,8 +295,7 @@ void StreamPOSSettings(SentenceDatabase& database, bool writing, Stream& stream)
 void StreamDictionarySources(SentenceDatabase& database, bool writing, Stream& stream,
                              const StreamProgress& progress) {
     if (writing)
-        WritingThrough(stream,
-                       [&](StreamWriter& writer) { WriteDictionarySources(database, writer); });
+        WritingFrozen(database, stream, WriteDictionarySources);
     else
         ReadLoggingErrors(WorkspaceLine::DictionarySources,
                           [&] { ReadDictionarySources(database, stream, progress); });
