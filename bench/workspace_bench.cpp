@@ -131,6 +131,12 @@ void SaveContent(const std::filesystem::path& path, WorkspaceContent& content) {
     WriteWorkspaceContent(*root, content);
 }
 
+// The counter of a stream's size.
+std::string StreamCounter(const char16_t* name) {
+    const std::u16string wide(name);
+    return "stream_mb_" + std::string(wide.begin(), wide.end());
+}
+
 // Every stream of a workspace, one after another.
 std::vector<BYTE> StreamsOf(const std::filesystem::path& path,
                             std::map<std::string, double>* sizes = nullptr) {
@@ -142,11 +148,8 @@ std::vector<BYTE> StreamsOf(const std::filesystem::path& path,
         if (FAILED(ReadWholeStream(*root, name, &bytes)))
             continue;
         all.insert(all.end(), bytes.begin(), bytes.end());
-        if (sizes) {
-            const std::u16string wide(name);
-            (*sizes)["stream_mb_" + std::string(wide.begin(), wide.end())] =
-                double(bytes.size()) / kMegabyte;
-        }
+        if (sizes)
+            (*sizes)[StreamCounter(name)] = double(bytes.size()) / kMegabyte;
     }
     return all;
 }
@@ -241,9 +244,13 @@ struct Fixture {
         // CSV output takes its columns from the first benchmark it reports
         // and stops at a counter outside them: every benchmark has every
         // column, what it does not measure not a number.
+        const double none = std::numeric_limits<double>::quiet_NaN();
         for (const char* name :
              {"input_wait_ms", "longest_event_ms", "heap_mb", "heap_per_char", "all_done_ms"})
-            state.counters.try_emplace(name, std::numeric_limits<double>::quiet_NaN());
+            state.counters.try_emplace(name, none);
+        // The content alone writes no engine streams.
+        for (const char16_t* name : kWorkspaceStreams)
+            state.counters.try_emplace(StreamCounter(name), none);
     }
 
     WorkspaceContent content;

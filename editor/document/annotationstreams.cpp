@@ -1,8 +1,10 @@
 #include "editor/document/annotationstreams.h"
 
 #include "editor/document/checkedstream.h"
+#include "editor/document/frozensentences.h"
 #include "editor/document/keptwordrecords.h"
 #include "editor/document/packedwordrecords.h"
+#include "editor/document/sentencestreams.h"
 #include "editor/document/streamreader.h"
 #include "editor/document/streamwriter.h"
 #include "editor/document/workspacemessages.h"
@@ -47,17 +49,16 @@ void ReadSentenceBlocks(Stream& from, SentenceDatabase& database, uint64_t itemB
     }
 }
 
-// Blocks of the sentences whose `take` gives items; `writeItem` writes one.
-template <class Take, class WriteItem>
-void WriteSentenceBlocks(StreamWriter& stream, SentenceDatabase& database, Take take,
+// Blocks of the sentences in `kept` (rising indexes, each with items):
+// `items(k)` gives the items of one, `writeItem` writes one.
+template <class Kept, class Items, class WriteItem>
+void WriteSentenceBlocks(StreamWriter& stream, const std::vector<Kept>& kept, Items items,
                          WriteItem writeItem) {
-    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
-        const auto items = take(database.GetSentence(index));
-        if (items.empty())
-            continue;
-        stream.WriteLong(uint32_t(index));
-        stream.WriteLong(uint32_t(items.size()));
-        for (const auto& item : items)
+    for (const Kept& sentence : kept) {
+        const auto& those = items(sentence);
+        stream.WriteLong(uint32_t(sentence.index));
+        stream.WriteLong(uint32_t(those.size()));
+        for (const auto& item : those)
             writeItem(item);
     }
     stream.WriteLong(kEndOfBlocks);
@@ -65,9 +66,12 @@ void WriteSentenceBlocks(StreamWriter& stream, SentenceDatabase& database, Take 
 
 } // namespace
 
-void WritePOSSettings(SentenceDatabase& database, StreamWriter& stream) {
+void WritePOSSettings(const FrozenSentences& frozen, StreamWriter& stream) {
     WriteSentenceBlocks(
-        stream, database, [](const SentenceInfo& sentence) { return sentence.GetPOSSettings(); },
+        stream, frozen.settings,
+        [](const FrozenSentences::Settings& sentence) -> const std::vector<POSSettingItem>& {
+            return sentence.items;
+        },
         [&stream](const POSSettingItem& item) {
             stream.WriteLong(item.Start);
             stream.WriteLong(item.Length);
@@ -139,23 +143,24 @@ void WriteSentenceRecords(StreamWriter& stream, uint32_t index, const PackedWord
 
 } // namespace
 
-void WriteDictionarySources(SentenceDatabase& database, StreamWriter& stream) {
-    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
-        const SentenceInfo& sentence = database.GetSentence(index);
+void WriteDictionarySources(const FrozenSentences& frozen, StreamWriter& stream) {
+    for (const FrozenSentences::Words& sentence : frozen.words) {
+        const uint32_t index = uint32_t(sentence.index);
+        if (sentence.keptMark == KeptWordRecords::kNone) {
+            WriteSentenceRecords(stream, index, sentence.records, sentence.shifts);
+            continue;
+        }
         // Records kept as they were read go back as they were read.
-        if (const std::span<const uint8_t> block = sentence.KeptWordsVerbatim(); !block.empty()) {
-            stream.WriteLong(uint32_t(index));
+        if (KeptWordRecords::IsVerbatim(sentence.keptMark)) {
+            const std::span<const uint8_t> block = frozen.kept->Block(sentence.keptMark);
+            stream.WriteLong(index);
             stream.Write(block.data(), block.size());
             continue;
         }
-        if (PackedWordRecords kept; sentence.DecodeKeptWords(kept)) {
-            const int64_t fromStart[2] = {0, 0};
-            WriteSentenceRecords(stream, uint32_t(index), kept, fromStart);
-            continue;
-        }
-        int64_t shifts[2];
-        if (const PackedWordRecords* words = sentence.PeekWordRecords(shifts))
-            WriteSentenceRecords(stream, uint32_t(index), *words, shifts);
+        PackedWordRecords decoded;
+        frozen.kept->Decode(sentence.keptMark, sentence.keptLengths, decoded);
+        const int64_t fromStart[2] = {0, 0};
+        WriteSentenceRecords(stream, index, decoded, fromStart);
     }
     stream.WriteLong(kEndOfBlocks);
 }
@@ -279,7 +284,7 @@ bool ReadWordRecord(StreamReader& stream, std::vector<WordRange> (&ranges)[2],
 
 void StreamPOSSettings(SentenceDatabase& database, bool writing, Stream& stream) {
     if (writing)
-        WritingThrough(stream, [&](StreamWriter& writer) { WritePOSSettings(database, writer); });
+        WritingFrozen(database, stream, WritePOSSettings);
     else
         ReadLoggingErrors(WorkspaceLine::POSSettings, [&] { ReadPOSSettings(database, stream); });
 }
@@ -288,8 +293,7 @@ void StreamDictionarySources(SentenceDatabase& database, bool writing, Stream& s
                              const StreamProgress& progress, std::unique_ptr<uint8_t[]> room,
                              size_t roomBytes) {
     if (writing)
-        WritingThrough(stream,
-                       [&](StreamWriter& writer) { WriteDictionarySources(database, writer); });
+        WritingFrozen(database, stream, WriteDictionarySources);
     else
         ReadLoggingErrors(WorkspaceLine::DictionarySources, [&] {
             ReadDictionarySources(database, stream, progress, std::move(room), roomBytes);

@@ -19,6 +19,7 @@
 
 class StreamReader;
 class StreamWriter;
+struct FrozenSentences;
 
 #include <functional>
 #include <memory>
@@ -37,9 +38,10 @@ POSSettingItem ReadPOSSetting(StreamReader& stream);
 bool ReadWordRecord(StreamReader& stream, std::vector<WordRange> (&ranges)[2],
                     SharedWordEntry* entry);
 
-// The writing halves of the first two routines below, into a writer.
-void WritePOSSettings(SentenceDatabase& database, StreamWriter& stream);
-void WriteDictionarySources(SentenceDatabase& database, StreamWriter& stream);
+// The writing halves of the first two routines below, into a writer, from
+// the sentences as they were frozen; any thread may run them.
+void WritePOSSettings(const FrozenSentences& frozen, StreamWriter& stream);
+void WriteDictionarySources(const FrozenSentences& frozen, StreamWriter& stream);
 
 // Told of the bytes each sentence's records took, as they are read.
 using StreamProgress = std::function<void(uint64_t bytes)>;

@@ -17,12 +17,12 @@ size_t Moved(size_t position, const UpdateInfo& edit) {
 } // namespace
 
 void PackedWordRecords::clear() {
-    std::vector<WordRange>().swap(fValues);
+    fValues = {};
     fCount = 0;
 }
 
 std::span<WordRange> PackedWordRecords::RangesAt(size_t at, bool source) {
-    WordRange* header = fValues.data() + at;
+    WordRange* header = fValues.MutableData() + at;
     const uint32_t srcCount = header[0].Start;
     const uint32_t trgCount = header[0].Length & ~kNoEntry;
     WordRange* ranges = header + kHeader;
@@ -33,11 +33,13 @@ std::span<WordRange> PackedWordRecords::RangesAt(size_t at, bool source) {
 void PackedWordRecords::Append(std::span<const WordRange> src, std::span<const WordRange> trg,
                                const SharedWordEntry* entry) {
     const SharedWordEntry values = entry ? *entry : SharedWordEntry{kNoDictionaryID, 0, 0, 0};
-    fValues.push_back({uint32_t(src.size()), uint32_t(trg.size()) | (entry ? 0 : kNoEntry)});
-    fValues.push_back({values.DictID, values.DictWordLen});
-    fValues.push_back({values.SrcPartOfSpeech, values.TrgPartOfSpeech});
-    fValues.insert(fValues.end(), src.begin(), src.end());
-    fValues.insert(fValues.end(), trg.begin(), trg.end());
+    const WordRange header[kHeader] = {
+        {uint32_t(src.size()), uint32_t(trg.size()) | (entry ? 0 : kNoEntry)},
+        {values.DictID, values.DictWordLen},
+        {values.SrcPartOfSpeech, values.TrgPartOfSpeech}};
+    fValues.Append(header, kHeader);
+    fValues.Append(src.data(), src.size());
+    fValues.Append(trg.data(), trg.size());
     ++fCount;
 }
 
@@ -140,12 +142,13 @@ void PackedWordRecords::ApplyEdit(bool source, const UpdateInfo& edit, size_t ba
             const size_t end = Moved(base + range.Start + range.Length, edit);
             range = {uint32_t(start - movedBase), uint32_t(end - start)};
         }
-        if (kept != at)
-            std::copy(fValues.begin() + std::ptrdiff_t(at), fValues.begin() + std::ptrdiff_t(next),
-                      fValues.begin() + std::ptrdiff_t(kept));
+        if (kept != at) {
+            WordRange* const values = fValues.MutableData();
+            std::copy(values + at, values + next, values + kept);
+        }
         kept += next - at;
         ++count;
     }
-    fValues.resize(kept);
+    fValues.Truncate(kept);
     fCount = count;
 }

@@ -4,8 +4,10 @@
 // bytes here where one in objects of its own costs several hundred. Each
 // side's ranges count from a base of that side (where the sentence keeps a
 // marker: SentenceInfo), and an edit of the text moves them or drops their
-// record (ApplyEdit).
+// record (ApplyEdit). A copy shares the values until either changes (see
+// CopyOnWriteArray).
 
+#include "editor/document/copyonwritearray.h"
 #include "framework/wordalignmentrecord.h"
 #include "platform/led/updateinfo.h"
 
@@ -34,6 +36,8 @@ public:
     };
 
     bool empty() const { return fCount == 0; }
+    // What the packed values take, about what they take in a stream.
+    size_t ValueBytes() const { return fValues.size() * sizeof(WordRange); }
     size_t size() const { return fCount; }
     void clear();
 
@@ -80,7 +84,7 @@ private:
     // The ranges of one side of the record at `at`.
     std::span<WordRange> RangesAt(size_t at, bool source);
 
-    std::vector<WordRange> fValues;
+    CopyOnWriteArray<WordRange> fValues;
     size_t fCount = 0;
 };
 

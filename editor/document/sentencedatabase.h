@@ -244,6 +244,7 @@ public:
     void KeepWordRecords(std::shared_ptr<const KeptWordRecords> kept,
                          std::span<const std::pair<uint32_t, uint32_t>> marks);
     const KeptWordRecords* GetKeptWordRecords() const { return fKeptWords.get(); }
+    std::shared_ptr<const KeptWordRecords> ShareKeptWordRecords() const { return fKeptWords; }
     // Decodes the kept records of the sentences [from, to] of a side
     // touches, and of all sentences.
     void TakeUpKeptWords(bool source, size_t from, size_t to);

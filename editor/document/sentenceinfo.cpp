@@ -279,25 +279,28 @@ void SentenceInfo::KeepWordRecords(uint32_t mark) {
     fOwner.KeptWordsAdded();
 }
 
-std::span<const uint8_t> SentenceInfo::KeptWordsVerbatim() const {
-    if (fKeptWords == KeptWordRecords::kNone || !KeptWordRecords::IsVerbatim(fKeptWords)) {
-        return {};
-    }
-    return fOwner.GetKeptWordRecords()->Block(fKeptWords);
-}
-
-bool SentenceInfo::DecodeKeptWords(PackedWordRecords& into) const {
+bool SentenceInfo::PeekKeptWords(uint32_t& mark, size_t lengths[2]) const {
     if (fKeptWords == KeptWordRecords::kNone) {
         return false;
     }
+    mark = fKeptWords;
     // No edit reached the sentence since the block was checked: its
     // records lie as they lay then.
-    size_t lengths[2] = {0, 0};
+    lengths[0] = lengths[1] = 0;
     if (!KeptWordRecords::IsVerbatim(fKeptWords)) {
         lengths[0] = GetTextLength(false);
         lengths[1] = GetTextLength(true);
     }
-    fOwner.GetKeptWordRecords()->Decode(fKeptWords, lengths, into);
+    return true;
+}
+
+bool SentenceInfo::DecodeKeptWords(PackedWordRecords& into) const {
+    uint32_t mark;
+    size_t lengths[2];
+    if (!PeekKeptWords(mark, lengths)) {
+        return false;
+    }
+    fOwner.GetKeptWordRecords()->Decode(mark, lengths, into);
     return true;
 }
 

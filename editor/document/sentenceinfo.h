@@ -168,9 +168,9 @@ public:
     // The records of the database's kept block at `mark` (KeptWordRecords),
     // decoded when they are first asked for or the text is first edited.
     void KeepWordRecords(uint32_t mark);
-    // While they are kept: their block as the stream holds it when it can be
-    // written back as it is, else empty.
-    std::span<const uint8_t> KeptWordsVerbatim() const;
+    // While they are kept: where their block lies and the lengths of the
+    // texts (translation, source) it is decoded against, and true.
+    bool PeekKeptWords(uint32_t& mark, size_t lengths[2]) const;
     // While they are kept: appends them to `into` and is true.
     bool DecodeKeptWords(PackedWordRecords& into) const;
     // Decodes the kept records and makes their markers, as TakeWordRecords.

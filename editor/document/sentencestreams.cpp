@@ -2,6 +2,7 @@
 
 #include "editor/document/checkedstream.h"
 #include "editor/document/findnul.h"
+#include "editor/document/frozensentences.h"
 #include "editor/document/separatedcopy.h"
 #include "editor/document/streamwriter.h"
 #include "editor/document/workspacemessages.h"
@@ -30,83 +31,58 @@ void WriteLongArray(StreamWriter& stream, const std::vector<uint32_t>& values) {
     stream.Write(values.data(), values.size() * sizeof(uint32_t));
 }
 
-// Text moves between a store and a stream this many units at a time: large
-// writes, no copy of a whole side, and a point between slices to tell
+// Text moves from a stream into a store this many units at a time: large
+// reads, no copy of a whole side, and a point between slices to tell
 // progress.
 constexpr size_t kSliceUnits = size_t(1) << 18;
 
-// Walks a side's store a slice at a time: `take` gets each slice's text with
-// the separators taken out, and `ends` where each sentence ends (counting the
-// separators before it). True when the store holds one separator between
-// each two sentences, as the database keeps it.
+// Walks a side's frozen text: `take` gets the text between separators, run
+// by run, and `ends` where each sentence ends (counting the separators
+// before it). Throws FrozenSentences::OutOfOrder unless the text holds one
+// separator between each two sentences, as the database keeps it; a side
+// taken sentence by sentence is given as it was taken.
 template <class Take>
-bool WalkSeparatedSide(SentenceDatabase& database, bool source, std::vector<uint32_t>& ends,
-                       Take take) {
-    const ChunkedArrayTextStore& store = database.GetTextStore(source);
-    const size_t length = store.GetLength();
-    std::u16string slice(std::min(length, kSliceUnits), u'\0');
+void WalkSide(const FrozenSentences& frozen, bool source, std::vector<uint32_t>& ends, Take take) {
+    if (!frozen.sides.empty()) {
+        const FrozenSentences::Side& side = frozen.sides[source];
+        take(side.text.data(), side.text.size());
+        ends = side.ends;
+        return;
+    }
     ends.clear();
-    for (size_t from = 0; from < length;) {
-        const size_t count = std::min(length - from, kSliceUnits);
-        store.CopyOut(from, count, slice.data());
-        char16_t* const begin = slice.data();
-        char16_t* kept = begin;
-        for (char16_t* run = begin; run < begin + count;) {
-            char16_t* const separator = run + FindNul(run, size_t(begin + count - run));
-            kept = std::copy(run, separator, kept);
-            if (separator < begin + count)
-                ends.push_back(uint32_t(from + size_t(separator - begin)));
-            run = separator + 1;
+    size_t from = 0;
+    frozen.texts[source].VisitChunks([&](const char16_t* units, size_t count) {
+        for (size_t at = 0; at < count;) {
+            const size_t run = FindNul(units + at, count - at);
+            take(units + at, run);
+            if (at + run < count)
+                ends.push_back(uint32_t(from + at + run));
+            at += run + 1;
         }
-        take(begin, size_t(kept - begin));
         from += count;
-    }
-    ends.push_back(uint32_t(length));
-    return ends.size() == size_t(database.GetSentenceCount());
+    });
+    ends.push_back(uint32_t(from));
+    if (ends.size() != size_t(frozen.count))
+        throw FrozenSentences::OutOfOrder();
 }
 
-// The same from the sentences one by one, for a store that lost its order.
-template <class Take>
-void WalkSentences(SentenceDatabase& database, bool source, std::vector<uint32_t>& ends,
-                   Take take) {
-    ends.clear();
-    std::u16string pending;
-    for (int32_t index = 0; index < database.GetSentenceCount(); ++index) {
-        const SentenceInfo& sentence = database.GetSentence(index);
-        pending += sentence.GetText(source);
-        ends.push_back(uint32_t(sentence.GetEnd(source)));
-        if (pending.size() >= kSliceUnits) {
-            take(pending.data(), pending.size());
-            pending.clear();
-        }
-    }
-    take(pending.data(), pending.size());
-}
-
-std::vector<uint32_t> EndsOf(SentenceDatabase& database, bool source) {
+std::vector<uint32_t> EndsOf(const FrozenSentences& frozen, bool source) {
     std::vector<uint32_t> ends;
-    if (!WalkSeparatedSide(database, source, ends, [](const char16_t*, size_t) {}))
-        WalkSentences(database, source, ends, [](const char16_t*, size_t) {});
+    WalkSide(frozen, source, ends, [](const char16_t*, size_t) {});
     return ends;
 }
 
-void WriteTexts(SentenceDatabase& database, bool source, StreamWriter& stream,
+void WriteTexts(const FrozenSentences& frozen, bool source, StreamWriter& stream,
                 const TextProgress& progress) {
     uint64_t written = 0;
-    auto write = [&](const char16_t* text, size_t count) {
+    std::vector<uint32_t> ends;
+    WalkSide(frozen, source, ends, [&](const char16_t* text, size_t count) {
         written += count;
         ThrowIfTooLarge(written * 2);
         stream.Write(text, count * 2);
         if (progress)
             progress(count);
-    };
-    std::vector<uint32_t> ends;
-    if (WalkSeparatedSide(database, source, ends, write))
-        return;
-    // Written again from the sentences.
-    stream.Restart();
-    written = 0;
-    WalkSentences(database, source, ends, write);
+    });
 }
 
 // Reads a side's whole text, putting a separator at each of `separators`
@@ -145,10 +121,10 @@ void ReadTexts(SentenceDatabase& database, bool source, Stream& stream,
                      [&](char16_t* out) { std::fill_n(out, separators.size() - next, u'\0'); });
 }
 
-void WriteBoundaries(SentenceDatabase& database, StreamWriter& stream) {
-    stream.WriteLong(uint32_t(database.GetSentenceCount()));
-    WriteLongArray(stream, EndsOf(database, true));
-    WriteLongArray(stream, EndsOf(database, false));
+void WriteBoundaries(const FrozenSentences& frozen, StreamWriter& stream) {
+    stream.WriteLong(uint32_t(frozen.count));
+    WriteLongArray(stream, EndsOf(frozen, true));
+    WriteLongArray(stream, EndsOf(frozen, false));
 }
 
 // The stored ends count the separators before them. Both sides' lie one
@@ -229,14 +205,9 @@ void ReadBoundaries(SentenceDatabase& database, Stream& stream) {
         throw HResultException(E_INVALIDARG);
 }
 
-// One byte per sentence: `take` gives a sentence's byte, `apply` sets it.
-template <class Take>
-void WriteStateBytes(SentenceDatabase& database, StreamWriter& stream, Take take) {
-    const int32_t count = database.GetSentenceCount();
-    std::vector<BYTE> bytes(static_cast<size_t>(count));
-    for (int32_t index = 0; index < count; ++index)
-        bytes[size_t(index)] = take(database.GetSentence(index));
-    stream.WriteLong(uint32_t(count));
+// One byte per sentence.
+void WriteStateBytes(const std::vector<uint8_t>& bytes, StreamWriter& stream) {
+    stream.WriteLong(uint32_t(bytes.size()));
     stream.Write(bytes.data(), bytes.size());
 }
 
@@ -291,31 +262,39 @@ void ReadAndApplyStateBytes(SentenceDatabase& database, Stream& stream, bool sec
 
 } // namespace
 
-void WriteTextStore(SentenceDatabase& database, bool source, StreamWriter& stream,
+void WriteTextStore(const FrozenSentences& frozen, bool source, StreamWriter& stream,
                     const TextProgress& progress) {
-    WriteTexts(database, source, stream, progress);
+    WriteTexts(frozen, source, stream, progress);
 }
 
-void WriteSentenceBoundaries(SentenceDatabase& database, StreamWriter& stream) {
-    WriteBoundaries(database, stream);
+void WriteSentenceBoundaries(const FrozenSentences& frozen, StreamWriter& stream) {
+    WriteBoundaries(frozen, stream);
 }
 
-void WriteSentenceState(SentenceDatabase& database, StreamWriter& stream) {
-    WriteStateBytes(database, stream,
-                    [](const SentenceInfo& sentence) { return sentence.GetFlags(); });
+void WriteSentenceState(const FrozenSentences& frozen, StreamWriter& stream) {
+    WriteStateBytes(frozen.flags, stream);
 }
 
-void WriteSentenceState2(SentenceDatabase& database, StreamWriter& stream) {
-    WriteStateBytes(database, stream, [](const SentenceInfo& sentence) {
-        return BYTE(sentence.GetFlags2() & SentenceInfo::kManualEnd);
+void WriteSentenceState2(const FrozenSentences& frozen, StreamWriter& stream) {
+    WriteStateBytes(frozen.flags2, stream);
+}
+
+void WritingFrozen(SentenceDatabase& database, Stream& stream,
+                   const std::function<void(const FrozenSentences&, StreamWriter&)>& write) {
+    WritingThrough(stream, [&](StreamWriter& writer) {
+        WithFrozenSentences(database, [&](const FrozenSentences& frozen) {
+            writer.Restart();
+            write(frozen, writer);
+        });
     });
 }
 
 void StreamTextStore(SentenceDatabase& database, bool source, bool writing, Stream& stream,
                      const TextProgress& progress) {
     if (writing)
-        WritingThrough(
-            stream, [&](StreamWriter& writer) { WriteTexts(database, source, writer, progress); });
+        WritingFrozen(database, stream, [&](const FrozenSentences& frozen, StreamWriter& writer) {
+            WriteTexts(frozen, source, writer, progress);
+        });
     else
         ReadTexts(database, source, stream, progress);
 }
@@ -354,7 +333,7 @@ void ReadTextsAndBoundaries(SentenceDatabase& database, Stream& source, Stream& 
 
 void StreamSentenceBoundaries(SentenceDatabase& database, bool writing, Stream& stream) {
     if (writing)
-        WritingThrough(stream, [&](StreamWriter& writer) { WriteBoundaries(database, writer); });
+        WritingFrozen(database, stream, WriteBoundaries);
     else
         ReadLoggingErrors(WorkspaceLine::SentenceBoundaries,
                           [&] { ReadBoundaries(database, stream); });
@@ -362,7 +341,7 @@ void StreamSentenceBoundaries(SentenceDatabase& database, bool writing, Stream& 
 
 void StreamSentenceState(SentenceDatabase& database, bool writing, Stream& stream) {
     if (writing) {
-        WritingThrough(stream, [&](StreamWriter& writer) { WriteSentenceState(database, writer); });
+        WritingFrozen(database, stream, WriteSentenceState);
     } else {
         ReadAndApplyStateBytes(database, stream, false);
     }
@@ -370,8 +349,7 @@ void StreamSentenceState(SentenceDatabase& database, bool writing, Stream& strea
 
 void StreamSentenceState2(SentenceDatabase& database, bool writing, Stream& stream) {
     if (writing) {
-        WritingThrough(stream,
-                       [&](StreamWriter& writer) { WriteSentenceState2(database, writer); });
+        WritingFrozen(database, stream, WriteSentenceState2);
     } else {
         ReadAndApplyStateBytes(database, stream, true);
     }

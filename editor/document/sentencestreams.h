@@ -20,13 +20,20 @@
 using TextProgress = std::function<void(size_t units)>;
 
 class StreamWriter;
+struct FrozenSentences;
 
-// The writing halves of the routines below, into a writer.
-void WriteTextStore(SentenceDatabase& database, bool source, StreamWriter& stream,
+// The writing halves of the routines below, into a writer, from the
+// sentences as they were frozen; any thread may run them. The texts and the
+// boundaries throw FrozenSentences::OutOfOrder as it says.
+void WriteTextStore(const FrozenSentences& frozen, bool source, StreamWriter& stream,
                     const TextProgress& progress = {});
-void WriteSentenceBoundaries(SentenceDatabase& database, StreamWriter& stream);
-void WriteSentenceState(SentenceDatabase& database, StreamWriter& stream);
-void WriteSentenceState2(SentenceDatabase& database, StreamWriter& stream);
+void WriteSentenceBoundaries(const FrozenSentences& frozen, StreamWriter& stream);
+void WriteSentenceState(const FrozenSentences& frozen, StreamWriter& stream);
+void WriteSentenceState2(const FrozenSentences& frozen, StreamWriter& stream);
+// write(frozen, writer) through a writer of `stream`, the database's
+// sentences frozen (again one by one when they are out of order).
+void WritingFrozen(SentenceDatabase& database, Stream& stream,
+                   const std::function<void(const FrozenSentences&, StreamWriter&)>& write);
 
 // Reading replaces the side's whole text; the document must hold one
 // sentence, which then covers it.

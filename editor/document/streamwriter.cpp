@@ -15,7 +15,8 @@ constexpr uint64_t kMostBytes = 0xFFFFFFFFu;
 
 } // namespace
 
-StreamWriter::StreamWriter(Stream& stream) : stream_(&stream) {
+StreamWriter::StreamWriter(Stream& stream, std::function<void(uint64_t bytes)> passed)
+    : stream_(&stream), passed_(std::move(passed)) {
     NewBuffer();
 }
 
@@ -52,6 +53,8 @@ void StreamWriter::Pass() {
         if (size > 0)
             WriteStreamChecked(*stream_, buffer_.get(), ULONG(size));
         next_ = buffer_.get();
+        if (passed_)
+            passed_(size);
         return;
     }
     pieces_.push_back({std::move(buffer_), size});

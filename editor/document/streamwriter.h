@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -27,7 +28,8 @@ public:
         std::span<const uint8_t> get() const { return {bytes.get(), size}; }
     };
 
-    explicit StreamWriter(Stream& stream);
+    // `passed(bytes)`, when given, hears of each buffer full the stream takes.
+    explicit StreamWriter(Stream& stream, std::function<void(uint64_t bytes)> passed = {});
     StreamWriter();
     StreamWriter(const StreamWriter&) = delete;
     StreamWriter& operator=(const StreamWriter&) = delete;
@@ -58,6 +60,7 @@ private:
     void NewBuffer();
 
     Stream* stream_ = nullptr;
+    std::function<void(uint64_t bytes)> passed_;
     std::unique_ptr<uint8_t[]> buffer_;
     uint8_t* next_ = nullptr;
     uint8_t* end_ = nullptr;

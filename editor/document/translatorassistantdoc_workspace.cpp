@@ -111,8 +111,9 @@ void TranslatorAssistantDoc::SaveToStorage() {
 
 void TranslatorAssistantDoc::WriteStreams() {
     Storage& root = *GetRootStorage();
-    // What the document holds now is put into the streams' bytes here, at
-    // once; they are written aside while the user goes on.
+    // What the document holds now is frozen here, at once, at the cost of
+    // a handle a chunk of text and a few values a sentence; the streams are
+    // made from it and written aside while the user goes on.
     WorkspaceImage image(fDatabase);
     image.MakeStreams(root, [&](const char16_t* name) {
         std::shared_ptr<Stream> stream = CreateWorkspaceStream(root, name);
@@ -127,9 +128,11 @@ void TranslatorAssistantDoc::WriteStreams() {
     });
     SavingContentAsItIsNow();
     LongWork work(image.Bytes());
-    work.RunAside([&](const LongWork::Progress& advance) {
-        image.WriteSentences(advance);
-        ThrowIfFailed(root.Commit(STGC_ONLYIFCURRENT));
+    image.WriteSentences([&](const WorkspaceImage::Work& write) {
+        work.RunAside([&](const LongWork::Progress& advance) {
+            write(advance);
+            ThrowIfFailed(root.Commit(STGC_ONLYIFCURRENT));
+        });
     });
 }
 

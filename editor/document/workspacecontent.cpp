@@ -41,6 +41,6 @@ void WriteWorkspaceContent(Storage& root, WorkspaceContent& w) {
         else if (name == kDictionaryNamesStream)
             StreamDictionaryNames(w.names, true, *CreateWorkspaceStream(root, name));
     });
-    image.WriteSentences({});
+    image.WriteSentences([](const WorkspaceImage::Work& write) { write({}); });
     ThrowIfFailed(root.Commit(STGC_ONLYIFCURRENT));
 }

@@ -5,55 +5,82 @@
 #include "editor/document/sentencestreams.h"
 #include "editor/document/streamwriter.h"
 #include "editor/document/workspacestreamnames.h"
+#include "platform/com/hresultexception.h"
 
 #include <algorithm>
 #include <iterator>
 
-WorkspaceImage::WorkspaceImage(SentenceDatabase& database) {
-    auto make = [&](const char16_t* name, auto write) {
-        StreamWriter writer;
-        write(writer);
-        fParts.push_back({name, writer.TakePieces(), nullptr});
-    };
-    make(kSrcTextStream, [&](StreamWriter& w) { WriteTextStore(database, true, w); });
-    make(kTrgTextStream, [&](StreamWriter& w) { WriteTextStore(database, false, w); });
-    make(kSentenceBoundariesStream, [&](StreamWriter& w) { WriteSentenceBoundaries(database, w); });
-    make(kPOSSettingsInfoStream, [&](StreamWriter& w) { WritePOSSettings(database, w); });
-    make(kDictionarySourceInfoStream,
-         [&](StreamWriter& w) { WriteDictionarySources(database, w); });
-    make(kSentenceInfoStateStream, [&](StreamWriter& w) { WriteSentenceState(database, w); });
-    make(kSentenceInfoState2Stream, [&](StreamWriter& w) { WriteSentenceState2(database, w); });
+namespace {
+
+// The kept streams in the workspace's order, and what writes each.
+struct Made {
+    const char16_t* name;
+    void (*write)(const FrozenSentences& frozen, StreamWriter& stream);
+};
+
+const Made kMade[] = {
+    {kSrcTextStream, [](const FrozenSentences& frozen,
+                        StreamWriter& stream) { WriteTextStore(frozen, true, stream); }},
+    {kTrgTextStream, [](const FrozenSentences& frozen,
+                        StreamWriter& stream) { WriteTextStore(frozen, false, stream); }},
+    {kSentenceBoundariesStream, WriteSentenceBoundaries},
+    {kPOSSettingsInfoStream, WritePOSSettings},
+    {kDictionarySourceInfoStream, WriteDictionarySources},
+    {kSentenceInfoStateStream, WriteSentenceState},
+    {kSentenceInfoState2Stream, WriteSentenceState2},
+};
+
+const Made* MadeOf(const char16_t* name) {
+    const auto made = std::find_if(std::begin(kMade), std::end(kMade),
+                                   [name](const Made& m) { return m.name == name; });
+    return made != std::end(kMade) ? made : nullptr;
 }
+
+} // namespace
+
+WorkspaceImage::WorkspaceImage(SentenceDatabase& database)
+    : fDatabase(database), fFrozen(database) {}
 
 void WorkspaceImage::MakeStreams(Storage& root,
                                  const std::function<void(const char16_t* name)>& writeOther) {
+    fStreams.clear();
     for (const char16_t* name : kWorkspaceStreams) {
-        const auto part = std::find_if(fParts.begin(), fParts.end(),
-                                       [name](const Part& p) { return p.name == name; });
-        if (part == fParts.end())
-            writeOther(name);
+        if (MadeOf(name) != nullptr)
+            fStreams.emplace_back(name, CreateWorkspaceStream(root, name));
         else
-            part->stream = CreateWorkspaceStream(root, name);
+            writeOther(name);
     }
 }
 
 uint64_t WorkspaceImage::Bytes() const {
-    uint64_t bytes = 0;
-    for (const Part& part : fParts)
-        for (const StreamWriter::Piece& piece : part.pieces)
-            bytes += piece.size;
-    return bytes;
+    return fFrozen.Bytes();
 }
 
-void WorkspaceImage::WriteSentences(const std::function<void(uint64_t bytes)>& advance) {
-    for (Part& part : fParts) {
-        for (StreamWriter::Piece& piece : part.pieces) {
-            WriteStreamChecked(*part.stream, piece.bytes.get(), ULONG(piece.size));
-            if (advance)
-                advance(piece.size);
-            // Written: its memory goes at once.
-            piece.bytes.reset();
-        }
-        part.stream.reset();
+void WorkspaceImage::Write(const std::function<void(uint64_t bytes)>& advance) {
+    for (const auto& [name, stream] : fStreams) {
+        StreamWriter writer(*stream, advance);
+        MadeOf(name)->write(fFrozen, writer);
+        writer.Finish();
     }
+}
+
+void WorkspaceImage::Rewind() {
+    for (const auto& [name, stream] : fStreams) {
+        ThrowIfFailed(stream->SetSize(0));
+        SetStreamPosition(*stream, 0, STREAM_SEEK_SET);
+    }
+}
+
+void WorkspaceImage::WriteSentences(const std::function<void(const Work& write)>& run) {
+    const Work write = [this](const std::function<void(uint64_t bytes)>& advance) {
+        Write(advance);
+    };
+    try {
+        run(write);
+    } catch (const FrozenSentences::OutOfOrder&) {
+        fFrozen = FrozenSentences(fDatabase, FrozenSentences::kBySentence);
+        Rewind();
+        run(write);
+    }
+    fStreams.clear();
 }

@@ -1,20 +1,21 @@
 #pragma once
-// The bytes of the streams a workspace makes from its sentences ("SrcText",
-// "TrgText", "SentenceBoundaries", "POSSettingsInfo", "DictionarySourceInfo",
-// "SentenceInfoState", "SentenceInfoState2"), made at once from the
-// database as it is, so that they can be written afterwards, on another
-// thread, while the database goes on changing. The other streams (the
-// engine's, the layout, the dictionary names) are small and written as
-// their streams are made.
+// The streams a workspace makes from its sentences ("SrcText", "TrgText",
+// "SentenceBoundaries", "POSSettingsInfo", "DictionarySourceInfo",
+// "SentenceInfoState", "SentenceInfoState2"), made from the sentences
+// frozen as they were when it was made, so that they can be written
+// afterwards, on another thread, while the database goes on changing. The
+// other streams (the engine's, the layout, the dictionary names) are small
+// and written as their streams are made.
 
+#include "editor/document/frozensentences.h"
 #include "editor/document/sentencedatabase.h"
-#include "editor/document/streamwriter.h"
 #include "platform/storage/storage.h"
 #include "platform/storage/stream.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class WorkspaceImage {
@@ -25,17 +26,24 @@ public:
     // sentences are kept for WriteSentences; for each other name
     // `writeOther(name)` makes and writes the stream, or leaves it out.
     void MakeStreams(Storage& root, const std::function<void(const char16_t* name)>& writeOther);
-    // The bytes the kept streams are to get.
+    // About the bytes the kept streams are to get.
     uint64_t Bytes() const;
-    // Writes them in large pieces, telling `advance` each piece's bytes.
-    // Failures are thrown.
-    void WriteSentences(const std::function<void(uint64_t bytes)>& advance);
+    // Writing the kept streams, telling `advance` the bytes written as they
+    // go; failures are thrown. It touches nothing but the frozen sentences
+    // and the streams.
+    using Work = std::function<void(const std::function<void(uint64_t bytes)>& advance)>;
+    // Has `run` run the writing (on any thread, and wait for it); when the
+    // frozen texts are out of order, takes the sentences again one by one
+    // and has it run once more.
+    void WriteSentences(const std::function<void(const Work& write)>& run);
 
 private:
-    struct Part {
-        const char16_t* name;
-        std::vector<StreamWriter::Piece> pieces;
-        std::shared_ptr<Stream> stream;
-    };
-    std::vector<Part> fParts;
+    void Write(const std::function<void(uint64_t bytes)>& advance);
+    // The kept streams emptied, to be written anew.
+    void Rewind();
+
+    SentenceDatabase& fDatabase;
+    FrozenSentences fFrozen;
+    // The kept streams by name, in the workspace's order.
+    std::vector<std::pair<const char16_t*, std::shared_ptr<Stream>>> fStreams;
 };

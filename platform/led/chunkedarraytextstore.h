@@ -69,6 +69,9 @@ public:
     void CopyOut(size_t from, size_t count, char16_t* buffer) const;
     // The text of [from, to).
     std::u16string GetText(size_t from, size_t to) const;
+    // The whole text as it is now, for another thread to read while this
+    // one goes on editing (see ChunkedText::Freeze).
+    FrozenText Freeze() const { return fText.Freeze(); }
     // Calls visit(units, count) for the pieces of [from, to) in order, where
     // the store keeps them, until it returns false: a text read, not copied.
     template <typename Visit> void VisitText(size_t from, size_t to, Visit visit) const {

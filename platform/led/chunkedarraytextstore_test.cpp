@@ -813,7 +813,8 @@ TEST(TextStoreAppend, ActsAsAReplacementAtTheEnd) {
 
 // Text appended or put in at once lies in chunks that share one block of
 // memory. Edits inside such chunks, in pieces split from them, across them
-// and where they join leave the text each edit asks for.
+// and where they join leave the text each edit asks for; a text frozen
+// before them keeps what it held.
 TEST(TextStoreChunks, EditsInChunksMadeTogetherLeaveTheRightText) {
     struct Edit {
         size_t from;
@@ -841,6 +842,11 @@ TEST(TextStoreChunks, EditsInChunksMadeTogetherLeaveTheRightText) {
         {"replacing everything", {{0, 46, u"0123456789012345678901234"}}},
         {"appending again", {{46, 46, u"1"}, {47, 47, u"23456789"}}},
     };
+    auto textOf = [](const FrozenText& frozen) {
+        std::u16string kept;
+        frozen.VisitChunks([&](const char16_t* units, size_t count) { kept.append(units, count); });
+        return kept;
+    };
     for (const bool appended : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (appended ? ", appended" : ", put in"));
@@ -852,6 +858,7 @@ TEST(TextStoreChunks, EditsInChunksMadeTogetherLeaveTheRightText) {
                 store.Replace(0, 0, text);
             }
             ASSERT_EQ(store.GetChunkCount(), 6u);
+            const FrozenText before = store.Freeze();
             std::u16string expected = text;
             for (const Edit& edit : c.edits) {
                 store.Replace(edit.from, edit.to, edit.text);
@@ -860,7 +867,11 @@ TEST(TextStoreChunks, EditsInChunksMadeTogetherLeaveTheRightText) {
                 for (size_t i = 0; i < expected.size(); ++i) {
                     ASSERT_EQ(store.GetCharAt(i), expected[i]) << i;
                 }
+                const FrozenText after = store.Freeze();
+                EXPECT_EQ(textOf(after), expected);
             }
+            EXPECT_EQ(before.GetLength(), text.size());
+            EXPECT_EQ(textOf(before), text);
             EXPECT_LE(store.GetTextCapacity(), 3 * expected.size() + 16);
         }
     }

@@ -196,6 +196,14 @@ void ChunkedText::RecomputeStartsFrom(size_t index) {
     }
 }
 
+FrozenText ChunkedText::Freeze() const {
+    std::vector<TextChunk::Frozen> chunks;
+    chunks.reserve(fChunks.size());
+    for (const TextChunk& chunk : fChunks)
+        chunks.push_back(chunk.Freeze());
+    return FrozenText(std::move(chunks));
+}
+
 std::vector<TextChunk> ChunkedText::TakeAll() {
     std::vector<TextChunk> chunks;
     chunks.swap(fChunks);

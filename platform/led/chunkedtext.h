@@ -2,6 +2,7 @@
 // UTF-16 text held in chunks of bounded size, so that an edit moves at most
 // one chunk's worth of text however large the whole is.
 
+#include "platform/led/frozentext.h"
 #include "platform/led/textchunk.h"
 
 #include <cstddef>
@@ -25,6 +26,9 @@ public:
     // so that a long text goes straight into the memory it stays in.
     std::vector<TextChunk> NewRun(size_t count) const;
     void Append(std::vector<TextChunk> run);
+    // The text as it is now, unchanged by later edits: costs a handle a
+    // chunk, and each chunk edited afterwards copies its units once.
+    FrozenText Freeze() const;
     // Every chunk, leaving the text empty: for a text freed later, elsewhere.
     std::vector<TextChunk> TakeAll();
 

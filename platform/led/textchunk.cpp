@@ -11,7 +11,7 @@ TextChunk::TextChunk(Header* block, char16_t* data, size_t size)
 TextChunk::Header* TextChunk::NewBlock(size_t units) {
     // Left uninitialised: every unit is written before it is read.
     void* memory = ::operator new(sizeof(Header) + units * sizeof(char16_t));
-    return new (memory) Header{0, units};
+    return new (memory) Header{0, units, 0};
 }
 
 void TextChunk::FreeBlock(Header* block) {
@@ -37,8 +37,48 @@ size_t TextChunk::BlockUnits() const {
     return fBlock != nullptr ? fBlock->units : 0;
 }
 
+void TextChunk::Thaw(size_t capacity) {
+    if (fBlock == nullptr || fBlock->frozen == 0)
+        return;
+    Header* const block = NewBlock(capacity);
+    std::copy(fData, fData + fSize, block->Units());
+    Release();
+    ++block->users;
+    fBlock = block;
+    fData = block->Units();
+    fCapacity = capacity;
+}
+
+TextChunk::Frozen::Frozen(const TextChunk& chunk)
+    : fBlock(chunk.fBlock), fData(chunk.fData), fSize(chunk.fSize) {
+    if (fBlock != nullptr) {
+        ++fBlock->users;
+        ++fBlock->frozen;
+    }
+}
+
+TextChunk::Frozen& TextChunk::Frozen::operator=(Frozen&& other) noexcept {
+    if (this != &other) {
+        Release();
+        fBlock = std::exchange(other.fBlock, nullptr);
+        fData = std::exchange(other.fData, nullptr);
+        fSize = std::exchange(other.fSize, 0);
+    }
+    return *this;
+}
+
+void TextChunk::Frozen::Release() {
+    if (fBlock == nullptr)
+        return;
+    --fBlock->frozen;
+    if (--fBlock->users == 0)
+        FreeBlock(fBlock);
+    fBlock = nullptr;
+}
+
 void TextChunk::Insert(size_t offset, const char16_t* text, size_t count) {
     if (fSize + count <= fCapacity) {
+        Thaw(fCapacity);
         std::copy_backward(fData + offset, fData + fSize, fData + fSize + count);
         std::copy(text, text + count, fData + offset);
         fSize += count;
@@ -61,6 +101,7 @@ void TextChunk::Insert(size_t offset, const char16_t* text, size_t count) {
 }
 
 void TextChunk::Erase(size_t offset, size_t count) {
+    Thaw(fCapacity);
     std::copy(fData + offset + count, fData + fSize, fData + offset);
     fSize -= count;
 }

@@ -2,13 +2,18 @@
 // One chunk of a chunked text: its units and the room it has for more.
 // Chunks made together (a long insertion cut into pieces) share one
 // allocation, which goes when the last of them does; a chunk that outgrows
-// its room moves into memory of its own.
+// its room moves into memory of its own. A chunk can be frozen: while a
+// Frozen handle holds its units (a document being saved aside), the chunk
+// and its neighbours in the allocation copy their units into memory of
+// their own before they next change them, so the handle costs no copy.
 
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 class TextChunk {
+    struct Header;
+
 public:
     TextChunk() = default;
     // Inline: a text's chunks move along when one is added or taken out.
@@ -44,21 +49,49 @@ public:
     void Erase(size_t offset, size_t count);
     void Append(const TextChunk& other) { Insert(fSize, other.fData, other.fSize); }
 
+    // The units as they are now, unchanged while the handle lives. Made and
+    // dropped on the thread that edits the text; read on any.
+    class Frozen {
+    public:
+        Frozen(Frozen&& other) noexcept
+            : fBlock(std::exchange(other.fBlock, nullptr)),
+              fData(std::exchange(other.fData, nullptr)), fSize(std::exchange(other.fSize, 0)) {}
+        Frozen& operator=(Frozen&& other) noexcept;
+        ~Frozen() { Release(); }
+        const char16_t* data() const { return fData; }
+        size_t size() const { return fSize; }
+
+    private:
+        friend class TextChunk;
+        explicit Frozen(const TextChunk& chunk);
+        void Release();
+
+        Header* fBlock;
+        const char16_t* fData;
+        size_t fSize;
+    };
+    Frozen Freeze() const { return Frozen(*this); }
+
     // The allocation the chunk lies in and its size in units, shared or
     // not: what the chunk's memory costs.
     const void* Block() const { return fBlock; }
     size_t BlockUnits() const;
 
 private:
-    // Lies before the units of its allocation.
+    // Lies before the units of its allocation. `frozen`: the Frozen
+    // handles among its users.
     struct Header {
         size_t users;
         size_t units;
+        size_t frozen;
         char16_t* Units() { return reinterpret_cast<char16_t*>(this + 1); }
     };
     TextChunk(Header* block, char16_t* data, size_t size);
     static Header* NewBlock(size_t units);
     static void FreeBlock(Header* block);
+    // Before the units change: a frozen chunk moves them into memory of its
+    // own, `capacity` units large.
+    void Thaw(size_t capacity);
     void Release() {
         if (fBlock != nullptr && --fBlock->users == 0)
             FreeBlock(fBlock);

@@ -321,8 +321,35 @@ QRect VirtualDesktop::WindowGeometry(uint32_t window) {
     return QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
 }
 
+bool VirtualDesktop::holdsInputFocus(uint32_t window) {
+    XcbPtr<xcb_get_input_focus_reply_t> focus =
+        x_->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(x_->get()));
+    if (!focus)
+        return false;
+    for (xcb_window_t holder = focus->focus; holder != XCB_NONE && holder != x_->root();) {
+        if (holder == window)
+            return true;
+        XcbPtr<xcb_query_tree_reply_t> tree =
+            x_->reply<xcb_query_tree_reply_t>(xcb_query_tree(x_->get(), holder));
+        if (!tree)
+            return false;
+        holder = tree->parent;
+    }
+    return false;
+}
+
 bool VirtualDesktop::WaitForActive(uint32_t window, int timeoutMs) {
-    return waitUntil([&] { return ActiveWindow() == window; }, timeoutMs);
+    // The window manager may mark a window active before the program has
+    // taken the focus it was offered; keys typed in between would still go
+    // to the window before, so active means both.
+    const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                            XCB_EVENT_MASK_FOCUS_CHANGE;
+    if (!x_)
+        return false;
+    xcb_change_window_attributes(x_->get(), window, XCB_CW_EVENT_MASK, &events);
+    xcb_flush(x_->get());
+    return waitUntil([&] { return ActiveWindow() == window && holdsInputFocus(window); },
+                     timeoutMs);
 }
 
 uint32_t VirtualDesktop::WaitForDescendant(uint32_t ancestor, int processId, int timeoutMs) {

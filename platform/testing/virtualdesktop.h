@@ -63,7 +63,8 @@ public:
     bool WaitForHidden(uint32_t window, int timeoutMs = 10000);
     // The window's place on the screen; empty when it cannot be had.
     QRect WindowGeometry(uint32_t window);
-    // Until the window is the active one; false after the time.
+    // Until the window is the active one and holds the keyboard focus;
+    // false after the time.
     bool WaitForActive(uint32_t window, int timeoutMs = 10000);
     // A window of the process inside `ancestor`'s tree (a program's icon
     // embedded in a tray); 0 when none comes within the time.
@@ -87,6 +88,8 @@ private:
     // Whether the window is shown; its mapping and title wake the waits
     // from now on.
     bool isViewable(uint32_t window);
+    // Whether the X input focus is in the window or one of its children.
+    bool holdsInputFocus(uint32_t window);
     std::string log() const;
 
     Options options_;
