@@ -40,11 +40,11 @@ std::string FlagsOfMappingHolding(uintptr_t address) {
     return {};
 }
 
-// AddressSanitizer's allocator takes the place of the system heap.
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' allocators take the place of the system heap.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSystemHeap = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kSystemHeap = false;
 #else
 constexpr bool kSystemHeap = true;
