@@ -118,23 +118,42 @@ TEST_F(LocalServerTest, AServerStartedForAClientThatNeverComesQuits) {
     EXPECT_FALSE(OnBus(ClassBusName(CLSID_TestServerWidget)));
 }
 
-TEST_F(LocalServerTest, AServerWhoseBusEndsQuits) {
-    PrivateBus bus;
-    ASSERT_TRUE(bus.running());
-    std::unique_ptr<ChildProcess> server;
+// Started on `bus`, `program` with `arguments` once `name` shows there.
+std::unique_ptr<ChildProcess> StartOnBus(const PrivateBus& bus, const std::string& program,
+                                         const std::vector<std::string>& arguments,
+                                         const QString& name) {
+    std::unique_ptr<ChildProcess> started;
     {
         BusEnvironment onPrivateBus(bus);
-        server =
-            std::make_unique<ChildProcess>(TEST_SERVER, std::vector<std::string>{"-Embedding"});
+        started = std::make_unique<ChildProcess>(program, arguments);
     }
     QDBusConnection watcher = QDBusConnection::connectToBus(QString::fromStdString(bus.address()),
                                                             QStringLiteral("server watcher"));
-    ASSERT_TRUE(Eventually([&] {
-        return watcher.interface()->isServiceRegistered(ClassBusName(CLSID_TestServerWidget));
-    }));
+    const bool shown = Eventually([&] { return watcher.interface()->isServiceRegistered(name); });
     QDBusConnection::disconnectFromBus(QStringLiteral("server watcher"));
+    return shown ? std::move(started) : nullptr;
+}
+
+TEST_F(LocalServerTest, AServerWhoseBusEndsQuits) {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.running());
+    std::unique_ptr<ChildProcess> server =
+        StartOnBus(bus, TEST_SERVER, {"-Embedding"}, ClassBusName(CLSID_TestServerWidget));
+    ASSERT_TRUE(server);
     bus.end();
     EXPECT_EQ(server->waitFor(20000), std::optional<int>(0));
+}
+
+// A bus that ends after the server's application has gone finds nothing of
+// it to tell.
+TEST_F(LocalServerTest, ABusEndingAfterTheApplicationReachesNothingOfIt) {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.running());
+    std::unique_ptr<ChildProcess> probe =
+        StartOnBus(bus, UNCLAIMED_PROBE, {}, QStringLiteral("com.varnel.quorin.UnclaimedProbe"));
+    ASSERT_TRUE(probe);
+    bus.end();
+    EXPECT_EQ(probe->waitFor(20000), std::optional<int>(0));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <mutex>
 
 void QuitWhenUnclaimed(std::function<void()> quit, DWORD timeout) {
     QCoreApplication* application = QCoreApplication::instance();
@@ -23,8 +24,23 @@ void QuitWhenUnclaimed(std::function<void()> quit, DWORD timeout) {
         if (!ClassObjectsClaimed())
             (*quitOnce)();
     });
-    DBusTransport::WatchDisconnection([application, quitOnce] {
-        QMetaObject::invokeMethod(application, HandedOverCall([quitOnce] { (*quitOnce)(); }),
-                                  Qt::QueuedConnection);
+    // The bus may end after the application has gone (its connection's
+    // thread outlives it): the watch then reaches nothing of it.
+    struct Reach {
+        std::mutex mutex;
+        QCoreApplication* application;
+    };
+    auto reach = std::make_shared<Reach>();
+    reach->application = application;
+    QObject::connect(application, &QObject::destroyed, [reach] {
+        std::lock_guard lock(reach->mutex);
+        reach->application = nullptr;
+    });
+    DBusTransport::WatchDisconnection([reach, quitOnce] {
+        std::lock_guard lock(reach->mutex);
+        if (reach->application)
+            QMetaObject::invokeMethod(reach->application,
+                                      HandedOverCall([quitOnce] { (*quitOnce)(); }),
+                                      Qt::QueuedConnection);
     });
 }
