@@ -4,6 +4,7 @@
 #include "editor/document/frozensentences.h"
 #include "editor/document/keptwordrecords.h"
 #include "editor/document/packedwordrecords.h"
+#include "editor/document/sentenceblocks.h"
 #include "editor/document/sentencestreams.h"
 #include "editor/document/streamreader.h"
 #include "editor/document/streamwriter.h"
@@ -17,12 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kEndOfBlocks = 0xFFFFFFFF;
-// The size of the shared part as it is written.
-constexpr uint32_t kSharedPartSize = 16;
-
 // The least each item can take in the stream.
-constexpr uint64_t kRangeBytes = 8;
 constexpr uint64_t kPOSItemBytes = 4 + 4 + 2;
 
 void ThrowBadStream() {
@@ -249,37 +245,12 @@ void WriteRangeList(StreamWriter& stream, std::span<const WordRange> ranges, int
     }
 }
 
-void ReadRangeList(StreamReader& stream, std::vector<WordRange>& ranges) {
-    const uint32_t count = stream.ReadLong();
-    stream.CheckHolds(count, kRangeBytes);
-    ranges.resize(count);
-    static_assert(sizeof(WordRange) == kRangeBytes, "a range lies in memory as in the stream");
-    stream.Read(ranges.data(), count * kRangeBytes);
-}
-
 POSSettingItem ReadPOSSetting(StreamReader& stream) {
     POSSettingItem item;
     item.Start = stream.ReadLong();
     item.Length = stream.ReadLong();
     item.name = stream.ReadWideString();
     return item;
-}
-
-bool ReadWordRecord(StreamReader& stream, std::vector<WordRange> (&ranges)[2],
-                    SharedWordEntry* entry) {
-    ReadRangeList(stream, ranges[true]);
-    ReadRangeList(stream, ranges[false]);
-    const uint32_t sharedSize = stream.ReadLong();
-    if (sharedSize < kSharedPartSize) {
-        stream.Skip(sharedSize);
-        return false;
-    }
-    entry->DictID = stream.ReadLong();
-    entry->DictWordLen = stream.ReadLong();
-    entry->SrcPartOfSpeech = stream.ReadLong();
-    entry->TrgPartOfSpeech = stream.ReadLong();
-    stream.Skip(sharedSize - kSharedPartSize);
-    return true;
 }
 
 void StreamPOSSettings(SentenceDatabase& database, bool writing, Stream& stream) {

@@ -29,14 +29,8 @@ struct FrozenSentences;
 // A count, then that many (start, length) pairs; written with `shift`
 // added to each start.
 void WriteRangeList(StreamWriter& stream, std::span<const WordRange> ranges, int64_t shift = 0);
-void ReadRangeList(StreamReader& stream, std::vector<WordRange>& ranges);
 // Offset, length, the name as a wide string.
 POSSettingItem ReadPOSSetting(StreamReader& stream);
-// Source ranges (index 1), translation ranges (index 0), the size of the
-// shared part and the shared part: 16 bytes or more give the entry (the
-// rest is skipped) and true, fewer a record without dictionary and false.
-bool ReadWordRecord(StreamReader& stream, std::vector<WordRange> (&ranges)[2],
-                    SharedWordEntry* entry);
 
 // The writing halves of the first two routines below, into a writer, from
 // the sentences as they were frozen; any thread may run them.

@@ -1,13 +1,13 @@
 #include "editor/document/keptwordrecords.h"
 
+#include "editor/document/sentenceblocks.h"
+
 #include "platform/com/hresultexception.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr uint32_t kEndOfBlocks = 0xFFFFFFFF;
-constexpr uint32_t kSharedPartSize = 16;
 // The least a record and a range take.
 constexpr uint64_t kRecordBytes = 4 + 4 + 4;
 constexpr uint64_t kRangeBytes = 8;
