@@ -30,9 +30,16 @@ uint64_t FrozenSentences::Bytes() const {
     uint64_t bytes = 2 * (texts[0].GetLength() + texts[1].GetLength());
     // The ends of both sides and the two flags.
     bytes += uint64_t(count) * (2 * sizeof(uint32_t) + 2);
-    for (const Words& sentence : words)
-        bytes += sentence.keptMark == KeptWordRecords::kNone
-                     ? sentence.records.ValueBytes()
-                     : kept->Block(sentence.keptMark).size();
+    bool anyKept = false;
+    for (const Words& sentence : words) {
+        if (sentence.keptMark == KeptWordRecords::kNone)
+            bytes += sentence.records.ValueBytes();
+        else
+            anyKept = true;
+    }
+    // The kept blocks, about: finding each block's end would read them all
+    // on the thread that takes the snapshot.
+    if (anyKept)
+        bytes += kept->Size();
     return bytes;
 }

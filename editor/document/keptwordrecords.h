@@ -59,6 +59,8 @@ public:
     // The block's count and records as they lie in the stream.
     std::span<const uint8_t> Block(uint32_t mark) const;
     static bool IsVerbatim(uint32_t mark) { return (mark & kVerbatim) != 0; }
+    // All the kept bytes.
+    size_t Size() const { return fBytes.size(); }
 
 private:
     std::unique_ptr<uint8_t[]> fData;
