@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -48,6 +49,43 @@ GPtr<AtspiAccessible> focusedText(AtspiAccessible* object, int& budget, Clock::t
             return found;
     }
     return nullptr;
+}
+
+// The focused text, asked of the application in one call where it answers
+// such questions (GTK does): under load, the walk's hundreds of calls can
+// outlast the wait. Null when it cannot be asked or finds none.
+GPtr<AtspiAccessible> focusedTextAsked(AtspiAccessible* application) {
+    GPtr<AtspiCollection> collection(atspi_accessible_get_collection_iface(application));
+    if (!collection)
+        return nullptr;
+    GPtr<AtspiStateSet> states(atspi_state_set_new(nullptr));
+    atspi_state_set_add(states.get(), ATSPI_STATE_FOCUSED);
+    atspi_state_set_add(states.get(), ATSPI_STATE_SHOWING);
+    std::unique_ptr<GArray, void (*)(GArray*)> interfaces(
+        g_array_new(FALSE, FALSE, sizeof(const gchar*)),
+        [](GArray* array) { g_array_free(array, TRUE); });
+    const gchar* text = "Text";
+    g_array_append_val(interfaces.get(), text);
+    GPtr<AtspiMatchRule> rule(atspi_match_rule_new(
+        states.get(), ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, nullptr,
+        ATSPI_Collection_MATCH_ALL, interfaces.get(), ATSPI_Collection_MATCH_ALL, FALSE));
+    GError* error = nullptr;
+    GArray* found = atspi_collection_get_matches(
+        collection.get(), rule.get(), ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, &error);
+    if (error)
+        g_error_free(error);
+    GPtr<AtspiAccessible> first;
+    if (found) {
+        for (guint i = 0; i < found->len; ++i) {
+            AtspiAccessible* match = g_array_index(found, AtspiAccessible*, i);
+            if (!first)
+                first.reset(match);
+            else
+                g_object_unref(match);
+        }
+        g_array_free(found, TRUE);
+    }
+    return first;
 }
 
 std::optional<CaretPlace> caretOf(AtspiAccessible* object) {
@@ -116,6 +154,11 @@ std::optional<CaretPlace> AccessibleCaret(int32_t processId, int timeoutMs) {
         if (!application ||
             atspi_accessible_get_process_id(application.get(), nullptr) != guint(processId))
             continue;
+        // Walked all the same when the answer is nothing: not every
+        // application matches such questions as GTK does.
+        if (GPtr<AtspiAccessible> focused = focusedTextAsked(application.get()))
+            if (std::optional<CaretPlace> caret = caretOf(focused.get()))
+                return caret;
         int budget = kMostObjects;
         if (GPtr<AtspiAccessible> focused = focusedText(application.get(), budget, end))
             return caretOf(focused.get());
