@@ -23,6 +23,22 @@ public:
         return fBlock[position - fStart];
     }
 
+    // The first `c` in [from, to), else `to`: searched a block at a time.
+    size_t Find(char16_t c, size_t from, size_t to) {
+        while (from < to) {
+            At(from);
+            const size_t blockEnd = std::min(to, fStart + fBlock.size());
+            const char16_t* const begin = fBlock.data() + (from - fStart);
+            const char16_t* const end = fBlock.data() + (blockEnd - fStart);
+            const char16_t* const found = std::find(begin, end, c);
+            if (found != end) {
+                return fStart + size_t(found - fBlock.data());
+            }
+            from = blockEnd;
+        }
+        return to;
+    }
+
 private:
     static constexpr size_t kBlock = 1 << 16;
     const ChunkedArrayTextStore& fStore;
@@ -133,16 +149,18 @@ void SCBParitition::RebuildAllElements() {
         }
     };
     for (int32_t index = 0; index < fDatabase.GetSentenceCount(); ++index) {
-        const size_t start = fPane.SentenceStart(index);
-        const size_t end = std::min(fPane.SentenceEnd(index), length + 1);
+        size_t start = 0;
+        size_t end = 0;
+        fPane.GetSentenceRange(index, &start, &end);
+        end = std::min(end, length + 1);
         const size_t textEnd = std::min(end, length);
         addStart(start);
         size_t p = start;
         while (p < textEnd && IsBlank(text.At(p))) {
             ++p;
         }
-        for (; p < textEnd; ++p) {
-            if (text.At(p) == u'\n' && p + 1 < end) {
+        for (p = text.Find(u'\n', p, textEnd); p < textEnd; p = text.Find(u'\n', p + 1, textEnd)) {
+            if (p + 1 < end) {
                 addStart(p + 1);
             }
         }

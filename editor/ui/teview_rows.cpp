@@ -136,10 +136,12 @@ void TEView::PrepareTextForLayout(size_t elementStart, std::u16string& text) {
 }
 
 int64_t TEView::EstimateElementHeight(PartitionMarker* element) {
-    const int64_t rows = TAStyledWordWrappedInteractor::EstimateElementHeight(element);
+    size_t start = 0;
+    size_t end = 0;
+    element->GetRange(&start, &end);
+    const int64_t rows = EstimateHeightOfLength(element, end - start);
     // Elements that end a sentence end with its separator, or the text.
     const ChunkedArrayTextStore& store = GetTextStore();
-    const size_t end = element->GetEnd();
     const bool endsSentence = end > store.GetLength() || store.GetCharAt(end - 1) == kSeparator;
     return rows + (endsSentence ? kSentenceGap : 0);
 }

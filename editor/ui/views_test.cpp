@@ -574,6 +574,23 @@ TEST_F(SideBySideTest, DeletingLinesLeavesTheRowsOfAFreshLayout) {
     }
 }
 
+TEST_F(SideBySideTest, ASentenceOfLinesLongerThanTheReadBlocksHasTheRowsOfAFreshLayout) {
+    // One sentence, each line an element; a fresh layout reads the text in
+    // blocks of 64K characters, and lines run over where they break.
+    std::u16string text;
+    for (int line = 0; line < 4200; ++line) {
+        text += u"a good dog, cats\n";
+    }
+    text += u"end.";
+    TranslatorAssistantDoc* document = Open(text, false);
+    TEView& source = Pane(document, true);
+    const PaneRows followed = RowsOf(source);
+    ASSERT_GT(followed.elements.size(), 4200u);
+    source.GetRows()->RebuildAllElements();
+    source.InvalidateLaidOutRows();
+    ExpectSameRows(followed, RowsOf(source));
+}
+
 // Every element of a pane laid out: where it starts and ends, the height it
 // takes with the gap below, and its rows' starts, tops, heights and widths.
 std::vector<std::vector<int64_t>> LaidOutRowsOf(TEView& pane) {

@@ -163,6 +163,10 @@ void MultiRowTextImager::InvalidateInterLineSpace(PartitionMarker* element) {
 }
 
 int64_t MultiRowTextImager::EstimateElementHeight(PartitionMarker* element) {
+    return EstimateHeightOfLength(element, element->GetLength());
+}
+
+int64_t MultiRowTextImager::EstimateHeightOfLength(PartitionMarker* element, size_t length) {
     TakeMetrics();
     const double lineHeight = fLineHeight;
     if (!WrapsRows()) {
@@ -173,7 +177,7 @@ int64_t MultiRowTextImager::EstimateElementHeight(PartitionMarker* element) {
     GetLayoutMargins({AsRows(element), 0}, &lhs, &rhs);
     const double width = std::max(1, rhs - lhs);
     // Wide (East Asian) characters take about twice an average character.
-    const double chars = double(element->GetLength()) * 1.5;
+    const double chars = double(length) * 1.5;
     const double rows = std::max(1.0, std::ceil(chars * fAverageCharWidth / width));
     return int64_t(rows * lineHeight);
 }

@@ -130,6 +130,9 @@ protected:
     virtual qreal GetTabStopWidth();
     // An element's height before it is laid out.
     virtual int64_t EstimateElementHeight(PartitionMarker* element);
+    // The same for an element of `length` characters, the range asked for
+    // once by whoever needs more of it.
+    int64_t EstimateHeightOfLength(PartitionMarker* element, size_t length);
     // Called when the total height or the top row changed; the base does nothing.
     virtual void InvalidateScrollBarParameters() {}
     // Called when rows are left for later: LayOutRowsLeft should run at

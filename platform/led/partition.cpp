@@ -450,28 +450,15 @@ void Partition::SetElementExtent(PartitionMarker* element, int64_t extent) {
     }
 }
 
-void Partition::SumAllExtents() {
-    if (fRoot == nullptr) {
+void Partition::SumCompletedBy(PartitionMarker* element) {
+    if (element->fTreeRight != nullptr) {
         return;
     }
-    // After the nodes below a node comes the node (post-order), walked by
-    // the parent links: no stack, however deep the tree.
-    const auto lowestFirst = [](PartitionMarker* n) {
-        while (n->fTreeLeft != nullptr || n->fTreeRight != nullptr) {
-            n = n->fTreeLeft != nullptr ? n->fTreeLeft : n->fTreeRight;
-        }
-        return n;
-    };
-    PartitionMarker* n = lowestFirst(fRoot);
-    while (true) {
+    PartitionMarker* n = element;
+    PartitionTree::Pull(n);
+    while (n->fTreeParent != nullptr && n->fTreeParent->fTreeRight == n) {
+        n = n->fTreeParent;
         PartitionTree::Pull(n);
-        PartitionMarker* parent = n->fTreeParent;
-        if (parent == nullptr) {
-            return;
-        }
-        n = parent->fTreeLeft == n && parent->fTreeRight != nullptr
-                ? lowestFirst(parent->fTreeRight)
-                : parent;
     }
 }
 

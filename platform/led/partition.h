@@ -97,8 +97,8 @@ public:
     template <class ExtentOf> void SetAllElementExtents(ExtentOf extentOf) {
         for (PartitionMarker* e = fFirst; e != nullptr; e = e->fNext) {
             e->fExtent = extentOf(e);
+            SumCompletedBy(e);
         }
-        SumAllExtents();
     }
     int64_t GetExtentBefore(const PartitionMarker* element) const;
     int64_t GetTotalExtent() const;
@@ -141,8 +141,12 @@ private:
     void LinkAfter(PartitionMarker* after, PartitionMarker* const made[], size_t count);
     void Unlink(PartitionMarker* element);
     void RemoveAll();
-    // The sums of every node of the tree, children before parents.
-    void SumAllExtents();
+    // In a pass over the elements in text order, the sums of the nodes
+    // whose subtrees end with `element`: it, when it has no right child,
+    // and the ancestors it ends as a right child. Each node is summed once,
+    // after its children, and the nodes are met in the order they lie in
+    // memory rather than by walks down the tree.
+    static void SumCompletedBy(PartitionMarker* element);
     void TellChanged(PartitionMarker* element, bool made);
     // The first element whose end is at least `position`.
     PartitionMarker* FirstEndingAtOrAfter(size_t position) const;
