@@ -173,10 +173,26 @@ protected:
     }
 
     // Quits through File, Exit: the mnemonics are the same in both languages.
+    // A save still under way refuses it: asked again until the editor ends.
     static void quit(const std::string& window, ChildProcess& editor) {
-        focus(window);
-        keys("alt+f x");
-        EXPECT_EQ(editor.waitFor(kTimeoutMs), std::optional<int>(0)) << "the editor ended";
+        std::optional<int> ended;
+        EXPECT_TRUE(eventually([&] {
+            focus(window);
+            keys("alt+f x");
+            ended = editor.waitFor(5000);
+            return ended.has_value();
+        })) << "the editor ended";
+        EXPECT_EQ(ended, std::optional<int>(0));
+    }
+
+    // The main window's title once it names `document` and no share done.
+    static std::string titleNaming(const std::string& window, const std::string& document) {
+        std::string title;
+        eventually([&] {
+            title = CommandOutput("xdotool getwindowname " + window);
+            return title.find(document) != std::string::npos && !title.starts_with('[');
+        });
+        return title;
     }
 
     bool windowManager = false;
@@ -225,6 +241,9 @@ TEST_F(EditorDesktopTest, TranslatesTypedTextSavesItAndOpensItAgain) {
         ASSERT_TRUE(editor->started());
         const std::string main = window(*editor, "smoke.twk");
         ASSERT_FALSE(main.empty()) << "the editor opens the workspace named on its command line";
+        // Its panes are laid out after the window names it, and a save asked
+        // for before the open ends is refused.
+        EXPECT_FALSE(titleNaming(main, "smoke.twk").starts_with('['));
         picture("editor_desktop_reopened.png");
         // What the reopened window holds, saved under another name.
         focus(main);
@@ -248,13 +267,17 @@ TEST_F(EditorDesktopTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
     type("Hello world. Good day.");
     keys("ctrl+t");
     saveThroughDialog(*editor, "ctrl+s", "undo");
-    // Saved again until the workspace holds what is awaited.
+    // Saved again until the workspace holds what is awaited, and not once
+    // more after that: the keys that come next meet no save begun for
+    // nothing.
     auto savedWhen = [&](const std::function<bool(const Sentences&)>& holds) {
         return eventually([&] {
+            const std::optional<Sentences> sentences = saved(workspace);
+            if (sentences && holds(*sentences))
+                return true;
             focus(main);
             keys("ctrl+s");
-            const std::optional<Sentences> sentences = saved(workspace);
-            return sentences && holds(*sentences);
+            return false;
         });
     };
     ASSERT_TRUE(savedWhen([&](const Sentences& s) { return s == typed; }))
@@ -277,6 +300,7 @@ TEST_F(EditorDesktopTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
         EXPECT_TRUE(savedWhen([&](const Sentences& s) {
             return s.source == typed.source && s.translations.size() == 2;
         })) << testing::PrintToString(saved(workspace));
+        focus(main);
         keys("ctrl+t");
         EXPECT_TRUE(savedWhen([&](const Sentences& s) { return s == typed; }))
             << testing::PrintToString(saved(workspace));
@@ -288,16 +312,6 @@ TEST_F(EditorDesktopTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
 class EditorManagedDesktopTest : public EditorDesktopTest {
 protected:
     EditorManagedDesktopTest() { windowManager = true; }
-
-    // The main window's title once it names `document` and no share done.
-    static std::string titleNaming(const std::string& window, const std::string& document) {
-        std::string title;
-        eventually([&] {
-            title = CommandOutput("xdotool getwindowname " + window);
-            return title.find(document) != std::string::npos && !title.starts_with('[');
-        });
-        return title;
-    }
 };
 
 // On a first start the main window's title bar, which the window manager

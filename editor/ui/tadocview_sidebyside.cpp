@@ -482,18 +482,21 @@ void TADocView_SideBySide::OnTogglePane() {
 }
 
 bool TADocView_SideBySide::OnCmdMsgFromPane(UINT id, CommandCode code, CmdUI* ui) {
-    if (CommandTarget::OnCmdMsg(id, code, ui)) {
-        return true;
-    }
+    return CommandTarget::OnCmdMsg(id, code, ui) || OnHostCmdMsg(id, code, ui);
+}
+
+bool TADocView_SideBySide::OnHostCmdMsg(UINT id, CommandCode code, CmdUI* ui) {
     return GetController() != nullptr && fHostCommands != nullptr &&
            fHostCommands->OnCmdMsg(id, code, ui);
 }
 
+bool TADocView_SideBySide::OnCmdMsgInLayout(UINT id, CommandCode code, CmdUI* ui) {
+    return (fActivePane != nullptr && fActivePane->OnOwnCmdMsg(id, code, ui)) ||
+           CommandTarget::OnCmdMsg(id, code, ui);
+}
+
 bool TADocView_SideBySide::OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) {
-    if (fActivePane != nullptr && fActivePane->OnOwnCmdMsg(id, code, ui)) {
-        return true;
-    }
-    return OnCmdMsgFromPane(id, code, ui);
+    return OnCmdMsgInLayout(id, code, ui) || OnHostCmdMsg(id, code, ui);
 }
 
 void TADocView_SideBySide::OnActivateView(bool activate, View* activated, View* deactivated) {

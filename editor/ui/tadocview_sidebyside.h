@@ -71,6 +71,9 @@ public:
     void ProcessDirtySentences();
     // Commands a pane did not handle: the layout's own, then the controller's.
     bool OnCmdMsgFromPane(UINT id, CommandCode code, CmdUI* ui);
+    // The active pane's commands, then the layout's own; never the
+    // controller's, which routes here itself.
+    bool OnCmdMsgInLayout(UINT id, CommandCode code, CmdUI* ui);
     // The other pane becomes the active one and takes the focus.
     void OnTogglePane();
     // Prints both columns (sidebysideprinting.h), after the print dialog
@@ -87,6 +90,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // The controller's commands.
+    bool OnHostCmdMsg(UINT id, CommandCode code, CmdUI* ui);
     // The client area's width, left of the scroll bar.
     int ClientWidth() const;
     void LayOutPanes();

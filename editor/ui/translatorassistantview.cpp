@@ -117,18 +117,12 @@ void TranslatorAssistantView::OnDestroy() {
 }
 
 bool TranslatorAssistantView::OnCmdMsg(UINT id, CommandCode code, CmdUI* ui) {
-    if (fLayout != nullptr && fLayout->GetController() != nullptr && !fRoutingToLayout) {
-        // The layout passes what it does not handle back here.
-        fRoutingToLayout = true;
-        bool handled = false;
-        try {
-            handled = fLayout->OnCmdMsg(id, code, ui);
-        } catch (...) {
-            fRoutingToLayout = false;
-            throw;
-        }
-        fRoutingToLayout = false;
-        return handled;
+    // Not through the layout's whole route, which ends here again: a
+    // command's handler may run the event loop (a save does), and the keys
+    // the user gives meanwhile must still reach the panes.
+    if (fLayout != nullptr && fLayout->GetController() != nullptr &&
+        fLayout->OnCmdMsgInLayout(id, code, ui)) {
+        return true;
     }
     return View::OnCmdMsg(id, code, ui);
 }

@@ -82,5 +82,4 @@ private:
     void DeleteLayout();
 
     TADocView_SideBySide* fLayout = nullptr;
-    bool fRoutingToLayout = false;
 };

@@ -15,6 +15,8 @@
 #include "platform/testing/dialogdriver.h"
 #include "platform/testing/iconvconverter.h"
 #include "platform/testing/tempdir.h"
+#include "platform/ui/filecommands.h"
+#include "platform/ui/longwork.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -448,6 +450,52 @@ TEST_F(SideBySideTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
         document->SetModifiedFlag(false);
         document->OnCloseDocument();
     }
+}
+
+// A save goes on answering the user while it writes the file aside: Select
+// All and Undo given meanwhile through the window's commands, as the menus
+// and their keys give them, reach the pane, and the undo takes back the
+// user's last edit.
+TEST_F(SideBySideTest, CommandsGivenWhileASaveRunsReachThePane) {
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat.");
+    TEView& source = Pane(document, true);
+    auto command = [&](UINT id) { ViewOf(document)->OnCmdMsg(id, CommandCode::Execute, nullptr); };
+    command(ID_EDIT_SELECT_ALL);
+    QTest::keyClick(&source, Qt::Key_X);
+    Settle();
+    TempDir folder;
+    document->SetPathName((folder / "saved.twk").string(), false);
+    bool given = false;
+    bool allSelected = false;
+    bool undoEnabled = false;
+    // The save's loop takes the posted commands, unless it ended before
+    // they came: then it is saved again.
+    for (int save = 0; save < 20 && !given; ++save) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                if (!LongWork::Running())
+                    return;
+                given = true;
+                command(ID_EDIT_SELECT_ALL);
+                allSelected = source.GetSelectionStart() == 0 &&
+                              source.GetSelectionEnd() == source.GetLength();
+                CmdUI undo(ID_EDIT_UNDO);
+                ViewOf(document)->OnCmdMsg(ID_EDIT_UNDO, CommandCode::Update, &undo);
+                undoEnabled = undo.enabled().value_or(false);
+                command(ID_EDIT_UNDO);
+            },
+            Qt::QueuedConnection);
+        command(ID_FILE_SAVE);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(given);
+    EXPECT_TRUE(allSelected);
+    EXPECT_TRUE(undoEnabled);
+    std::u16string text = Text(source);
+    std::erase(text, u'\0');
+    EXPECT_EQ(text, u"Good dog. Bad cat.");
+    document->SetModifiedFlag(false);
 }
 
 TEST_F(SideBySideTest, ASplitInPiecesEndsAsTheSplitAtOnce) {
