@@ -226,7 +226,13 @@ TEST_F(QuickDesktopTest, HoverTheAlternativesChooseOneAndLookAWordUp) {
     ChildProcess& program = *started;
 
     xdotool("type --delay 15 'I read a book. The cat sat.'");
-    ASSERT_TRUE(Eventually([&] { return translation().find(u"本") != std::u16string::npos; }));
+    // The whole text's translation: it comes sentence by sentence, and all
+    // that is read from here on (the word's place, the text around it) is
+    // of the whole.
+    ASSERT_TRUE(Eventually([&] {
+        return source() == u"I read a book. The cat sat." &&
+               translation().find(u"猫") != std::u16string::npos;
+    }));
     const size_t word = translation().find(u"本");
     // The caret on "book": its translation is drawn in red in the other pane.
     xdotool("key ctrl+Home Right Right Right Right Right Right Right Right Right Right");

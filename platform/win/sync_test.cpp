@@ -1,15 +1,13 @@
 #include "platform/win/sync.h"
 
+#include "platform/testing/childprocess.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <poll.h>
-#include <sys/wait.h>
+#include <optional>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 TEST(Events, WaitTimesOutOnUnsignalledEvent) {
@@ -169,31 +167,14 @@ TEST(Threads, EachThreadHasItsOwnId) {
     EXPECT_EQ(GetCurrentThreadId(), mine);
 }
 
+// A program of its own: this one has threads running, and a fork of it may
+// start none of its own.
 TEST(Threads, AThreadStillWaitingDoesNotHoldUpTheProgramsEnd) {
-    int ended[2];
-    ASSERT_EQ(pipe(ended), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ended[0]);
-        static Shared s;
-        s.go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        CloseHandle(CreateThread(nullptr, 0, worker, &s, 0, nullptr));
-        // Past the worker's first look, into its sleep.
-        Sleep(200);
-        std::exit(0);
-    }
-    close(ended[1]);
-    // The pipe reads as ended when the child is gone.
-    pollfd watched{ended[0], POLLIN, 0};
-    const bool gone = poll(&watched, 1, 30000) == 1;
-    close(ended[0]);
-    if (!gone)
-        kill(child, SIGKILL);
-    int status = -1;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(gone) << "the program did not end while a thread waited";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ChildProcess probe(WAITING_THREAD_PROBE, {});
+    ASSERT_TRUE(probe.started());
+    const std::optional<int> code = probe.waitFor(30000);
+    ASSERT_TRUE(code.has_value()) << "the program did not end while a thread waited";
+    EXPECT_EQ(*code, 0);
 }
 
 TEST(CriticalSections, AreRecursive) {
