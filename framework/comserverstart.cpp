@@ -32,15 +32,19 @@ bool StartComServer(AppComModule& module, const ObjectMap& objectMap,
 }
 
 bool HandleCommandLine(AppComModule& module, const ObjectMap& objectMap, CCommandLineInfo& info,
-                       const ServerRegistration& registration) {
+                       const ServerRegistration& registration,
+                       WhenServedElsewhere servedElsewhere) {
     std::vector<std::string> arguments = ProgramArguments();
     ParseCommandLine(info, arguments);
     if (!StartComServer(module, objectMap, registration, arguments))
         return false;
-    if (FAILED(module.RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE)))
+    const bool byClient = info.m_bRunEmbedded || info.m_bRunAutomated;
+    if (HRESULT hr = module.RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE);
+        FAILED(hr) &&
+        (byClient || hr != CO_E_OBJISREG || servedElsewhere == WhenServedElsewhere::EndThisStart))
         return false;
     // Started for a client that may never come, or that the bus no longer reaches.
-    if (info.m_bRunEmbedded || info.m_bRunAutomated)
+    if (byClient)
         QuitWhenUnclaimed([&module] { PostThreadMessage(module.mainThreadId, WM_QUIT, 0, 0); });
     else
         // The user is in control: a client that comes and goes does not end it.

@@ -10,10 +10,15 @@
 #include "framework/appcommodule.h"
 #include "platform/ui/commandlineinfo.h"
 
+// What a start by the user does when another process of the program serves
+// its classes already: ends, or runs beside it without serving them.
+enum class WhenServedElsewhere { EndThisStart, RunBeside };
+
 // False: registration done (or the class objects could not be registered),
 // end this start.
 bool HandleCommandLine(AppComModule& module, const ObjectMap& objectMap, CCommandLineInfo& info,
-                       const ServerRegistration& registration);
+                       const ServerRegistration& registration,
+                       WhenServedElsewhere servedElsewhere = WhenServedElsewhere::EndThisStart);
 
 // Joins COM and handles the registration switches; false when one was
 // handled (with "UnregServer" and "RegServer" both, only the removal).

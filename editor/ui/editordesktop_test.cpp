@@ -2,7 +2,7 @@
 // a window manager, the editor started on it, English typed into a new
 // document through XTest and translated, the workspace saved through the
 // Save dialog, the editor quit through its menu and started again on that
-// file, which still holds the text and its translation. With a window
+// file, beside another editor, which still holds the text and its translation. With a window
 // manager, a document printed through the Print dialog stays the active one,
 // and the main window's title shows the share of a long save or open only
 // while it runs.
@@ -237,6 +237,12 @@ TEST_F(EditorDesktopTest, TranslatesTypedTextSavesItAndOpensItAgain) {
         quit(main, *editor);
     }
     {
+        // Another editor the user started runs meanwhile: the one started on
+        // the file opens it in a window of its own.
+        std::unique_ptr<ChildProcess> other = start({});
+        ASSERT_TRUE(other->started());
+        const std::string otherMain = window(*other, "1]");
+        ASSERT_FALSE(otherMain.empty());
         std::unique_ptr<ChildProcess> editor = start({workspace.string()});
         ASSERT_TRUE(editor->started());
         const std::string main = window(*editor, "smoke.twk");
@@ -250,6 +256,7 @@ TEST_F(EditorDesktopTest, TranslatesTypedTextSavesItAndOpensItAgain) {
         saveThroughDialog(*editor, "alt+f a", "again");
         EXPECT_EQ(saved(home / "again.twk"), typed);
         quit(main, *editor);
+        quit(otherMain, *other);
     }
 }
 

@@ -78,8 +78,10 @@ bool TranslatorAssistantApp::InitApplicationInstance() {
         RegisterEditorResources();
         RegisterDocumentType("QnTwinEdit.Document", DocumentTypeDisplayName(), ".twk",
                              kDocumentIcon, kRegisterMode);
+        // A second editor the user starts, with a workspace to open, gets a
+        // window of its own while the first one serves the clients.
         if (!HandleCommandLine(module_, TranslatorAssistantObjectMap(), commandLine_,
-                               TranslatorAssistantRegistration()))
+                               TranslatorAssistantRegistration(), WhenServedElsewhere::RunBeside))
             return false;
         TranslationAssistantApplication::SetAppletHooks(
             {[this] { return ShowForClient(); },
