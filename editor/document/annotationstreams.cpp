@@ -6,6 +6,7 @@
 #include "editor/document/packedwordrecords.h"
 #include "editor/document/sentenceblocks.h"
 #include "editor/document/sentencestreams.h"
+#include "editor/document/sentencetextlengths.h"
 #include "editor/document/streamreader.h"
 #include "editor/document/streamwriter.h"
 #include "editor/document/workspacemessages.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -178,10 +180,12 @@ void ReadDictionarySources(SentenceDatabase& database, Stream& from, const Strea
     std::vector<std::pair<uint32_t, uint32_t>> marks;
     KeptWordRecords::Indexing indexing;
     indexing.sentences = size_t(database.GetSentenceCount());
+    // Found for all sentences at the first block that asks.
+    std::optional<SentenceTextLengths> textLengths;
     indexing.lengths = [&](uint32_t index, size_t lengths[2]) {
-        const SentenceInfo& sentence = database.GetSentence(int32_t(index));
-        lengths[0] = sentence.GetTextLength(false);
-        lengths[1] = sentence.GetTextLength(true);
+        if (!textLengths)
+            textLengths.emplace(database);
+        textLengths->Of(index, lengths);
     };
     indexing.keep = [&](uint32_t index, uint32_t mark) { marks.emplace_back(index, mark); };
     indexing.dropped = [] { LogWorkspaceLine(WorkspaceLine::DictionarySources); };

@@ -36,6 +36,8 @@ public:
         fAt += sizeof value;
         return value;
     }
+    // Where the next value lies; CheckHolds has found room for what is read there.
+    const uint8_t* Here() const { return fBytes.data() + fAt; }
     void Skip(uint64_t count) {
         CheckHolds(count, 1);
         fAt += size_t(count);
@@ -91,6 +93,32 @@ RecordRead ReadRecord(Cursor& cursor, const size_t* lengths, std::vector<WordRan
     return read;
 }
 
+// One record checked as ReadRecord checks it, without keeping anything:
+// whether its ranges lie within `lengths` and its shared part is the
+// entry's size. Opening checks a million of them.
+struct Skimmed {
+    bool within;
+    bool entrySized;
+};
+Skimmed SkimRecord(Cursor& cursor, const size_t* lengths) {
+    bool within = true;
+    for (bool source : {true, false}) {
+        const uint32_t count = cursor.Long();
+        cursor.CheckHolds(count, kRangeBytes);
+        const uint8_t* range = cursor.Here();
+        const uint64_t length = lengths[source];
+        for (uint32_t i = 0; i < count; ++i, range += kRangeBytes) {
+            uint32_t startAndLength[2];
+            std::memcpy(startAndLength, range, sizeof startAndLength);
+            within &= uint64_t{startAndLength[0]} + startAndLength[1] <= length;
+        }
+        cursor.Skip(count * kRangeBytes);
+    }
+    const uint32_t sharedSize = cursor.Long();
+    cursor.Skip(sharedSize);
+    return {within, sharedSize == kSharedPartSize};
+}
+
 size_t OffsetOf(uint32_t mark) {
     return size_t(mark & ~uint32_t{3});
 }
@@ -115,8 +143,8 @@ void KeptWordRecords::Index(const Indexing& indexing) const {
         bool verbatim = true;
         uint32_t kept = 0;
         for (uint32_t i = 0; i < count; ++i) {
-            const RecordRead read = ReadRecord(cursor, lengths, nullptr);
-            verbatim = verbatim && read.within && read.sharedSize == kSharedPartSize;
+            const Skimmed read = SkimRecord(cursor, lengths);
+            verbatim = verbatim && read.within && read.entrySized;
             if (read.within)
                 ++kept;
             else if (indexing.dropped)

@@ -1,6 +1,7 @@
 #include "editor/document/sentenceinfo.h"
 
 #include "editor/document/sentencedatabase_testing.h"
+#include "editor/document/sentencetextlengths.h"
 #include "platform/led/textreplacecommand.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,11 @@ TEST_F(SentenceInfoTest, TextLengthsStopAtTheFirstNulAcrossChunks) {
             EXPECT_EQ(sentence.GetTextLength(true), c.srcLengths[size_t(i)]) << "sentence " << i;
             EXPECT_EQ(sentence.GetTextLength(true), sentence.GetSrcText().size());
             EXPECT_EQ(sentence.GetTextLength(false), sentence.GetTrgText().size());
+            // Found for all sentences at once, as opening a workspace does.
+            size_t lengths[2];
+            SentenceTextLengths(database).Of(size_t(i), lengths);
+            EXPECT_EQ(lengths[1], sentence.GetTextLength(true)) << "sentence " << i;
+            EXPECT_EQ(lengths[0], sentence.GetTextLength(false)) << "sentence " << i;
         }
     }
 }
