@@ -39,9 +39,10 @@ bool HandleCommandLine(AppComModule& module, const ObjectMap& objectMap, CComman
     if (!StartComServer(module, objectMap, registration, arguments))
         return false;
     const bool byClient = info.m_bRunEmbedded || info.m_bRunAutomated;
-    if (HRESULT hr = module.RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE);
-        FAILED(hr) &&
-        (byClient || hr != CO_E_OBJISREG || servedElsewhere == WhenServedElsewhere::EndThisStart))
+    const HRESULT hr = module.RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE);
+    const bool runBeside =
+        hr == CO_E_OBJISREG && !byClient && servedElsewhere == WhenServedElsewhere::RunBeside;
+    if (FAILED(hr) && !runBeside)
         return false;
     // Started for a client that may never come, or that the bus no longer reaches.
     if (byClient)

@@ -57,31 +57,28 @@ struct RecordRead {
     // Every range lies within the lengths (when they are given).
     bool within = true;
     bool hasEntry = false;
-    uint32_t sharedSize = 0;
     SharedWordEntry entry;
 };
 
-// One record: source ranges, translation ranges, the shared part. The
-// ranges go into `ranges` (translation, source) when it is given.
+// One record decoded: source ranges, translation ranges, the shared part.
+// The ranges go into `ranges` (translation, source).
 RecordRead ReadRecord(Cursor& cursor, const size_t* lengths, std::vector<WordRange>* ranges) {
     RecordRead read;
     for (bool source : {true, false}) {
         const uint32_t count = cursor.Long();
         cursor.CheckHolds(count, kRangeBytes);
-        if (ranges)
-            ranges[source].clear();
+        ranges[source].clear();
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t start = cursor.UncheckedLong();
             const WordRange range{start, cursor.UncheckedLong()};
             if (lengths && uint64_t{range.Start} + range.Length > lengths[source])
                 read.within = false;
-            if (ranges)
-                ranges[source].push_back(range);
+            ranges[source].push_back(range);
         }
     }
-    read.sharedSize = cursor.Long();
-    if (read.sharedSize < kSharedPartSize) {
-        cursor.Skip(read.sharedSize);
+    const uint32_t sharedSize = cursor.Long();
+    if (sharedSize < kSharedPartSize) {
+        cursor.Skip(sharedSize);
         return read;
     }
     read.hasEntry = true;
@@ -89,13 +86,13 @@ RecordRead ReadRecord(Cursor& cursor, const size_t* lengths, std::vector<WordRan
     read.entry.DictWordLen = cursor.Long();
     read.entry.SrcPartOfSpeech = cursor.Long();
     read.entry.TrgPartOfSpeech = cursor.Long();
-    cursor.Skip(read.sharedSize - kSharedPartSize);
+    cursor.Skip(sharedSize - kSharedPartSize);
     return read;
 }
 
-// One record checked as ReadRecord checks it, without keeping anything:
-// whether its ranges lie within `lengths` and its shared part is the
-// entry's size. Opening checks a million of them.
+// One record passed over as ReadRecord reads it, without keeping anything:
+// whether its ranges lie within `lengths` (when they are given) and its
+// shared part is the entry's size. Opening checks a million of them.
 struct Skimmed {
     bool within;
     bool entrySized;
@@ -105,12 +102,14 @@ Skimmed SkimRecord(Cursor& cursor, const size_t* lengths) {
     for (bool source : {true, false}) {
         const uint32_t count = cursor.Long();
         cursor.CheckHolds(count, kRangeBytes);
-        const uint8_t* range = cursor.Here();
-        const uint64_t length = lengths[source];
-        for (uint32_t i = 0; i < count; ++i, range += kRangeBytes) {
-            uint32_t startAndLength[2];
-            std::memcpy(startAndLength, range, sizeof startAndLength);
-            within &= uint64_t{startAndLength[0]} + startAndLength[1] <= length;
+        if (lengths) {
+            const uint8_t* range = cursor.Here();
+            const uint64_t length = lengths[source];
+            for (uint32_t i = 0; i < count; ++i, range += kRangeBytes) {
+                uint32_t startAndLength[2];
+                std::memcpy(startAndLength, range, sizeof startAndLength);
+                within &= uint64_t{startAndLength[0]} + startAndLength[1] <= length;
+            }
         }
         cursor.Skip(count * kRangeBytes);
     }
@@ -179,6 +178,6 @@ std::span<const uint8_t> KeptWordRecords::Block(uint32_t mark) const {
     Cursor cursor(fBytes, OffsetOf(mark));
     const uint32_t count = cursor.Long();
     for (uint32_t i = 0; i < count; ++i)
-        ReadRecord(cursor, nullptr, nullptr);
+        SkimRecord(cursor, nullptr);
     return fBytes.subspan(OffsetOf(mark), cursor.At() - OffsetOf(mark));
 }

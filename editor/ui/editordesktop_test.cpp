@@ -2,10 +2,10 @@
 // a window manager, the editor started on it, English typed into a new
 // document through XTest and translated, the workspace saved through the
 // Save dialog, the editor quit through its menu and started again on that
-// file, beside another editor, which still holds the text and its translation. With a window
-// manager, a document printed through the Print dialog stays the active one,
-// and the main window's title shows the share of a long save or open only
-// while it runs.
+// file beside another editor: the file still holds the text and its
+// translation. With a window manager, a document printed through the Print
+// dialog stays the active one, and the main window's title shows the share
+// of a long save or open only while it runs.
 // Pictures of the screen go to the build folder.
 
 #include "editor/document/sentencedatabase_testing.h"
