@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,6 +145,32 @@ protected:
         CommandOutput("xdotool key --delay 50 " + sequence);
     }
 
+    // The editor's visible windows: a menu that opens is one more.
+    static size_t visibleWindows(const ChildProcess& editor) {
+        std::istringstream found(CommandOutput("xdotool search --onlyvisible --pid " +
+                                               std::to_string(editor.pid()) + " 2>/dev/null"));
+        size_t count = 0;
+        for (std::string id; found >> id;)
+            ++count;
+        return count;
+    }
+
+    // A command's keys. A menu's mnemonic and an item ("alt+f a") wait for
+    // the menu to show between them: an item's key that comes before the
+    // menu takes the keyboard goes into the document.
+    static void give(const ChildProcess& editor, const std::string& command) {
+        const size_t space = command.find(' ');
+        if (!command.starts_with("alt+") || space == std::string::npos) {
+            keys(command);
+            return;
+        }
+        const size_t before = visibleWindows(editor);
+        keys(command.substr(0, space));
+        EXPECT_TRUE(eventually([&] { return visibleWindows(editor) > before; }))
+            << "the menu shows";
+        keys(command.substr(space + 1));
+    }
+
     static void type(const std::string& text) {
         CommandOutput("xdotool type --delay 20 " + ShellQuoted(text));
     }
@@ -160,7 +187,7 @@ protected:
     static void saveThroughDialog(const ChildProcess& editor, const std::string& command,
                                   const std::string& name,
                                   const std::function<void()>& whileOpen = {}) {
-        keys(command);
+        give(editor, command);
         const std::string save = window(editor, "保存|Save As");
         ASSERT_FALSE(save.empty()) << "the Save dialog shows";
         ASSERT_TRUE(focused(save)) << "the Save dialog takes the focus";
@@ -178,7 +205,7 @@ protected:
         std::optional<int> ended;
         EXPECT_TRUE(eventually([&] {
             focus(window);
-            keys("alt+f x");
+            give(editor, "alt+f x");
             ended = editor.waitFor(5000);
             return ended.has_value();
         })) << "the editor ended";
