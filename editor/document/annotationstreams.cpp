@@ -1,12 +1,12 @@
 #include "editor/document/annotationstreams.h"
 
 #include "editor/document/checkedstream.h"
+#include "editor/document/dictionarysourcesreading.h"
 #include "editor/document/frozensentences.h"
 #include "editor/document/keptwordrecords.h"
 #include "editor/document/packedwordrecords.h"
 #include "editor/document/sentenceblocks.h"
 #include "editor/document/sentencestreams.h"
-#include "editor/document/sentencetextlengths.h"
 #include "editor/document/streamreader.h"
 #include "editor/document/streamwriter.h"
 #include "editor/document/workspacemessages.h"
@@ -14,8 +14,6 @@
 #include "platform/com/hresultexception.h"
 
 #include <algorithm>
-#include <limits>
-#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -165,41 +163,6 @@ void WriteDictionarySources(const FrozenSentences& frozen, StreamWriter& stream)
 
 namespace {
 
-void ReadDictionarySources(SentenceDatabase& database, Stream& from, const StreamProgress& progress,
-                           std::unique_ptr<uint8_t[]> room, size_t roomBytes) {
-    // The bytes are kept and checked; each sentence's records are decoded
-    // when first needed.
-    const uint64_t size = StreamBytesLeft(from);
-    if (size > std::numeric_limits<ULONG>::max())
-        ThrowBadStream();
-    // Each byte is read before it is used.
-    auto bytes = roomBytes >= size ? std::move(room)
-                                   : std::make_unique_for_overwrite<uint8_t[]>(size_t(size));
-    ReadStreamChecked(from, bytes.get(), ULONG(size));
-    auto kept = std::make_shared<const KeptWordRecords>(std::move(bytes), size_t(size));
-    std::vector<std::pair<uint32_t, uint32_t>> marks;
-    KeptWordRecords::Indexing indexing;
-    indexing.sentences = size_t(database.GetSentenceCount());
-    // Found for all sentences at the first block that asks.
-    std::optional<SentenceTextLengths> textLengths;
-    indexing.lengths = [&](uint32_t index, size_t lengths[2]) {
-        if (!textLengths)
-            textLengths.emplace(database);
-        textLengths->Of(index, lengths);
-    };
-    indexing.keep = [&](uint32_t index, uint32_t mark) { marks.emplace_back(index, mark); };
-    indexing.dropped = [] { LogWorkspaceLine(WorkspaceLine::DictionarySources); };
-    indexing.progress = progress;
-    // The blocks before a damaged one keep their records.
-    try {
-        kept->Index(indexing);
-    } catch (...) {
-        database.KeepWordRecords(kept, marks);
-        throw;
-    }
-    database.KeepWordRecords(kept, marks);
-}
-
 void WriteDictionaryNames(const DictionaryNameIDMapping& names, Stream& stream) {
     const std::vector<std::string> texts = names.GetNames();
     const std::vector<int32_t> ids = names.GetIDs();
@@ -264,15 +227,11 @@ void StreamPOSSettings(SentenceDatabase& database, bool writing, Stream& stream)
         ReadLoggingErrors(WorkspaceLine::POSSettings, [&] { ReadPOSSettings(database, stream); });
 }
 
-void StreamDictionarySources(SentenceDatabase& database, bool writing, Stream& stream,
-                             const StreamProgress& progress, std::unique_ptr<uint8_t[]> room,
-                             size_t roomBytes) {
+void StreamDictionarySources(SentenceDatabase& database, bool writing, Stream& stream) {
     if (writing)
         WritingFrozen(database, stream, WriteDictionarySources);
     else
-        ReadLoggingErrors(WorkspaceLine::DictionarySources, [&] {
-            ReadDictionarySources(database, stream, progress, std::move(room), roomBytes);
-        });
+        DictionarySourcesReading(stream).Keep(database, {});
 }
 
 void StreamDictionaryNames(DictionaryNameIDMapping& names, bool writing, Stream& stream) {

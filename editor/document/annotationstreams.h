@@ -37,14 +37,7 @@ POSSettingItem ReadPOSSetting(StreamReader& stream);
 void WritePOSSettings(const FrozenSentences& frozen, StreamWriter& stream);
 void WriteDictionarySources(const FrozenSentences& frozen, StreamWriter& stream);
 
-// Told of the bytes each sentence's records took, as they are read.
-using StreamProgress = std::function<void(uint64_t bytes)>;
-
 void StreamPOSSettings(SentenceDatabase& database, bool writing, Stream& stream);
-// Reading keeps the stream's bytes (KeptWordRecords), in `room` when it is
-// given and holds them: the thread that opens the document gives the
-// memory, which a thread reading aside would take from a heap of its own.
-void StreamDictionarySources(SentenceDatabase& database, bool writing, Stream& stream,
-                             const StreamProgress& progress = {},
-                             std::unique_ptr<uint8_t[]> room = {}, size_t roomBytes = 0);
+// Reading keeps the stream's bytes (DictionarySourcesReading).
+void StreamDictionarySources(SentenceDatabase& database, bool writing, Stream& stream);
 void StreamDictionaryNames(DictionaryNameIDMapping& names, bool writing, Stream& stream);

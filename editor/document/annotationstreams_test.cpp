@@ -230,6 +230,13 @@ TEST_F(AnnotationStreamsTest, WordRecordReadingRules) {
     twice.Long(0).Long(1);
     RecordBytes(twice, good);
     twice.Long(0).Long(0);
+    // The sentences are counted only after the records are walked.
+    LayoutBytes beyond;
+    beyond.Long(0).Long(1);
+    RecordBytes(beyond, good);
+    beyond.Long(5).Long(1);
+    RecordBytes(beyond, good);
+    beyond.Long(0xFFFFFFFF);
     const Case cases[] = {
         {"shared parts of 0, 20 and 15 bytes",
          sizes,
@@ -245,6 +252,7 @@ TEST_F(AnnotationStreamsTest, WordRecordReadingRules) {
         {"a shared part larger than the stream", hugeShared, {}, {}, {kSourcesLine}},
         {"a range count no stream can hold", hugeRanges, {}, {}, {kSourcesLine}},
         {"sentence 0 twice", twice, {good}, {}, {kSourcesLine}},
+        {"a sentence beyond the last", beyond, {good}, {}, {kSourcesLine}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 
 #include "platform/com/hresultexception.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -91,31 +92,33 @@ RecordRead ReadRecord(Cursor& cursor, const size_t* lengths, std::vector<WordRan
 }
 
 // One record passed over as ReadRecord reads it, without keeping anything:
-// whether its ranges lie within `lengths` (when they are given) and its
-// shared part is the entry's size. Opening checks a million of them.
-struct Skimmed {
-    bool within;
-    bool entrySized;
-};
-Skimmed SkimRecord(Cursor& cursor, const size_t* lengths) {
-    bool within = true;
+// `reach` (translation, source) grows to the farthest end of its ranges;
+// whether its shared part is the entry's size. Opening walks a million of
+// them.
+bool SkimRecord(Cursor& cursor, uint64_t reach[2]) {
     for (bool source : {true, false}) {
         const uint32_t count = cursor.Long();
         cursor.CheckHolds(count, kRangeBytes);
-        if (lengths) {
-            const uint8_t* range = cursor.Here();
-            const uint64_t length = lengths[source];
-            for (uint32_t i = 0; i < count; ++i, range += kRangeBytes) {
-                uint32_t startAndLength[2];
-                std::memcpy(startAndLength, range, sizeof startAndLength);
-                within &= uint64_t{startAndLength[0]} + startAndLength[1] <= length;
-            }
+        const uint8_t* range = cursor.Here();
+        uint64_t farthest = reach[source];
+        for (uint32_t i = 0; i < count; ++i, range += kRangeBytes) {
+            uint32_t startAndLength[2];
+            std::memcpy(startAndLength, range, sizeof startAndLength);
+            farthest = std::max(farthest, uint64_t{startAndLength[0]} + startAndLength[1]);
         }
+        reach[source] = farthest;
         cursor.Skip(count * kRangeBytes);
     }
     const uint32_t sharedSize = cursor.Long();
     cursor.Skip(sharedSize);
-    return {within, sharedSize == kSharedPartSize};
+    return sharedSize == kSharedPartSize;
+}
+
+// One record passed over: whether its ranges lie within `lengths`.
+bool RecordWithin(Cursor& cursor, const size_t lengths[2]) {
+    uint64_t reach[2] = {0, 0};
+    SkimRecord(cursor, reach);
+    return reach[0] <= lengths[0] && reach[1] <= lengths[1];
 }
 
 size_t OffsetOf(uint32_t mark) {
@@ -124,40 +127,67 @@ size_t OffsetOf(uint32_t mark) {
 
 } // namespace
 
-void KeptWordRecords::Index(const Indexing& indexing) const {
-    if (fBytes.size() > kMostBytes)
-        ThrowBadStream();
-    Cursor cursor(fBytes, 0);
-    size_t told = 0;
-    bool first = true;
-    uint32_t previous = 0;
-    for (uint32_t index = cursor.Long(); index != kEndOfBlocks; index = cursor.Long()) {
-        if ((!first && index <= previous) || index >= indexing.sentences)
+KeptWordRecords::Walked KeptWordRecords::Walk() const {
+    Walked walked;
+    try {
+        if (fBytes.size() > kMostBytes)
             ThrowBadStream();
-        const size_t at = cursor.At();
-        const uint32_t count = cursor.Long();
-        cursor.CheckHolds(count, kRecordBytes);
+        Cursor cursor(fBytes, 0);
+        bool first = true;
+        uint32_t previous = 0;
+        for (uint32_t index = cursor.Long(); index != kEndOfBlocks; index = cursor.Long()) {
+            if (!first && index <= previous)
+                ThrowBadStream();
+            Walked::Block block{index, uint32_t(cursor.At()), cursor.Long(), true, {0, 0}};
+            cursor.CheckHolds(block.count, kRecordBytes);
+            for (uint32_t i = 0; i < block.count; ++i)
+                block.entrySized &= SkimRecord(cursor, block.reach);
+            walked.blocks.push_back(block);
+            walked.end = cursor.At();
+            first = false;
+            previous = index;
+        }
+    } catch (...) {
+        walked.fault = std::current_exception();
+    }
+    return walked;
+}
+
+void KeptWordRecords::Index(const Walked& walked, const Indexing& indexing) const {
+    size_t told = 0;
+    for (size_t b = 0; b < walked.blocks.size(); ++b) {
+        const Walked::Block& block = walked.blocks[b];
+        if (block.sentence >= indexing.sentences)
+            ThrowBadStream();
         size_t lengths[2];
-        indexing.lengths(index, lengths);
-        bool verbatim = true;
-        uint32_t kept = 0;
-        for (uint32_t i = 0; i < count; ++i) {
-            const Skimmed read = SkimRecord(cursor, lengths);
-            verbatim = verbatim && read.within && read.entrySized;
-            if (read.within)
-                ++kept;
-            else if (indexing.dropped)
-                indexing.dropped();
+        indexing.lengths(block.sentence, lengths);
+        uint32_t kept = block.count;
+        bool verbatim = block.entrySized;
+        // Only a block that reaches beyond its sentence is looked at again,
+        // record by record.
+        if (block.reach[0] > lengths[0] || block.reach[1] > lengths[1]) {
+            verbatim = false;
+            Cursor cursor(fBytes, block.at + sizeof(uint32_t));
+            for (uint32_t i = 0; i < block.count; ++i) {
+                if (RecordWithin(cursor, lengths))
+                    continue;
+                --kept;
+                if (indexing.dropped)
+                    indexing.dropped();
+            }
         }
         if (kept > 0)
-            indexing.keep(index, uint32_t(at) | (verbatim ? kVerbatim : 0));
-        first = false;
-        previous = index;
+            indexing.keep(block.sentence, block.at | (verbatim ? kVerbatim : 0));
         if (indexing.progress) {
-            indexing.progress(cursor.At() - told);
-            told = cursor.At();
+            const size_t end = b + 1 < walked.blocks.size()
+                                   ? walked.blocks[b + 1].at - sizeof(uint32_t)
+                                   : walked.end;
+            indexing.progress(end - told);
+            told = end;
         }
     }
+    if (walked.fault)
+        std::rethrow_exception(walked.fault);
 }
 
 void KeptWordRecords::Decode(uint32_t mark, const size_t lengths[2],
@@ -177,7 +207,8 @@ void KeptWordRecords::Decode(uint32_t mark, const size_t lengths[2],
 std::span<const uint8_t> KeptWordRecords::Block(uint32_t mark) const {
     Cursor cursor(fBytes, OffsetOf(mark));
     const uint32_t count = cursor.Long();
+    uint64_t reach[2] = {0, 0};
     for (uint32_t i = 0; i < count; ++i)
-        SkimRecord(cursor, nullptr);
+        SkimRecord(cursor, reach);
     return fBytes.subspan(OffsetOf(mark), cursor.At() - OffsetOf(mark));
 }

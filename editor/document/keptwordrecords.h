@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
@@ -33,6 +34,29 @@ public:
     KeptWordRecords(std::unique_ptr<uint8_t[]> bytes, size_t size)
         : fData(std::move(bytes)), fBytes(fData.get(), size) {}
 
+    // What walking the blocks finds without the document: each whole
+    // block's place, and the farthest its records' ranges reach a side; the
+    // fault that ended the walk, if one did. It reads only the bytes, so any
+    // thread may walk them while the document's texts are being read.
+    struct Walked {
+        struct Block {
+            uint32_t sentence;
+            // Where its record count lies.
+            uint32_t at;
+            uint32_t count;
+            // Every record's shared part is the entry's size.
+            bool entrySized;
+            // (translation, source).
+            uint64_t reach[2];
+        };
+        std::vector<Block> blocks;
+        // Where the last whole block ends.
+        size_t end = 0;
+        std::exception_ptr fault;
+    };
+    // Indexes rising, counts within the bytes.
+    Walked Walk() const;
+
     // What Index asks of the document and tells it.
     struct Indexing {
         size_t sentences = 0;
@@ -45,12 +69,12 @@ public:
         // The bytes of each block, once it is checked.
         std::function<void(uint64_t bytes)> progress;
     };
-    // Checks the blocks in order as reading them would, without decoding:
-    // sentence indexes rising and below the count, counts within the bytes,
-    // every range within its sentence's text. A block is kept only once it
-    // is whole; the first fault throws CONVERT10_E_STG_FMT, the blocks
-    // before it kept.
-    void Index(const Indexing& indexing) const;
+    // Checks the walked blocks in order as reading them would, without
+    // decoding: sentence indexes below the count, every range within its
+    // sentence's text. A block is kept only once it is whole; the first
+    // fault, the walk's among them, throws (CONVERT10_E_STG_FMT for a
+    // damaged stream), the blocks before it kept.
+    void Index(const Walked& walked, const Indexing& indexing) const;
 
     // The records of the block at `mark`, relative to the sentence starts,
     // appended to `into`; those with a range beyond `lengths` (as Index

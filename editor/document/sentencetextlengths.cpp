@@ -4,6 +4,7 @@
 #include "editor/document/sentencedatabase.h"
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -26,30 +27,37 @@ std::vector<size_t> NulsOf(const ChunkedArrayTextStore& store) {
     return nuls;
 }
 
+// One side's lengths. Sentences lie in text order: each search for a NUL
+// starts where the last one ended.
+std::vector<size_t> LengthsOf(SentenceDatabase& database, bool source) {
+    const size_t count = size_t(database.GetSentenceCount());
+    const ChunkedArrayTextStore& store = database.GetTextStore(source);
+    const std::vector<size_t> nuls = NulsOf(store);
+    std::vector<size_t> lengths(count);
+    auto from = nuls.begin();
+    size_t lastStart = 0;
+    for (size_t i = 0; i < count; ++i) {
+        size_t start = 0;
+        size_t end = 0;
+        database.GetSentence(int32_t(i)).GetMarker(source).GetRange(&start, &end);
+        end = std::min(end, store.GetLength());
+        if (start < lastStart)
+            from = nuls.begin();
+        lastStart = start;
+        while (from != nuls.end() && *from < start)
+            ++from;
+        const size_t stop = from != nuls.end() ? std::min(*from, end) : end;
+        lengths[i] = start < stop ? stop - start : 0;
+    }
+    return lengths;
+}
+
 } // namespace
 
 SentenceTextLengths::SentenceTextLengths(SentenceDatabase& database) {
-    const size_t count = size_t(database.GetSentenceCount());
-    for (bool source : {false, true}) {
-        const ChunkedArrayTextStore& store = database.GetTextStore(source);
-        const std::vector<size_t> nuls = NulsOf(store);
-        std::vector<size_t>& lengths = fLengths[source];
-        lengths.resize(count);
-        // Sentences lie in text order: each search starts where the last one ended.
-        auto from = nuls.begin();
-        size_t lastStart = 0;
-        for (size_t i = 0; i < count; ++i) {
-            size_t start = 0;
-            size_t end = 0;
-            database.GetSentence(int32_t(i)).GetMarker(source).GetRange(&start, &end);
-            end = std::min(end, store.GetLength());
-            if (start < lastStart)
-                from = nuls.begin();
-            lastStart = start;
-            while (from != nuls.end() && *from < start)
-                ++from;
-            const size_t stop = from != nuls.end() ? std::min(*from, end) : end;
-            lengths[i] = start < stop ? stop - start : 0;
-        }
-    }
+    // Each side reads its own text and markers alone, so the two are found
+    // side by side.
+    auto source = std::async(std::launch::async, [&] { return LengthsOf(database, true); });
+    fLengths[false] = LengthsOf(database, false);
+    fLengths[true] = source.get();
 }

@@ -7,6 +7,7 @@
 
 #include "editor/document/annotationstreams.h"
 #include "editor/document/checkedstream.h"
+#include "editor/document/dictionarysourcesreading.h"
 #include "editor/document/documentremains.h"
 #include "editor/document/editorexceptions.h"
 #include "editor/document/editorwindows.h"
@@ -152,14 +153,13 @@ void TranslatorAssistantDoc::ReadStreams() {
     // The texts count by their units, the sentences (two ends each) by the
     // work of making them.
     const uint64_t sentences = kWorkPerSentence * (StreamBytesLeft(*boundaries) / 8);
-    uint64_t wordBytes = 0;
-    ReadOptionalStream(root, kDictionarySourceInfoStream,
-                       [&](Stream& stream) { wordBytes = StreamBytesLeft(stream); });
+    // The word records are read aside while the texts are.
+    const std::unique_ptr<DictionarySourcesReading> wordRecords =
+        DictionarySourcesReading::Start(root);
+    const uint64_t wordBytes = wordRecords ? wordRecords->Size() : 0;
     LongWork work((StreamBytesLeft(*source) + StreamBytesLeft(*translation)) / 2 + sentences +
                   wordBytes / kWordBytesPerUnit);
     const StoredSentenceStates states = ReadStoredSentenceStates(root);
-    // The word records' bytes are kept in memory of this thread's heap.
-    auto wordRoom = std::make_unique_for_overwrite<uint8_t[]>(size_t(wordBytes));
     ReadSentencesAside(work, [&](const LongWork::Progress& advance) {
         ReadTextsAndBoundaries(fDatabase, *source, *translation, *boundaries, states,
                                [&](size_t units) { advance(units); });
@@ -174,12 +174,9 @@ void TranslatorAssistantDoc::ReadStreams() {
     ReadSentencesAside(work, [&](const LongWork::Progress& advance) {
         ReadOptionalStream(root, kPOSSettingsInfoStream,
                            [&](Stream& stream) { StreamPOSSettings(fDatabase, false, stream); });
-        ReadOptionalStream(root, kDictionarySourceInfoStream, [&](Stream& stream) {
-            StreamDictionarySources(
-                fDatabase, false, stream,
-                [&](uint64_t bytes) { advance(bytes / kWordBytesPerUnit); }, std::move(wordRoom),
-                size_t(wordBytes));
-        });
+        if (wordRecords)
+            wordRecords->Keep(fDatabase,
+                              [&](uint64_t bytes) { advance(bytes / kWordBytesPerUnit); });
     });
     LogDamagedSentenceStates(states);
     bool layoutRead = false;

@@ -2,6 +2,7 @@
 
 #include "editor/document/annotationstreams.h"
 #include "editor/document/checkedstream.h"
+#include "editor/document/dictionarysourcesreading.h"
 #include "editor/document/sentencestreams.h"
 #include "editor/document/workspaceimage.h"
 #include "editor/document/workspacestreamnames.h"
@@ -9,6 +10,9 @@
 
 bool ReadWorkspaceContent(Storage& root, WorkspaceContent& w) {
     const StoredSentenceStates states = ReadStoredSentenceStates(root);
+    // The word records are read aside while the texts are.
+    const std::unique_ptr<DictionarySourcesReading> wordRecords =
+        DictionarySourcesReading::Start(root);
     try {
         ReadTextsAndBoundaries(w.db, *OpenWorkspaceStream(root, kSrcTextStream),
                                *OpenWorkspaceStream(root, kTrgTextStream),
@@ -24,8 +28,8 @@ bool ReadWorkspaceContent(Storage& root, WorkspaceContent& w) {
     }
     ReadOptionalStream(root, kPOSSettingsInfoStream,
                        [&](Stream& s) { StreamPOSSettings(w.db, false, s); });
-    ReadOptionalStream(root, kDictionarySourceInfoStream,
-                       [&](Stream& s) { StreamDictionarySources(w.db, false, s); });
+    if (wordRecords)
+        wordRecords->Keep(w.db, {});
     LogDamagedSentenceStates(states);
     ReadOptionalStream(root, kLayoutInfoStream, [&](Stream& s) { w.layout = ReadLayoutStream(s); });
     ReadOptionalStream(root, kDictionaryNamesStream,
