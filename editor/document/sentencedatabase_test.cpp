@@ -250,39 +250,6 @@ TEST_F(SentenceDatabaseTest, ScannedLengthsSplitAndMerge) {
     }
 }
 
-// Markers of someone else in both stores of a database (a pane's
-// elements): the stores hold many more markers than a split adds.
-class OtherMarkers : public MarkerOwner {
-public:
-    OtherMarkers(SentenceDatabase& db, bool source, size_t every)
-        : fStore(db.GetTextStore(source)) {
-        fStore.AddMarkerOwner(this);
-        std::vector<MarkerPlacement> placements;
-        for (size_t at = 0; every > 0 && at <= fStore.GetLength(); at += every) {
-            fMarkers.push_back(std::make_unique<Marker>());
-            const size_t end = std::min(at + at % 3, fStore.GetLength() + 1);
-            placements.push_back({fMarkers.back().get(), at, end});
-        }
-        fStore.AddMarkers(placements, this);
-    }
-    ~OtherMarkers() override {
-        for (auto& marker : fMarkers)
-            fStore.RemoveMarker(marker.get());
-        fStore.RemoveMarkerOwner(this);
-    }
-    ChunkedArrayTextStore* PeekAtTextStore() const override { return &fStore; }
-    std::vector<std::pair<size_t, size_t>> Ranges() const {
-        std::vector<std::pair<size_t, size_t>> ranges;
-        for (const auto& marker : fMarkers)
-            ranges.emplace_back(marker->GetStart(), marker->GetEnd());
-        return ranges;
-    }
-
-private:
-    ChunkedArrayTextStore& fStore;
-    std::vector<std::unique_ptr<Marker>> fMarkers;
-};
-
 // Many lengths that all split one sentence are applied in one edit of each
 // store; a part-of-speech setting makes the other database split sentence by
 // sentence. Both must end alike: texts, separators, ranges and flags, and

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -168,4 +169,37 @@ public:
                         (count == 1 ? "" : "+" + std::to_string(count)));
     }
     std::vector<std::string> calls;
+};
+
+// Markers of someone else in both stores of a database (a pane's
+// elements): the stores hold many more markers than a split adds.
+class OtherMarkers : public MarkerOwner {
+public:
+    OtherMarkers(SentenceDatabase& db, bool source, size_t every)
+        : fStore(db.GetTextStore(source)) {
+        fStore.AddMarkerOwner(this);
+        std::vector<MarkerPlacement> placements;
+        for (size_t at = 0; every > 0 && at <= fStore.GetLength(); at += every) {
+            fMarkers.push_back(std::make_unique<Marker>());
+            const size_t end = std::min(at + at % 3, fStore.GetLength() + 1);
+            placements.push_back({fMarkers.back().get(), at, end});
+        }
+        fStore.AddMarkers(placements, this);
+    }
+    ~OtherMarkers() override {
+        for (auto& marker : fMarkers)
+            fStore.RemoveMarker(marker.get());
+        fStore.RemoveMarkerOwner(this);
+    }
+    ChunkedArrayTextStore* PeekAtTextStore() const override { return &fStore; }
+    std::vector<std::pair<size_t, size_t>> Ranges() const {
+        std::vector<std::pair<size_t, size_t>> ranges;
+        for (const auto& marker : fMarkers)
+            ranges.emplace_back(marker->GetStart(), marker->GetEnd());
+        return ranges;
+    }
+
+private:
+    ChunkedArrayTextStore& fStore;
+    std::vector<std::unique_ptr<Marker>> fMarkers;
 };

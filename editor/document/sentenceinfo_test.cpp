@@ -61,6 +61,8 @@ TEST_F(SentenceInfoTest, TextLengthsStopAtTheFirstNulAcrossChunks) {
         if (c.nulAt != SIZE_MAX) {
             database.GetSrcTextStore().Replace(c.nulAt, c.nulAt, u"\0", 1);
         }
+        // Other markers lie among the sentences' in the store.
+        const OtherMarkers others(database, true, 1);
         for (int32_t i = 0; i < database.GetSentenceCount(); ++i) {
             const SentenceInfo& sentence = database.GetSentence(i);
             EXPECT_EQ(sentence.GetTextLength(true), c.srcLengths[size_t(i)]) << "sentence " << i;

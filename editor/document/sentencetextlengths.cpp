@@ -36,10 +36,7 @@ std::vector<size_t> LengthsOf(SentenceDatabase& database, bool source) {
     std::vector<size_t> lengths(count);
     auto from = nuls.begin();
     size_t lastStart = 0;
-    for (size_t i = 0; i < count; ++i) {
-        size_t start = 0;
-        size_t end = 0;
-        database.GetSentence(int32_t(i)).GetMarker(source).GetRange(&start, &end);
+    auto lengthOf = [&](size_t start, size_t end) {
         end = std::min(end, store.GetLength());
         if (start < lastStart)
             from = nuls.begin();
@@ -47,7 +44,24 @@ std::vector<size_t> LengthsOf(SentenceDatabase& database, bool source) {
         while (from != nuls.end() && *from < start)
             ++from;
         const size_t stop = from != nuls.end() ? std::min(*from, end) : end;
-        lengths[i] = start < stop ? stop - start : 0;
+        return start < stop ? stop - start : 0;
+    };
+    auto markerOf = [&](size_t i) -> const Marker* {
+        return &database.GetSentence(int32_t(i)).GetMarker(source);
+    };
+    // The sentences' ranges come from one pass over the store's markers,
+    // which is a tenth of asking each marker for its own; from a sentence
+    // whose marker comes out of order on, each is asked.
+    size_t found = 0;
+    store.VisitMarkersInOrder([&](const Marker* marker, MarkerRange range) {
+        if (found < count && marker == markerOf(found))
+            lengths[found++] = lengthOf(range.start, range.end);
+    });
+    for (size_t i = found; i < count; ++i) {
+        size_t start = 0;
+        size_t end = 0;
+        markerOf(i)->GetRange(&start, &end);
+        lengths[i] = lengthOf(start, end);
     }
     return lengths;
 }
