@@ -815,6 +815,37 @@ TEST_F(MainFrameDocumentTest, NoTwoActionsShareAKeyInEitherLanguage) {
 // that window closes, its changes dropped at the question, and the window
 // active before it takes its place, or when a maximised window is restored:
 // never in another pane, of that document or another.
+// A document window shows at its size before its panes lay out the text:
+// a long document's rows are estimated once, at the width they show.
+TEST_F(MainFrameDocumentTest, PanesLayOutTheirTextAtTheWidthTheyShow) {
+    frame->resize(900, 600);
+    struct Case {
+        const char* name;
+        int others;
+        bool tiled;
+    };
+    for (const Case& test : {Case{"alone", 0, false}, Case{"beside a maximised one", 1, false},
+                             Case{"beside tiled ones", 2, true}}) {
+        SCOPED_TRACE(test.name);
+        manager->CloseAllDocuments();
+        for (int count = 0; count < test.others; ++count)
+            ASSERT_NE(NewDocument(), nullptr);
+        if (test.tiled)
+            frame->MDITile(true);
+        QCoreApplication::processEvents();
+        TranslatorAssistantDoc* document = NewDocument();
+        ASSERT_NE(document, nullptr);
+        auto* view = static_cast<TranslatorAssistantView*>(document->GetViews().front());
+        auto* layout = static_cast<TADocView_SideBySide*>(view->GetLayout());
+        const TEView* panes[] = {layout->GetSrcPane(), layout->GetTrgPane()};
+        const int laidOut[] = {panes[0]->GetWindowRect().width(),
+                               panes[1]->GetWindowRect().width()};
+        QCoreApplication::processEvents();
+        for (int side : {0, 1})
+            EXPECT_EQ(panes[side]->GetWindowRect().width(), laidOut[side]) << "pane " << side;
+    }
+}
+
 TEST_F(MainFrameDocumentTest, TheFocusStaysInTheActiveDocumentsActivePane) {
     frame->resize(900, 600);
     frame->activateWindow();
