@@ -26,7 +26,15 @@ std::unique_ptr<DictionarySourcesReading> DictionarySourcesReading::Start(Storag
     } catch (...) {
         return nullptr;
     }
-    auto reading = std::make_unique<DictionarySourcesReading>(*stream);
+    // A reading that cannot start (no memory for the bytes, no thread)
+    // loses the records, as a damaged stream would.
+    std::unique_ptr<DictionarySourcesReading> reading;
+    try {
+        reading = std::make_unique<DictionarySourcesReading>(*stream);
+    } catch (...) {
+        LogWorkspaceLine(WorkspaceLine::DictionarySources);
+        return nullptr;
+    }
     reading->fStream = std::move(stream);
     return reading;
 }
