@@ -237,6 +237,10 @@ TEST_F(AnnotationStreamsTest, WordRecordReadingRules) {
     beyond.Long(5).Long(1);
     RecordBytes(beyond, good);
     beyond.Long(0xFFFFFFFF);
+    LayoutBytes emptyBeyond;
+    emptyBeyond.Long(0).Long(1);
+    RecordBytes(emptyBeyond, good);
+    emptyBeyond.Long(1).Long(0).Long(7).Long(0).Long(0xFFFFFFFF);
     const Case cases[] = {
         {"shared parts of 0, 20 and 15 bytes",
          sizes,
@@ -253,6 +257,7 @@ TEST_F(AnnotationStreamsTest, WordRecordReadingRules) {
         {"a range count no stream can hold", hugeRanges, {}, {}, {kSourcesLine}},
         {"sentence 0 twice", twice, {good}, {}, {kSourcesLine}},
         {"a sentence beyond the last", beyond, {good}, {}, {kSourcesLine}},
+        {"an empty block beyond the last", emptyBeyond, {good}, {}, {kSourcesLine}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -121,6 +121,10 @@ bool RecordWithin(Cursor& cursor, const size_t lengths[2]) {
     return reach[0] <= lengths[0] && reach[1] <= lengths[1];
 }
 
+uint32_t Reach32(uint64_t reach) {
+    return uint32_t(std::min<uint64_t>(reach, UINT32_MAX));
+}
+
 size_t OffsetOf(uint32_t mark) {
     return size_t(mark & ~uint32_t{3});
 }
@@ -138,11 +142,18 @@ KeptWordRecords::Walked KeptWordRecords::Walk() const {
         for (uint32_t index = cursor.Long(); index != kEndOfBlocks; index = cursor.Long()) {
             if (!first && index <= previous)
                 ThrowBadStream();
-            Walked::Block block{index, uint32_t(cursor.At()), cursor.Long(), true, {0, 0}};
-            cursor.CheckHolds(block.count, kRecordBytes);
-            for (uint32_t i = 0; i < block.count; ++i)
-                block.entrySized &= SkimRecord(cursor, block.reach);
-            walked.blocks.push_back(block);
+            const uint32_t at = uint32_t(cursor.At());
+            const uint32_t count = cursor.Long();
+            cursor.CheckHolds(count, kRecordBytes);
+            uint64_t reach[2] = {0, 0};
+            bool entrySized = true;
+            for (uint32_t i = 0; i < count; ++i)
+                entrySized &= SkimRecord(cursor, reach);
+            // Empty blocks take no room here, however many a damaged stream holds.
+            if (count > 0)
+                walked.blocks.push_back(
+                    {index, at, count, {Reach32(reach[0]), Reach32(reach[1])}, entrySized});
+            walked.sentences = uint64_t{index} + 1;
             walked.end = cursor.At();
             first = false;
             previous = index;
@@ -186,6 +197,9 @@ void KeptWordRecords::Index(const Walked& walked, const Indexing& indexing) cons
             told = end;
         }
     }
+    // A block without records beyond the sentences ends the stream too.
+    if (walked.sentences > indexing.sentences)
+        ThrowBadStream();
     if (walked.fault)
         std::rethrow_exception(walked.fault);
 }

@@ -39,17 +39,21 @@ public:
     // fault that ended the walk, if one did. It reads only the bytes, so any
     // thread may walk them while the document's texts are being read.
     struct Walked {
+        // A block with records; one without is only counted in `sentences`.
         struct Block {
             uint32_t sentence;
             // Where its record count lies.
             uint32_t at;
             uint32_t count;
+            // (translation, source); a reach past 32 bits is kept as the
+            // most 32 bits hold, which no text's length reaches.
+            uint32_t reach[2];
             // Every record's shared part is the entry's size.
             bool entrySized;
-            // (translation, source).
-            uint64_t reach[2];
         };
         std::vector<Block> blocks;
+        // The sentences the blocks walked name: the last one's index and one.
+        uint64_t sentences = 0;
         // Where the last whole block ends.
         size_t end = 0;
         std::exception_ptr fault;
