@@ -71,16 +71,18 @@ void AfxOleLockApp();
 void AfxOleUnlockApp();
 
 // An object of the program that holds a lock on its module while it lives.
+// One released after the module has gone (a client's release still queued
+// when the program ends) unlocks nothing.
 template <class Object> class ModuleObject : public Object {
 public:
-    ModuleObject() { AppComModule::Current()->Lock(); }
-    ~ModuleObject() override { AppComModule::Current()->Unlock(); }
+    ModuleObject() { AfxOleLockApp(); }
+    ~ModuleObject() override { AfxOleUnlockApp(); }
 };
 
 // The lock count of the program's module.
 struct ModuleLocks {
-    static void Lock() { AppComModule::Current()->Lock(); }
-    static void Unlock() { AppComModule::Current()->Unlock(); }
+    static void Lock() { AfxOleLockApp(); }
+    static void Unlock() { AfxOleUnlockApp(); }
 };
 
 // Makes ModuleObject<Object>s; LockServer locks the module.

@@ -81,6 +81,20 @@ TEST_F(ComServerStartTest, WithBothSwitchesOnlyTheRemovalHappens) {
     CoUninitialize();
 }
 
+// A client's release still queued when the program ends runs after the
+// module has gone: the object lets go of nothing.
+TEST_F(ComServerStartTest, AnObjectReleasedAfterItsModuleUnlocksNothing) {
+    ComPtr<TestWidget> widget;
+    {
+        AppComModule module;
+        widget = MakeComObject<ModuleObject<TestWidget>>();
+        EXPECT_EQ(module.Lock(), 2) << "the object holds the module";
+        module.Unlock();
+    }
+    EXPECT_EQ(AppComModule::Current(), nullptr);
+    widget = nullptr;
+}
+
 TEST_F(ComServerStartTest, ProgramStartedByComQuitsAfterItsLastLock) {
     ASSERT_EQ(runProgram("-RegServer"), 0);
     CLSID clsid{};
