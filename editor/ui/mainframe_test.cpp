@@ -811,10 +811,6 @@ TEST_F(MainFrameDocumentTest, NoTwoActionsShareAKeyInEitherLanguage) {
     }
 }
 
-// The keyboard stays with the active document window's active pane when
-// that window closes, its changes dropped at the question, and the window
-// active before it takes its place, or when a maximised window is restored:
-// never in another pane, of that document or another.
 // A document window shows at its size before its panes lay out the text:
 // a long document's rows are estimated once, at the width they show.
 TEST_F(MainFrameDocumentTest, PanesLayOutTheirTextAtTheWidthTheyShow) {
@@ -846,6 +842,10 @@ TEST_F(MainFrameDocumentTest, PanesLayOutTheirTextAtTheWidthTheyShow) {
     }
 }
 
+// The keyboard stays with the active document window's active pane when
+// that window closes, its changes dropped at the question, and the window
+// active before it takes its place, or when a maximised window is restored:
+// never in another pane, of that document or another.
 TEST_F(MainFrameDocumentTest, TheFocusStaysInTheActiveDocumentsActivePane) {
     frame->resize(900, 600);
     frame->activateWindow();
