@@ -3,6 +3,7 @@
 
 #include "editor/document/annotationstreams.h"
 
+#include "editor/document/keptwordrecords.h"
 #include "editor/document/sentencedatabase_testing.h"
 #include "editor/document/streamtesting.h"
 #include "editor/document/workerstesting.h"
@@ -195,6 +196,39 @@ TEST_F(AnnotationStreamsTest, WordRecordsAreWrittenWithTheirEntryOrAsNoDictionar
     EXPECT_TRUE(ErrorLines().empty());
 }
 
+// The blocks are walked while the bytes are still being read: a walk that
+// gets them as few as it asks for, or three more, so that records are split
+// everywhere, finds what a walk of all of them finds; bytes that stop coming
+// end it.
+void ExpectTheWalkFollowsTheBytesAsTheyCome(const std::vector<uint8_t>& bytes) {
+    auto kept = [&] {
+        auto copy = std::make_unique<uint8_t[]>(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), copy.get());
+        return KeptWordRecords(std::move(copy), bytes.size());
+    };
+    const KeptWordRecords::Walked whole = kept().Walk();
+    size_t in = 0;
+    const KeptWordRecords::Walked following = kept().Walk([&](size_t wanted) {
+        EXPECT_GT(wanted, in);
+        in = std::min(std::max(wanted, in + 3), bytes.size());
+        return in;
+    });
+    ASSERT_EQ(following.blocks.size(), whole.blocks.size());
+    for (size_t b = 0; b < whole.blocks.size(); ++b) {
+        const KeptWordRecords::Walked::Block& a = whole.blocks[b];
+        const KeptWordRecords::Walked::Block& f = following.blocks[b];
+        EXPECT_EQ(std::tuple(f.sentence, f.at, f.count, f.reach[0], f.reach[1], f.entrySized),
+                  std::tuple(a.sentence, a.at, a.count, a.reach[0], a.reach[1], a.entrySized))
+            << "block " << b;
+    }
+    EXPECT_EQ(following.sentences, whole.sentences);
+    EXPECT_EQ(following.end, whole.end);
+    EXPECT_EQ(following.fault != nullptr, whole.fault != nullptr);
+    const KeptWordRecords::Walked cut = kept().Walk([&](size_t) { return bytes.size() / 2; });
+    EXPECT_NE(cut.fault, nullptr);
+    EXPECT_LE(cut.end, bytes.size() / 2);
+}
+
 TEST_F(AnnotationStreamsTest, WordRecordReadingRules) {
     const RecordValues good = {{{0, 2}}, {{1, 1}}, {5, 2, 1, 1}};
     const RecordValues outside = {{{3, 4}}, {{0, 1}}, {6, 4, 0, 0}};
@@ -268,6 +302,7 @@ TEST_F(AnnotationStreamsTest, WordRecordReadingRules) {
         EXPECT_EQ(RecordsOfSentence(0), c.sentence0);
         EXPECT_EQ(RecordsOfSentence(2), c.sentence2);
         EXPECT_EQ(ErrorLines(), c.logged);
+        ExpectTheWalkFollowsTheBytesAsTheyCome(c.bytes);
     }
 }
 

@@ -7,16 +7,35 @@
 #include "editor/document/workspacestreamnames.h"
 #include "platform/com/hresultexception.h"
 
+#include <algorithm>
 #include <limits>
-#include <optional>
 #include <utility>
 #include <vector>
 
+namespace {
+
+// The bytes come in slices of this size, each walked as soon as it is in.
+constexpr size_t kSliceBytes = size_t(1) << 18;
+
+} // namespace
+
 DictionarySourcesReading::DictionarySourcesReading(Stream& stream)
     : fSize(StreamBytesLeft(stream)) {
-    if (fSize <= std::numeric_limits<ULONG>::max())
-        fRoom = std::make_unique_for_overwrite<uint8_t[]>(size_t(fSize));
-    fThread = std::thread([this, &stream] { Read(stream); });
+    if (fSize <= std::numeric_limits<ULONG>::max()) {
+        auto room = std::make_unique_for_overwrite<uint8_t[]>(size_t(fSize));
+        fRoom = room.get();
+        fKept = std::make_shared<const KeptWordRecords>(std::move(room), size_t(fSize));
+    }
+    fReader = std::thread([this, &stream] { Read(stream); });
+    if (!fKept)
+        return;
+    try {
+        fWalker = std::thread(
+            [this] { fWalked = fKept->Walk([this](size_t wanted) { return Arrived(wanted); }); });
+    } catch (...) {
+        fReader.join();
+        throw;
+    }
 }
 
 std::unique_ptr<DictionarySourcesReading> DictionarySourcesReading::Start(Storage& root) {
@@ -44,8 +63,10 @@ DictionarySourcesReading::~DictionarySourcesReading() {
 }
 
 void DictionarySourcesReading::Wait() {
-    if (fThread.joinable())
-        fThread.join();
+    for (std::thread* thread : {&fReader, &fWalker}) {
+        if (thread->joinable())
+            thread->join();
+    }
 }
 
 void DictionarySourcesReading::Read(Stream& stream) {
@@ -53,30 +74,47 @@ void DictionarySourcesReading::Read(Stream& stream) {
         if (!fRoom)
             throw HResultException(CONVERT10_E_STG_FMT);
         // Each byte is read before it is used.
-        ReadStreamChecked(stream, fRoom.get(), ULONG(fSize));
-        auto kept = std::make_shared<const KeptWordRecords>(std::move(fRoom), size_t(fSize));
-        fWalked = kept->Walk();
-        fKept = std::move(kept);
+        for (size_t done = 0; done < fSize;) {
+            const size_t slice = std::min(kSliceBytes, size_t(fSize) - done);
+            ReadStreamChecked(stream, fRoom + done, ULONG(slice));
+            done += slice;
+            {
+                const std::lock_guard lock(fMutex);
+                fIn = done;
+            }
+            fCame.notify_one();
+        }
     } catch (...) {
         fFault = std::current_exception();
     }
+    {
+        const std::lock_guard lock(fMutex);
+        fEnded = true;
+    }
+    fCame.notify_one();
+}
+
+size_t DictionarySourcesReading::Arrived(size_t wanted) {
+    std::unique_lock lock(fMutex);
+    fCame.wait(lock, [&] { return fIn >= wanted || fEnded; });
+    return fIn;
 }
 
 void DictionarySourcesReading::Keep(SentenceDatabase& database,
-                                    const std::function<void(uint64_t bytes)>& progress) {
+                                    const std::function<void(uint64_t bytes)>& progress,
+                                    SentenceTextLengths lengths) {
     ReadLoggingErrors(WorkspaceLine::DictionarySources, [&] {
         // Found while the reading ends, where there are blocks to check.
-        std::optional<SentenceTextLengths> textLengths;
-        if (fSize > sizeof(kEndOfBlocks))
-            textLengths.emplace(database);
+        if (fSize > sizeof(kEndOfBlocks) && lengths.Count() != size_t(database.GetSentenceCount()))
+            lengths = SentenceTextLengths(database);
         Wait();
         if (fFault)
             std::rethrow_exception(fFault);
         std::vector<std::pair<uint32_t, uint32_t>> marks;
         KeptWordRecords::Indexing indexing;
         indexing.sentences = size_t(database.GetSentenceCount());
-        indexing.lengths = [&](uint32_t index, size_t lengths[2]) {
-            textLengths->Of(index, lengths);
+        indexing.lengths = [&](uint32_t index, size_t textLengths[2]) {
+            lengths.Of(index, textLengths);
         };
         indexing.keep = [&](uint32_t index, uint32_t mark) { marks.emplace_back(index, mark); };
         indexing.dropped = [] { LogWorkspaceLine(WorkspaceLine::DictionarySources); };

@@ -1,18 +1,22 @@
 #pragma once
 // Reading the "DictionarySourceInfo" stream of a workspace as it opens. Its
-// tens of megabytes are read, and their blocks walked, on a thread of their
-// own while the texts are read; Keep then checks each block against its
-// sentence's texts and gives the sentences their records (KeptWordRecords).
+// tens of megabytes are read on a thread of their own while the texts are
+// read, and their blocks walked on another as the bytes come in; Keep then
+// checks each block against its sentence's texts and gives the sentences
+// their records (KeptWordRecords).
 
 #include "editor/document/keptwordrecords.h"
 #include "editor/document/sentencedatabase.h"
+#include "editor/document/sentencetextlengths.h"
 #include "platform/storage/storage.h"
 #include "platform/storage/stream.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class DictionarySourcesReading {
@@ -34,19 +38,30 @@ public:
     // Once the sentences and their texts are read: waits for the reading,
     // then keeps the records that lie within their sentences, telling
     // `progress` of the bytes of each block. An error ends the stream and is
-    // logged in the error window; the blocks before it are kept.
-    void Keep(SentenceDatabase& database, const std::function<void(uint64_t bytes)>& progress);
+    // logged in the error window; the blocks before it are kept. The
+    // sentences' text lengths are found here unless `lengths` has them.
+    void Keep(SentenceDatabase& database, const std::function<void(uint64_t bytes)>& progress,
+              SentenceTextLengths lengths = {});
 
 private:
     void Read(Stream& stream);
+    // The walk's wait for the bytes.
+    size_t Arrived(size_t wanted);
     void Wait();
 
     // Kept for the reading when Start opened it.
     std::shared_ptr<Stream> fStream;
     uint64_t fSize;
-    std::unique_ptr<uint8_t[]> fRoom;
+    // Where the bytes go; fKept owns them.
+    uint8_t* fRoom = nullptr;
     std::shared_ptr<const KeptWordRecords> fKept;
     KeptWordRecords::Walked fWalked;
+    // Why the reading failed.
     std::exception_ptr fFault;
-    std::thread fThread;
+    std::mutex fMutex;
+    std::condition_variable fCame;
+    size_t fIn = 0;
+    bool fEnded = false;
+    std::thread fReader;
+    std::thread fWalker;
 };

@@ -19,15 +19,18 @@ constexpr uint64_t kMostBytes = 0xFFFFFFF0;
     throw HResultException(CONVERT10_E_STG_FMT);
 }
 
-// Reads 32-bit values from the kept bytes; running past their end is a
-// damaged stream.
+// Reads 32-bit values from the kept bytes; running past their end, or past
+// the bytes that came in, is a damaged stream.
 class Cursor {
 public:
-    Cursor(std::span<const uint8_t> bytes, size_t at) : fBytes(bytes), fAt(at) {}
+    Cursor(std::span<const uint8_t> bytes, size_t at,
+           const KeptWordRecords::Arrived* arrived = nullptr)
+        : fBytes(bytes), fAt(at), fIn(arrived && *arrived ? 0 : bytes.size()), fArrived(arrived) {}
 
     uint32_t Long() {
         if (fBytes.size() - fAt < sizeof(uint32_t))
             ThrowBadStream();
+        Await(sizeof(uint32_t));
         return UncheckedLong();
     }
     // A value CheckHolds has found room for.
@@ -43,15 +46,42 @@ public:
         CheckHolds(count, 1);
         fAt += size_t(count);
     }
-    void CheckHolds(uint64_t count, uint64_t bytesEach) const {
+    // Also waits for them to come in.
+    void CheckHolds(uint64_t count, uint64_t bytesEach) {
         if (count > (fBytes.size() - fAt) / bytesEach)
             ThrowBadStream();
+        Await(size_t(count * bytesEach));
     }
     size_t At() const { return fAt; }
+    // The end of the bytes that have come in.
+    const uint8_t* ComeEnd() const { return fBytes.data() + fIn; }
+    // To a place within them.
+    void MoveTo(const uint8_t* at) { fAt = size_t(at - fBytes.data()); }
+    // Waits for more bytes; there being none to come is a damaged stream.
+    void AwaitMore() {
+        if (fIn == fBytes.size())
+            ThrowBadStream();
+        const size_t in = (*fArrived)(fIn + 1);
+        if (in <= fIn)
+            ThrowBadStream();
+        fIn = in;
+    }
 
 private:
+    // Within the bytes, as checked before.
+    void Await(size_t bytes) {
+        if (fAt + bytes > fIn) [[unlikely]] {
+            fIn = (*fArrived)(fAt + bytes);
+            if (fAt + bytes > fIn)
+                ThrowBadStream();
+        }
+    }
+
     std::span<const uint8_t> fBytes;
     size_t fAt;
+    // The bytes that have come in.
+    size_t fIn;
+    const KeptWordRecords::Arrived* fArrived;
 };
 
 struct RecordRead {
@@ -91,27 +121,51 @@ RecordRead ReadRecord(Cursor& cursor, const size_t* lengths, std::vector<WordRan
     return read;
 }
 
-// One record passed over as ReadRecord reads it, without keeping anything:
-// `reach` (translation, source) grows to the farthest end of its ranges;
-// whether its shared part is the entry's size. Opening walks a million of
-// them.
-bool SkimRecord(Cursor& cursor, uint64_t reach[2]) {
+// One record passed over as ReadRecord reads it, if it lies whole within
+// [at, end): what follows it, else null. `reach` (translation, source) grows
+// to the farthest end of its ranges; `entrySized` is whether its shared part
+// is the entry's size.
+const uint8_t* SkimWithin(const uint8_t* at, const uint8_t* end, uint64_t reach[2],
+                          bool& entrySized) {
+    auto take = [&](uint32_t& value) {
+        if (end - at < ptrdiff_t(sizeof value))
+            return false;
+        std::memcpy(&value, at, sizeof value);
+        at += sizeof value;
+        return true;
+    };
     for (bool source : {true, false}) {
-        const uint32_t count = cursor.Long();
-        cursor.CheckHolds(count, kRangeBytes);
-        const uint8_t* range = cursor.Here();
+        uint32_t count = 0;
+        if (!take(count) || count > uint64_t(end - at) / kRangeBytes)
+            return nullptr;
         uint64_t farthest = reach[source];
-        for (uint32_t i = 0; i < count; ++i, range += kRangeBytes) {
+        for (uint32_t i = 0; i < count; ++i, at += kRangeBytes) {
             uint32_t startAndLength[2];
-            std::memcpy(startAndLength, range, sizeof startAndLength);
+            std::memcpy(startAndLength, at, sizeof startAndLength);
             farthest = std::max(farthest, uint64_t{startAndLength[0]} + startAndLength[1]);
         }
         reach[source] = farthest;
-        cursor.Skip(count * kRangeBytes);
     }
-    const uint32_t sharedSize = cursor.Long();
-    cursor.Skip(sharedSize);
-    return sharedSize == kSharedPartSize;
+    uint32_t sharedSize = 0;
+    if (!take(sharedSize) || sharedSize > uint64_t(end - at))
+        return nullptr;
+    entrySized = sharedSize == kSharedPartSize;
+    return at + sharedSize;
+}
+
+// One record passed over, without keeping anything: whether its shared part
+// is the entry's size. Opening walks a million of them, so the bytes are
+// read where they lie, and the cursor is asked for more only where a record
+// runs past those that have come.
+bool SkimRecord(Cursor& cursor, uint64_t reach[2]) {
+    for (;;) {
+        bool entrySized = false;
+        if (const uint8_t* next = SkimWithin(cursor.Here(), cursor.ComeEnd(), reach, entrySized)) {
+            cursor.MoveTo(next);
+            return entrySized;
+        }
+        cursor.AwaitMore();
+    }
 }
 
 // One record passed over: whether its ranges lie within `lengths`.
@@ -131,12 +185,12 @@ size_t OffsetOf(uint32_t mark) {
 
 } // namespace
 
-KeptWordRecords::Walked KeptWordRecords::Walk() const {
+KeptWordRecords::Walked KeptWordRecords::Walk(const Arrived& arrived) const {
     Walked walked;
     try {
         if (fBytes.size() > kMostBytes)
             ThrowBadStream();
-        Cursor cursor(fBytes, 0);
+        Cursor cursor(fBytes, 0, &arrived);
         bool first = true;
         uint32_t previous = 0;
         for (uint32_t index = cursor.Long(); index != kEndOfBlocks; index = cursor.Long()) {

@@ -58,8 +58,12 @@ public:
         size_t end = 0;
         std::exception_ptr fault;
     };
-    // Indexes rising, counts within the bytes.
-    Walked Walk() const;
+    // Waits until at least `wanted` bytes are in place, or no more will
+    // come; returns how many are.
+    using Arrived = std::function<size_t(size_t wanted)>;
+    // Indexes rising, counts within the bytes. With `arrived`, the bytes are
+    // still coming in and the walk follows them.
+    Walked Walk(const Arrived& arrived = {}) const;
 
     // What Index asks of the document and tells it.
     struct Indexing {

@@ -3,6 +3,7 @@
 #include "editor/document/checkedstream.h"
 #include "editor/document/findnul.h"
 #include "editor/document/frozensentences.h"
+#include "editor/document/sentencetextlengths.h"
 #include "editor/document/separatedcopy.h"
 #include "editor/document/streamwriter.h"
 #include "editor/document/workspacemessages.h"
@@ -301,7 +302,7 @@ void StreamTextStore(SentenceDatabase& database, bool source, bool writing, Stre
 
 void ReadTextsAndBoundaries(SentenceDatabase& database, Stream& source, Stream& translation,
                             Stream& boundaries, const StoredSentenceStates& states,
-                            const TextProgress& progress) {
+                            const TextProgress& progress, SentenceTextLengths* lengths) {
     // The ends come first, so that the separators go into the texts as they
     // are read.
     StoredEnds ends;
@@ -320,6 +321,9 @@ void ReadTextsAndBoundaries(SentenceDatabase& database, Stream& source, Stream& 
     // A sentence just made has no manual end to keep its end check off:
     // its stored flags, or none, are its flags.
     database.SplitAtSeparators(srcSeparators, trgSeparators, states.flags, states.flags2);
+    // The copies left no NUL but the separators.
+    if (lengths && size_t(database.GetSentenceCount()) == splits + 1)
+        *lengths = SentenceTextLengths(database, srcSeparators, trgSeparators);
     // Filling the stores is no edit of the user's.
     SentenceInfo& first = database.GetSentence(0);
     first.SetNeedsEndCheck(false);

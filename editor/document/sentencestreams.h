@@ -19,6 +19,7 @@
 // work can show how far it has come.
 using TextProgress = std::function<void(size_t units)>;
 
+class SentenceTextLengths;
 class StreamWriter;
 struct FrozenSentences;
 
@@ -59,10 +60,13 @@ void LogDamagedSentenceStates(const StoredSentenceStates& states);
 // side's text is read with its separators put in place on the way, and the
 // sentences are made at once, each with its stored flags as the two reads
 // of the flags streams below, one after the other, would leave them. The
-// same errors as the texts and the boundaries apart.
+// same errors as the texts and the boundaries apart. Given `lengths`, it
+// gets the sentences' text lengths where the sentences were made from the
+// stored ends, which costs nothing then (else it is left empty).
 void ReadTextsAndBoundaries(SentenceDatabase& database, Stream& source, Stream& translation,
                             Stream& boundaries, const StoredSentenceStates& states = {},
-                            const TextProgress& progress = {});
+                            const TextProgress& progress = {},
+                            SentenceTextLengths* lengths = nullptr);
 // Entries past the last sentence are ignored.
 void StreamSentenceState(SentenceDatabase& database, bool writing, Stream& stream);
 void StreamSentenceState2(SentenceDatabase& database, bool writing, Stream& stream);

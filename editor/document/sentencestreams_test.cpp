@@ -4,6 +4,7 @@
 #include "editor/document/sentencestreams.h"
 
 #include "editor/document/sentencedatabase_testing.h"
+#include "editor/document/sentencetextlengths.h"
 #include "editor/document/streamtesting.h"
 #include "editor/document/workerstesting.h"
 #include "editor/document/workspacestreamnames.h"
@@ -37,13 +38,22 @@ protected:
         return w;
     }
     // Reads texts and boundaries into `db`, which holds one empty sentence:
-    // all at once as a workspace opens, or stream by stream.
+    // all at once as a workspace opens, or stream by stream. At once, the
+    // text lengths found on the way must be the sentences' own.
     void ReadTextsAndBoundaries(SentenceDatabase& db, const std::vector<uint8_t>& src,
                                 const std::vector<uint8_t>& trg,
                                 const std::vector<uint8_t>& boundaries, bool atOnce = true) {
         if (atOnce) {
+            SentenceTextLengths lengths;
             ::ReadTextsAndBoundaries(db, *streams.Holding(src), *streams.Holding(trg),
-                                     *streams.Holding(boundaries));
+                                     *streams.Holding(boundaries), {}, {}, &lengths);
+            ASSERT_EQ(lengths.Count(), size_t(db.GetSentenceCount()));
+            for (int32_t i = 0; i < db.GetSentenceCount(); ++i) {
+                size_t found[2];
+                lengths.Of(size_t(i), found);
+                EXPECT_EQ(found[1], db.GetSentence(i).GetTextLength(true)) << "sentence " << i;
+                EXPECT_EQ(found[0], db.GetSentence(i).GetTextLength(false)) << "sentence " << i;
+            }
             return;
         }
         StreamTextStore(db, true, false, *streams.Holding(src));

@@ -66,6 +66,23 @@ std::vector<size_t> LengthsOf(SentenceDatabase& database, bool source) {
     return lengths;
 }
 
+// One side's lengths from its separators: every sentence but the last ends
+// at one.
+std::vector<size_t> LengthsAt(SentenceDatabase& database, bool source,
+                              std::span<const uint32_t> separators) {
+    std::vector<size_t> lengths(separators.size() + 1);
+    size_t start = database.GetSentence(0).GetMarker(source).GetStart();
+    for (size_t i = 0; i < separators.size(); ++i) {
+        lengths[i] = separators[i] > start ? separators[i] - start : 0;
+        start = size_t(separators[i]) + 1;
+    }
+    size_t end = 0;
+    database.GetSentence(int32_t(separators.size())).GetMarker(source).GetRange(&start, &end);
+    end = std::min(end, database.GetTextStore(source).GetLength());
+    lengths.back() = end > start ? end - start : 0;
+    return lengths;
+}
+
 } // namespace
 
 SentenceTextLengths::SentenceTextLengths(SentenceDatabase& database) {
@@ -75,3 +92,9 @@ SentenceTextLengths::SentenceTextLengths(SentenceDatabase& database) {
     fLengths[false] = LengthsOf(database, false);
     fLengths[true] = source.get();
 }
+
+SentenceTextLengths::SentenceTextLengths(SentenceDatabase& database,
+                                         std::span<const uint32_t> srcSeparators,
+                                         std::span<const uint32_t> trgSeparators)
+    : fLengths{LengthsAt(database, false, trgSeparators),
+               LengthsAt(database, true, srcSeparators)} {}

@@ -5,14 +5,25 @@
 // checking its million word records against them.
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 class SentenceDatabase;
 
 class SentenceTextLengths {
 public:
+    // None yet.
+    SentenceTextLengths() = default;
     explicit SentenceTextLengths(SentenceDatabase& database);
+    // The sentences just made at these separators (each side's rising
+    // offsets), in texts whose only NULs they are: a sentence's text runs to
+    // its separator, so none is read.
+    SentenceTextLengths(SentenceDatabase& database, std::span<const uint32_t> srcSeparators,
+                        std::span<const uint32_t> trgSeparators);
 
+    // How many sentences these are of.
+    size_t Count() const { return fLengths[0].size(); }
     // The sentence's (translation, source) lengths.
     void Of(size_t sentence, size_t lengths[2]) const {
         lengths[0] = fLengths[0][sentence];

@@ -160,9 +160,11 @@ void TranslatorAssistantDoc::ReadStreams() {
     LongWork work((StreamBytesLeft(*source) + StreamBytesLeft(*translation)) / 2 + sentences +
                   wordBytes / kWordBytesPerUnit);
     const StoredSentenceStates states = ReadStoredSentenceStates(root);
+    SentenceTextLengths lengths;
     ReadSentencesAside(work, [&](const LongWork::Progress& advance) {
-        ReadTextsAndBoundaries(fDatabase, *source, *translation, *boundaries, states,
-                               [&](size_t units) { advance(units); });
+        ReadTextsAndBoundaries(
+            fDatabase, *source, *translation, *boundaries, states,
+            [&](size_t units) { advance(units); }, wordRecords ? &lengths : nullptr);
     });
     bool engineRead = false;
     ReadOptionalStream(root, kEngineInfo3Stream,
@@ -175,8 +177,9 @@ void TranslatorAssistantDoc::ReadStreams() {
         ReadOptionalStream(root, kPOSSettingsInfoStream,
                            [&](Stream& stream) { StreamPOSSettings(fDatabase, false, stream); });
         if (wordRecords)
-            wordRecords->Keep(fDatabase,
-                              [&](uint64_t bytes) { advance(bytes / kWordBytesPerUnit); });
+            wordRecords->Keep(
+                fDatabase, [&](uint64_t bytes) { advance(bytes / kWordBytesPerUnit); },
+                std::move(lengths));
     });
     LogDamagedSentenceStates(states);
     bool layoutRead = false;

@@ -13,10 +13,12 @@ bool ReadWorkspaceContent(Storage& root, WorkspaceContent& w) {
     // The word records are read aside while the texts are.
     const std::unique_ptr<DictionarySourcesReading> wordRecords =
         DictionarySourcesReading::Start(root);
+    SentenceTextLengths lengths;
     try {
         ReadTextsAndBoundaries(w.db, *OpenWorkspaceStream(root, kSrcTextStream),
                                *OpenWorkspaceStream(root, kTrgTextStream),
-                               *OpenWorkspaceStream(root, kSentenceBoundariesStream), states);
+                               *OpenWorkspaceStream(root, kSentenceBoundariesStream), states, {},
+                               wordRecords ? &lengths : nullptr);
         for (const char16_t* engine : {kEngineInfo3Stream, kEngineInfoStream}) {
             ReadOptionalStream(root, engine, [](Stream& s) {
                 ReadWideStringFromStream(s);
@@ -29,7 +31,7 @@ bool ReadWorkspaceContent(Storage& root, WorkspaceContent& w) {
     ReadOptionalStream(root, kPOSSettingsInfoStream,
                        [&](Stream& s) { StreamPOSSettings(w.db, false, s); });
     if (wordRecords)
-        wordRecords->Keep(w.db, {});
+        wordRecords->Keep(w.db, {}, std::move(lengths));
     LogDamagedSentenceStates(states);
     ReadOptionalStream(root, kLayoutInfoStream, [&](Stream& s) { w.layout = ReadLayoutStream(s); });
     ReadOptionalStream(root, kDictionaryNamesStream,
