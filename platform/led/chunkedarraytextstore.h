@@ -166,10 +166,6 @@ public:
     void PreRemoveMarker(Marker* marker);
     void SetMarkerRange(Marker* marker, size_t start, size_t end);
     size_t GetMarkerCount() const { return fMarkers.Size(); }
-    // Every marker and its range, in start order, in one pass.
-    void VisitMarkersInOrder(const std::function<void(const Marker*, MarkerRange)>& visit) const {
-        fMarkers.VisitInOrder(visit);
-    }
     // Appends, in start order, the non-empty markers that share a position
     // with [from, to) (that hold `from` when from == to), only those of
     // `owner` when one is named. Costs the logarithm of the marker count

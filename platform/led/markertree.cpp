@@ -403,14 +403,6 @@ template <class Visit> void MarkerTree::ForEachInOrder(Visit visit) const {
     walk(walk, fRoot, fRootOrigin);
 }
 
-void MarkerTree::VisitInOrder(const std::function<void(const Marker*, MarkerRange)>& visit) const {
-    // Gaps that EraseToGap left are passed over.
-    ForEachInOrder([&](const Marker* marker, size_t start, size_t end) {
-        if (marker != nullptr)
-            visit(marker, {start, end});
-    });
-}
-
 // The leaf where Insert would put a marker starting at `start`, its origin,
 // and the start from which markers go to the leaves after it.
 MarkerTreeLeaf* MarkerTree::FindLeaf(size_t start, size_t* origin, size_t* limit) const {

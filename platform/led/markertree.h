@@ -18,7 +18,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -84,10 +83,6 @@ public:
     // the first question about a leaf also walks up to a node not asked
     // about since. Not for several threads at once: answers keep origins.
     MarkerRange GetRange(const Marker* marker) const;
-
-    // Calls `visit` with every marker and its range in start order, in one
-    // pass over the leaves: for questions about all of them at once.
-    void VisitInOrder(const std::function<void(const Marker*, MarkerRange)>& visit) const;
 
     // Appends, in start order, every marker with start <= to and end >= from.
     void CollectTouched(size_t from, size_t to, std::vector<Marker*>& out) const;
