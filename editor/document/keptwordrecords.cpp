@@ -121,49 +121,64 @@ RecordRead ReadRecord(Cursor& cursor, const size_t* lengths, std::vector<WordRan
     return read;
 }
 
-// One record passed over as ReadRecord reads it, if it lies whole within
-// [at, end): what follows it, else null. `reach` (translation, source) grows
-// to the farthest end of its ranges; `entrySized` is whether its shared part
-// is the entry's size.
-const uint8_t* SkimWithin(const uint8_t* at, const uint8_t* end, uint64_t reach[2],
-                          bool& entrySized) {
+// Records passed over as ReadRecord reads them, up to `count` and as many
+// as lie whole within [at, end); `at` moves past them. `reach` (translation,
+// source) grows to the farthest end of their ranges; `entrySized` stays true
+// while each shared part is the entry's size. Returns how many were passed.
+uint32_t SkimWithin(const uint8_t*& at, const uint8_t* end, uint32_t count, uint64_t reach[2],
+                    bool& entrySized) {
+    const uint8_t* p = at;
     auto take = [&](uint32_t& value) {
-        if (end - at < ptrdiff_t(sizeof value))
+        if (end - p < ptrdiff_t(sizeof value))
             return false;
-        std::memcpy(&value, at, sizeof value);
-        at += sizeof value;
+        std::memcpy(&value, p, sizeof value);
+        p += sizeof value;
         return true;
     };
-    for (bool source : {true, false}) {
-        uint32_t count = 0;
-        if (!take(count) || count > uint64_t(end - at) / kRangeBytes)
-            return nullptr;
-        uint64_t farthest = reach[source];
-        for (uint32_t i = 0; i < count; ++i, at += kRangeBytes) {
+    // A side's ranges: their count, then start and length pairs.
+    auto ranges = [&](uint64_t& farthest) {
+        uint32_t ranges = 0;
+        if (!take(ranges) || ranges > uint64_t(end - p) / kRangeBytes)
+            return false;
+        for (uint32_t i = 0; i < ranges; ++i, p += kRangeBytes) {
             uint32_t startAndLength[2];
-            std::memcpy(startAndLength, at, sizeof startAndLength);
+            std::memcpy(startAndLength, p, sizeof startAndLength);
             farthest = std::max(farthest, uint64_t{startAndLength[0]} + startAndLength[1]);
         }
-        reach[source] = farthest;
+        return true;
+    };
+    uint64_t translation = reach[0];
+    uint64_t source = reach[1];
+    bool sized = entrySized;
+    uint32_t passed = 0;
+    for (; passed < count; ++passed) {
+        uint32_t sharedSize = 0;
+        if (!ranges(source) || !ranges(translation) || !take(sharedSize) ||
+            sharedSize > uint64_t(end - p))
+            break;
+        sized &= sharedSize == kSharedPartSize;
+        p += sharedSize;
+        at = p;
+        // Only the records passed whole count.
+        reach[0] = translation;
+        reach[1] = source;
+        entrySized = sized;
     }
-    uint32_t sharedSize = 0;
-    if (!take(sharedSize) || sharedSize > uint64_t(end - at))
-        return nullptr;
-    entrySized = sharedSize == kSharedPartSize;
-    return at + sharedSize;
+    return passed;
 }
 
-// One record passed over, without keeping anything: whether its shared part
-// is the entry's size. Opening walks a million of them, so the bytes are
-// read where they lie, and the cursor is asked for more only where a record
-// runs past those that have come.
-bool SkimRecord(Cursor& cursor, uint64_t reach[2]) {
+// `count` records passed over, without keeping anything: whether each
+// shared part is the entry's size. Opening walks a million of them, so the
+// bytes are read where they lie, and the cursor is asked for more only where
+// a record runs past those that have come.
+bool SkimRecords(Cursor& cursor, uint32_t count, uint64_t reach[2]) {
+    bool entrySized = true;
     for (;;) {
-        bool entrySized = false;
-        if (const uint8_t* next = SkimWithin(cursor.Here(), cursor.ComeEnd(), reach, entrySized)) {
-            cursor.MoveTo(next);
+        const uint8_t* at = cursor.Here();
+        count -= SkimWithin(at, cursor.ComeEnd(), count, reach, entrySized);
+        cursor.MoveTo(at);
+        if (count == 0)
             return entrySized;
-        }
         cursor.AwaitMore();
     }
 }
@@ -171,7 +186,7 @@ bool SkimRecord(Cursor& cursor, uint64_t reach[2]) {
 // One record passed over: whether its ranges lie within `lengths`.
 bool RecordWithin(Cursor& cursor, const size_t lengths[2]) {
     uint64_t reach[2] = {0, 0};
-    SkimRecord(cursor, reach);
+    SkimRecords(cursor, 1, reach);
     return reach[0] <= lengths[0] && reach[1] <= lengths[1];
 }
 
@@ -200,9 +215,7 @@ KeptWordRecords::Walked KeptWordRecords::Walk(const Arrived& arrived) const {
             const uint32_t count = cursor.Long();
             cursor.CheckHolds(count, kRecordBytes);
             uint64_t reach[2] = {0, 0};
-            bool entrySized = true;
-            for (uint32_t i = 0; i < count; ++i)
-                entrySized &= SkimRecord(cursor, reach);
+            const bool entrySized = SkimRecords(cursor, count, reach);
             // Empty blocks take no room here, however many a damaged stream holds.
             if (count > 0)
                 walked.blocks.push_back(
@@ -276,7 +289,6 @@ std::span<const uint8_t> KeptWordRecords::Block(uint32_t mark) const {
     Cursor cursor(fBytes, OffsetOf(mark));
     const uint32_t count = cursor.Long();
     uint64_t reach[2] = {0, 0};
-    for (uint32_t i = 0; i < count; ++i)
-        SkimRecord(cursor, reach);
+    SkimRecords(cursor, count, reach);
     return fBytes.subspan(OffsetOf(mark), cursor.At() - OffsetOf(mark));
 }

@@ -9,10 +9,10 @@
 #include "platform/com/hresultexception.h"
 
 bool ReadWorkspaceContent(Storage& root, WorkspaceContent& w) {
-    const StoredSentenceStates states = ReadStoredSentenceStates(root);
-    // The word records are read aside while the texts are.
+    // The word records are read aside while the rest is.
     const std::unique_ptr<DictionarySourcesReading> wordRecords =
         DictionarySourcesReading::Start(root);
+    const StoredSentenceStates states = ReadStoredSentenceStates(root);
     SentenceTextLengths lengths;
     try {
         ReadTextsAndBoundaries(w.db, *OpenWorkspaceStream(root, kSrcTextStream),
