@@ -3,7 +3,9 @@
 // program opens the shared settings through QnSettingsDesk.Application; the
 // user makes the English font larger and switches the Word add-in on, with
 // the keyboard, and presses OK; the editor's panes follow the new font by
-// their registry watcher. Pictures of the screen go to the build folder.
+// their registry watcher. The UI language switched from a shell with QnReg,
+// as the README shows: the next program that starts speaks it. Pictures of
+// the screen go to the build folder.
 
 #include "framework/commonpreffiles.h"
 #include "framework/fontprefs.h"
@@ -22,6 +24,7 @@
 #include <QImage>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -186,4 +189,48 @@ TEST_F(SettingsDesktopTest, ARunningEditorFollowsTheFontChosenOnTheSheet) {
     // The sheet took the keys in order: the box before OK.
     EXPECT_EQ(RecordedStandInCalls("WordAddin"), std::vector<std::string>{"Register"});
     EXPECT_EQ(ReadInstalledRecord("Word2002"), 1);
+}
+
+TEST_F(SettingsDesktopTest, TheRegistryCommandSwitchesTheLanguageOfTheNextProgram) {
+    const std::string key = "HKCU\\Software\\Varnel\\Quorin\\CommonPreferences";
+    struct Case {
+        const char* label;
+        std::vector<std::vector<std::string>> values;
+        const char* locale;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"english",
+         {{"/v", "UseOSUserDefaultUILanguage", "/t", "REG_DWORD", "/d", "0"},
+          {"/v", "CurrentUILanguage", "/d", "English"}},
+         "ja_JP.UTF-8",
+         "Varnel Ryx Shared Options Editor"},
+        {"japanese_locale",
+         {{"/v", "UseOSUserDefaultUILanguage", "/t", "REG_DWORD", "/d", "1"}},
+         "ja_JP.UTF-8",
+         "Varnel Ryx 共通環境設定"},
+        {"english_locale", {}, "en_GB.UTF-8", "Varnel Ryx Shared Options Editor"},
+    };
+    const char* locale = std::getenv("LC_ALL");
+    const std::string previousLocale = locale ? locale : "";
+    for (const Case& c : cases) {
+        for (std::vector<std::string> arguments : c.values) {
+            arguments.insert(arguments.begin(), {"add", key});
+            arguments.push_back("/f");
+            EXPECT_EQ(ChildProcess(QNREG, arguments).wait(), 0) << c.label;
+        }
+        setenv("LC_ALL", c.locale, 1);
+        ChildProcess& sheet = desktop->Start(SETTINGS_PROGRAM);
+        const uint32_t window = desktop->WaitForWindow(sheet.pid(), c.title);
+        EXPECT_NE(window, 0u) << c.label << ": the sheet speaks the language set";
+        if (window)
+            painted(window, std::string("settings_desktop_language_") + c.label + ".png");
+        kill(sheet.pid(), SIGTERM);
+        EXPECT_TRUE(sheet.waitFor(kTimeoutMs).has_value()) << c.label;
+    }
+    if (previousLocale.empty())
+        unsetenv("LC_ALL");
+    else
+        setenv("LC_ALL", previousLocale.c_str(), 1);
+    EXPECT_EQ(ChildProcess(QNREG, {"delete", key, "/v", "CurrentUILanguage", "/f"}).wait(), 0);
 }

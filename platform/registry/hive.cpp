@@ -170,9 +170,15 @@ int64_t Hive::keyOf(int64_t row) const {
     return row == kRootKey ? kRootKey : (generation_ << kGenerationShift) | row;
 }
 
+std::string Hive::problem() {
+    std::lock_guard lock(mutex_);
+    return problem_;
+}
+
 void Hive::open() {
     db_.reset();
     std::string problem;
+    problem_.clear();
     try {
         if (openSound(problem))
             return;
@@ -187,10 +193,10 @@ void Hive::open() {
         openInMemory(problem.empty() ? e.what() : problem + "; " + e.what());
         return;
     }
-    if (!problem.empty())
-        std::fprintf(stderr,
-                     "registry: the hive file %s %s and a new, empty hive was made in its place\n",
-                     file_.c_str(), problem.c_str());
+    if (!problem.empty()) {
+        problem_ = problem + " and a new, empty hive was made in its place";
+        std::fprintf(stderr, "registry: the hive file %s %s\n", file_.c_str(), problem_.c_str());
+    }
 }
 
 void Hive::openDatabase(int flags) {
@@ -351,6 +357,7 @@ bool Hive::moveAside(std::string& problem) {
 }
 
 void Hive::openInMemory(const std::string& reason) {
+    problem_ = "cannot be used (" + reason + "); settings are kept in memory";
     std::fprintf(stderr,
                  "registry: cannot use the hive file %s (%s); settings are kept in memory "
                  "until the program ends\n",

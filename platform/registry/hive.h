@@ -50,6 +50,9 @@ public:
     Hive& operator=(const Hive&) = delete;
 
     const std::filesystem::path& file() const { return file_; }
+    // What was wrong with the file at its last opening and what became of
+    // it ("is damaged; it was moved to ..."); empty when it was sound or new.
+    std::string problem();
 
     // Notes that the hive file, as it is now, is sound, so that the next
     // opening need not check it through (closing the hive does the same).
@@ -141,4 +144,5 @@ private:
     std::optional<FileIdentity> damaged_;
     int64_t generation_ = 0;
     bool opened_ = false;
+    std::string problem_;
 };
