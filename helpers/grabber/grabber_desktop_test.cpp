@@ -6,6 +6,7 @@
 #include "framework/selectionsniffer.h"
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
+#include "platform/com/classesroot.h"
 #include "platform/com/combstr.h"
 #include "platform/com/comptr.h"
 #include "platform/testing/coreapplication.h"
@@ -79,6 +80,13 @@ protected:
 
     std::unique_ptr<VirtualDesktop> screen;
 };
+
+TEST_F(GrabberDesktopTest, RegistrationDescribesTheProgIdsAndTheClass) {
+    for (const char16_t* progId : {u"QnGrabber.Application", u"QnGrabber.Application.1"})
+        EXPECT_EQ(ClassesRoot::ReadDefault(progId), u"Varnel ZtDezerivar Irareda");
+    EXPECT_EQ(ClassesRoot::ReadDefault(u"CLSID\\{101179D2-35B1-4660-A4A1-CA0F35879B8A}"),
+              u"Varnel ZtDezerivar Irareda Class");
+}
 
 TEST_F(GrabberDesktopTest, SelectionsOfAGtkAndAQtEditorComeBackAndTheClipboardStays) {
     struct Case {

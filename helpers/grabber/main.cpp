@@ -46,7 +46,10 @@ int main(int argc, char** argv) {
     const int result = application.Run();
     if (unregister)
         RemoveCopyCommands();
-    else if (reg)
+    else if (reg) {
         WriteDefaultCopyCommands();
+        if (result == 0 && !DescribeSelectionSnifferClassKey())
+            return 1;
+    }
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include "helpers/grabber/clipboardkeeper.h"
 #include "helpers/grabber/selectiongrab.h"
+#include "platform/com/classesroot.h"
+#include "platform/com/classregistration.h"
 
 #include <cstdio>
 
@@ -32,6 +34,11 @@ ServerClass SelectionSnifferClass() {
                             u"QnGrabber.Application"};
     serverClass.typeLibrary = LIBID_SELECTIONSNIFFERLib;
     return serverClass;
+}
+
+bool DescribeSelectionSnifferClassKey() {
+    return ClassesRoot::WriteDefault(ClassKeyName(CLSID_SelectionSniffer),
+                                     u"Varnel ZtDezerivar Irareda Class") == ERROR_SUCCESS;
 }
 
 ServerRegistration GrabberRegistration() {

@@ -19,5 +19,9 @@ public:
     HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
 };
 
+// The ProgIDs' description; the class key's own says " Class" after it.
 ServerClass SelectionSnifferClass();
+// Writes the class key's description over the ProgIDs' that registration
+// gave it; false when it cannot.
+bool DescribeSelectionSnifferClassKey();
 ServerRegistration GrabberRegistration();
