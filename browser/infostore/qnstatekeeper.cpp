@@ -51,10 +51,13 @@ HRESULT unregisterServer() {
 }
 
 // Ends the loop when the store is still unused; a client that came back
-// meanwhile keeps the program.
-void quitWhenUnused(StateKeeperModule& module) {
+// meanwhile keeps the program. The defaults are saved before the class's
+// name is given up: a client that comes after that starts a new server,
+// which reads them.
+void quitWhenUnused(StateKeeperModule& module, StoreClassFactory& factory) {
     if (module.LockCount() != 0)
         return;
+    factory.SaveDefaults();
     CoSuspendClassObjects();
     if (module.LockCount() == 0) {
         QCoreApplication::quit();
@@ -75,13 +78,17 @@ int main(int argc, char** argv) {
         CoUninitialize();
         return SUCCEEDED(hr) ? 0 : 1;
     }
-    StateKeeperModule module([&module] {
-        QMetaObject::invokeMethod(QCoreApplication::instance(),
-                                  HandedOverCall([&module] { quitWhenUnused(module); }),
+    StoreClassFactory* served = nullptr;
+    StateKeeperModule module([&module, &served] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), HandedOverCall([&module, &served] {
+                                      if (served)
+                                          quitWhenUnused(module, *served);
+                                  }),
                                   Qt::QueuedConnection);
     });
-    module.StartMonitor();
     ComPtr<StoreClassFactory> factory = MakeComObject<StoreClassFactory>(module);
+    served = factory.get();
+    module.StartMonitor();
     DWORD cookie = 0;
     if (FAILED(CoRegisterClassObject(CLSID_IEInfoServer, factory->unknown(), CLSCTX_LOCAL_SERVER,
                                      REGCLS_MULTIPLEUSE, &cookie))) {
@@ -92,8 +99,8 @@ int main(int argc, char** argv) {
     if (line.embedding)
         QuitWhenUnclaimed([] { QCoreApplication::quit(); });
     const int result = application.exec();
-    // The defaults are saved while the class is still ours: a client that
-    // comes meanwhile waits for the name and starts a server that reads them.
+    // Saved here as well for a loop that ended otherwise (a server that no
+    // client claimed).
     factory->Shutdown();
     CoRevokeClassObject(cookie);
     CoUninitialize();

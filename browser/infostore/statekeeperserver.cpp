@@ -97,10 +97,14 @@ HRESULT StoreClassFactory::LockServer(BOOL lock) {
     return S_OK;
 }
 
+void StoreClassFactory::SaveDefaults() {
+    SaveStoreDefaults(*store_);
+}
+
 void StoreClassFactory::Shutdown() {
     if (stopped_)
         return;
     stopped_ = true;
-    SaveStoreDefaults(*store_);
+    SaveDefaults();
     store_->ReleaseLocator();
 }

@@ -50,6 +50,9 @@ public:
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override;
     HRESULT LockServer(BOOL lock) override;
 
+    // Saves the store's pair and view type as the defaults of the next
+    // server.
+    void SaveDefaults();
     // Saves the defaults and releases the engine locator; later
     // CreateInstance calls fail.
     void Shutdown();
