@@ -265,16 +265,17 @@ HRESULT IEBasicCommand::PerformCommand() {
         return E_INVALIDARG;
     try {
         std::u16string url;
-        if (ProxyPrefs::ProxyEnabled()) {
+        const bool proxied = ProxyPrefs::ProxyEnabled();
+        const int port = proxied || NeedsProxyPort() ? GetProxyPort() : 0;
+        if (port < 0)
+            return retryWhenListening() ? S_OK : E_FAIL;
+        portTries_ = 0;
+        if (proxied) {
             ComBstr location;
             if (HRESULT hr = browser_->get_LocationURL(location.put()); FAILED(hr))
                 return hr;
-            url = MungeProxiedURL(PrivateFormOfURL(location.str()));
+            url = LocalhostFormOfURL(MungeProxiedURL(PrivateFormOfURL(location.str())), port);
         } else {
-            const int port = NeedsProxyPort() ? GetProxyPort() : 0;
-            if (port < 0)
-                return retryWhenListening() ? S_OK : E_FAIL;
-            portTries_ = 0;
             std::lock_guard lock(pageLock_);
             url = MakeNavigationURL(browser_.get(), *this, port);
         }

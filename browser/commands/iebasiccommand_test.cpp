@@ -216,6 +216,27 @@ TEST_F(PageCommands, TheToolbarsCommandSendsThePageWithItsFramesThroughTheWebTra
     EXPECT_EQ(command->SetSite(nullptr), S_OK);
 }
 
+// A browser that sends all its requests through the web translator goes to
+// the page's own name in the command's form, which the web translator
+// fetches afresh; browsers take no "|" in a host name.
+TEST_F(PageCommands, ABrowserUsingTheWebTranslatorAsItsProxyGoesToThePagesNameInTheForm) {
+    HTTPProxyMainPrefFile().SetLong("ProxyEnabled", 1);
+    ComPtr<TranslatePageCommandTarget> translate = MakeComObject<TranslatePageCommandTarget>();
+    ASSERT_EQ(translate->SetSite(siteOfBrowser().get()), S_OK);
+    ASSERT_EQ(exec(*translate), S_OK);
+    const std::u16string port = QString::number(GetProxyPort()).toStdU16String();
+    EXPECT_EQ(navigation(),
+              u"http://translatepage--site-test.localhost:" + port + u"/dir/index.html");
+    translate->SetSite(nullptr);
+
+    ComPtr<NoTranslatePageCommandTarget> back = MakeComObject<NoTranslatePageCommandTarget>();
+    ASSERT_EQ(back->SetSite(siteOfBrowser().get()), S_OK);
+    ASSERT_EQ(exec(*back), S_OK);
+    EXPECT_EQ(navigation(2),
+              u"http://untranslated--site-test.localhost:" + port + u"/dir/index.html");
+    back->SetSite(nullptr);
+}
+
 TEST_F(PageCommands, APageStillLoadingIsTranslatedWhenItCompletes) {
     frameLoading_ = true;
     ComPtr<TranslatePageCommandTarget> command = MakeComObject<TranslatePageCommandTarget>();

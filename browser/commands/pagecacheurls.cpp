@@ -71,6 +71,20 @@ std::u16string BuildProxiedURL(const std::u16string& url, const std::u16string& 
     return JoinURL(parts);
 }
 
+std::u16string LocalhostFormOfURL(const std::u16string& url, int port) {
+    const URLParts parts = SplitURL(url);
+    if (port <= 0 || parts.host.find(u'|') == std::u16string::npos || !isAscii(parts.host))
+        return url;
+    std::string field = narrow(parts.host);
+    if (parts.hasPort)
+        field += ":" + std::to_string(parts.port);
+    const std::string name = LocalhostNameOf(field);
+    if (name.empty())
+        return url;
+    const std::u16string path = parts.path.empty() ? u"/" : parts.path;
+    return u"http://" + std::u16string(name.begin(), name.end()) + u":" + IntToWString(port) + path;
+}
+
 bool RewriteCachedFrameURLs(std::u16string& text, const std::u16string& tag,
                             const std::u16string& command) {
     const std::u16string opening = u"|" + PageCacheMarker();

@@ -22,6 +22,11 @@ std::u16string BuildPageCacheURL(const std::u16string& name, const std::u16strin
 // the command alone.
 std::u16string BuildProxiedURL(const std::u16string& url, const std::u16string& command);
 
+// A proxied-form address in the form browsers accept, which refuse "|" in
+// host names: the page's name under ".localhost" that carries its fields,
+// at the web translator's port. Other addresses as they are.
+std::u16string LocalhostFormOfURL(const std::u16string& url, int port);
+
 // The page-cache URLs that frame sources of a cached page hold, switched to
 // the new tag and command; false when the text was already current.
 bool RewriteCachedFrameURLs(std::u16string& text, const std::u16string& tag,
