@@ -1,7 +1,7 @@
 // The web translator's options window on real widgets (offscreen) and the
 // test's own registry: what it shows in each language, the mistakes it
 // turns back, and that what it saves changes what a running proxy does
-// with the very next request.
+// with the very next request, a headless Chromium's among them.
 
 #include "webproxy/server/proxyoptionsdialog.h"
 
@@ -9,7 +9,9 @@
 #include "platform/com/apartment.h"
 #include "platform/testing/dialogdriver.h"
 #include "platform/testing/widgetapplication.h"
+#include "webproxy/markup/headlesschromium.h"
 #include "webproxy/server/httpproxytranslationapp.h"
+#include "webproxy/server/localhostname.h"
 #include "webproxy/server/pagemodes.h"
 #include "webproxy/server/proxyoptionsinput.h"
 #include "webproxy/server/proxyserver.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -354,6 +357,40 @@ TEST_F(OptionsWindow, WhatItSavesTheRunningProxyDoesWithTheNextRequest) {
         ASSERT_FALSE(window->isVisible()) << window->Message().toStdString();
         c.check(ask(c.url), true);
     }
+}
+
+TEST_F(OptionsWindow, ABrowsersNextPageFollowsWhatWasSaved) {
+    TestOrigin site(TestOrigin::Page("<html><body><p>A good dog.</p></body></html>"));
+    TestOrigin upstream(
+        TestOrigin::Page("<html><body><p>Through the upstream proxy.</p></body></html>"));
+    ProxyServer proxy(0);
+    const HeadlessChromium browser(proxy.Port());
+    const std::string host = "127.0.0.1:" + std::to_string(site.port());
+
+    open();
+    type(Dialog::IDC_NEVER_TRANSLATE, "127.0.0.1");
+    pressOK();
+    ASSERT_FALSE(window->isVisible()) << window->Message().toStdString();
+    // The translated form of a page never translated is the page as it came.
+    const std::string translated = "http://" + LocalhostNameOf("TranslatePage|" + host) + ":" +
+                                   std::to_string(proxy.Port()) + "/page.html";
+    std::string dom = browser.DumpDom(translated);
+    EXPECT_NE(dom.find("<p>A good dog.</p>"), std::string::npos) << dom;
+    EXPECT_EQ(dom.find("<script"), std::string::npos) << "nothing is written into it";
+
+    open();
+    tick(Dialog::IDC_THROUGH_UPSTREAM, true);
+    type(Dialog::IDC_UPSTREAM_HOST, "127.0.0.1");
+    type(Dialog::IDC_UPSTREAM_PORT, QString::number(upstream.port()));
+    pressOK();
+    ASSERT_FALSE(window->isVisible()) << window->Message().toStdString();
+    dom = browser.DumpDom("http://" + host + "/page.html");
+    EXPECT_NE(dom.find("Through the upstream proxy."), std::string::npos) << dom;
+    // Among the browser's own requests of the moment.
+    const std::vector<OriginRequest> sent = upstream.requests();
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [&](const OriginRequest& request) {
+        return request.requestLine == "GET http://" + host + "/page.html HTTP/1.0";
+    }));
 }
 
 TEST_F(OptionsWindow, ThePortIsWhereTheWebTranslatorListensFromItsNextStart) {
