@@ -2,6 +2,7 @@
 // the extension and the real web translator keeping the pages.
 
 #include "browser/commands/iebasiccommand.h"
+#include "browser/commands/optionscommandtarget.h"
 #include "browser/commands/pagenavigation.h"
 #include "browser/commands/webtranslatorlink.h"
 #include "browser/infostore/ieinfostore.h"
@@ -15,12 +16,14 @@
 #include "platform/testing/childprocess.h"
 #include "platform/testing/dialogdriver.h"
 #include "webproxy/server/httpproxyprefs.h"
+#include "webproxy/server/optionsapplet.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 
 namespace {
@@ -268,6 +271,21 @@ TEST_F(PageCommands, TheUntranslatedCommandReturnsToThePageWithItsScheme) {
     ASSERT_EQ(exec(*command), S_OK);
     EXPECT_EQ(navigation(), u"https://site.test/a.html");
     command->SetSite(nullptr);
+}
+
+TEST_F(PageCommands, TheOptionsCommandOpensTheWebTranslatorsOptionsFromBothPaths) {
+    std::atomic<int> opened{0};
+    OptionsAppletStarter previous = SetOptionsAppletStarter([&] { ++opened; });
+    ComPtr<OptionsCommandTarget> command = MakeComObject<OptionsCommandTarget>();
+    EXPECT_EQ(exec(*command), S_OK);
+    EXPECT_EQ(command->DoTranslateCommand(nullptr), S_OK);
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(extension_.Requests("tab.navigate").empty()) << "the page stays";
+    SetOptionsAppletStarter(previous);
+    // The browser's host has no options program beside it: it is the one
+    // beside the web translator that COM starts.
+    EXPECT_EQ(OptionsProgramPath(),
+              (std::filesystem::path(QNPAGEPROXY).parent_path() / "QnPageProxyOptions").string());
 }
 
 } // namespace

@@ -44,11 +44,13 @@ inline constexpr PageCommandClass kUntranslatedPageClass{
     MakeGuid("{1D7C1A13-8437-4145-8500-691178C21BFB}"),
     u"QnIREzurelationCommand.NoTranslatePageCommandTarget",
     u"Quorin IE NoTranslatePageCommandTarget Class", u"UnTranslated|"};
-// The web translator's options have no window on this system: there is no
-// options command.
+// Opens the web translator's options; it has no command string.
+inline constexpr PageCommandClass kOptionsClass{MakeGuid("{1D7C1A14-8437-4145-8500-691178C21BFB}"),
+                                                u"QnIREzurelationCommand.TranslateOptions",
+                                                u"Quorin IE TranslateOptions Class", u""};
 inline constexpr PageCommandClass kPageCommandClasses[] = {
     kTranslatePageClass, kBothLanguagesPageClass, kHeadingsAndAnchorsPageClass,
-    kUntranslatedPageClass};
+    kUntranslatedPageClass, kOptionsClass};
 
 // The toolbar's group of page commands among the add-in components.
 inline constexpr const char16_t* kPageCommandGroupKey = u"{F1D53742-2FCC-42e4-B645-045BD1C24EEE}";

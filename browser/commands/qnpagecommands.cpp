@@ -4,6 +4,7 @@
 
 #include "browser/commands/contextmenupage.h"
 #include "browser/commands/iebasiccommand.h"
+#include "browser/commands/optionscommandtarget.h"
 #include "framework/uilanguage.h"
 #include "framework/uilanguagepreference.h"
 #include "platform/browser/menuext.h"
@@ -38,11 +39,6 @@ const ToolbarEntry kToolbarEntries[] = {
 std::u16string groupKey() {
     return std::u16string(kAddinComponents) + u"\\" + kPageCommandGroupKey;
 }
-
-// Registered by earlier versions; removed wherever it is found.
-constexpr PageCommandClass kRetiredOptionsClass{MakeGuid("{1D7C1A14-8437-4145-8500-691178C21BFB}"),
-                                                u"QnIREzurelationCommand.TranslateOptions",
-                                                u"Quorin IE TranslateOptions Class", u""};
 
 ServerClass serverClassOf(const PageCommandClass& commandClass) {
     ServerClass serverClass{commandClass.clsid, commandClass.description, commandClass.progId,
@@ -115,6 +111,8 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
         return classObject<TranslateHAndAModePageCommandTarget>(riid, object);
     if (clsid == kUntranslatedPageClass.clsid)
         return classObject<NoTranslatePageCommandTarget>(riid, object);
+    if (clsid == kOptionsClass.clsid)
+        return classObject<OptionsCommandTarget>(riid, object);
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
@@ -132,7 +130,6 @@ HRESULT DllRegisterServer() {
     const std::u16string path = ModulePathOf(reinterpret_cast<const void*>(&DllRegisterServer));
     if (path.empty())
         return SELFREG_E_CLASS;
-    UnregisterServerClass(serverClassOf(kRetiredOptionsClass));
     for (const PageCommandClass& commandClass : kPageCommandClasses) {
         UnregisterServerClass(serverClassOf(commandClass));
         if (HRESULT hr = RegisterInprocServerClass(serverClassOf(commandClass), path); FAILED(hr))
@@ -148,7 +145,6 @@ HRESULT DllRegisterServer() {
 HRESULT DllUnregisterServer() {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, groupKey().c_str());
     unregisterContextMenu();
-    UnregisterServerClass(serverClassOf(kRetiredOptionsClass));
     for (const PageCommandClass& commandClass : kPageCommandClasses)
         UnregisterServerClass(serverClassOf(commandClass));
     UnregisterTypeLibrary(LIBID_IREzurelationExtensionLib, 1, 0);

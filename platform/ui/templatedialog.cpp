@@ -24,11 +24,17 @@ TemplateDialog::TemplateDialog(std::string templateName, QWidget* parent)
     : QDialog(parent), templateName_(std::move(templateName)) {}
 
 int TemplateDialog::DoModal() {
-    if (!BuildFromTemplate(*this, templateName_, [this](int id) { OnCommand(id); }))
+    if (!Create())
         return -1;
+    return exec();
+}
+
+bool TemplateDialog::Create() {
+    if (!BuildFromTemplate(*this, templateName_, [this](int id) { OnCommand(id); }))
+        return false;
     OnCreate();
     OnInitDialog();
-    return exec();
+    return true;
 }
 
 void TemplateDialog::EndDialog(int result) {

@@ -24,6 +24,10 @@ public:
     // Builds the dialog, initialises it and runs it modally: the id it ended
     // with, -1 when its template does not exist.
     virtual int DoModal();
+    // Builds and initialises the dialog without running it, for a dialog
+    // that stays open beside its program's other windows (the caller shows
+    // it; EndDialog hides it). False when its template does not exist.
+    bool Create();
     void EndDialog(int result);
     QWidget* GetDlgItem(int id) const { return ::GetDlgItem(this, id); }
 

@@ -26,6 +26,7 @@
 #include "webproxy/server/httpconnectionthread.h"
 #include "webproxy/server/httpproxyprefs.h"
 #include "webproxy/server/pagecache.h"
+#include "webproxy/server/pagemodes.h"
 #include "webproxy/server/proxyexceptions.h"
 #include "webproxy/server/proxystrings.h"
 #include "webproxy/server/simpleurlfetcher.h"
@@ -36,11 +37,6 @@ std::atomic<LONG> LastPageMode{0};
 
 namespace {
 
-constexpr LONG kUntranslatedMode = 'E';
-constexpr LONG kTranslatedMode = 'J';
-constexpr LONG kBothLanguagesMode = 'B';
-constexpr LONG kHeadingsAndAnchorsMode = 0x486E41;
-constexpr LONG kLastMode = 0x4C415354;
 constexpr UINT kOutputCodePage = 65001;
 
 std::u16string wide(const std::string& bytes) {

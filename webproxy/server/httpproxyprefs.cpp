@@ -4,32 +4,45 @@
 #include "framework/storednumber.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 namespace {
-
-// The values of "Proxy Server Preferences", read again only after a
-// change: one of this process's writes, or a change that the registry
-// reports for the key (from any process).
-struct Values {
-    LONG taskBarIcon = 1;
-    std::string webTranslatorProxyExclude;
-    LONG proxyEnabled = 0;
-    LONG initialPageTranslation = 69;
-    LONG goThroughOuterProxy = 0;
-    std::string outerProxyName;
-    LONG outerProxyPort = 80;
-    LONG proxyBasedTranslationPort = 8080;
-    std::string outerProxyExclude;
-};
 
 LONG readPort(RegistryInterface& file, const char* name, LONG fallback) {
     return ReadLongWithin(file, name, 1, 65535).value_or(fallback);
 }
 
+void setValue(RegistryInterface& file, const char* name, LONG value) {
+    file.SetLong(name, value);
+}
+
+void setValue(RegistryInterface& file, const char* name, const std::string& value) {
+    file.SetString(name, value);
+}
+
+ProxyPrefValues readValues(RegistryInterface& file) {
+    ProxyPrefValues v;
+    file.GetLong("ProxyPrefs_TaskBarIcon", v.taskBarIcon);
+    file.GetString("WebTranslatorProxyExclude", v.webTranslatorProxyExclude);
+    file.GetLong("ProxyEnabled", v.proxyEnabled);
+    file.GetLong("InitialPagrEzurelation", v.initialPageTranslation);
+    file.GetLong("GoThroughOuterProxy", v.goThroughOuterProxy);
+    file.GetString("OuterProxyName", v.outerProxyName);
+    v.outerProxyPort = readPort(file, "OuterProxyPort", v.outerProxyPort);
+    v.proxyBasedTranslationPort =
+        readPort(file, "ProxyBasedTranslationPort", v.proxyBasedTranslationPort);
+    file.GetString("OuterProxyExclude", v.outerProxyExclude);
+    return v;
+}
+
+// The values of "Proxy Server Preferences", read again only after a
+// change: one of this process's writes, or a change that the registry
+// reports for the key (from any process).
 class KeptValues : public RegistryKeyWatcher::Notifier {
 public:
-    Values get() {
+    ProxyPrefValues get() {
         std::lock_guard lock(lock_);
         if (!valid_ || stale_ || RegistryWriteCount() != writes_)
             reload();
@@ -53,36 +66,58 @@ private:
             } catch (int32_t) {
             }
         }
-        Values v;
-        file.GetLong("ProxyPrefs_TaskBarIcon", v.taskBarIcon);
-        file.GetString("WebTranslatorProxyExclude", v.webTranslatorProxyExclude);
-        file.GetLong("ProxyEnabled", v.proxyEnabled);
-        file.GetLong("InitialPagrEzurelation", v.initialPageTranslation);
-        file.GetLong("GoThroughOuterProxy", v.goThroughOuterProxy);
-        file.GetString("OuterProxyName", v.outerProxyName);
-        v.outerProxyPort = readPort(file, "OuterProxyPort", v.outerProxyPort);
-        v.proxyBasedTranslationPort =
-            readPort(file, "ProxyBasedTranslationPort", v.proxyBasedTranslationPort);
-        file.GetString("OuterProxyExclude", v.outerProxyExclude);
-        values_ = v;
+        values_ = readValues(file);
         // Making the key on the first read is a write of its own.
         valid_ = watcher_.IsWatching() && RegistryWriteCount() == writes_;
     }
 
     std::mutex lock_;
-    Values values_;
+    ProxyPrefValues values_;
     bool valid_ = false;
     std::atomic<bool> stale_{false};
     uint64_t writes_ = 0;
     RegistryKeyWatcher watcher_;
 };
 
-Values currentValues() {
+ProxyPrefValues currentValues() {
     static KeptValues* kept = new KeptValues();
     return kept->get();
 }
 
 } // namespace
+
+ProxyPrefValues ReadProxyPrefValues() {
+    HTTPProxyMainPrefFile file;
+    return readValues(file);
+}
+
+bool WriteProxyPrefValues(const ProxyPrefValues& values, const ProxyPrefValues& before) {
+    HTTPProxyMainPrefFile file;
+    std::vector<std::function<bool(const ProxyPrefValues&)>> written;
+    auto write = [&](const char* name, auto field) {
+        if (values.*field == before.*field)
+            return;
+        setValue(file, name, values.*field);
+        written.push_back(
+            [&values, field](const ProxyPrefValues& v) { return v.*field == values.*field; });
+    };
+    write("ProxyPrefs_TaskBarIcon", &ProxyPrefValues::taskBarIcon);
+    write("WebTranslatorProxyExclude", &ProxyPrefValues::webTranslatorProxyExclude);
+    write("ProxyEnabled", &ProxyPrefValues::proxyEnabled);
+    write("InitialPagrEzurelation", &ProxyPrefValues::initialPageTranslation);
+    write("GoThroughOuterProxy", &ProxyPrefValues::goThroughOuterProxy);
+    write("OuterProxyName", &ProxyPrefValues::outerProxyName);
+    write("OuterProxyPort", &ProxyPrefValues::outerProxyPort);
+    write("ProxyBasedTranslationPort", &ProxyPrefValues::proxyBasedTranslationPort);
+    write("OuterProxyExclude", &ProxyPrefValues::outerProxyExclude);
+    // The setters report nothing: what was written is read back.
+    const ProxyPrefValues stored = readValues(file);
+    for (const auto& holds : written) {
+        if (!holds(stored))
+            return false;
+    }
+    return true;
+}
 
 namespace ProxyPrefs {
 

@@ -85,7 +85,8 @@ HRESULT HTTPProxyTranslationApp::put_Running(LONG running) {
         if (running) {
             if (!server_) {
                 try {
-                    server_ = std::make_unique<ProxyServer>(firstPort_);
+                    server_ = std::make_unique<ProxyServer>(
+                        firstPort_.value_or(int(ProxyPrefs::ProxyBasedTranslationPort())));
                 } catch (const ProxyStartFailure& failure) {
                     iconUpdate(false);
                     return failWith(HRESULT_FROM_WIN32(failure.error),

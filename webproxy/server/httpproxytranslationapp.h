@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class HTTPProxyTranslationApp
     : public DispatchObjectOf<IHTTPProxyTranslationApp2, IVrProxyPageCache, ISupportErrorInfo> {
@@ -33,7 +34,8 @@ public:
     HRESULT put_Running(LONG running) override;
     HRESULT get_ServerPort(LONG* port) override;
     // Rebinds a running proxy (an error leaves it where it was); while
-    // stopped, the first port the next start tries. 1 to 65535.
+    // stopped, the first port the next start tries, in place of the port
+    // of the options. 1 to 65535.
     HRESULT put_ServerPort(LONG port) override;
     HRESULT GetPage(BSTR name, BSTR* pageText, BSTR* charSet, BSTR* url) override;
     HRESULT SetPage(BSTR pageText, BSTR charSet, BSTR url, BSTR* name) override;
@@ -42,7 +44,8 @@ public:
     LONG RunningCount() const;
     // Told, after each Running assignment, whether the icon shows.
     std::function<void(bool)> iconUpdater;
-    // The first port a start tries (0: one the system chooses).
+    // The first port a start tries (0: one the system chooses), in place
+    // of the port of the options.
     void SetFirstPort(int port);
 
 private:
@@ -56,7 +59,8 @@ private:
     std::unique_ptr<ProxyServer> server_;
     LONG runningCount_ = 0;
     DWORD activeObjectCookie_ = 0;
-    int firstPort_ = ProxyServer::kDefaultPort;
+    // Unset: the port of the options ("ProxyBasedTranslationPort").
+    std::optional<int> firstPort_;
 };
 
 // Makes every creation request answer the program's one object.

@@ -1,27 +1,48 @@
 #include "webproxy/server/optionsapplet.h"
 
+#include "platform/com/classregistration.h"
 #include "platform/com/guid.h"
-#include "platform/win/directories.h"
+#include "platform/com/localservercommand.h"
+#include "platform/registry/scopedkey.h"
 #include "platform/win/hresult.h"
-
-#include <QProcess>
+#include "webproxy/server/detachedprogram.h"
+#include "webproxy/server/proxyinterfaces.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 namespace {
 
-// The applet is not the suite's: where no control panel runs it, nothing opens.
-void startControlPanelApplet() {
-    char directory[1024] = {};
-    GetSystemDirectoryA(directory, sizeof directory);
-    const std::string applet = std::string(directory) + "\\Varnel Web Translator.cpl";
-    QProcess::startDetached(QStringLiteral("control.exe"), {QString::fromLocal8Bit(applet)});
+constexpr const char* kOptionsProgram = "QnPageProxyOptions";
+
+std::string besideIfThere(const std::filesystem::path& program) {
+    std::error_code error;
+    const std::filesystem::path options = program.parent_path() / kOptionsProgram;
+    return std::filesystem::is_regular_file(options, error) ? options.string() : std::string();
+}
+
+std::string registeredProgram() {
+    ScopedKey server;
+    if (!server.Open(HKEY_CLASSES_ROOT, ClassKeyName(CLSID_WebTranslatorApp) + u"\\LocalServer32"))
+        return {};
+    std::optional<std::u16string> command = server.text(u"");
+    QString program;
+    QStringList arguments;
+    if (!command || !ParseLocalServerCommand(*command, program, arguments))
+        return {};
+    return program.toStdString();
+}
+
+void startOptionsProgram() {
+    const std::string program = OptionsProgramPath();
+    if (program.empty() || !StartDetachedProgram(program, {}))
+        std::fprintf(stderr, "web translator: the options window could not be started\n");
 }
 
 std::mutex starterLock;
 OptionsAppletStarter& starter() {
-    static OptionsAppletStarter current = startControlPanelApplet;
+    static OptionsAppletStarter current = startOptionsProgram;
     return current;
 }
 
@@ -34,6 +55,15 @@ void OpenOptions() {
         start = starter();
     }
     start();
+}
+
+std::string OptionsProgramPath() {
+    std::error_code error;
+    std::string beside = besideIfThere(std::filesystem::read_symlink("/proc/self/exe", error));
+    if (!beside.empty())
+        return beside;
+    const std::string registered = registeredProgram();
+    return registered.empty() ? std::string() : besideIfThere(registered);
 }
 
 OptionsAppletStarter SetOptionsAppletStarter(OptionsAppletStarter next) {

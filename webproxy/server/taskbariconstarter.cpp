@@ -1,24 +1,9 @@
 #include "webproxy/server/taskbariconstarter.h"
 
 #include "platform/win/threadhandover.h"
+#include "webproxy/server/detachedprogram.h"
 
 #include <QCoreApplication>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-// In the icon program's process before it starts: the proxy's sockets (its
-// listener, the browsers' connections) are not the icon's to hold open.
-void closeProxyDescriptorsOnStart() {
-    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
-        return;
-    for (int fd = 3, last = int(sysconf(_SC_OPEN_MAX)); fd < last; ++fd)
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
-}
-
-} // namespace
 
 TaskBarIconStarter::~TaskBarIconStarter() {
     show(false);
@@ -44,7 +29,9 @@ void TaskBarIconStarter::show(bool show) {
     // Its output is nobody's concern; its input is the line to the proxy.
     program_->setStandardOutputFile(QProcess::nullDevice());
     program_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program_->setChildProcessModifier(closeProxyDescriptorsOnStart);
+    // The proxy's sockets (its listener, the browsers' connections) are not
+    // the icon's to hold open.
+    program_->setChildProcessModifier(CloseDescriptorsOnExec);
     program_->start(QCoreApplication::applicationDirPath() + QStringLiteral("/QnPageProxyIcon"),
                     {});
 }

@@ -1,0 +1,11 @@
+// The web translator's options window, a program of its own so that the
+// proxy loads no window system; the options commands start it.
+
+#include "webproxy/server/proxyoptionsapp.h"
+
+int main(int argc, char** argv) {
+    ProxyOptionsInfo info;
+    ProxyOptionsApp app(argc, argv);
+    ProxyOptionsApp::setApplicationName(QStringLiteral("QnPageProxyOptions"));
+    return app.Run();
+}
