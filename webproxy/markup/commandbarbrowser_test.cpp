@@ -1,8 +1,9 @@
 // The command bar in the user's browser: Chromium as a user has it, which
 // opens no window that no click asked for, shows a translated page under
 // its name through the running web translator. One click into the page
-// opens the bar; its buttons switch the page to its other forms. A picture
-// of the page with its bar is left in the build folder.
+// opens the bar; its buttons switch the page to its other forms, and it
+// follows the page to another site. A picture of the page with its bar is
+// left in the build folder.
 
 #include "webproxy/markup/pageformstesting.h"
 
@@ -26,12 +27,15 @@
 
 namespace {
 
-const std::string kPage = "<html><head><title>A good dog</title></head><body>"
-                          "<h1 id=\"heading\">The big dog</h1><p id=\"text\">I see a good dog.</p>"
-                          "<p id=\"end\">The cat is good.</p></body></html>";
-
-void answer(const OriginRequest&, SOCKET client) {
-    SendText(client, TestOrigin::Response(200, "text/html", kPage));
+// A page with a link to another site.
+void answer(int otherPort, SOCKET client) {
+    SendText(client, TestOrigin::Response(
+                         200, "text/html",
+                         "<html><head><title>A good dog</title></head><body>"
+                         "<h1 id=\"heading\">The big dog</h1><p id=\"text\">I see a good dog.</p>"
+                         "<p><a id=\"next\" href=\"http://127.0.0.1:" +
+                             std::to_string(otherPort) +
+                             "/next.html\">The next page</a></p></body></html>"));
 }
 
 class CommandBarInChromium : public testing::Test {
@@ -82,11 +86,12 @@ protected:
         return {};
     }
 
-    bool barIsOpen() {
+    int barsOpen() {
+        int bars = 0;
         for (const QJsonValue& target : chromium.Call("Target.getTargets")["targetInfos"].toArray())
             if (target.toObject()["url"].toString().contains("vrcmd--"))
-                return true;
-        return false;
+                ++bars;
+        return bars;
     }
 
     // A left click at the middle of the element the selector names, as the
@@ -147,7 +152,9 @@ protected:
 
     std::atomic<int> optionsOpened{0};
     StandInForPages engine;
-    TestOrigin origin{answer};
+    TestOrigin other{TestOrigin::Page("<html><body><p>The cat is big.</p></body></html>")};
+    TestOrigin origin{
+        [this](const OriginRequest&, SOCKET client) { answer(other.port(), client); }};
     ProxyServer proxy{0};
     TempDir profile{"commandbar-chromium"};
     ChromiumSession chromium{profile.path().string()};
@@ -160,7 +167,7 @@ TEST_F(CommandBarInChromium, OneClickOpensTheBarWhoseButtonsSwitchThePagesForm) 
     const QString page = openPage(inForm("TranslatePage|"));
     ASSERT_FALSE(waitForText(page, "私見る良い犬。").isEmpty());
     // Loading may not open a window by itself: a browser blocks it.
-    EXPECT_FALSE(barIsOpen());
+    EXPECT_EQ(barsOpen(), 0);
 
     ASSERT_TRUE(click(page, "#text"));
     const std::string proxyPort = ":" + std::to_string(proxy.Port());
@@ -244,6 +251,20 @@ TEST_F(CommandBarInChromium, OneClickOpensTheBarWhoseButtonsSwitchThePagesForm) 
         painter.drawRect(QRect(corner, barImage.size()).adjusted(-1, -1, 1, 1));
     }
     EXPECT_TRUE(picture.save(QString(BUILD_DIR) + "/webproxy_command_bar.png"));
+
+    // A link to another site: the bar follows the page there.
+    ASSERT_TRUE(click(page, "#next"));
+    EXPECT_FALSE(waitForText(page, "猫です大きい。").isEmpty());
+    const std::string otherSite = "127.0.0.1:" + std::to_string(other.port());
+    EXPECT_TRUE(
+        chromium
+            .WaitFor(bar, "location.href == " +
+                              quoted(QString::fromStdString(
+                                  "http://" +
+                                  LocalhostNameOf("vrcmd|translatepageinterlinear|" + otherSite) +
+                                  proxyPort + "/next.html")))
+            .toBool());
+    EXPECT_EQ(barsOpen(), 1);
 
     const QStringList errors = errorsOf(page) + errorsOf(bar);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
