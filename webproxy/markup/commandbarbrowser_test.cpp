@@ -141,6 +141,33 @@ protected:
         return errors;
     }
 
+    // What keeps the bar's buttons from showing in one row in its window,
+    // without scrolling, once its images came; empty when nothing does.
+    std::string barFaults(const QString& bar) {
+        if (!chromium.WaitFor(bar, "[...document.images].every(i => i.complete)").toBool())
+            return "the images never came";
+        const QJsonValue found = chromium.Evaluate(
+            bar, "(() => { const faults = [], tops = new Set(); "
+                 "const d = document.documentElement; "
+                 "if (d.scrollWidth > innerWidth || d.scrollHeight > innerHeight) "
+                 "faults.push(`${d.scrollWidth}x${d.scrollHeight} in a window of "
+                 "${innerWidth}x${innerHeight}`); "
+                 "for (const i of document.images) { "
+                 "const r = i.getBoundingClientRect(); tops.add(r.top); "
+                 "if (!(i.naturalWidth > 0)) faults.push(`${i.alt}: no image`); "
+                 "if (i.title != i.alt) faults.push(`${i.alt}: titled ${i.title}`); "
+                 "if (r.left < 0 || r.top < 0 || r.right > innerWidth || "
+                 "r.bottom > innerHeight) faults.push(`${i.alt}: outside`) } "
+                 "if (tops.size != 1) faults.push(`${tops.size} rows`); "
+                 "return faults })()");
+        if (!found.isArray())
+            return "the bar could not be measured";
+        QStringList faults;
+        for (const QJsonValue& fault : found.toArray())
+            faults << fault.toString();
+        return faults.join("; ").toStdString();
+    }
+
     // The page's text once it holds `text`; empty when it never does.
     QString waitForText(const QString& session, const QString& text) {
         return chromium
@@ -179,6 +206,8 @@ TEST_F(CommandBarInChromium, OneClickOpensTheBarWhoseButtonsSwitchThePagesForm) 
                     .WaitFor(bar, "document.readyState == 'complete' && "
                                   "document.querySelectorAll('img').length == 6")
                     .toBool());
+    // Its images came, and its buttons fit the window the browser gave it.
+    EXPECT_EQ(barFaults(bar), "");
 
     // Every address the bar uses is one the browser took (it would not
     // parse one with "|") and one of the proxy's names at its port.
@@ -234,12 +263,20 @@ TEST_F(CommandBarInChromium, OneClickOpensTheBarWhoseButtonsSwitchThePagesForm) 
                     .WaitFor(page, "location.href == " + quoted(QString::fromStdString(
                                                              inForm("TranslatePageInterlinear|"))))
                     .toBool());
+    EXPECT_TRUE(chromium
+                    .WaitFor(bar,
+                             "location.hostname.startsWith('vrcmd--translatepageinterlinear--') "
+                             "&& document.readyState == 'complete'")
+                    .toBool())
+        << "the bar follows the page to the both-languages form";
 
     // The page and its bar, side by side as a user sees them.
     const std::string pagePicture = (profile / "page.png").string();
     const std::string barPicture = (profile / "bar.png").string();
     ASSERT_TRUE(chromium.Screenshot(page, pagePicture, 800, 360));
-    ASSERT_TRUE(chromium.Screenshot(bar, barPicture, 560, 80));
+    // The bar at the inner size its page asks for; browsers give it more.
+    ASSERT_TRUE(chromium.Screenshot(bar, barPicture, 225, 35));
+    EXPECT_EQ(barFaults(bar), "");
     QImage picture(QString::fromStdString(pagePicture));
     const QImage barImage(QString::fromStdString(barPicture));
     ASSERT_FALSE(picture.isNull() || barImage.isNull());

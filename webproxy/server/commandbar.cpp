@@ -4,6 +4,7 @@
 #include "framework/textconversions.h"
 #include "framework/uilanguage.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
+#include "webproxy/server/commandbarimages.h"
 #include "webproxy/server/errorpage.h"
 #include "webproxy/server/httpconnectionthread.h"
 #include "webproxy/server/optionsapplet.h"
@@ -60,10 +61,11 @@ std::string inAttribute(const std::string& url) {
     return utf8(EscapeHTML(wide1252(url)));
 }
 
+// A button's image, named by its label also where the pointer rests on it.
 std::string image(const std::string& name, const std::string& label, int proxyPort,
                   const char* align = "") {
     return std::string("<IMG ") + align + "src=\"" + atName("prxy|", name, proxyPort) +
-           "\" alt=\"" + label + "\">";
+           "\" alt=\"" + label + "\" title=\"" + label + "\">";
 }
 
 std::string opener(const std::string& address) {
@@ -106,7 +108,10 @@ std::string BuildCommandBarPage(bool netscape6, const std::string& realURL,
     std::string current = prefix.rfind("vrcmd|", 0) == 0 ? prefix.substr(6) : prefix;
     bool spanish = GetUILanguage() == 2;
     std::string page = "<HTML>\n<HEAD>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
-                       "charset=UTF-8\">\n<TITLE> Varnel Web Translator </TITLE>\n</HEAD>\n\n"
+                       "charset=UTF-8\">\n<TITLE> Varnel Web Translator </TITLE>\n"
+                       // The buttons in one row that fits the bar's window.
+                       "<STYLE>body { margin: 3px 4px; white-space: nowrap } "
+                       "img { border: 0; vertical-align: middle }</STYLE>\n</HEAD>\n\n"
                        "<BODY>\n<SCRIPT LANGUAGE=\"JavaScript\">\n"
                        "<!-- hide script from old browsers\n\n";
     // Without the page that opened the bar (closed, or the bar opened by
@@ -186,11 +191,13 @@ void HTTPConnectionThread::ServePrivateResource(const HTTPMessage& request, cons
         writer.WriteHeader("content-length", std::to_string(text.size()));
         writer.Write("\r\n" + text);
     } else {
-        // The program carries no images: every one is empty.
+        // An image the program does not carry is empty, not an error.
+        const std::string_view bytes = FindCommandBarImage(name).value_or(std::string_view());
         writer.Write("HTTP/1.0 200 OK\r\n");
-        writer.WriteHeader("content-length", "0");
+        writer.WriteHeader("content-length", std::to_string(bytes.size()));
         writer.WriteHeader("content-type", "image/gif");
         writer.Write("\r\n");
+        writer.Write(bytes);
     }
     writer.Flush();
     CloseSocket();

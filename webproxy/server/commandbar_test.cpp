@@ -60,10 +60,12 @@ TEST(CommandBarPage, DisablesTheCurrentCommandAndLinksTheOthersUnderNamesBrowser
 
 TEST(CommandBarPage, LabelsFollowTheUILanguage) {
     SetUILanguage(1);
-    EXPECT_NE(BuildCommandBarPage(false, "a.com/", "vrcmd|", 8080).find("alt=\"Translate Page\""),
+    EXPECT_NE(BuildCommandBarPage(false, "a.com/", "vrcmd|", 8080)
+                  .find("alt=\"Translate Page\" title=\"Translate Page\""),
               std::string::npos);
     SetUILanguage(2);
-    EXPECT_NE(BuildCommandBarPage(false, "a.com/", "vrcmd|", 8080).find("alt=\"Traducir Página\""),
+    EXPECT_NE(BuildCommandBarPage(false, "a.com/", "vrcmd|", 8080)
+                  .find("alt=\"Traducir Página\" title=\"Traducir Página\""),
               std::string::npos);
     SetUILanguage(0);
 }

@@ -360,11 +360,23 @@ TEST_F(ProxyTest, PrivateHostsReachTheirAnswers) {
     };
     // And in front of the host, as some browsers send them through the proxy.
     for (bool named : {true, false}) {
-        ProxyAnswer image =
-            named ? atName("prxy|kTranslateHNA.gif") : get("http://prxy|kTranslateHNA.gif/");
-        EXPECT_EQ(image.status, 200) << named;
-        EXPECT_EQ(image.headers["content-type"], "image/gif") << named;
-        EXPECT_EQ(image.headers["content-length"], "0") << named;
+        struct Image {
+            const char* name;
+            bool carried;
+        };
+        // A name the browser lowered finds its image; one the program
+        // does not carry is empty, not an error.
+        for (Image i : {Image{"kTranslateHNA.gif", true}, Image{"ktranslatehnadisabled.gif", true},
+                        Image{"kVarnel", true}, Image{"kNoSuchImage.gif", false}}) {
+            const std::string host = "prxy|" + std::string(i.name);
+            ProxyAnswer image = named ? atName(host) : get("http://" + host + "/");
+            EXPECT_EQ(image.status, 200) << named << i.name;
+            EXPECT_EQ(image.headers["content-type"], "image/gif") << named << i.name;
+            EXPECT_EQ(image.headers["content-length"], std::to_string(image.body.size()))
+                << named << i.name;
+            EXPECT_EQ(image.body.rfind("GIF8", 0) == 0, i.carried) << named << i.name;
+            EXPECT_EQ(image.body.empty(), !i.carried) << named << i.name;
+        }
         ProxyAnswer bad = named ? atName("prxy|.gif") : get("http://prxy|.gif/");
         EXPECT_EQ(bad.status, 400) << named;
         EXPECT_EQ(bad.body, "BAD PRIVATE URL\r\n") << named;
