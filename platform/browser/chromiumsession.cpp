@@ -61,9 +61,10 @@ ChromiumSession::ChromiumSession(const std::string& userDataDir, const std::stri
                                           "--disable-sync",
                                           "--no-first-run",
                                           "--user-data-dir=" + userDataDir,
-                                          "--load-extension=" + extensionDir,
-                                          "--remote-debugging-pipe",
-                                          "about:blank"};
+                                          "--remote-debugging-pipe"};
+    if (!extensionDir.empty())
+        arguments.push_back("--load-extension=" + extensionDir);
+    arguments.push_back("about:blank");
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

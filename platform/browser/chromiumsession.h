@@ -1,7 +1,8 @@
 #pragma once
 // For tests and benchmarks: the user's browser, Chromium, started headless
-// with a profile of its own and our extension loaded unpacked, driven
-// through the DevTools protocol on its pipe (descriptors 3 and 4).
+// with a profile of its own (and, where asked, our extension loaded
+// unpacked), driven through the DevTools protocol on its pipe (descriptors
+// 3 and 4).
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -16,7 +17,8 @@ class ChromiumSession {
 public:
     // The profile lives in `userDataDir` (where Chromium also looks for
     // native messaging host manifests); its messages go to chromium.log there.
-    ChromiumSession(const std::string& userDataDir, const std::string& extensionDir);
+    // Without an extension folder, the browser as a user has it.
+    ChromiumSession(const std::string& userDataDir, const std::string& extensionDir = {});
     // Ends the browser.
     ~ChromiumSession();
     ChromiumSession(const ChromiumSession&) = delete;

@@ -2,10 +2,11 @@
 
 #include "framework/stringhelpers.h"
 
-std::string_view HtmlMarkupSchemeText(); // generated from htmlmarkup.scheme
+// Generated from htmlmarkup.scheme.
+std::optional<std::string_view> EmbeddedMarkupScheme(std::string_view resource);
 
 std::optional<std::string_view> FindMarkupSchemeResource(std::string_view name) {
     if (EqualsIgnoreCaseAscii(name, "HTMLMARKUP") || EqualsIgnoreCaseAscii(name, "HTMLMARKUPJ"))
-        return HtmlMarkupSchemeText();
+        return EmbeddedMarkupScheme("htmlmarkup");
     return std::nullopt;
 }

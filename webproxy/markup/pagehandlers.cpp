@@ -187,11 +187,13 @@ void sendUntranslated(SOCKET client, SimpleURLFetcher& fetcher, const HTTPMessag
 
 } // namespace
 
-std::u16string MakeProxyHeaderHTML(const HTTPMessage& request) {
+std::u16string MakeProxyHeaderHTML(const HTTPConnectionThread& connection,
+                                   const HTTPMessage& request) {
     std::string agent = request.GetHeader("user-agent");
     if (agent.find("MSIE") != std::string::npos)
         return {};
-    return BuildCommandWindowScript(request.GetURL(), agent.find("Netscape6") != std::string::npos);
+    return BuildCommandWindowScript(request.GetURL(), agent.find("Netscape6") != std::string::npos,
+                                    LocalPortOf(connection.clientSocket));
 }
 
 std::string SchemeURLFromName(const std::string& name) {
@@ -216,7 +218,7 @@ StartOfBodyTexts MakeStartOfBodyTexts(const HTTPConnectionThread& connection,
 void ConfigureSinkChain(ProxySinkWithFilterChain& sink, const HTTPConnectionThread& connection,
                         const HTTPMessage& request) {
     const StartOfBodyTexts texts =
-        MakeStartOfBodyTexts(connection, request, MakeProxyHeaderHTML(request));
+        MakeStartOfBodyTexts(connection, request, MakeProxyHeaderHTML(connection, request));
     sink.SetHeaderHTML(texts.headerHTML);
     sink.SetPageURL(texts.pageURL);
     sink.SetProxyURL(texts.proxyURL);
@@ -299,7 +301,7 @@ void HTTPConnectionThread::ServeHeadersAndAnchors(SimpleURLFetcher& fetcher,
     ComPtr<IDispatch> engine = TranslationEngineOwner::Acquire(enginePair);
     LastPageMode = kHeadingsAndAnchorsMode;
     WriteResponseHead(clientSocket, response, pageForm);
-    const std::u16string header = MakeProxyHeaderHTML(request);
+    const std::u16string header = MakeProxyHeaderHTML(*this, request);
     {
         PageReader page(fetcher, response, *markupTags);
         HTMLHandAChain chain(&page.source, &page.scheme, &page.ids, &page.store, engine.get(),
@@ -323,7 +325,7 @@ void HTTPConnectionThread::ServeUntranslatedPage(SimpleURLFetcher& fetcher,
         return RelayResponse(fetcher, request, response);
     WriteResponseHead(clientSocket, response, pageForm);
     sendUntranslated(clientSocket, fetcher, response, *markupTags,
-                     MakeStartOfBodyTexts(*this, request, MakeProxyHeaderHTML(request)));
+                     MakeStartOfBodyTexts(*this, request, MakeProxyHeaderHTML(*this, request)));
     CloseSocket();
 }
 

@@ -20,7 +20,8 @@ class ProxySinkWithFilterChain;
 extern std::atomic<LONG> LastPageMode;
 
 // The command bar script for browsers other than Internet Explorer.
-std::u16string MakeProxyHeaderHTML(const HTTPMessage& request);
+std::u16string MakeProxyHeaderHTML(const HTTPConnectionThread& connection,
+                                   const HTTPMessage& request);
 std::string SchemeURLFromName(const std::string& name);
 
 // The texts of a page's start-of-body filter.

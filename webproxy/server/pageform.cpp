@@ -45,11 +45,16 @@ std::u16string PageForm::AddressOf(const std::u16string& address) const {
 }
 
 std::string PageForm::AddressOf(const std::string& address) const {
+    const std::string inForm = AddressInForm(address);
+    return inForm.empty() ? address : inForm;
+}
+
+std::string PageForm::AddressInForm(const std::string& address) const {
     std::string absolute = address;
     if (absolute.rfind("//", 0) == 0)
         absolute = "http:" + absolute;
     if (IsEmpty() || !StartsWithNoCase(absolute, "http://"))
-        return address;
+        return {};
     std::string scheme, host, path;
     int port = 80;
     bool hasPort = false;
@@ -58,7 +63,7 @@ std::string PageForm::AddressOf(const std::string& address) const {
     std::string named;
     // One of the proxy's own names is in a form already.
     if (host.empty() || !EqualNoCase(scheme, "http") || PrivateHostOfLocalhostName(host, named))
-        return address;
+        return {};
     if (hasPort && port != 80)
         host += ":" + std::to_string(port);
     if (path.empty())
@@ -67,7 +72,7 @@ std::string PageForm::AddressOf(const std::string& address) const {
         return "http://" + fields_ + host + path;
     const std::string name = LocalhostNameOf(fields_ + host);
     if (name.empty())
-        return address;
+        return {};
     return "http://" + name + ":" + std::to_string(localhostPort_) + path;
 }
 

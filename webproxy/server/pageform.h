@@ -27,6 +27,8 @@ public:
     // whose name would be too long, as they are.
     std::u16string AddressOf(const std::u16string& address) const;
     std::string AddressOf(const std::string& address) const;
+    // The same, but empty for an address that has no place in the form.
+    std::string AddressInForm(const std::string& address) const;
 
     // A response head made to fit: a Location to another page in the form,
     // and cookies kept to the one host the browser shows (no Domain).

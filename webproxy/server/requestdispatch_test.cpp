@@ -351,24 +351,62 @@ TEST_F(ProxyTest, AResponseThatBreaksOffEndsTheAnswerInsteadOfCompletingIt) {
 }
 
 TEST_F(ProxyTest, PrivateHostsReachTheirAnswers) {
-    ProxyAnswer image = get("http://prxy|kTranslateHNA.gif/");
-    EXPECT_EQ(image.status, 200);
-    EXPECT_EQ(image.headers["content-type"], "image/gif");
-    EXPECT_EQ(image.headers["content-length"], "0");
-    ProxyAnswer bad = get("http://prxy|.gif/");
-    EXPECT_EQ(bad.status, 400);
-    EXPECT_EQ(bad.body, "BAD PRIVATE URL\r\n");
-    ProxyAnswer bar = get("http://vrcmd|TranslatePage|" + originURL().substr(7));
-    EXPECT_EQ(bar.status, 200);
-    EXPECT_NE(bar.body.find("kTranslatePageDisabled.gif"), std::string::npos);
-    EXPECT_NE(bar.body.find("ShowOptionsDlg|" + OptionsCommandToken() + "|vrcmd|TranslatePage|"),
-              std::string::npos);
-    // Pages shown without the proxy share the proxy's own address: the bar,
-    // and with it the options secret, is not served there.
-    ProxyAnswer direct =
+    const std::string proxyPort = ":" + std::to_string(port());
+    const std::string site = originURL().substr(7, originURL().find('/', 7) - 7);
+    // At the names the bar's page uses, as a browser without the proxy asks.
+    auto atName = [&](const std::string& privateHost, const std::string& path = "/") {
+        return AskProxy(port(), "GET " + path + " HTTP/1.1\r\nHost: " +
+                                    LocalhostNameOf(privateHost) + proxyPort + "\r\n\r\n");
+    };
+    // And in front of the host, as some browsers send them through the proxy.
+    for (bool named : {true, false}) {
+        struct Image {
+            const char* name;
+            bool carried;
+        };
+        // A name the browser lowered finds its image; one the program
+        // does not carry is empty, not an error.
+        for (Image i : {Image{"kTranslateHNA.gif", true}, Image{"ktranslatehnadisabled.gif", true},
+                        Image{"kVarnel", true}, Image{"kNoSuchImage.gif", false}}) {
+            const std::string host = "prxy|" + std::string(i.name);
+            ProxyAnswer image = named ? atName(host) : get("http://" + host + "/");
+            EXPECT_EQ(image.status, 200) << named << i.name;
+            EXPECT_EQ(image.headers["content-type"], "image/gif") << named << i.name;
+            EXPECT_EQ(image.headers["content-length"], std::to_string(image.body.size()))
+                << named << i.name;
+            EXPECT_EQ(image.body.rfind("GIF8", 0) == 0, i.carried) << named << i.name;
+            EXPECT_EQ(image.body.empty(), !i.carried) << named << i.name;
+        }
+        ProxyAnswer bad = named ? atName("prxy|.gif") : get("http://prxy|.gif/");
+        EXPECT_EQ(bad.status, 400) << named;
+        EXPECT_EQ(bad.body, "BAD PRIVATE URL\r\n") << named;
+        ProxyAnswer bar = named ? atName("vrcmd|TranslatePage|" + site, "/page.html")
+                                : get("http://vrcmd|TranslatePage|" + originURL().substr(7));
+        EXPECT_EQ(bar.status, 200) << named;
+        EXPECT_NE(bar.body.find(LocalhostNameOf("prxy|kTranslatePageDisabled.gif")),
+                  std::string::npos)
+            << named;
+        EXPECT_NE(bar.body.find("<A href=\"http://" +
+                                LocalhostNameOf("ShowOptionsDlg|" + OptionsCommandToken() +
+                                                "|vrcmd|TranslatePage|" + site) +
+                                proxyPort + "/page.html\">"),
+                  std::string::npos)
+            << named;
+    }
+    // The bar asked for at the proxy's own address goes to its own name:
+    // pages shown without the proxy share that address, and could read the
+    // options secret there.
+    ProxyAnswer own =
+        AskProxy(port(), "GET /vrcmd|TranslatePage|" + site +
+                             "/page.html HTTP/1.1\r\nHost: 127.0.0.1" + proxyPort + "\r\n\r\n");
+    EXPECT_EQ(own.status, 302);
+    EXPECT_EQ(own.headers["location"], "http://" + LocalhostNameOf("vrcmd|TranslatePage|" + site) +
+                                           proxyPort + "/page.html");
+    EXPECT_EQ(own.body.find(OptionsCommandToken()), std::string::npos);
+    ProxyAnswer foreign =
         AskProxy(port(), "GET /vrcmd|TranslatePage|127.0.0.1/ HTTP/1.1\r\nHost: x\r\n\r\n");
-    EXPECT_EQ(direct.status, 403);
-    EXPECT_EQ(direct.body.find(OptionsCommandToken()), std::string::npos);
+    EXPECT_EQ(foreign.status, 403);
+    EXPECT_EQ(foreign.body.find(OptionsCommandToken()), std::string::npos);
     EXPECT_EQ(origin.requestCount(), 0u);
 }
 
@@ -392,6 +430,22 @@ TEST_F(ProxyTest, TheOptionsOpenOnlyFromTheCommandBarsLink) {
     for (int i = 0; i < 4; ++i)
         chained += "ShowOptionsDlg|" + OptionsCommandToken() + "|";
     EXPECT_EQ(get("http://" + chained + originURL().substr(7)).status, 400);
+
+    // The bar's link under the proxy's name: the options open and the bar
+    // is shown again.
+    const std::string site = originURL().substr(7, originURL().find('/', 7) - 7);
+    auto atName = [&](const std::string& privateHost) {
+        return AskProxy(port(), "GET /page.html HTTP/1.1\r\nHost: " + LocalhostNameOf(privateHost) +
+                                    ":" + std::to_string(port()) + "\r\n\r\n");
+    };
+    const size_t fetched = origin.requestCount();
+    const int openedBefore = opened;
+    EXPECT_EQ(atName("ShowOptionsDlg|vrcmd|UnTranslated|" + site).status, 403);
+    ProxyAnswer named =
+        atName("ShowOptionsDlg|" + OptionsCommandToken() + "|vrcmd|UnTranslated|" + site);
+    EXPECT_EQ(opened, openedBefore + 1);
+    EXPECT_NE(named.body.find("<TITLE> Varnel Web Translator </TITLE>"), std::string::npos);
+    EXPECT_EQ(origin.requestCount(), fetched);
     SetOptionsAppletStarter(previous);
 }
 
