@@ -19,22 +19,33 @@
 
 namespace {
 
-// One desktop and one application for the whole program.
+// One desktop and one application for the whole program, ended by main:
+// an application left to the exit handlers is destroyed after Qt's own
+// globals it still uses.
+struct Session {
+    std::unique_ptr<VirtualDesktop> desktop;
+    std::unique_ptr<QApplication> application;
+};
+
+Session& session() {
+    static Session made;
+    return made;
+}
+
 bool startDesktop() {
-    static std::unique_ptr<VirtualDesktop> desktop;
-    static std::unique_ptr<QApplication> application;
-    if (application)
+    Session& made = session();
+    if (made.application)
         return true;
     if (!VirtualDesktop::Available() || !std::filesystem::exists("/usr/bin/xclip"))
         return false;
-    desktop = std::make_unique<VirtualDesktop>();
-    if (!desktop->ready())
+    made.desktop = std::make_unique<VirtualDesktop>();
+    if (!made.desktop->ready())
         return false;
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     static int argc = 1;
     static char name[] = "desktop_bench";
     static char* argv[] = {name, nullptr};
-    application = std::make_unique<QApplication>(argc, argv);
+    made.application = std::make_unique<QApplication>(argc, argv);
     return true;
 }
 
@@ -88,3 +99,12 @@ void BM_ClipboardChangeNoticed(benchmark::State& state) {
 BENCHMARK(BM_ClipboardChangeNoticed)->PAIRED_BENCHMARK_OPTIONS->Iterations(20)->Repetitions(5);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    session().application.reset();
+    session().desktop.reset();
+    return 0;
+}

@@ -132,8 +132,8 @@ double threadSeconds() {
 
 // One keystroke or caret move of the window beside the plain pane's, each
 // after its untimed preparation, taking turns at going first. Besides the
-// times, the user-interface thread's own time (on a loaded machine it also
-// waits for a processor) and the longest of each.
+// times, the user-interface thread's own time on both sides (on a loaded
+// machine it also waits for a processor) and the longest of ours.
 struct TimedStep {
     std::function<void()> prepare;
     std::function<void()> step;
@@ -158,9 +158,12 @@ void RunTimed(benchmark::State& state, const std::string& baseline, const TimedS
         longestCpu = std::max(longestCpu, used);
         return seconds;
     };
+    double plainCpu = 0;
     auto timePlain = [&] {
         plain.prepare();
+        const double started = threadSeconds();
         plainSeconds += SecondsOf(plain.step);
+        plainCpu += threadSeconds() - started;
     };
     for (auto _ : state) {
         double seconds;
@@ -179,6 +182,7 @@ void RunTimed(benchmark::State& state, const std::string& baseline, const TimedS
     state.counters[baseline + "_ms"] = 1000 * plainSeconds / iterations;
     state.counters["longest_ms"] = 1000 * longest;
     state.counters["thread_cpu_ms"] = 1000 * cpu / iterations;
+    state.counters[baseline + "_thread_cpu_ms"] = 1000 * plainCpu / iterations;
     state.counters["longest_thread_cpu_ms"] = 1000 * longestCpu;
 }
 

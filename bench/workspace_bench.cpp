@@ -245,8 +245,8 @@ struct Fixture {
         // and stops at a counter outside them: every benchmark has every
         // column, what it does not measure not a number.
         const double none = std::numeric_limits<double>::quiet_NaN();
-        for (const char* name :
-             {"input_wait_ms", "longest_event_ms", "heap_mb", "heap_per_char", "all_done_ms"})
+        for (const char* name : {"input_wait_ms", "longest_event_ms", "heap_mb", "heap_per_char",
+                                 "all_done_ms", "ours_cpu_ms", "plain_file_cpu_ms"})
             state.counters.try_emplace(name, none);
         // The content alone writes no engine streams.
         for (const char16_t* name : kWorkspaceStreams)
@@ -280,31 +280,54 @@ void BM_WorkspaceSave(benchmark::State& state) {
     fixture.Report(state, fixture.own);
 }
 
+// The processor time of all the program's threads.
+double ProcessSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // The workspace's streams read and its sentences made, beside the plain
-// file read whole. What each side made is freed outside the clocks.
+// file read whole. What each side made is freed outside the clocks. Beside
+// the times, each side's processor time, all its threads together: on a
+// loaded machine a thread of the open may wait for a processor.
 void BM_WorkspaceOpen(benchmark::State& state) {
     const Fixture& fixture = FixtureOf(size_t(state.range(0)));
     std::unique_ptr<WorkspaceContent> opened;
     std::vector<BYTE> read;
+    double oursCpu = 0;
+    double plainCpu = 0;
+    auto counting = [](double& seconds, auto work) {
+        return [&seconds, work] {
+            const double started = ProcessSeconds();
+            work();
+            seconds += ProcessSeconds() - started;
+        };
+    };
     RunPaired(
         state, "plain_file",
-        [&] {
-            std::shared_ptr<Storage> root;
-            Check(SUCCEEDED(StgOpenStorage(fixture.own.workspace, kReadRootMode, &root)),
-                  "cannot open the workspace");
-            opened = std::make_unique<WorkspaceContent>();
-            Check(ReadWorkspaceContent(*root, *opened), "the workspace did not open");
-        },
-        [&] {
-            ReadPlain(fixture.own.plain, read);
-            Check(read.size() == fixture.own.streams.size(), "the plain file is short");
-        },
+        counting(oursCpu,
+                 [&] {
+                     std::shared_ptr<Storage> root;
+                     Check(SUCCEEDED(StgOpenStorage(fixture.own.workspace, kReadRootMode, &root)),
+                           "cannot open the workspace");
+                     opened = std::make_unique<WorkspaceContent>();
+                     Check(ReadWorkspaceContent(*root, *opened), "the workspace did not open");
+                 }),
+        counting(plainCpu,
+                 [&] {
+                     ReadPlain(fixture.own.plain, read);
+                     Check(read.size() == fixture.own.streams.size(), "the plain file is short");
+                 }),
         [&] {
             Check(opened->db.GetSentenceCount() == fixture.content.db.GetSentenceCount(),
                   "the workspace lost sentences");
             opened.reset();
             read = {};
         });
+    const double iterations = double(state.iterations());
+    state.counters["ours_cpu_ms"] = 1000 * oursCpu / iterations;
+    state.counters["plain_file_cpu_ms"] = 1000 * plainCpu / iterations;
     fixture.Report(state, fixture.own);
 }
 

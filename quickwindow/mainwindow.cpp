@@ -43,6 +43,9 @@ constexpr int kMinimumTrackHeight = 120;
 constexpr int kMinimumPane = 16;
 constexpr int kAccelerators = 128;
 constexpr char kDefaultPair[] = "English to Japanese";
+// How long the translation pane waits for more sentences of a job before it
+// shows those that came.
+constexpr int kShowArrivedAfter = 25;
 constexpr int kChooserPaneWidth = 35;
 
 CommandNames undoNames() {
@@ -87,6 +90,9 @@ MainWindow::MainWindow(SnapraApplication* application, bool owned)
     }
     fEngineOptionsWatcher->Enable(owned && !GetStoreEngineConfigurationLocally());
     fFontWatcher.Enable(true);
+    fShowArrivedTimer.setSingleShot(true);
+    fShowArrivedTimer.setInterval(kShowArrivedAfter);
+    connect(&fShowArrivedTimer, &QTimer::timeout, this, [this] { showArrivedSentences(); });
     registerCommands();
 }
 

@@ -30,6 +30,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -340,8 +341,11 @@ private:
     void TakeJobTranslation(const FlatWordRecords& words, uint32_t consumed,
                             const std::u16string& text) override;
     float JobProgressInterval() const override { return -1.0f; }
-    void NoteJobDone() override { fJobDone = true; }
+    void NoteJobDone() override;
     void NoteJobCallbackFailure() override;
+    // The sentences the job brought since they were last shown, recorded
+    // and added to the translation pane in one edit.
+    void showArrivedSentences();
 
     // Settings.
     bool fSrcFromClipboard = false;
@@ -361,6 +365,17 @@ private:
     bool fWordCorrespondenceEnabled;
     // The running job and the sentences it brought.
     WindowTranslationJob fTranslation;
+    // Sentences of the job not shown yet. Each comes in a turn of the event
+    // loop of its own, and showing each at once would paint the pane after
+    // every one: a burst is shown together a moment after its first came,
+    // or as the job ends.
+    struct ArrivedSentence {
+        FlatWordRecords words;
+        uint32_t consumed;
+        std::u16string translation;
+    };
+    std::vector<ArrivedSentence> fArrivedSentences;
+    QTimer fShowArrivedTimer;
     LONG fStatus = kNoEngine;
     std::string fSourceLanguage;
     std::string fTargetLanguage;

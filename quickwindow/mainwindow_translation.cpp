@@ -148,15 +148,16 @@ void MainWindow::TranslateAtOnce() {
 
 void MainWindow::CancelTranslation() {
     fTranslation.Cancel();
+    fShowArrivedTimer.stop();
+    fArrivedSentences.clear();
     if (fStatus == kTranslating)
         UpdateStatus();
 }
 
 void MainWindow::AppendTranslatedSentence(const FlatWordRecords& words, uint32_t consumed,
                                           const std::u16string& translation) {
-    fTranslation.Record(fEngineSourceText, words, consumed, translation);
-    if (fFrameCreated)
-        PaneAppendText(*GetTranslationPane(), MakeLfLineEnds(translation));
+    fArrivedSentences.push_back({words, consumed, translation});
+    showArrivedSentences();
 }
 
 CorrespondenceFinder MainWindow::MakeCorrespondenceFinder() {
@@ -207,7 +208,32 @@ QString MainWindow::GetStatusText() const {
 
 void MainWindow::TakeJobTranslation(const FlatWordRecords& words, uint32_t consumed,
                                     const std::u16string& text) {
-    AppendTranslatedSentence(words, consumed, text);
+    fArrivedSentences.push_back({words, consumed, text});
+    if (!fShowArrivedTimer.isActive())
+        fShowArrivedTimer.start();
+}
+
+void MainWindow::NoteJobDone() {
+    showArrivedSentences();
+    fJobDone = true;
+}
+
+void MainWindow::showArrivedSentences() {
+    fShowArrivedTimer.stop();
+    std::vector<ArrivedSentence> arrived;
+    arrived.swap(fArrivedSentences);
+    std::u16string shown;
+    try {
+        for (const ArrivedSentence& sentence : arrived) {
+            fTranslation.Record(fEngineSourceText, sentence.words, sentence.consumed,
+                                sentence.translation);
+            shown += MakeLfLineEnds(sentence.translation);
+        }
+        if (fFrameCreated && !shown.empty())
+            PaneAppendText(*GetTranslationPane(), shown);
+    } catch (...) {
+        NoteJobCallbackFailure();
+    }
 }
 
 void MainWindow::NoteJobCallbackFailure() {

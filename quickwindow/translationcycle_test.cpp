@@ -162,6 +162,30 @@ TEST_F(TranslationCycleTest, WriteCharactersRecordsTheRestOfTheSource) {
     EXPECT_EQ(window->GetTranslatedText(), u"Un.\nDeux.");
 }
 
+TEST_F(TranslationCycleTest, AJobsSentencesShowTogetherAndThoseNotShownGoWithTheJob) {
+    window->Prefs().SetLong("AutoTranslate", 0);
+    window->SetSourceText(u"One. Two.");
+    auto callbacks = MakeComObject<MainWindow::MyComboSourceSinkProgressGuy>(
+        window.get(), window->GetEngineSourceText());
+    EXPECT_EQ(callbacks->WriteCharacters(ComBstr(u"Un. ").get()), S_OK);
+    EXPECT_TRUE(window->GetTranslatedText().empty()) << "shown a moment later, with the next";
+    EXPECT_TRUE(window->GetSentences().empty()) << "recorded as it is shown";
+    ASSERT_TRUE(RunEventsUntil([&] { return window->GetTranslatedText() == u"Un. "; }));
+    EXPECT_EQ(window->GetSentences().size(), 1u);
+    EXPECT_EQ(callbacks->WriteCharacters(ComBstr(u"Deux.").get()), S_OK);
+    EXPECT_EQ(callbacks->Done(1), S_OK);
+    EXPECT_EQ(window->GetTranslatedText(), u"Un. Deux.") << "all shown as the job ends";
+
+    window->SetSourceText(u"Three.");
+    callbacks = MakeComObject<MainWindow::MyComboSourceSinkProgressGuy>(
+        window.get(), window->GetEngineSourceText());
+    EXPECT_EQ(callbacks->WriteCharacters(ComBstr(u"Trois.").get()), S_OK);
+    window->CancelTranslation();
+    RunEventsFor(100);
+    EXPECT_TRUE(window->GetTranslatedText().empty()) << "a cancelled job's sentence never shows";
+    EXPECT_TRUE(window->GetSentences().empty());
+}
+
 struct ChunkCase {
     const char* name;
     std::u16string text;

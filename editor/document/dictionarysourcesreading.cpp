@@ -6,6 +6,7 @@
 #include "editor/document/workspacemessages.h"
 #include "editor/document/workspacestreamnames.h"
 #include "platform/com/hresultexception.h"
+#include "platform/win/reusedthreads.h"
 
 #include <algorithm>
 #include <limits>
@@ -26,15 +27,37 @@ DictionarySourcesReading::DictionarySourcesReading(Stream& stream)
         fRoom = room.get();
         fKept = std::make_shared<const KeptWordRecords>(std::move(room), size_t(fSize));
     }
-    fReader = std::thread([this, &stream] { Read(stream); });
+    // Threads of the process's set: making two for every open cost more
+    // than a tenth of a small workspace's open.
+    run([this, &stream] { Read(stream); });
     if (!fKept)
         return;
     try {
-        fWalker = std::thread(
-            [this] { fWalked = fKept->Walk([this](size_t wanted) { return Arrived(wanted); }); });
+        run([this] { fWalked = fKept->Walk([this](size_t wanted) { return Arrived(wanted); }); });
     } catch (...) {
-        fReader.join();
+        Wait();
         throw;
+    }
+}
+
+void DictionarySourcesReading::run(std::function<void()> work) {
+    {
+        const std::lock_guard lock(fMutex);
+        ++fRunning;
+    }
+    const bool started = RunOnReusedThread([this, work = std::move(work)] {
+        work();
+        // Told under the lock: the waiter may free this as soon as it has it.
+        const std::lock_guard lock(fMutex);
+        --fRunning;
+        fCame.notify_all();
+    });
+    if (!started) {
+        {
+            const std::lock_guard lock(fMutex);
+            --fRunning;
+        }
+        throw HResultException(E_OUTOFMEMORY);
     }
 }
 
@@ -63,10 +86,8 @@ DictionarySourcesReading::~DictionarySourcesReading() {
 }
 
 void DictionarySourcesReading::Wait() {
-    for (std::thread* thread : {&fReader, &fWalker}) {
-        if (thread->joinable())
-            thread->join();
-    }
+    std::unique_lock lock(fMutex);
+    fCame.wait(lock, [&] { return fRunning == 0; });
 }
 
 void DictionarySourcesReading::Read(Stream& stream) {
@@ -82,7 +103,7 @@ void DictionarySourcesReading::Read(Stream& stream) {
                 const std::lock_guard lock(fMutex);
                 fIn = done;
             }
-            fCame.notify_one();
+            fCame.notify_all();
         }
     } catch (...) {
         fFault = std::current_exception();
@@ -91,7 +112,7 @@ void DictionarySourcesReading::Read(Stream& stream) {
         const std::lock_guard lock(fMutex);
         fEnded = true;
     }
-    fCame.notify_one();
+    fCame.notify_all();
 }
 
 size_t DictionarySourcesReading::Arrived(size_t wanted) {

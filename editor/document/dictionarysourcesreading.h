@@ -17,7 +17,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 class DictionarySourcesReading {
 public:
@@ -44,6 +43,8 @@ public:
               SentenceTextLengths lengths = {});
 
 private:
+    // Runs `work` on a reused thread, counted as running until it is done.
+    void run(std::function<void()> work);
     void Read(Stream& stream);
     // The walk's wait for the bytes.
     size_t Arrived(size_t wanted);
@@ -62,6 +63,6 @@ private:
     std::condition_variable fCame;
     size_t fIn = 0;
     bool fEnded = false;
-    std::thread fReader;
-    std::thread fWalker;
+    // The jobs of the reading and the walk, on reused threads, not yet done.
+    int fRunning = 0;
 };
