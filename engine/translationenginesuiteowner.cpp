@@ -1,5 +1,6 @@
 #include "engine/translationenginesuiteowner.h"
 
+#include "engine/defaultenginepair.h"
 #include "engine/enginegenerations.h"
 #include "engine/enginelookup.h"
 #include "framework/commonpreffiles.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr const char* kCurrentLanguagePair = "CurrentLanguagePair";
 constexpr const char* kCurrentEngineFullName = "CurrentEngineFullName";
 constexpr const char* kStoreEngineConfigurationLocally = "StoreEngineConfigurationLocally";
-constexpr const char* kDefaultPair = "English to Japanese";
 
 std::string NoEngineMessage(bool usedDefault) {
     if (usedDefault) {
@@ -229,7 +229,7 @@ TranslationEngineInfoPtr TranslationEngineSuiteOwner::GetCurrentEngineInfoPtr() 
     for (;;) {
         const bool usedDefault = pair.empty();
         const TranslationEngineInfoPtr description =
-            usedDefault ? FindEngineInfoForPair(kDefaultPair) : ResolveEngineForPair(pair);
+            usedDefault ? FindEngineInfoForPair(kDefaultEnginePair) : ResolveEngineForPair(pair);
         try {
             fSuite = TranslationEngineObjectSuite(description);
             SetCurrentLanguagePair(description.GetLanguagePairNameA());
