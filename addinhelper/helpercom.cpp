@@ -2,6 +2,7 @@
 
 #include "addinhelper/addinhelp.h"
 #include "addinhelper/addinregistry.h"
+#include "engine/defaultenginepair.h"
 #include "framework/appletlaunch.h"
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
@@ -209,7 +210,7 @@ HRESULT HelperCom::SetEngiePair(BSTR product, BSTR pair, BSTR pref) {
 
 HRESULT HelperCom::GetEngiePair(BSTR product, BSTR* pair) {
     std::u16string stored = ReadProductValue(ComBstr(product).view(), "EnginePair");
-    return putText(stored.empty() ? u"Chinese to Japanese" : stored, pair);
+    return putText(stored.empty() ? std::u16string(kDefaultEnginePairW) : stored, pair);
 }
 
 HRESULT HelperCom::GetEngiePref(BSTR product, BSTR* pref) {

@@ -81,22 +81,22 @@ TEST_F(HelperComTest, KeepsEachProductsPairAndStyle) {
     ComBstr pair;
     ComBstr pref;
     ASSERT_EQ(aid->GetEngiePair(ComBstr(u"Writer").get(), pair.put()), S_OK);
-    EXPECT_EQ(text(pair), u"Chinese to Japanese");
+    EXPECT_EQ(text(pair), u"English to Japanese");
     ASSERT_EQ(aid->GetEngiePref(ComBstr(u"Writer").get(), pref.put()), S_OK);
     EXPECT_EQ(text(pref), u"");
 
-    ASSERT_EQ(aid->SetEngiePair(ComBstr(u"Writer").get(), ComBstr(u"English to Japanese").get(),
+    ASSERT_EQ(aid->SetEngiePair(ComBstr(u"Writer").get(), ComBstr(u"Japanese to English").get(),
                                 ComBstr(u"Formal").get()),
               S_OK);
     ASSERT_EQ(
         aid->SetEngiePair(ComBstr(u"一太郎").get(), ComBstr(u"").get(), ComBstr(u"Plain").get()),
         S_OK);
     aid->GetEngiePair(ComBstr(u"Writer").get(), pair.put());
-    EXPECT_EQ(text(pair), u"English to Japanese");
+    EXPECT_EQ(text(pair), u"Japanese to English");
     aid->GetEngiePref(ComBstr(u"Writer").get(), pref.put());
     EXPECT_EQ(text(pref), u"Formal");
     aid->GetEngiePair(ComBstr(u"一太郎").get(), pair.put());
-    EXPECT_EQ(text(pair), u"Chinese to Japanese");
+    EXPECT_EQ(text(pair), u"English to Japanese");
     aid->GetEngiePref(ComBstr(u"一太郎").get(), pref.put());
     EXPECT_EQ(text(pref), u"Plain");
 
@@ -110,7 +110,7 @@ TEST_F(HelperComTest, KeepsEachProductsPairAndStyle) {
                             &nested),
               ERROR_SUCCESS);
     aid->GetEngiePair(ComBstr(u"Writer\\Nested").get(), pair.put());
-    EXPECT_EQ(text(pair), u"Chinese to Japanese");
+    EXPECT_EQ(text(pair), u"English to Japanese");
 
     ASSERT_EQ(aid->SetTaroAddinStatus(1), S_OK);
     HKEY taro = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/translationenginesuiteowner.h"
 
+#include "engine/defaultenginepair.h"
 #include "engine/enginegenerations.h"
 #include "engine/enginelookup.h"
 #include "framework/commonpreffiles.h"
@@ -14,26 +15,32 @@ namespace {
 constexpr const char* kCurrentLanguagePair = "CurrentLanguagePair";
 constexpr const char* kCurrentEngineFullName = "CurrentEngineFullName";
 constexpr const char* kStoreEngineConfigurationLocally = "StoreEngineConfigurationLocally";
-constexpr const char* kDefaultPair = "English to Japanese";
 
-std::string NoEngineMessage(bool usedDefault) {
+// The message in English and Japanese.
+std::pair<std::string_view, std::string_view> noEngineTexts(bool usedDefault) {
     if (usedDefault) {
-        return ByUILanguage("No translation engines could be found in the registry: a required "
-                            "component is missing or damaged. Please re-install the translation "
-                            "software.",
-                            "レジストリに翻訳エンジンが見つかりません。必要なコンポーネントが見つ"
-                            "からないか、または壊れています。翻訳ソフトウェアを再インストールして"
-                            "ください。");
+        return {"No translation engines could be found in the registry: a required component is "
+                "missing or damaged. Please re-install the translation software.",
+                "レジストリに翻訳エンジンが見つかりません。必要なコンポーネントが見つからないか、"
+                "または壊れています。翻訳ソフトウェアを再インストールしてください。"};
     }
-    return ByUILanguage("An error occurred finding or starting the translation engine: a required "
-                        "component is missing or damaged. Please re-install the translation "
-                        "software.",
-                        "翻訳エンジンを検索／起動中にエラーが起きました。必要なコンポーネントが見"
-                        "つからないか、または壊れています。翻訳ソフトウェアを再インストールしてく"
-                        "ださい。");
+    return {"An error occurred finding or starting the translation engine: a required component "
+            "is missing or damaged. Please re-install the translation software.",
+            "翻訳エンジンを検索／起動中にエラーが起きました。必要なコンポーネントが見つからないか"
+            "、または壊れています。翻訳ソフトウェアを再インストールしてください。"};
 }
 
 } // namespace
+
+std::string NoEngineMessage(bool usedDefault) {
+    const auto [english, japanese] = noEngineTexts(usedDefault);
+    return ByUILanguage(english, japanese);
+}
+
+std::u16string NoEngineMessageW(bool usedDefault) {
+    const auto [english, japanese] = noEngineTexts(usedDefault);
+    return ByUILanguageW(english, japanese);
+}
 
 PrefFile* TranslationEngineSuiteOwner::GetPrefFile() {
     if (!fPrefFileMade) {
@@ -229,7 +236,7 @@ TranslationEngineInfoPtr TranslationEngineSuiteOwner::GetCurrentEngineInfoPtr() 
     for (;;) {
         const bool usedDefault = pair.empty();
         const TranslationEngineInfoPtr description =
-            usedDefault ? FindEngineInfoForPair(kDefaultPair) : ResolveEngineForPair(pair);
+            usedDefault ? FindEngineInfoForPair(kDefaultEnginePair) : ResolveEngineForPair(pair);
         try {
             fSuite = TranslationEngineObjectSuite(description);
             SetCurrentLanguagePair(description.GetLanguagePairNameA());

@@ -11,6 +11,12 @@
 
 #include <memory>
 
+// What the user is told when no engine can be had: none at all in the
+// registry (`usedDefault`, no pair was chosen yet), or the chosen pair's
+// engine not found or not starting. In the UI language.
+std::string NoEngineMessage(bool usedDefault);
+std::u16string NoEngineMessageW(bool usedDefault);
+
 class TranslationEngineSuiteOwner : public ConfigureEnginesPage::ConfigureEnginesPageOwner {
 public:
     TranslationEngineSuiteOwner() = default;

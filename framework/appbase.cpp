@@ -2,7 +2,6 @@
 
 #include "framework/alerts.h"
 #include "framework/applicationinfo.h"
-#include "framework/commonpreffiles.h"
 #include "framework/deferredfreeing.h"
 #include "framework/localizedtext.h"
 #include "framework/reportstandardexception.h"
@@ -98,7 +97,7 @@ bool AppBase::InitInstance() {
             if (!ActivateRunningInstance(running))
                 return false;
         }
-        settleUILanguage();
+        // The language was settled by the program's main (SettleUILanguage).
         UseToolkitTranslations(toolkitLanguage(GetUILanguage()));
         if (!StartOle())
             return false;
@@ -115,28 +114,6 @@ bool AppBase::InitInstance() {
     } catch (...) {
         return false;
     }
-}
-
-void AppBase::settleUILanguage() {
-    VrCommonPrefsFile prefs;
-    std::string name;
-    if (!prefs.GetString("CurrentUILanguage", name)) {
-        prefs.SetLong("UseOSUserDefaultUILanguage", 0);
-        prefs.SetString("CurrentUILanguage", "Japanese");
-    }
-    bool followSystem = true;
-    prefs.GetBool("UseOSUserDefaultUILanguage", followSystem);
-    if (followSystem) {
-        SetUILanguage(IsUserDefaultUIJapanese());
-        return;
-    }
-    std::string current;
-    if (prefs.GetString("CurrentUILanguage", current))
-        SetUILanguage(SpeaksSpanish() && strcasecmp(current.c_str(), "Spanish") == 0
-                          ? kUILanguageSpanish
-                          : UILanguageFromName(current));
-    else
-        prefs.SetString("CurrentUILanguage", UILanguageName(GetUILanguage()));
 }
 
 void AppBase::setCurrentDirectoryIfSystem() {

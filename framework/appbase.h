@@ -45,9 +45,6 @@ public:
     std::string GetProgramBase();
     // folder + "Help_E" or "Help_J" by the UI language.
     virtual std::string GetHelpFileName(const std::string& folder);
-    // Whether the program carries Spanish texts, so that "Spanish" in the
-    // shared preferences makes its UI language 2; the base carries none.
-    virtual bool SpeaksSpanish() const { return false; }
     // Before the main window exists: the main window of another running
     // instance, found by its instance tag; afterwards: the program's own main
     // window. The base finds none, so any number of instances run.
@@ -96,7 +93,6 @@ protected:
     virtual void SuspendClassObjects();
 
 private:
-    void settleUILanguage();
     void setCurrentDirectoryIfSystem();
 
     std::vector<Idler*> idleTasks_;

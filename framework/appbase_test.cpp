@@ -52,61 +52,17 @@ private:
     std::optional<std::string> saved_;
 };
 
-struct LanguageCase {
-    const char* name;
-    const char* current; // null: missing
-    std::optional<LONG> followSystem;
-    const char* locale;
-    LONG expected;
-    const char* storedCurrent;
-    std::optional<LONG> storedFollowSystem;
-};
-
-class SettleLanguage : public testing::TestWithParam<LanguageCase> {};
-
-TEST_P(SettleLanguage, FromTheSharedPreferences) {
-    const LanguageCase& c = GetParam();
-    EnvScope all("LC_ALL", nullptr);
-    EnvScope messages("LC_MESSAGES", nullptr);
-    EnvScope lang("LANG", c.locale);
-    UILanguageScope restore(kUILanguageEnglish);
-    {
-        VrCommonPrefsFile prefs;
-        prefs.DeleteValue("CurrentUILanguage");
-        prefs.DeleteValue("UseOSUserDefaultUILanguage");
-        if (c.current)
-            prefs.SetString("CurrentUILanguage", c.current);
-        if (c.followSystem)
-            prefs.SetLong("UseOSUserDefaultUILanguage", *c.followSystem);
-    }
-    ASSERT_TRUE(App().InitInstance());
-    EXPECT_EQ(GetUILanguage(), c.expected);
-    // Qt's own buttons speak the same language.
-    QMessageBox box;
-    box.setStandardButtons(QMessageBox::No);
-    EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(),
-              c.expected == kUILanguageJapanese ? "いいえ(&N)" : "&No");
-    VrCommonPrefsFile prefs;
-    std::string current;
-    EXPECT_TRUE(prefs.GetString("CurrentUILanguage", current));
-    EXPECT_EQ(current, c.storedCurrent);
-    LONG follow = -1;
-    bool stored = prefs.GetLong("UseOSUserDefaultUILanguage", follow);
-    EXPECT_EQ(stored, c.storedFollowSystem.has_value());
-    if (stored) {
-        EXPECT_EQ(follow, *c.storedFollowSystem);
+// Qt's own dialogs speak the language the program's main settled.
+TEST(AppBaseStart, QtsOwnButtonsSpeakTheSettledLanguage) {
+    for (LONG language : {kUILanguageJapanese, kUILanguageEnglish}) {
+        UILanguageScope restore(language);
+        ASSERT_TRUE(App().InitInstance());
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::No);
+        EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(),
+                  language == kUILanguageJapanese ? "いいえ(&N)" : "&No");
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SettleLanguage,
-    testing::Values(
-        LanguageCase{"nothing_stored", nullptr, {}, "en_US.UTF-8", 1, "Japanese", 0},
-        LanguageCase{"follows_japanese_locale", "English", {}, "ja_JP.UTF-8", 1, "English", {}},
-        LanguageCase{"follows_english_locale", "Japanese", {}, "en_US.UTF-8", 0, "Japanese", {}},
-        LanguageCase{"stored_lower_case", "japanese", 0, "en_US.UTF-8", 1, "japanese", 0},
-        LanguageCase{"stored_other_language", "Spanish", 0, "ja_JP.UTF-8", 0, "Spanish", 0}),
-    [](const testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.name); });
 
 TEST(AppBaseStart, ProgramsOwnStartCanEndIt) {
     App().onInitApplicationInstance = [] { return false; };

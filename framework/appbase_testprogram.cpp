@@ -13,6 +13,7 @@
 #include "framework/appbase.h"
 #include "framework/applicationinfo.h"
 #include "framework/uilanguage.h"
+#include "framework/uilanguagepreference.h"
 #include "platform/ui/windowmessage.h"
 #include "platform/ui/windowops.h"
 #include "platform/win/registeredmessage.h"
@@ -138,6 +139,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    SettleUILanguage({.japaneseFirst = true});
     ProgramInfo info;
     Program program(argc, argv);
     return program.Run();

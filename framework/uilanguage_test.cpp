@@ -39,25 +39,43 @@ TEST(UILanguage, UserDefaultFollowsTheLocale) {
     setenv("LANG", saved.c_str(), 1);
 }
 
-TEST(UILanguage, ALibrarySettlesItFromTheSharedPreferences) {
+// One step settles the language in every program: a library that loads
+// (no rules), the web translator (Spanish too) and the programs with windows
+// (Spanish in some; Japanese on the user's first start).
+TEST(UILanguage, SettledFromTheSharedPreferencesByTheProgramsRules) {
     const std::string saved = std::getenv("LANG") ? std::getenv("LANG") : "";
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
-    setenv("LANG", "ja_JP.UTF-8", 1);
+    constexpr UILanguageRules library{};
+    constexpr UILanguageRules proxy{.spanish = true};
+    constexpr UILanguageRules windows{.japaneseFirst = true};
+    constexpr UILanguageRules spanishWindows{.spanish = true, .japaneseFirst = true};
     const struct {
         const char* name;
+        UILanguageRules rules;
+        const char* locale;
         std::optional<LONG> followUser;
         std::optional<std::string> named;
         LONG expected;
         std::optional<std::string> written;
+        std::optional<LONG> followWritten;
     } cases[] = {
-        {"nothing set: the user's locale", std::nullopt, std::nullopt, 1, std::nullopt},
-        {"the locale asked for", 1, "English", 1, "English"},
-        {"the language named", 0, "Japanese", 1, "Japanese"},
-        {"another name is English", 0, "Klingon", 0, "Klingon"},
-        {"no name: English, written", 0, std::nullopt, 0, "English"},
+        {"nothing set: the user's locale", library, "ja_JP.UTF-8", {}, {}, 1, {}, {}},
+        {"the locale asked for", library, "ja_JP.UTF-8", 1, "English", 1, "English", 1},
+        {"the language named", library, "en_US.UTF-8", 0, "japanese", 1, "japanese", 0},
+        {"another name is English", library, "ja_JP.UTF-8", 0, "Klingon", 0, "Klingon", 0},
+        {"no name: English, written", library, "ja_JP.UTF-8", 0, {}, 0, "English", 0},
+        {"Spanish only where spoken", library, "ja_JP.UTF-8", 0, "Spanish", 0, "Spanish", 0},
+        {"Spanish named", proxy, "ja_JP.UTF-8", 0, "spanish", 2, "spanish", 0},
+        {"Spanish locale", proxy, "es_ES.UTF-8", {}, "Japanese", 2, "Japanese", {}},
+        {"another locale is English", proxy, "fr_FR.UTF-8", 1, {}, 0, {}, 1},
+        {"first start: Japanese", windows, "en_US.UTF-8", {}, {}, 1, "Japanese", 0},
+        {"first start whatever the switch", windows, "en_US.UTF-8", 1, {}, 1, "Japanese", 0},
+        {"a named language stays", windows, "ja_JP.UTF-8", 0, "English", 0, "English", 0},
+        {"the locale when asked", spanishWindows, "es_ES.UTF-8", 1, "Japanese", 2, "Japanese", 1},
     };
     for (const auto& c : cases) {
+        setenv("LANG", c.locale, 1);
         VrCommonPrefsFile prefs;
         prefs.DeleteValue("UseOSUserDefaultUILanguage");
         prefs.DeleteValue("CurrentUILanguage");
@@ -65,11 +83,18 @@ TEST(UILanguage, ALibrarySettlesItFromTheSharedPreferences) {
             prefs.SetLong("UseOSUserDefaultUILanguage", *c.followUser);
         if (c.named)
             prefs.SetString("CurrentUILanguage", *c.named);
-        EXPECT_EQ(UILanguageFromPreferences(kUILanguageEnglish), c.expected) << c.name;
+        UILanguageScope restore(kUILanguageEnglish);
+        EXPECT_EQ(SettleUILanguage(c.rules), c.expected) << c.name;
+        EXPECT_EQ(GetUILanguage(), c.expected) << c.name;
         std::string written;
         EXPECT_EQ(prefs.GetString("CurrentUILanguage", written) ? std::optional(written)
                                                                 : std::nullopt,
                   c.written)
+            << c.name;
+        LONG follow = -1;
+        EXPECT_EQ(prefs.GetLong("UseOSUserDefaultUILanguage", follow) ? std::optional(follow)
+                                                                      : std::nullopt,
+                  c.followWritten)
             << c.name;
     }
     setenv("LANG", saved.c_str(), 1);

@@ -2,6 +2,7 @@
 
 #include "quickwindow/dictionarybrowserconnection.h"
 
+#include "engine/defaultenginepair.h"
 #include "engine/enginechooserstatusbar.h"
 #include "engine/enginelookup.h"
 #include "framework/appbase.h"
@@ -42,7 +43,6 @@ constexpr int kMinimumTrackWidth = 300;
 constexpr int kMinimumTrackHeight = 120;
 constexpr int kMinimumPane = 16;
 constexpr int kAccelerators = 128;
-constexpr char kDefaultPair[] = "English to Japanese";
 // How long the translation pane waits for more sentences of a job before it
 // shows those that came.
 constexpr int kShowArrivedAfter = 25;
@@ -77,8 +77,8 @@ MainWindow::MainWindow(SnapraApplication* application, bool owned)
     SetCommandNames(undoNames());
     if (owned && GetCurrentLanguagePair().empty()) {
         try {
-            if (!FindEngineInfoForPair(kDefaultPair).IsNull())
-                SetCurrentLanguagePair(kDefaultPair);
+            if (!FindEngineInfoForPair(kDefaultEnginePair).IsNull())
+                SetCurrentLanguagePair(kDefaultEnginePair);
         } catch (...) {
             // The suite finds a pair when the engine is first asked for.
         }

@@ -19,7 +19,6 @@ public:
     bool ActivateRunningInstance(HWND window) override;
     // The help file named like the program with the extension "chm".
     void WinHelp(DWORD data = 0, UINT command = 0) override;
-    bool SpeaksSpanish() const override { return true; }
 
     // Marks the window as the program's for a second start to find.
     static void TagMainWindow(HWND window);

@@ -1,9 +1,11 @@
 // The typing translator.
 
+#include "framework/uilanguagepreference.h"
 #include "typing/vovurezoapp.h"
 #include "typing/vovurezoinfo.h"
 
 int main(int argc, char** argv) {
+    SettleUILanguage({.spanish = true, .japaneseFirst = true});
     VOVUrezoInfo info;
     VOVUrezoApp app(argc, argv);
     VOVUrezoApp::setApplicationName(QStringLiteral("QnKeyra"));

@@ -17,7 +17,6 @@ public:
     HWND FindRunningInstanceWindow() override;
     bool ActivateRunningInstance(HWND window) override;
     void WinHelp(DWORD data = 0, UINT command = 0) override;
-    bool SpeaksSpanish() const override { return true; }
 
 private:
     AppComModule module_;

@@ -33,7 +33,8 @@ std::string page(const OriginRequest&) {
         longText += " and the house";
     longText += " and Unbroken" + std::string(300, 'x') + ".";
     return "<html><head><meta charset='utf-8'><title>Origin</title></head><body>"
-           "<p id='p'>I like the book.</p><p id='long'>" +
+           "<p id='p'>I like the book.</p><p id='two'>I like the book. I like the house.</p>"
+           "<p id='long'>" +
            longText +
            "</p>"
            "<p id='hostile'>&lt;script&gt;window.ran = 1&lt;/script&gt; "
@@ -54,6 +55,23 @@ protected:
                                                   "'%1')); getSelection().removeAllRanges(); "
                                                   "getSelection().addRange(r); return 1; })()")
                                               .arg(id));
+    }
+
+    // The page and its window, shown in a window of its own.
+    void showPage() {
+        const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
+        pageSession_ = chromium_->OpenPage(address, true);
+        ASSERT_TRUE(chromium_->WaitFor(pageSession_, "document.readyState == 'complete'").toBool());
+        const QJsonObject tab = TabShowing(*chromium_, worker_, address);
+        ASSERT_TRUE(tab.contains("windowId")) << "the extension never saw the page's tab";
+        window_ = tab["windowId"].toInteger();
+    }
+
+    // The bar as the user opens it from the side panel's list: its page
+    // before any button showed a band.
+    QString openBarFromTheList() {
+        return chromium_->OpenPage(
+            QString("%1bar.html?window=%2").arg(kExtensionPages).arg(window_), true);
     }
 
     // Presses the toolbar's button for a bar (in the group's menu) and,
@@ -111,13 +129,7 @@ protected:
 
 TEST_F(BarInChromium, TheSelectionIsTranslatedInTheSidePanel) {
     ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
-
-    const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
-    pageSession_ = chromium_->OpenPage(address, true);
-    ASSERT_TRUE(chromium_->WaitFor(pageSession_, "document.readyState == 'complete'").toBool());
-    const QJsonObject tab = TabShowing(*chromium_, worker_, address);
-    ASSERT_TRUE(tab.contains("windowId")) << "the extension never saw the page's tab";
-    window_ = tab["windowId"].toInteger();
+    ASSERT_NO_FATAL_FAILURE(showPage());
     ComPtr<IIEInfoServer> store = ConnectInfoStore();
     ASSERT_TRUE(store);
     const LONG cookie = WindowCookieInChromium(*chromium_, worker_, window_);
@@ -262,6 +274,162 @@ TEST_F(BarInChromium, TheSelectionIsTranslatedInTheSidePanel) {
                                    "querySelector('#result #J')).fontSize)) == 27")
                     .toBool())
         << "20 points";
+}
+
+// Without an engine (a new user who has started no program that
+// translates) the bar, opened from the side panel's list, says so and what
+// to do; once an engine is registered, the button translates the selection.
+TEST_F(BarInChromium, WithoutAnEngineTheBarSaysSoUntilOneIsRegistered) {
+    engine_.Unregister();
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
+    ASSERT_NO_FATAL_FAILURE(showPage());
+    select("p");
+    const QString bar = openBarFromTheList();
+    const QString said =
+        chromium_->WaitFor(bar, "(document.getElementById('NoEngine') || {}).textContent")
+            .toString();
+    EXPECT_TRUE(said.startsWith("翻訳エンジンが登録されていません。")) << said.toStdString();
+    EXPECT_TRUE(said.contains("起動すると登録されます")) << "what to do: " << said.toStdString();
+    EXPECT_TRUE(chromium_->Evaluate(bar, "document.getElementById('hint').hidden").toBool());
+    EXPECT_TRUE(logShows("translation bar: no translation engine is registered"));
+    chromium_->Screenshot(bar, BUILD_DIR "/browser_bar_no_engine.png", 480, 200);
+
+    ScopedStandInServer registered;
+    openBar("翻訳（横）バー", 202, false);
+    EXPECT_TRUE(shownCells(bar, "rows[0][0].includes('I like the book.') && "
+                                "/[\\u3040-\\u30ff\\u4e00-\\u9fff]/.test(rows[0][1])")
+                    .isArray())
+        << "no translation came: " << resultHtml(bar).toStdString();
+    EXPECT_FALSE(chromium_->Evaluate(bar, "!!document.getElementById('NoEngine')").toBool());
+    chromium_->Screenshot(bar, BUILD_DIR "/browser_bar_engine_registered.png", 480, 200);
+}
+
+// Opened from the side panel's list before any button was pressed, the bar
+// translates what the page has selected; with nothing selected it says
+// what to do. Opened again later, it takes the selection of then.
+TEST_F(BarInChromium, TheBarOpenedFromTheListShowsTheSelectionOrWhatToDo) {
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
+    ASSERT_NO_FATAL_FAILURE(showPage());
+    QString bar = openBarFromTheList();
+    // Once the band has shown its view and cleared the result, the hint stays.
+    EXPECT_TRUE(chromium_
+                    ->WaitFor(bar, "document.getElementById('checksidebyside').checked && "
+                                   "document.getElementById('result').innerHTML === '' && "
+                                   "!document.getElementById('hint').hidden && "
+                                   "document.getElementById('hint').textContent")
+                    .toString()
+                    .contains("選択文翻訳"));
+    chromium_->Screenshot(bar, BUILD_DIR "/browser_bar_hint.png", 480, 200);
+    chromium_->Evaluate(bar, "window.close(), 1");
+
+    select("p");
+    bar = openBarFromTheList();
+    EXPECT_TRUE(shownCells(bar, "rows[0][0].includes('I like the book.') && "
+                                "/[\\u3040-\\u30ff\\u4e00-\\u9fff]/.test(rows[0][1])")
+                    .isArray())
+        << "the selection was not translated: " << resultHtml(bar).toStdString();
+    EXPECT_TRUE(chromium_->Evaluate(bar, "document.getElementById('hint').hidden").toBool());
+}
+
+// The bar's button opens the side panel from the user's own click.
+TEST_F(BarInChromium, TheButtonsClickOpensTheSidePanel) {
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
+    ASSERT_NO_FATAL_FAILURE(showPage());
+    select("p");
+    const QString menu = chromium_->OpenPage(
+        QString("%1toolbar.html?window=%2").arg(kExtensionPages).arg(window_), true);
+    const QString group =
+        "Array.from(document.querySelectorAll('.button')).find(b => b.title == '選択文翻訳')";
+    ASSERT_TRUE(
+        chromium_->WaitFor(menu, group + " && !" + group + ".classList.contains('disabled')")
+            .toBool());
+    clickOn(menu, group + ".querySelector('.arrow')");
+    const QString item = "Array.from(document.querySelectorAll('.menu-item')).find(i => "
+                         "i.textContent.includes('翻訳（横）バー'))";
+    ASSERT_TRUE(chromium_->WaitFor(menu, item + " !== undefined").toBool());
+    clickOn(menu, item);
+    EXPECT_EQ(chromium_->WaitFor(menu, "globalThis.sidePanelOpening").toString(), "opened");
+    const QString shown =
+        QString("%1bar.html?window=%2&page=202").arg(kExtensionPages).arg(window_);
+    EXPECT_TRUE(chromium_
+                    ->WaitFor(worker_, QString("chrome.runtime.getContexts({contextTypes: "
+                                               "['SIDE_PANEL']}).then(c => c.some(x => "
+                                               "x.documentUrl == '%1'))")
+                                           .arg(shown))
+                    .toBool())
+        << "the side panel shows the bar";
+}
+
+// The engine's other words for a word open at the word, and the click that
+// picks one marks nothing else under the menu.
+TEST_F(BarInChromium, AlternativesOpenAtTheWordAndTheirChoiceMarksNothingElse) {
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
+    ASSERT_NO_FATAL_FAILURE(showPage());
+    select("two");
+    const QString bar = openBar("翻訳（横）バー", 202);
+    ASSERT_TRUE(shownCells(bar, "rows.length == 2 && rows.every(r => "
+                                "/[\\u3040-\\u30ff\\u4e00-\\u9fff]/.test(r[1]))")
+                    .isArray())
+        << resultHtml(bar).toStdString();
+    const QString word = "Array.from(document.querySelector('#result tbody')"
+                         ".querySelectorAll('#J label')).find(l => l.textContent == '本')";
+    ASSERT_TRUE(chromium_->Evaluate(bar, word + " !== undefined").toBool())
+        << resultHtml(bar).toStdString();
+    // The bar as wide as its picture, so that the menu stays where it opened.
+    chromium_->Call("Emulation.setDeviceMetricsOverride",
+                    {{"width", 480}, {"height", 320}, {"deviceScaleFactor", 1}, {"mobile", false}},
+                    bar);
+    const QJsonArray at = middleOf(bar, word);
+    clickOn(bar, word, "right");
+    const QJsonArray box =
+        chromium_
+            ->WaitFor(bar, "!document.getElementById('menu').hidden && "
+                           "document.querySelectorAll('#menu .menu-item').length >= 2 && "
+                           "(() => { const r = document.getElementById('menu')"
+                           ".getBoundingClientRect(); return [r.x, r.y]; })()")
+            .toArray();
+    ASSERT_EQ(box.size(), 2) << "no alternatives were offered";
+    EXPECT_NEAR(box[0].toDouble(), at[0].toDouble(), 3) << "the menu opens at the word";
+    EXPECT_NEAR(box[1].toDouble(), at[1].toDouble(), 8) << "the menu opens at the word";
+    chromium_->Screenshot(bar, BUILD_DIR "/browser_bar_alternatives_at_word.png", 480, 320);
+
+    // Another word is chosen where its item lies over a word of the next
+    // sentence: [x, y, the word].
+    const QJsonArray choice =
+        chromium_
+            ->Evaluate(
+                bar, "(() => { const first = document.querySelector('#result tbody');"
+                     " const others = Array.from(document.querySelectorAll('#result label'))"
+                     "  .filter(l => l.closest('tbody') !== first);"
+                     " for (const item of document.querySelectorAll('#menu .menu-item')) {"
+                     "  const text = item.querySelector('.text').textContent;"
+                     "  if (text == '本') continue;"
+                     "  const i = item.getBoundingClientRect();"
+                     "  for (const label of others) { const l = label.getBoundingClientRect();"
+                     "   const left = Math.max(i.left, l.left), right = Math.min(i.right, l.right);"
+                     "   const top = Math.max(i.top, l.top), bottom = Math.min(i.bottom, l.bottom);"
+                     "   if (left < right && top < bottom)"
+                     "    return [(left + right) / 2, (top + bottom) / 2, text]; } }"
+                     " return null; })()")
+            .toArray();
+    ASSERT_EQ(choice.size(), 3) << "no item lies over the next sentence's words";
+    const QString chosen = choice[2].toString();
+    clickAt(bar, QJsonArray{choice[0], choice[1]});
+    EXPECT_TRUE(shownCells(bar, QString("rows[0][1].includes('%1')").arg(chosen)).isArray())
+        << "the alternative did not replace the word: " << resultHtml(bar).toStdString();
+    // The click went no further: no word of the next sentence gets marked.
+    const QString markedElsewhere =
+        "(() => { const first = document.querySelector('#result tbody');"
+        " return Array.from(document.querySelectorAll('#result label')).some(l =>"
+        "  l.closest('tbody') !== first && getComputedStyle(l).color == 'rgb(255, 0, 0)'); })()";
+    EXPECT_FALSE(chromium_->WaitFor(bar, markedElsewhere, 3000).toBool())
+        << "a word of the next sentence is marked";
+    EXPECT_TRUE(chromium_
+                    ->Evaluate(bar, "Array.from(document.querySelector('#result tbody')"
+                                    ".querySelectorAll('label')).some(l => getComputedStyle(l)"
+                                    ".color == 'rgb(255, 0, 0)')")
+                    .toBool())
+        << "the chosen word stays marked";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "browser/bar/translationband.h"
 
 #include "browser/bar/barcommands.h"
+#include "browser/infostore/engineoffered.h"
 #include "framework/storeconnection.h"
 #include "platform/browser/commandtarget.h"
 #include "platform/browser/cookiewindow.h"
@@ -499,7 +500,11 @@ bool TranslationBand::ensureHelper() {
 
 bool TranslationBand::useWindowEnginePair() {
     ComBstr pair;
+    LONG valid = 0;
+    // Asked first: a window that had no pair takes that of an engine
+    // registered since.
     if (!ensureStore() || !ensureHelper() ||
+        FAILED(store_->IsValidCurrentEnginePair(cookie_, &valid)) ||
         FAILED(store_->get_CurrentEnginePair(cookie_, pair.put())) ||
         FAILED(helper_->SetEnginePair(pair.get() ? pair.get() : ComBstr(u"").get())))
         return false;
@@ -531,10 +536,25 @@ void TranslationBand::resetClickedSentence() {
     wordId_.clear();
 }
 
+// Without an engine the bar says so where its translation would be.
+void TranslationBand::showNoEngine() {
+    std::fprintf(stderr, "translation bar: no translation engine is registered\n");
+    job_.reset();
+    put_DisplayHTML(nullptr);
+    const std::u16string text = std::u16string(kNoEngineRegistered) + u"。" + kNoEngineRemedy +
+                                u"そのあと、ページの文を選択して「選択文翻訳」を押してください。";
+    put_DisplayHTML(ComBstr(u"<p id=\"NoEngine\">" + text + u"</p>").get());
+}
+
 void TranslationBand::translateSourceBuffer() {
     try {
-        if (!useWindowEnginePair())
+        if (!useWindowEnginePair()) {
+            if (!TranslationEngineOffered()) {
+                showNoEngine();
+                return;
+            }
             throw HResultException(E_FAIL);
+        }
         helper_->StopTranslate();
         job_ = MakeComObject<BarTranslationJob>(static_cast<IVeskTranslationBar*>(this));
         if (zoom_ == -1)

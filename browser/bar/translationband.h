@@ -99,6 +99,7 @@ private:
     bool ensureStore();
     BarFonts currentFonts();
     void resetClickedSentence();
+    void showNoEngine();
     void translateSourceBuffer();
     void translateEditedSentence();
     void redraw();

@@ -7,6 +7,7 @@
 #include "browser/commands/webtranslatorlink.h"
 #include "browser/toolbar/chromiumaddintest.h"
 #include "browser/toolbar/toolbartesting.h"
+#include "framework/commonpreffiles.h"
 #include "framework/storeconnection.h"
 #include "platform/browser/chromiumsession.h"
 #include "platform/browser/host/hosttesting.h"
@@ -66,7 +67,7 @@ protected:
     LONG cookieOf(qint64 window) { return WindowCookieInChromium(*chromium_, worker_, window); }
 
     // The page at the address, in a window of its own, with the window's
-    // pair set; its tab and window.
+    // pair set (unless it is empty); its tab and window.
     struct Shown {
         QString session;
         qint64 tab = 0;
@@ -91,7 +92,7 @@ protected:
         if (!store_)
             store_ = ConnectInfoStore();
         EXPECT_TRUE(store_);
-        if (store_) {
+        if (store_ && !pair.empty()) {
             EXPECT_EQ(store_->put_CurrentEnginePair(cookieOf(shown.window), ComBstr(pair).get()),
                       S_OK);
         }
@@ -113,17 +114,19 @@ protected:
                                   "b.title == 'ページ翻訳').querySelector('.face').click(), 1");
     }
 
-    // Whether the browser's log (where the host writes) came to hold the text.
-    bool logShows(const std::string& text) {
-        const auto log = config_ / "chromium" / "chromium.log";
-        for (int i = 0; i < 1200; ++i) {
-            std::ifstream file(log);
-            const std::string written{std::istreambuf_iterator<char>(file), {}};
-            if (written.find(text) != std::string::npos)
-                return true;
-            WaitServingCalls([] { return false; }, 50);
-        }
-        return false;
+    // Chooses the context menu's entry of that title on the tab's page.
+    void chooseContextItem(qint64 tab, const QString& title) {
+        const QJsonArray items = chromium_
+                                     ->WaitFor(worker_, "quorinTest.contextItems().length == 3 && "
+                                                        "quorinTest.contextItems()")
+                                     .toArray();
+        qint64 chosen = 0;
+        for (const QJsonValue& item : items)
+            if (item["title"].toString() == title)
+                chosen = item["id"].toInteger();
+        ASSERT_GT(chosen, 0) << title.toStdString();
+        chromium_->Evaluate(
+            worker_, QString("quorinTest.chooseContextItem(%1, 0, %2)").arg(tab).arg(chosen));
     }
 
     // Closes the browser; whether the web translator, started for it, then ends.
@@ -378,6 +381,56 @@ TEST_F(PageCommandsInChromium, AnUnusablePairIsToldOnThePage) {
     // The context menu started the web translator for the browser.
     store_ = nullptr;
     EXPECT_TRUE(webTranslatorEndsWithTheBrowser());
+}
+
+// A new user who has started no program that translates: no engine is
+// registered. The web translator that the context menu starts registers
+// it, and the page comes back translated from English, the suite's first
+// pair, as the user's programs would translate it.
+TEST_F(PageCommandsInChromium, WithoutAnEngineTheFirstPageIsTranslatedFromEnglish) {
+    engine_.Unregister();
+    // Nor has the user's browser kept a pair (once an earlier store has
+    // written its own).
+    ASSERT_TRUE(WaitServingCalls(
+        [] { return DBusTransport::NameOwner(ClassBusName(CLSID_IEInfoServer)).isEmpty(); },
+        30000));
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Varnel\\Quorin\\IEAddin");
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
+    const QString address = QString("http://127.0.0.1:%1/index.html").arg(origin_.port());
+    const Shown shown = showPage(address, u"");
+    ASSERT_NO_FATAL_FAILURE(chooseContextItem(shown.tab, "ページ翻訳（訳文のみ）"));
+    const Frames translated = framesWhen(
+        shown.tab,
+        "frames.every(f => !/good book|house/.test(f[1]) && /[\\u3040-\\u30ff]/.test(f[1]))");
+    EXPECT_TRUE(translated.done) << "the page was not translated from English: "
+                                 << translated.shown.toStdString();
+    ComBstr pair;
+    EXPECT_EQ(store_->get_CurrentEnginePair(cookieOf(shown.window), pair.put()), S_OK);
+    EXPECT_EQ(pair.str(), u"English to Japanese");
+}
+
+// No engine can be registered (its library is gone): the page says so,
+// rather than that the window's pair is wrong.
+TEST_F(PageCommandsInChromium, WhenNoEngineCanBeHadThePageSaysSo) {
+    engine_.Unregister();
+    {
+        VrCommonPrefsFile prefs;
+        prefs.SetLong("UseOSUserDefaultUILanguage", 0);
+        prefs.SetString("CurrentUILanguage", "Japanese");
+    }
+    // What the browser starts inherits it: the host, then the web translator.
+    setenv("QN_STANDIN_ENGINE_LIBRARY", (config_ / "gone.so").c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(startChromium(EXTENSION_DIR));
+    unsetenv("QN_STANDIN_ENGINE_LIBRARY");
+    const QString address = QString("http://127.0.0.1:%1/other.html").arg(origin_.port());
+    const Shown shown = showPage(address, u"");
+    chromium_->Call("Page.enable", {}, shown.session);
+    ASSERT_NO_FATAL_FAILURE(chooseContextItem(shown.tab, "ページ翻訳（訳文のみ）"));
+    EXPECT_EQ(nextPageMessage(shown.session),
+              "レジストリに翻訳エンジンが見つかりません。必要なコンポーネントが見つからないか、"
+              "または壊れています。翻訳ソフトウェアを再インストールしてください。");
+    EXPECT_EQ(nextPageMessage(shown.session), "***このページを翻訳することはできません。");
+    EXPECT_TRUE(logShows("page commands: no translation engine is registered"));
 }
 
 } // namespace

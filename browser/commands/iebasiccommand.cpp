@@ -7,6 +7,8 @@
 #include "browser/commands/pagetext.h"
 #include "browser/commands/webtranslatorlink.h"
 #include "browser/commands/windowbrowser.h"
+#include "browser/infostore/engineoffered.h"
+#include "engine/translationenginesuiteowner.h"
 #include "framework/ieinfoserver.h"
 #include "platform/browser/cookiewindow.h"
 #include "platform/browser/serviceprovider.h"
@@ -109,7 +111,13 @@ HRESULT IEBasicCommand::settleWindowEnginePair(IDispatch* window) {
     if (HRESULT hr = store->IsValidCurrentEnginePair(cookie, &valid); FAILED(hr))
         return hr;
     if (valid != 1) {
-        AlertOnPage(window, u"選択中の言語エンジンが無効な状態です。翻訳を中止します。");
+        // Without any engine the user learns that, not that the pair is wrong.
+        if (!TranslationEngineOffered()) {
+            std::fprintf(stderr, "page commands: no translation engine is registered\n");
+            AlertOnPage(window, NoEngineMessageW(true));
+        } else {
+            AlertOnPage(window, u"選択中の言語エンジンが無効な状態です。翻訳を中止します。");
+        }
         return E_FAIL;
     }
     if (HRESULT hr = store->get_CurrentEnginePair(cookie, pair.put()); FAILED(hr))

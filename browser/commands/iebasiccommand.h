@@ -9,6 +9,7 @@
 
 #include "browser/commands/pagecacheidmunger.h"
 #include "browser/commands/pagecommandclasses.h"
+#include "engine/defaultenginepair.h"
 #include "platform/browser/bandinterfaces.h"
 #include "platform/browser/commandtarget.h"
 #include "platform/browser/connectionpoints.h"
@@ -96,4 +97,4 @@ using TranslateShowBothModePageCommandTarget = PageCommandTarget<kBothLanguagesP
 using TranslateHAndAModePageCommandTarget = PageCommandTarget<kHeadingsAndAnchorsPageClass>;
 
 // The engine pair used without an information store.
-inline constexpr const char16_t* kFallbackEnginePair = u"Chinese to Japanese";
+inline constexpr const char16_t* kFallbackEnginePair = kDefaultEnginePairW;

@@ -1,6 +1,7 @@
 #include "browser/infostore/ieinfostore.h"
 
 #include "browser/infostore/pairnamelist.h"
+#include "engine/defaultenginepair.h"
 #include "platform/com/combstr.h"
 #include "platform/com/hresultexception.h"
 
@@ -12,7 +13,6 @@ constexpr std::u16string_view kSeparator = u" to ";
 constexpr LONG kFormatVersion = 100;
 constexpr ULONG kLongestLanguage = 102400; // UTF-16 units
 constexpr ULONGLONG kSizeMax = 10240;
-constexpr std::u16string_view kPreferredPair = u"Chinese to Japanese";
 
 std::u16string textOf(BSTR text) {
     return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
@@ -329,10 +329,12 @@ HRESULT IEInfoStore::InitNew() {
 bool IEInfoStore::takeEngineDefaults(const std::vector<std::u16string>& usable) {
     if (usable.empty())
         return false;
-    const bool preferred = std::find(usable.begin(), usable.end(), kPreferredPair) != usable.end();
+    // The suite's default pair when the engine offers it: a new user's
+    // windows start as the user's programs do.
+    const std::u16string_view preferred = kDefaultEnginePairW;
+    const bool offered = std::find(usable.begin(), usable.end(), preferred) != usable.end();
     std::u16string source, target;
-    if (!SplitEnginePair(preferred ? kPreferredPair : std::u16string_view(usable.front()), source,
-                         target))
+    if (!SplitEnginePair(offered ? preferred : std::u16string_view(usable.front()), source, target))
         return false;
     defaultSource_ = source;
     defaultTarget_ = target;

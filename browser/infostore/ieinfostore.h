@@ -62,7 +62,7 @@ private:
         bool empty;
     };
     PairListing listing(LONG cookie, LONG flag);
-    // The defaults from the engine's usable pairs ("Chinese to Japanese"
+    // The defaults from the engine's usable pairs ("English to Japanese"
     // when it offers it, else its first); false when it offers none.
     bool takeEngineDefaults(const std::vector<std::u16string>& usable);
     std::u16string pairOf(LONG cookie);

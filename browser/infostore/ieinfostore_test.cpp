@@ -83,11 +83,11 @@ TEST_F(InfoStore, AnEngineRegisteredWhileItRunsGivesItsPairToWindowsWithout) {
     EXPECT_EQ(pair(1), u" to ");
     locator_.FailWith(S_OK);
     EXPECT_EQ(valid(1), 1) << "asked again, the engine answers";
-    EXPECT_EQ(pair(1), u"Chinese to Japanese");
-    EXPECT_EQ(pair(2), u"Chinese to Japanese") << "the defaults too";
-    setPair(1, u"English to Japanese");
+    EXPECT_EQ(pair(1), u"English to Japanese");
+    EXPECT_EQ(pair(2), u"English to Japanese") << "the defaults too";
+    setPair(1, u"Chinese to Japanese");
     EXPECT_EQ(valid(1), 1);
-    EXPECT_EQ(pair(1), u"English to Japanese") << "a pair once known stays";
+    EXPECT_EQ(pair(1), u"Chinese to Japanese") << "a pair once known stays";
 }
 
 // Scripts and the translation helper read the pair late bound.
@@ -244,7 +244,7 @@ TEST_F(InfoStore, TheDefaultsAreSavedAndLoadedInTheirLayout) {
     };
     const std::vector<Case> cases = {
         {"as saved, with bytes after it", expected + "\x01\x02", S_OK, u"Chinese to Japanese"},
-        {"another version: from the engine", number(101) + number(0), S_OK, u"Chinese to Japanese"},
+        {"another version: from the engine", number(101) + number(0), S_OK, u"English to Japanese"},
         {"a length past the limit", number(100) + number(2) + utf16("Ko") + number(102401),
          STG_E_READFAULT, u"Ko to Japanese"},
         {"cut in a language", number(100) + number(5) + utf16("Ko"), STG_E_READFAULT,
@@ -264,17 +264,19 @@ TEST_F(InfoStore, TheDefaultsAreSavedAndLoadedInTheirLayout) {
     EXPECT_EQ(store_->Save(nullptr, FALSE), STG_E_INVALIDPOINTER);
 }
 
-TEST_F(InfoStore, StartingFromTheEnginePrefersChineseToJapanese) {
+// A new user's windows start with the pair the user's programs start with.
+TEST_F(InfoStore, StartingFromTheEnginePrefersTheSuitesDefaultPair) {
+    locator_.SetPairs({u"Chinese to Japanese", u"English to Japanese"}, {});
     ComPtr<IEInfoStore> store = MakeComObject<IEInfoStore>();
     EXPECT_EQ(store->InitNew(), S_OK);
     ComBstr text;
     store->get_CurrentEnginePair(1, text.put());
-    EXPECT_EQ(text.str(), u"Chinese to Japanese");
-    locator_.SetPairs({u"English to Japanese", u"Japanese to English"}, {});
+    EXPECT_EQ(text.str(), u"English to Japanese");
+    locator_.SetPairs({u"Chinese to Japanese", u"Japanese to Chinese"}, {});
     store = MakeComObject<IEInfoStore>();
     store->InitNew();
     store->get_CurrentEnginePair(1, text.put());
-    EXPECT_EQ(text.str(), u"English to Japanese") << "else the first the engine lists";
+    EXPECT_EQ(text.str(), u"Chinese to Japanese") << "else the first the engine lists";
 }
 
 TEST_F(InfoStore, TheRegistryValueHoldsOnlyTheSavedBytes) {
@@ -294,7 +296,7 @@ TEST_F(InfoStore, TheRegistryValueHoldsOnlyTheSavedBytes) {
     loaded = MakeComObject<IEInfoStore>();
     ASSERT_EQ(LoadStoreDefaults(*loaded), S_OK);
     loaded->get_CurrentEnginePair(1, text.put());
-    EXPECT_EQ(text.str(), u"Chinese to Japanese") << "from the engine";
+    EXPECT_EQ(text.str(), u"English to Japanese") << "from the engine";
 }
 
 TEST(PairNameList, FailuresAreThrownAsTheirResults) {

@@ -4,6 +4,7 @@
 
 #include "browser/infostore/statekeepercommandline.h"
 #include "browser/infostore/statekeeperserver.h"
+#include "framework/uilanguagepreference.h"
 #include "platform/com/apartment.h"
 #include "platform/com/classobjects.h"
 #include "platform/com/classregistration.h"
@@ -69,6 +70,7 @@ void quitWhenUnused(StateKeeperModule& module, StoreClassFactory& factory) {
 } // namespace
 
 int main(int argc, char** argv) {
+    SettleUILanguage({});
     const StateKeeperCommandLine line = ParseStateKeeperCommandLine(argc, argv);
     QCoreApplication application(argc, argv);
     CoInitialize(nullptr);

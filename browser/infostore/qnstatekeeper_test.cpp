@@ -69,9 +69,9 @@ TEST_F(StateKeeper, EveryClientReachesTheOneStore) {
     ComPtr<IIEInfoServer> first = connect();
     ComPtr<IIEInfoServer> second = connect();
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(pairOf(*first, 7), u"Chinese to Japanese") << "the engine's pair, preferred";
-    EXPECT_EQ(first->put_CurrentEnginePair(7, ComBstr(u"English to Japanese").get()), S_OK);
-    EXPECT_EQ(pairOf(*second, 7), u"English to Japanese");
+    EXPECT_EQ(pairOf(*first, 7), u"English to Japanese") << "the engine's pair, preferred";
+    EXPECT_EQ(first->put_CurrentEnginePair(7, ComBstr(u"Japanese to English").get()), S_OK);
+    EXPECT_EQ(pairOf(*second, 7), u"Japanese to English");
     LONG valid = 0;
     EXPECT_EQ(second->IsValidCurrentEnginePair(7, &valid), S_OK);
     EXPECT_EQ(valid, 1) << "the stand-in engine offers it";

@@ -3,6 +3,7 @@
 #include "browser/infostore/informationvalue.h"
 
 #include <cstdio>
+#include <utility>
 
 // The store whose references are the module's locks; it lives as long as
 // its class object.
@@ -68,7 +69,13 @@ void StateKeeperModule::monitor() {
 }
 
 StoreClassFactory::StoreClassFactory(StateKeeperModule& module)
-    : module_(module), store_(new ServedStore(module)) {
+    : module_(module), store_(new ServedStore(module)) {}
+
+// Once the program serves the class: a program that ends meanwhile has
+// saved its defaults before it let go of the class.
+void StoreClassFactory::loadDefaults() {
+    if (std::exchange(loaded_, true))
+        return;
     try {
         if (FAILED(LoadStoreDefaults(*store_)))
             std::fprintf(stderr, "AddinInfoの取得に失敗\n");
@@ -86,6 +93,7 @@ HRESULT StoreClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** o
         return hr;
     if (stopped_)
         return CO_E_SERVER_STOPPING;
+    loadDefaults();
     return store_->QueryInterface(riid, object);
 }
 
@@ -97,8 +105,10 @@ HRESULT StoreClassFactory::LockServer(BOOL lock) {
     return S_OK;
 }
 
+// Defaults no client came for are as they were saved.
 void StoreClassFactory::SaveDefaults() {
-    SaveStoreDefaults(*store_);
+    if (loaded_)
+        SaveStoreDefaults(*store_);
 }
 
 void StoreClassFactory::Shutdown() {

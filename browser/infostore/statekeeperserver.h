@@ -40,8 +40,9 @@ private:
     std::thread monitor_;
 };
 
-// The class object: it owns the store, which it makes (loading the saved
-// defaults) when it is made, and hands out for every CreateInstance.
+// The class object: it owns the store, which it makes when it is made and
+// hands out for every CreateInstance; the saved defaults are loaded for the
+// first client.
 class StoreClassFactory : public ComObject<IClassFactory> {
 public:
     explicit StoreClassFactory(StateKeeperModule& module);
@@ -59,9 +60,12 @@ public:
 
 private:
     class ServedStore;
+    void loadDefaults();
+
     StateKeeperModule& module_;
     // Never deleted: clients' references may still be released while the
     // program ends, and the program serves one store only.
     ServedStore* store_;
     bool stopped_ = false;
+    bool loaded_ = false;
 };

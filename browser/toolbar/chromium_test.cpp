@@ -141,8 +141,8 @@ TEST_F(ToolbarInChromium, TheToolbarMenuListsTheButtonsAndKeepsEachWindowsPair) 
     const LONG firstCookie = cookieOf(first);
     const LONG secondCookie = cookieOf(second);
     EXPECT_NE(firstCookie, secondCookie);
-    EXPECT_EQ(pairOf(firstCookie), u"Chinese to Japanese");
-    EXPECT_EQ(pairOf(secondCookie), u"Chinese to Japanese");
+    EXPECT_EQ(pairOf(firstCookie), u"English to Japanese") << "a new user's first pair";
+    EXPECT_EQ(pairOf(secondCookie), u"English to Japanese");
 
     const QString menu = openToolbar(first);
     const QJsonValue buttons = chromium_->WaitFor(
@@ -159,8 +159,8 @@ TEST_F(ToolbarInChromium, TheToolbarMenuListsTheButtonsAndKeepsEachWindowsPair) 
     const QJsonValue pairs = chromium_->WaitFor(
         menu, "!document.getElementById('menu').hidden && "
               "Array.from(document.querySelectorAll('.menu-item'), i => i.textContent)");
-    EXPECT_EQ(pairs.toArray(), (QJsonArray{"英語から▸", "日本語へ", "日本語から▸", "英語へ",
-                                           "中国語へ", "✓中国語から▸", "✓日本語へ"}));
+    EXPECT_EQ(pairs.toArray(), (QJsonArray{"✓英語から▸", "✓日本語へ", "日本語から▸", "英語へ",
+                                           "中国語へ", "中国語から▸", "日本語へ"}));
     chromium_->Screenshot(menu, BUILD_DIR "/browser_toolbar_picker.png", 360, 260);
     chromium_->Evaluate(menu, "document.querySelector('.menu-item[data-id=\"11\"]').click(), 1");
     EXPECT_TRUE(chromium_->WaitFor(menu, "document.getElementById('menu').hidden").toBool());
@@ -168,7 +168,7 @@ TEST_F(ToolbarInChromium, TheToolbarMenuListsTheButtonsAndKeepsEachWindowsPair) 
     const QString chosenPicture = pickerPicture(first, firstPicture);
     EXPECT_FALSE(chosenPicture.isEmpty()) << "the picker shows the new pair";
     EXPECT_EQ(pairOf(firstCookie), u"Japanese to English");
-    EXPECT_EQ(pairOf(secondCookie), u"Chinese to Japanese") << "the other window keeps its pair";
+    EXPECT_EQ(pairOf(secondCookie), u"English to Japanese") << "the other window keeps its pair";
 
     // The host starts again; the windows keep their keys and their pairs.
     ASSERT_TRUE(chromium_->Evaluate(worker_, "quorinTest.restartHost()").toBool());

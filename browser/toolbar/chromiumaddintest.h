@@ -13,8 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +51,42 @@ protected:
         ASSERT_TRUE(chromium_->Started());
         worker_ = ExtensionWorkerWithHost(*chromium_);
         ASSERT_FALSE(worker_.isEmpty()) << "the extension or its host did not start";
+    }
+
+    // Whether the browser's log (where the host writes) came to hold the text.
+    bool logShows(const std::string& text) {
+        const auto log = config_ / "chromium" / "chromium.log";
+        for (int i = 0; i < 1200; ++i) {
+            std::ifstream file(log);
+            const std::string written{std::istreambuf_iterator<char>(file), {}};
+            if (written.find(text) != std::string::npos)
+                return true;
+            WaitServingCalls([] { return false; }, 50);
+        }
+        return false;
+    }
+
+    // [x, y] of the middle of the element that the expression gives, in the
+    // page of the session.
+    QJsonArray middleOf(const QString& session, const QString& element) {
+        return chromium_
+            ->Evaluate(session, QString("(() => { const r = (%1).getBoundingClientRect(); "
+                                        "return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                                    .arg(element))
+            .toArray();
+    }
+
+    // A user's click (the mouse pressed and let go) at [x, y] of the page.
+    void clickAt(const QString& session, const QJsonArray& at, const QString& button = "left") {
+        for (const char* type : {"mousePressed", "mouseReleased"})
+            chromium_->Call(
+                "Input.dispatchMouseEvent",
+                {{"type", type}, {"x", at[0]}, {"y", at[1]}, {"button", button}, {"clickCount", 1}},
+                session);
+    }
+    // The same in the middle of the element.
+    void clickOn(const QString& session, const QString& element, const QString& button = "left") {
+        clickAt(session, middleOf(session, element), button);
     }
 
     TempDir config_;

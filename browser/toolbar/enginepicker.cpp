@@ -1,5 +1,6 @@
 #include "browser/toolbar/enginepicker.h"
 
+#include "browser/infostore/engineoffered.h"
 #include "browser/infostore/ieinfostore.h"
 #include "browser/infostore/pairnamelist.h"
 #include "browser/toolbar/pairtable.h"
@@ -17,9 +18,6 @@ std::u16string pairOf(IIEInfoServer& store, LONG cookie) {
     ThrowIfFailed(store.get_CurrentEnginePair(cookie, pair.put()));
     return pair.str();
 }
-
-// Shown in the picker's menu when no engine offers a pair.
-constexpr const char16_t* kNoEngine = u"翻訳エンジンが登録されていません";
 
 } // namespace
 
@@ -77,7 +75,7 @@ HRESULT EnginePicker::Press(LONG cookie, UINT_PTR, LONG ownerWindow, LONG left, 
         const bool flat = usablePairs().size() <= 2;
         ScopedPopupMenu popup;
         if (usable_.empty())
-            AppendMenuW(popup.get(), MF_STRING | MF_GRAYED, 0, kNoEngine);
+            AppendMenuW(popup.get(), MF_STRING | MF_GRAYED, 0, kNoEngineRegistered);
         for (size_t source = 0; source < kPickerLanguages.size(); ++source) {
             const PickerLanguage& from = kPickerLanguages[source];
             HMENU submenu = nullptr;

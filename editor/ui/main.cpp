@@ -1,8 +1,10 @@
 // The bilingual editor.
 
 #include "editor/ui/translatorassistantapp.h"
+#include "framework/uilanguagepreference.h"
 
 int main(int argc, char** argv) {
+    SettleUILanguage({.japaneseFirst = true});
     TAAppInfo info;
     TranslatorAssistantApp app(argc, argv);
     TranslatorAssistantApp::setApplicationName(QStringLiteral("QnTwinEdit"));

@@ -4,6 +4,7 @@
 // last client lets go (and while it holds a clipboard it put back).
 
 #include "framework/comserverstart.h"
+#include "framework/uilanguagepreference.h"
 #include "helpers/grabber/copycommands.h"
 #include "helpers/grabber/selectionsniffer.h"
 #include "platform/ui/uiapplication.h"
@@ -40,6 +41,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    SettleUILanguage({});
     const bool unregister = hasSwitch(argc, argv, "UnregServer");
     const bool reg = hasSwitch(argc, argv, "RegServer");
     GrabberApplication application(argc, argv);

@@ -2,6 +2,7 @@
 // programs. It has no window and ends as soon as its last client lets go.
 
 #include "framework/comserverstart.h"
+#include "framework/uilanguagepreference.h"
 #include "helpers/launcher/veskinterfaces.h"
 #include "platform/ui/uiapplication.h"
 
@@ -25,6 +26,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    SettleUILanguage({});
     StarterApplication application(argc, argv);
     return application.Run();
 }

@@ -86,6 +86,8 @@ VirtualDesktop::VirtualDesktop(Options options) : options_(options) {
         return;
     display_ = ":" + number;
     setEnvironment("DISPLAY", display_);
+    if (options_.qtOnX11)
+        setEnvironment("QT_QPA_PLATFORM", "xcb");
     for (const char* folder : {"config", "data", "cache", "runtime"})
         std::filesystem::create_directories(home_ / folder);
     std::filesystem::permissions(home_ / "runtime", std::filesystem::perms::owner_all);

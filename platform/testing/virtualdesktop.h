@@ -31,6 +31,9 @@ public:
         bool accessibility = false;
         // The notification area (with the window manager only).
         bool tray = true;
+        // Qt programs started while it lives draw on it, not offscreen
+        // (QT_QPA_PLATFORM=xcb).
+        bool qtOnX11 = false;
     };
 
     VirtualDesktop();

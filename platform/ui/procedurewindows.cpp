@@ -276,6 +276,15 @@ BOOL ClientToScreen(HWND window, POINT* point) {
     return TRUE;
 }
 
+BOOL ScreenToClient(HWND window, POINT* point) {
+    POINT origin{0, 0};
+    if (!point || !ClientToScreen(window, &origin))
+        return FALSE;
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return TRUE;
+}
+
 bool ProcedureWindowUserData(HWND window, LONG_PTR** data) {
     WindowPointer target = find(window);
     if (!target)

@@ -92,6 +92,7 @@ BOOL IsWindowVisible(HWND window);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL ClientToScreen(HWND window, POINT* point);
+BOOL ScreenToClient(HWND window, POINT* point);
 
 // The subclassing of the common controls: each (procedure, id) once; its
 // procedure passes a message on with DefSubclassProc.

@@ -1,5 +1,6 @@
 #include "webproxy/markup/translationengineowner.h"
 
+#include "engine/defaultenginepair.h"
 #include "engine/dictionarylist.h"
 #include "engine/enginelookup.h"
 #include "engine/engineoptionsptr.h"
@@ -15,8 +16,6 @@
 #include <mutex>
 
 namespace {
-
-constexpr const char* kDefaultPair = "English to Japanese";
 
 ComPtr<IEngineOptions> optionsInterface(IDispatch* options) {
     ComPtr<IEngineOptions> found = ComPtr<IDispatch>(options).query<IEngineOptions2>();
@@ -53,7 +52,7 @@ TranslationEngineInfoPtr describe(MyTEO& owner, const std::string& pairName) {
     if (!pairName.empty())
         if (TranslationEngineInfoPtr found = ResolveEngineForPair(pairName); !found.IsNull())
             return found;
-    TranslationEngineInfoPtr chosen = FindEngineInfoForPair(kDefaultPair);
+    TranslationEngineInfoPtr chosen = FindEngineInfoForPair(kDefaultEnginePair);
     owner.SetCurrentLanguagePair(chosen.GetLanguagePairNameA());
     return chosen;
 }

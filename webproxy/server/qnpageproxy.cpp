@@ -5,6 +5,7 @@
 #include "engine/standinenginesetup.h"
 #include "framework/appcommodule.h"
 #include "framework/apptemplatecommandline.h"
+#include "framework/uilanguagepreference.h"
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
 #include "platform/com/classobjects.h"
@@ -13,7 +14,6 @@
 #include "platform/win/threadhandover.h"
 #include "webproxy/markup/pageheap.h"
 #include "webproxy/server/httpproxytranslationapp.h"
-#include "webproxy/server/proxyuilanguage.h"
 #include "webproxy/server/taskbariconstarter.h"
 
 namespace {
@@ -38,6 +38,7 @@ void startProxy() {
 } // namespace
 
 int main(int argc, char** argv) {
+    SettleUILanguage({.spanish = true});
     KeepHeapRoomForPages();
     // No window system: the icon is another program's (TaskBarIconStarter).
     ServerApplication application(argc, argv);
@@ -54,7 +55,6 @@ int main(int argc, char** argv) {
         CoUninitialize();
         return 0;
     }
-    SettleProxyUILanguage();
     EnsureTranslationEngineRegistered();
     TaskBarIconStarter icon;
     HTTPProxyTranslationApp::Instance().iconUpdater = [&icon](bool show) { icon.Show(show); };

@@ -2,6 +2,7 @@
 // program of its own while the proxy runs. It ends when its input ends:
 // the proxy closes it when it stops, and the system when the proxy ends.
 
+#include "framework/uilanguagepreference.h"
 #include "platform/ui/uiapplication.h"
 #include "webproxy/server/taskbaricon.h"
 
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    // The proxy's own language, which its pages speak.
+    SettleUILanguage({.spanish = true});
     UiApplication application(argc, argv);
     TaskBarIcon icon;
     icon.Show(true);

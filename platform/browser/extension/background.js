@@ -58,6 +58,7 @@ async function connect() {
     host = null;
     greeted = false;
     announced.clear();
+    announcedAgain.clear();
     toolbars.clear();
     for (const probe of probes.values()) probe.reject(new Error('the browser host is gone'));
     showContextMenus([]);
@@ -165,20 +166,32 @@ const requests = {
   'frame.outerHTML': ({ tab, frame, tag, index }) =>
     askFrame(tab, frame, 'frame.outerHTML', { tag, index }),
   'frame.alert': ({ tab, frame, text }) => askFrame(tab, frame, 'frame.alert', { text }),
-  'menu.show': ({ window: windowId, items }, id) => {
+  'menu.show': ({ window: windowId, items, page: barNumber, x, y }, id) => {
+    // A bar's menu shows in that bar, at the point it names; others in the
+    // window's toolbar menu, or else in a bar of the window.
+    const bar = barNumber === undefined ? undefined : barPages.get(`${windowId}/${barNumber}`);
     const pages = toolbarPages.get(windowId);
-    const page = (pages && [...pages].pop()) || barPageOf(windowId);
+    const page = bar || (pages && [...pages].pop()) || barPageOf(windowId);
     if (!page) return 0; // no toolbar menu or bar open to show it in
     openMenus.set(id, page);
-    page.postMessage({ kind: 'menu', id, items });
+    page.postMessage({ kind: 'menu', id, items, ...(bar && x !== undefined ? { x, y } : {}) });
     return undefined; // answered when the user chooses
   },
-  // A band's page in the side panel; Chromium opens the panel only for a
-  // user's gesture, otherwise the user opens it from its side panel menu.
+  // A band's page in the side panel. Chromium opens the panel only within
+  // a user's gesture: the toolbar menu whose button the user just pressed
+  // opens it (its click still counts); otherwise the user opens it from
+  // the side panel's list.
   'bar.show': async ({ window: windowId, page }) => {
+    // Already shown (the user opened it from the list): it stays as it is.
+    if (barPages.has(`${windowId}/${page}`)) return null;
     await chrome.sidePanel.setOptions({ path: `bar.html?window=${windowId}&page=${page}`,
                                         enabled: true });
-    chrome.sidePanel.open({ windowId }).catch(() => null); // may never settle without a gesture
+    const pressed = toolbarPages.get(windowId);
+    if (pressed && pressed.size) {
+      for (const toolbar of pressed) toolbar.postMessage({ kind: 'openSidePanel' });
+    } else {
+      chrome.sidePanel.open({ windowId }).catch(() => null); // may never settle without a gesture
+    }
     return null;
   },
   'bar.run': ({ window: windowId, page, function: name, html, argument }) => {
@@ -236,6 +249,8 @@ function onHostMessage(message) {
     barCalls.delete(message.id);
     if (call) call.page.postMessage({ kind: 'reply', id: call.id, value: message.value,
                                       error: message.error });
+  } else if (message.type === 'refused') {
+    onRefused(message);
   } else if (message.type === 'probeReply') {
     const probe = probes.get(message.id);
     probes.delete(message.id);
@@ -243,6 +258,21 @@ function onHostMessage(message) {
     if (message.error !== undefined) probe.reject(new Error(message.error));
     else probe.resolve(message.value);
   }
+}
+
+// The host could not act on a message. A window it has no frame of is
+// announced again (once while the host runs), and a toolbar menu waiting
+// on it asks again.
+const announcedAgain = new Set();
+async function onRefused({ message, window: windowId, error }) {
+  console.warn(`the browser host refused '${message}':`, error);
+  if (!Number.isSafeInteger(windowId) || message === 'windowClosed' || announcedAgain.has(windowId) ||
+      !announced.delete(windowId))
+    return;
+  announcedAgain.add(windowId);
+  await announce(windowId);
+  if (message === 'toolbarShown' && announced.has(windowId) && toolbarPages.get(windowId)?.size)
+    send({ type: 'toolbarShown', window: windowId });
 }
 
 // The page context menu's entries the add-ins registered; each is given
@@ -320,7 +350,12 @@ chrome.runtime.onConnect.addListener((page) => {
         Number.isSafeInteger(message.page)) {
       key = `${message.window}/${message.page}`;
       opened = { window: message.window, page: message.page };
-      barPages.get(key)?.disconnect();
+      // The page opened again in its place loads afresh.
+      const previous = barPages.get(key);
+      if (previous) {
+        previous.disconnect();
+        send({ type: 'barClosed', ...opened });
+      }
       barPages.set(key, page);
       send({ type: 'barOpened', ...opened });
     } else if (key === null) {
@@ -357,6 +392,7 @@ globalThis.quorinTest = {
     host = null;
     greeted = false;
     announced.clear();
+    announcedAgain.clear();
     toolbars.clear();
     port.disconnect();
     clearTimeout(retryTimer);

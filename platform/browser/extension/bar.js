@@ -11,6 +11,7 @@ const stopButton = document.getElementById('StopButton');
 const checkbox = document.getElementById('checksidebyside');
 const checkboxSpan = document.getElementById('SpanSideBySide');
 const sourceOnly = document.getElementById('checksourceonly');
+const hint = document.getElementById('hint');
 const port = chrome.runtime.connect({ name: 'bar' });
 const menu = new MenuBox(document.getElementById('menu'),
                          (id, choice) => port.postMessage({ kind: 'menuChoice', id, choice }));
@@ -153,7 +154,8 @@ port.onMessage.addListener((message) => {
     if (message.error !== undefined) call.reject(new Error(message.error));
     else call.resolve(message.value);
   } else if (message.kind === 'menu') {
-    menu.show(message.id, message.items);
+    menu.show(message.id, message.items, undefined,
+              Number.isSafeInteger(message.x) ? { x: message.x, y: message.y } : null);
   } else if (message.kind === 'closed') {
     for (const call of calls.values()) call.reject(new Error('the bar is closed'));
     calls.clear();
@@ -162,6 +164,11 @@ port.onMessage.addListener((message) => {
 });
 
 const ignore = () => {};
+
+// While the result area is empty, the line under it says what to do.
+const showHint = () => { hint.hidden = result.textContent.trim() !== ''; };
+new MutationObserver(showHint).observe(result, { childList: true, subtree: true, characterData: true });
+showHint();
 
 document.body.addEventListener('click', (event) => {
   if (menu.box.contains(event.target)) return;

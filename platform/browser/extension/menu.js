@@ -10,12 +10,21 @@ export class MenuBox {
     });
   }
 
-  show(id, items, image = () => null) {
+  // `at`: the point of the page where the menu opens, kept inside the page.
+  show(id, items, image = () => null, at = null) {
     this.close(0);
     this.shown = id;
     this.box.replaceChildren();
     this.items(items, this.box, image);
     this.box.hidden = false;
+    if (at) {
+      const width = this.box.offsetWidth;
+      const height = this.box.offsetHeight;
+      this.box.style.left = `${Math.max(0, Math.min(at.x, window.innerWidth - width))}px`;
+      this.box.style.top = `${Math.max(0, at.y + height > window.innerHeight ? at.y - height : at.y)}px`;
+    } else {
+      this.box.style.left = this.box.style.top = '';
+    }
   }
 
   close(choice) {
@@ -51,7 +60,12 @@ export class MenuBox {
       } else if (item.grayed) {
         row.classList.add('grayed');
       } else {
-        row.addEventListener('click', () => this.close(item.id));
+        // The click that chooses goes no further: what lies under the menu
+        // is not clicked with it.
+        row.addEventListener('click', (event) => {
+          event.stopPropagation();
+          this.close(item.id);
+        });
       }
     }
   }

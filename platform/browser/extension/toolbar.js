@@ -48,15 +48,30 @@ function showButtons(buttons) {
   }
 }
 
+let windowId = null;
+// How the last opening of the side panel went ('' while none was asked,
+// 'opened', or the browser's reason), for the tests.
+globalThis.sidePanelOpening = '';
+
+// A button just pressed here shows a bar: the click's activation is still
+// the user's, so the side panel may open.
+function openSidePanel() {
+  chrome.sidePanel.open({ windowId }).then(() => { globalThis.sidePanelOpening = 'opened'; }, (e) => {
+    globalThis.sidePanelOpening = String(e.message || e);
+    console.warn('the side panel did not open:', globalThis.sidePanelOpening);
+  });
+}
+
 page.onMessage.addListener((message) => {
   if (message.kind === 'toolbar') showButtons(message.buttons);
   else if (message.kind === 'menu') menu.show(message.id, message.items, image);
+  else if (message.kind === 'openSidePanel') openSidePanel();
 });
 
 async function start() {
   // The window comes in the address when the menu is opened as a page.
   const asked = Number(new URLSearchParams(location.search).get('window'));
-  const windowId = Number.isSafeInteger(asked) && asked > 0
+  windowId = Number.isSafeInteger(asked) && asked > 0
     ? asked : (await chrome.windows.getCurrent()).id;
   page.postMessage({ kind: 'open', window: windowId });
 }

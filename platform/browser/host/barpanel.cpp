@@ -340,7 +340,8 @@ LONG coordinate(const QJsonValue& value) {
 
 } // namespace
 
-HRESULT BarPanels::Create(const std::u16string& url, IDispatch* external, IWebBrowser2** browser) {
+HRESULT BarPanels::Create(HWND host, const std::u16string& url, IDispatch* external,
+                          IWebBrowser2** browser) {
     const int page = pageOf(url);
     if (!browser)
         return E_POINTER;
@@ -351,14 +352,26 @@ HRESULT BarPanels::Create(const std::u16string& url, IDispatch* external, IWebBr
         old->second->Unlink();
     ComPtr<BarPanel> panel = MakeComObject<BarPanel>(this, requests_, window_, page, external);
     panels_[page] = panel.get();
+    hosts_[page] = host;
     panel->SetOpened(opened_.count(page) > 0);
+    Show(page);
+    *browser = ComPtr<IWebBrowser2>(panel.get()).detach();
+    return S_OK;
+}
+
+void BarPanels::Show(int page) {
     try {
         requests_->barShow(window_, page);
     } catch (const HResultException&) {
         // The user opens the side panel himself.
     }
-    *browser = ComPtr<IWebBrowser2>(panel.get()).detach();
-    return S_OK;
+}
+
+int BarPanels::PageOfWindow(HWND host) const {
+    for (const auto& [page, window] : hosts_)
+        if (window == host && host && panels_.count(page))
+            return page;
+    return 0;
 }
 
 BarPanels::~BarPanels() {

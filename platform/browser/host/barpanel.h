@@ -24,9 +24,15 @@ public:
     BarPanels(const BarPanels&) = delete;
     BarPanels& operator=(const BarPanels&) = delete;
 
-    // A band's control showing `url` ("res://<module>/<page number>").
-    HRESULT Create(const std::u16string& url, IDispatch* external, IWebBrowser2** browser);
+    // A band's control showing `url` ("res://<module>/<page number>") in
+    // the band's window `host`.
+    HRESULT Create(HWND host, const std::u16string& url, IDispatch* external,
+                   IWebBrowser2** browser);
+    // The page shown in the band's window; 0 for a window that shows none.
+    int PageOfWindow(HWND host) const;
     void Opened(int page);
+    // Asks the browser to show the page in its side panel.
+    void Show(int page);
     void Closed(int page);
     // A call of the page on its band; the host's answer to it.
     QJsonObject Call(const QJsonObject& message);
@@ -37,6 +43,7 @@ private:
     BrowserRequestsPtr requests_;
     qint64 window_;
     std::map<int, BarPanel*> panels_;
+    std::map<int, HWND> hosts_;
     // A page may open before its band is made, or stay open after it went.
     std::set<int> opened_;
 };

@@ -6,9 +6,15 @@
 #include "platform/com/activation.h"
 #include "platform/registry/registry.h"
 
+#include <optional>
+
 namespace {
 
 constexpr const char16_t* kBandsKey = u"Software\\Microsoft\\Internet Explorer\\Toolbar";
+// The component categories of explorer bars.
+constexpr const char16_t* kHorizontalBars = u"{00021494-0000-0000-C000-000000000046}";
+constexpr const char16_t* kVerticalBars = u"{00021493-0000-0000-C000-000000000046}";
+constexpr int kVerticalBarPage = 210;
 
 LRESULT frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
@@ -42,6 +48,32 @@ std::vector<CLSID> offeredBands() {
     }
     RegCloseKey(key);
     return bands;
+}
+
+// The first class registered as implementing the category.
+std::optional<CLSID> classOfCategory(const char16_t* category) {
+    HKEY classes = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &classes) != ERROR_SUCCESS)
+        return std::nullopt;
+    std::optional<CLSID> found;
+    for (DWORD index = 0; !found; ++index) {
+        WCHAR name[64] = {};
+        DWORD length = 64;
+        if (RegEnumKeyExW(classes, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        const std::u16string key =
+            std::u16string(name, length) + u"\\Implemented Categories\\" + category;
+        HKEY implemented = nullptr;
+        CLSID clsid{};
+        if (RegOpenKeyExW(classes, key.c_str(), 0, KEY_READ, &implemented) != ERROR_SUCCESS)
+            continue;
+        RegCloseKey(implemented);
+        if (GuidFromString(std::u16string_view(name, length), &clsid))
+            found = clsid;
+    }
+    RegCloseKey(classes);
+    return found;
 }
 
 } // namespace
@@ -84,19 +116,31 @@ void BrowserFrame::LoadBands() {
 
 void BrowserFrame::EnableBars(BrowserRequestsPtr requests, qint64 window) {
     bars_ = std::make_unique<BarPanels>(std::move(requests), window);
-    SetHostedBrowserPresenter(handles_.top, [this](HWND, const std::u16string& url,
+    SetHostedBrowserPresenter(handles_.top, [this](HWND host, const std::u16string& url,
                                                    IDispatch* external, IWebBrowser2** browser) {
-        return bars_->Create(url, external, browser);
+        return bars_->Create(host, url, external, browser);
     });
     browser_->SetBarShower([this](const CLSID& clsid) { return showBar(clsid); });
+}
+
+HRESULT BrowserFrame::ShowBarOfPage(int page) {
+    const std::optional<CLSID> bar =
+        classOfCategory(page == kVerticalBarPage ? kVerticalBars : kHorizontalBars);
+    return bar ? showBar(*bar) : REGDB_E_CLASSNOTREG;
 }
 
 HRESULT BrowserFrame::showBar(const CLSID& clsid) {
     for (auto& [shown, bar] : explorerBars_)
         if (shown == clsid) {
-            if (ComPtr<IDockingWindow> docking = bar.query<IDockingWindow>())
-                return docking->ShowDW(TRUE);
-            return E_NOINTERFACE;
+            ComPtr<IDockingWindow> docking = bar.query<IDockingWindow>();
+            if (!docking)
+                return E_NOINTERFACE;
+            // Its page comes back into the side panel too.
+            HWND window = nullptr;
+            if (SUCCEEDED(docking->GetWindow(&window)))
+                if (const int page = bars_->PageOfWindow(window))
+                    bars_->Show(page);
+            return docking->ShowDW(TRUE);
         }
     ComPtr<IObjectWithSite> bar;
     if (HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IidOf<IObjectWithSite>,

@@ -31,6 +31,11 @@ public:
     // window `window` of the browser.
     void EnableBars(BrowserRequestsPtr requests, qint64 window);
     BarPanels* Bars() { return bars_.get(); }
+    // The user opened a bar's page in the side panel: the explorer bar of
+    // its kind is shown (made when no band shows it yet, as the browser's
+    // menu of bars would make it), and brings itself up to date. Page 210
+    // is a vertical bar's, any other a horizontal one's.
+    HRESULT ShowBarOfPage(int page);
     // The user looks at the bands (opens the toolbar menu): each is shown
     // again, so that it brings itself up to date.
     void ShowBands();

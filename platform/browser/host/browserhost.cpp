@@ -6,6 +6,7 @@
 #include "platform/browser/toolbarcontrol.h"
 #include "platform/com/activation.h"
 #include "platform/com/combstr.h"
+#include "platform/ui/procedurewindows.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,7 +86,9 @@ void BrowserHost::openFrame(qint64 window, qint64 tab) {
         return;
     auto frame = std::make_unique<BrowserFrame>(
         requests_, FrameHandlesOf(session_, window), int(tab),
-        [this, window](HMENU menu, POINT, HWND, const RECT*) { return showMenu(window, menu); });
+        [this, window](HMENU menu, POINT at, HWND owner, const RECT*) {
+            return showMenu(window, menu, at, owner);
+        });
     BrowserFrame& opened = *frame;
     frames_[window] = std::move(frame);
     windowOfSite_[opened.Handles().site] = window;
@@ -96,8 +99,7 @@ void BrowserHost::openFrame(qint64 window, qint64 tab) {
 void BrowserHost::handle(const QJsonObject& message) {
     const QString type = message["type"].toString();
     if (!idsValid(message, {"window", "tab", "frame"})) {
-        std::fprintf(stderr, "browser host: refused a message with a wrong id (%s)\n",
-                     qPrintable(type));
+        refuse(message, "a wrong window, tab or frame id");
         return;
     }
     if (type == "hello") {
@@ -110,63 +112,91 @@ void BrowserHost::handle(const QJsonObject& message) {
                 openFrame(opened["window"].toInteger(), opened["tab"].toInteger());
         }
         offerContextMenus();
-    } else if (session_.empty()) {
-        std::fprintf(stderr, "browser host: refused a message before the greeting (%s)\n",
-                     qPrintable(type));
         return;
-    } else if (type == "windowOpened") {
+    }
+    if (session_.empty()) {
+        refuse(message, "it came before the greeting");
+        return;
+    }
+    if (type == "windowOpened") {
         openFrame(message["window"].toInteger(), message["tab"].toInteger());
-    } else if (type == "probe") {
-        probe(message);
+        return;
+    }
+    if (type == "reply")
+        return;
+    BrowserFrame* frame = Frame(message["window"].toInteger());
+    if (!frame) {
+        refuse(message, "no such window");
+        return;
+    }
+    if (type == "probe") {
+        probe(*frame, message);
     } else if (type == "barCall") {
-        BrowserFrame* frame = Frame(message["window"].toInteger());
-        QJsonObject reply =
-            frame ? frame->Bars()->Call(message) : QJsonObject{{"error", "no such window"}};
+        QJsonObject reply = frame->Bars()->Call(message);
         reply["type"] = "barReply";
         reply["id"] = message["id"];
         port_.Send(reply);
-    } else {
-        BrowserFrame* frame = Frame(message["window"].toInteger());
-        if (!frame)
+    } else if (type == "windowClosed") {
+        const qint64 window = message["window"].toInteger();
+        frame->Close();
+        windowOfSite_.erase(frame->Handles().site);
+        frames_.erase(window);
+        shownToolbars_.erase(window);
+        changedToolbars_.erase(window);
+    } else if (type == "tabActivated") {
+        frame->Browser().SetTab(int(message["tab"].toInteger()));
+    } else if (type == "navigating" || type == "navigated" || type == "documentComplete") {
+        if (message["tab"].toInteger() != frame->Browser().Tab())
             return;
-        if (type == "windowClosed") {
-            const qint64 window = message["window"].toInteger();
-            frame->Close();
-            windowOfSite_.erase(frame->Handles().site);
-            frames_.erase(window);
-            shownToolbars_.erase(window);
-            changedToolbars_.erase(window);
-        } else if (type == "tabActivated") {
-            frame->Browser().SetTab(int(message["tab"].toInteger()));
-        } else if (type == "navigating" || type == "navigated" || type == "documentComplete") {
-            if (message["tab"].toInteger() != frame->Browser().Tab())
-                return;
-            const std::u16string url = message["url"].toString().toStdU16String();
-            if (type == "navigating")
-                frame->Browser().FireBeforeNavigate(url);
-            else if (type == "navigated")
-                frame->Browser().FireNavigateComplete(url);
-            else
-                frame->Browser().FireDocumentComplete(int(message["frame"].toInteger()), url);
-        } else if (type == "toolbarShown") {
-            sendToolbar(message["window"].toInteger(), *frame, true);
-            frame->ShowBands();
-        } else if (type == "toolbarCommand" || type == "toolbarDropDown") {
-            pressToolbar(message, type == "toolbarDropDown");
-        } else if (type == "contextCommand") {
-            runContextCommand(*frame, message);
-        } else if (type == "barOpened") {
-            frame->Bars()->Opened(int(message["page"].toInteger()));
-        } else if (type == "barClosed") {
-            frame->Bars()->Closed(int(message["page"].toInteger()));
-        }
+        const std::u16string url = message["url"].toString().toStdU16String();
+        if (type == "navigating")
+            frame->Browser().FireBeforeNavigate(url);
+        else if (type == "navigated")
+            frame->Browser().FireNavigateComplete(url);
+        else
+            frame->Browser().FireDocumentComplete(int(message["frame"].toInteger()), url);
+    } else if (type == "toolbarShown") {
+        sendToolbar(message["window"].toInteger(), *frame, true);
+        frame->ShowBands();
+    } else if (type == "toolbarCommand" || type == "toolbarDropDown") {
+        pressToolbar(*frame, message, type == "toolbarDropDown");
+    } else if (type == "contextCommand") {
+        runContextCommand(*frame, message);
+    } else if (type == "barOpened") {
+        const int page = int(message["page"].toInteger());
+        frame->Bars()->Opened(page);
+        if (HRESULT hr = frame->ShowBarOfPage(page); FAILED(hr))
+            std::fprintf(stderr, "browser host: no bar shows the side panel's page (%08x)\n",
+                         unsigned(hr));
+    } else if (type == "barClosed") {
+        frame->Bars()->Closed(int(message["page"].toInteger()));
     }
 }
 
-void BrowserHost::pressToolbar(const QJsonObject& message, bool dropDown) {
-    BrowserFrame* frame = Frame(message["window"].toInteger());
+// The sender learns at once that the host cannot act on its message: a
+// probe or a bar's call gets its failed answer, any other message a
+// refusal naming it; the host's standard error tells the user why.
+void BrowserHost::refuse(const QJsonObject& message, const char* why) {
+    const QString type = message["type"].toString();
+    std::fprintf(stderr, "browser host: refused a message (%s): %s\n", qPrintable(type), why);
+    if (type == "reply")
+        return;
+    QJsonObject answer{{"error", why}};
+    if (type == "probe" || type == "barCall") {
+        answer["type"] = type == "probe" ? "probeReply" : "barReply";
+        answer["id"] = message["id"];
+    } else {
+        answer["type"] = "refused";
+        answer["message"] = type;
+        if (isId(message["window"]))
+            answer["window"] = message["window"];
+    }
+    port_.Send(answer);
+}
+
+void BrowserHost::pressToolbar(BrowserFrame& frame, const QJsonObject& message, bool dropDown) {
     const qint64 wanted = message["toolbar"].toInteger();
-    for (HWND toolbar : frame->Toolbars()) {
+    for (HWND toolbar : frame.Toolbars()) {
         if (qint64(reinterpret_cast<uintptr_t>(toolbar)) != wanted)
             continue;
         const int command = int(message["command"].toInteger());
@@ -201,26 +231,33 @@ void BrowserHost::runContextCommand(BrowserFrame& frame, const QJsonObject& mess
                      unsigned(hr));
 }
 
-UINT BrowserHost::showMenu(qint64 window, HMENU menu) {
-    ExtensionPort::Reply reply = port_.Request(
-        "menu.show", {{"window", window}, {"items", MenuItemsMessage(MenuItems(menu))}}, INFINITE);
+UINT BrowserHost::showMenu(qint64 window, HMENU menu, POINT at, HWND owner) {
+    QJsonObject args{{"window", window}, {"items", MenuItemsMessage(MenuItems(menu))}};
+    // A band's menu opens in its page, where the band asked for it.
+    BrowserFrame* frame = Frame(window);
+    if (const int page = frame ? frame->Bars()->PageOfWindow(owner) : 0;
+        page && ScreenToClient(owner, &at)) {
+        args["page"] = page;
+        args["x"] = qint64(at.x);
+        args["y"] = qint64(at.y);
+    }
+    ExtensionPort::Reply reply = port_.Request("menu.show", args, INFINITE);
     if (!reply.answered || !reply.error.isEmpty())
         return 0;
     const qint64 chosen = reply.value.toInteger();
     return chosen > 0 && chosen <= UINT32_MAX ? UINT(chosen) : 0;
 }
 
-void BrowserHost::probe(const QJsonObject& message) {
+void BrowserHost::probe(BrowserFrame& frame, const QJsonObject& message) {
     QJsonObject reply{{"type", "probeReply"}, {"id", message["id"]}};
-    BrowserFrame* frame = Frame(message["window"].toInteger());
-    if (!frame || message["op"].toString() != "selectionText") {
-        reply["error"] = "no such window or probe";
+    if (message["op"].toString() != "selectionText") {
+        reply["error"] = "no such probe";
     } else {
         // How long the read takes an add-in, and the browser's share of
         // that, for the benchmark.
         const auto start = std::chrono::steady_clock::now();
         const double browserBefore = ExtensionPort::BrowserMilliseconds();
-        QJsonObject selection = readSelection(frame->Browser());
+        QJsonObject selection = readSelection(frame.Browser());
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - start;
         if (selection.isEmpty()) {

@@ -34,9 +34,10 @@ public:
 private:
     void handle(const QJsonObject& message);
     void openFrame(qint64 window, qint64 tab);
-    void probe(const QJsonObject& message);
-    UINT showMenu(qint64 window, HMENU menu);
-    void pressToolbar(const QJsonObject& message, bool dropDown);
+    void refuse(const QJsonObject& message, const char* why);
+    void probe(BrowserFrame& frame, const QJsonObject& message);
+    UINT showMenu(qint64 window, HMENU menu, POINT at, HWND owner);
+    void pressToolbar(BrowserFrame& frame, const QJsonObject& message, bool dropDown);
     void offerContextMenus();
     void runContextCommand(BrowserFrame& frame, const QJsonObject& message);
     void toolbarChanged(HWND toolbar);

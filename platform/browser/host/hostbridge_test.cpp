@@ -291,6 +291,50 @@ TEST_F(HostBridge, MalformedMessagesAreRefusedAndTheConnectionGoesOn) {
     EXPECT_EQ(selectionOf(*page), u"選んだ文 0");
 }
 
+// Nothing the browser sends about a window the host never saw waits in
+// vain: each is answered with an error, and the host says so.
+TEST_F(HostBridge, MessagesForAnUnknownWindowAreAnsweredWithAnError) {
+    testing::internal::CaptureStderr();
+    extension_.Send({{"type", "probe"}, {"id", 31}, {"window", 99}, {"op", "selectionText"}});
+    extension_.Send({{"type", "barCall"},
+                     {"id", 32},
+                     {"window", 99},
+                     {"page", 202},
+                     {"member", "SideBySide"},
+                     {"kind", "get"},
+                     {"args", QJsonArray{}}});
+    const auto pump = [] { PumpOnce(); };
+    const std::optional<QJsonObject> probe = extension_.WaitFor("probeReply", 10000, pump);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ((*probe)["id"].toInt(), 31);
+    EXPECT_EQ((*probe)["error"].toString(), "no such window");
+    const std::optional<QJsonObject> call = extension_.WaitFor("barReply", 10000, pump);
+    ASSERT_TRUE(call);
+    EXPECT_EQ((*call)["id"].toInt(), 32);
+    EXPECT_EQ((*call)["error"].toString(), "no such window");
+    const QJsonObject others[] = {
+        {{"type", "toolbarShown"}, {"window", 99}},
+        {{"type", "toolbarCommand"}, {"window", 99}, {"toolbar", 1}, {"command", 2000}},
+        {{"type", "contextCommand"}, {"window", 99}, {"tab", 1}, {"frame", 0}, {"item", 1}},
+        {{"type", "windowClosed"}, {"window", 99}},
+    };
+    for (const QJsonObject& message : others) {
+        extension_.Send(message);
+        const std::optional<QJsonObject> refused = extension_.WaitFor("refused", 10000, pump);
+        ASSERT_TRUE(refused) << message["type"].toString().toStdString();
+        EXPECT_EQ((*refused)["message"], message["type"]);
+        EXPECT_EQ((*refused)["window"].toInt(), 99);
+        EXPECT_EQ((*refused)["error"].toString(), "no such window");
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const char* type :
+         {"probe", "barCall", "toolbarShown", "toolbarCommand", "contextCommand", "windowClosed"})
+        EXPECT_NE(said.find(std::string("refused a message (") + type + "): no such window"),
+                  std::string::npos)
+            << type << " in: " << said;
+    EXPECT_NE(host_->Frame(1), nullptr) << "the known window stays";
+}
+
 TEST_F(HostBridge, AnExtensionErrorFailsTheCallAndAnOversizedMessageEndsTheConnection) {
     extension_.OnRequest("frame.document",
                          [](const QJsonObject&) -> QJsonValue { throw QString("no page"); });
