@@ -20,6 +20,4 @@ public:
 
     bool InitApplicationInstance() override;
     HWND FindRunningInstanceWindow() override;
-    // The web translator's pages and its options speak Spanish too.
-    bool SpeaksSpanish() const override { return true; }
 };
