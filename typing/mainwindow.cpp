@@ -60,6 +60,10 @@ CommandNames undoNames() {
 MainWindow::MainWindow(VOVUrezoApplication* application)
     : fApplication(application), fKeepsProgram(application != nullptr) {
     theWindow = this;
+    // A small tool window above the others, with a close button only, from
+    // its first X window on.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    MakeToolWindow(*this);
     MarkAsServingOthers(*this);
     RegisterKeyraResources();
     fEngineOptionsWatcher = std::make_unique<DravoSharedEngineOptionsRegistryKeyWatcher>(
@@ -138,19 +142,17 @@ void MainWindow::registerCommands() {
 bool MainWindow::CreateFrameWindow(HWND) {
     if (fFrameCreated)
         return true;
-    QRect place(kDefaultPlace, kDefaultPlace, kDefaultWidth, kDefaultHeight);
-    if (fPrefs.GetLongOrWrite("WindowPinned", 1) != 0) {
-        const LONG top = ReadWindowCoordinate(fPrefs, "MainWindowTop").value_or(kDefaultPlace);
-        const LONG left = ReadWindowCoordinate(fPrefs, "MainWindowLeft").value_or(kDefaultPlace);
-        place = OntoScreens(QRect(int(left), int(top), kDefaultWidth, kDefaultHeight));
-    }
+    QPoint place(kDefaultPlace, kDefaultPlace);
+    if (fPrefs.GetLongOrWrite("WindowPinned", 1) != 0)
+        place = QPoint(int(ReadWindowCoordinate(fPrefs, "MainWindowLeft").value_or(kDefaultPlace)),
+                       int(ReadWindowCoordinate(fPrefs, "MainWindowTop").value_or(kDefaultPlace)));
     fTitle = kKeyraDisplayName;
     setWindowTitle(QStringFromAnsi(fTitle));
     setWindowIcon(KeyraProgramIcon());
-    // A small tool window above the others.
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
-    move(place.topLeft());
-    resize(place.size());
+    resize(kDefaultWidth, kDefaultHeight);
+    // The title bar too: a window whose title bar is off the screen cannot
+    // be dragged.
+    PlaceFrameOnScreen(*this, place);
     onCreateClient();
     LoadAccelerators(*this, kAccelerators);
     if (AppBase* app = AppBase::Instance())

@@ -24,6 +24,8 @@
 
 #include <QPoint>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -383,6 +385,115 @@ TEST_F(TypingDesktopTest, TheTrayIconsMenuMakesTheProgramResidentForTheHotKey) {
     EXPECT_NE(popUp(keyra.pid()), 0u) << "the hot key shows the resident program's window";
     EXPECT_FALSE(keyra.waitFor(0).has_value());
     RemoveAutostartEntry("QnKeyra");
+}
+
+// The window manager offers the pop-up no minimise or maximise, and asked
+// as a taskbar asks, it neither hides nor grows it.
+TEST_F(TypingDesktopTest, TheWindowCanBeNeitherMinimisedNorMaximised) {
+    ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"});
+    const uint32_t typing = popUp(keyra.pid());
+    ASSERT_NE(typing, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(typing));
+    ASSERT_TRUE(desktop_->Screenshot(std::string(SCREENSHOT_DIR) + "/typing_desktop_frame.png",
+                                     desktop_->FrameWindow(typing)));
+    const std::vector<std::string> actions = desktop_->AtomNames(typing, "_NET_WM_ALLOWED_ACTIONS");
+    auto allowed = [&](const char* action) {
+        return std::find(actions.begin(), actions.end(), action) != actions.end();
+    };
+    EXPECT_TRUE(allowed("_NET_WM_ACTION_CLOSE"));
+    EXPECT_TRUE(allowed("_NET_WM_ACTION_MOVE"));
+    for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                               "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_FULLSCREEN"})
+        EXPECT_FALSE(allowed(action)) << action;
+
+    const QRect before = desktop_->WindowGeometry(typing);
+    ASSERT_TRUE(desktop_->RequestWindowStates(
+        typing, {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                 "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"}));
+    EXPECT_EQ(desktop_->WindowGeometry(typing), before) << "not maximised";
+    EXPECT_FALSE(desktop_->WaitForHidden(typing, 0)) << "not minimised";
+    for (const std::string& state : desktop_->AtomNames(typing, "_NET_WM_STATE"))
+        EXPECT_TRUE(state == "_NET_WM_STATE_ABOVE" || state == "_NET_WM_STATE_SKIP_TASKBAR" ||
+                    state == "_NET_WM_STATE_SKIP_PAGER")
+            << state;
+}
+
+// A pinned window comes back where it was, its title bar and all: a stored
+// top above the screen (a legal value) brings the title bar onto the
+// screen, and a place on the screen is kept from start to start.
+TEST_F(TypingDesktopTest, AStoredPlaceKeepsTheTitleBarOnTheScreen) {
+    struct Case {
+        const char* name;
+        LONG top;
+        int frameTop;
+    };
+    for (const Case& c : {Case{"above the screen", -300, 0}, Case{"on the screen", 300, 300}}) {
+        SCOPED_TRACE(c.name);
+        VOVUrezoPrefFile prefs;
+        prefs.SetLong("WindowPinned", 1);
+        prefs.SetLong("MainWindowTop", c.top);
+        prefs.SetLong("MainWindowLeft", 100);
+        ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"});
+        const uint32_t typing = popUp(keyra.pid());
+        ASSERT_NE(typing, 0u);
+        ASSERT_TRUE(desktop_->WaitForActive(typing));
+        const uint32_t frame = desktop_->FrameWindow(typing);
+        EXPECT_TRUE(Eventually([&] { return desktop_->WindowGeometry(frame).top() == c.frameTop; }))
+            << "the frame's top is at " << desktop_->WindowGeometry(frame).top();
+        EXPECT_EQ(desktop_->WindowGeometry(frame).left(), 100);
+        EXPECT_GT(desktop_->WindowGeometry(typing).top(), desktop_->WindowGeometry(frame).top())
+            << "the title bar above the pane";
+        if (c.top == -300)
+            screenshot("typing_desktop_stored_above_the_screen.png");
+        // Hidden, it stores the place it has.
+        xdotool("key Escape");
+        ASSERT_TRUE(desktop_->WaitForHidden(typing));
+        EXPECT_EQ(VOVUrezoPrefFile().GetLongOr("MainWindowTop", -1), c.frameTop);
+        ::kill(keyra.pid(), SIGKILL);
+        keyra.wait();
+    }
+}
+
+// The edit menu opens at the pointer on a right click in the pane, and at
+// the window's client area from the keyboard.
+TEST_F(TypingDesktopTest, TheEditMenuOpensWhereItIsAskedFor) {
+    ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"});
+    const uint32_t typing = popUp(keyra.pid());
+    ASSERT_NE(typing, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(typing));
+    xdotool("type --delay 20 'The cat sat.'");
+    const QRect client = desktop_->WindowGeometry(typing);
+    // In the pane, right of the icon bar.
+    const QPoint inPane = client.topLeft() + QPoint(client.width() - 40, client.height() / 2);
+    struct Case {
+        const char* name;
+        std::function<void()> ask;
+        QPoint place;
+        const char* picture;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a right click", [&] { click(inPane, 3); }, inPane,
+              "typing_desktop_edit_menu_at_the_pointer.png"},
+             {"Shift+F10", [] { xdotool("key shift+F10"); }, client.topLeft(), nullptr},
+             {"the menu key", [] { xdotool("key Menu"); }, client.topLeft(), nullptr},
+         }) {
+        SCOPED_TRACE(c.name);
+        c.ask();
+        const uint32_t menu = desktop_->WaitForPopup(keyra.pid());
+        ASSERT_NE(menu, 0u) << "a menu opens";
+        const QRect shown = desktop_->WindowGeometry(menu);
+        EXPECT_LE((shown.topLeft() - c.place).manhattanLength(), 2)
+            << "at " << shown.x() << "," << shown.y() << ", not " << c.place.x() << ","
+            << c.place.y();
+        if (c.picture) {
+            // The menu's own picture: the whole screen's may show it black.
+            EXPECT_TRUE(desktop_->Screenshot(std::string(SCREENSHOT_DIR) + "/" + c.picture, menu));
+            screenshot("typing_desktop_edit_menu_screen.png");
+        }
+        xdotool("key Escape");
+        ASSERT_TRUE(desktop_->WaitForHidden(menu));
+        ASSERT_TRUE(desktop_->WaitForActive(typing));
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "platform/desktop/windowplacement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -10,6 +12,70 @@ namespace {
 QRect workAreaOf(const QScreen* screen) {
     return screen ? screen->availableGeometry() : QRect();
 }
+
+// Places a window's frame, and again once the frame is known.
+class FramePlacer : public QObject {
+public:
+    explicit FramePlacer(QWidget& window) : QObject(&window), window_(window) {
+        setObjectName(kName);
+        window.installEventFilter(this);
+    }
+    static FramePlacer& Of(QWidget& window) {
+        auto* placer = window.findChild<FramePlacer*>(kName, Qt::FindDirectChildrenOnly);
+        return placer ? *placer : *new FramePlacer(window);
+    }
+
+    void Place(QPoint topLeft) {
+        topLeft_ = topLeft;
+        place();
+        waiting_ = !frameKnown();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!waiting_ || watched != &window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Hide:
+            waiting_ = false;
+            break;
+        // The window manager frames a window before it maps it, and a
+        // framed window that kept its client's place gets no move: the
+        // first paint on the screen is the first sure moment.
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+            if (frameKnown()) {
+                waiting_ = false;
+                if (window_.geometry().topLeft() == clientPlace_)
+                    place();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char* kName = "framePlacer";
+
+    // Qt has the frame's margins from the window manager.
+    bool frameKnown() const { return window_.frameGeometry() != window_.geometry(); }
+    void place() {
+        const QRect frame(topLeft_, window_.frameGeometry().size());
+        const QRect fitted = OntoScreens(frame);
+        if (fitted.size() != frame.size())
+            window_.resize(window_.size() - (frame.size() - fitted.size()));
+        window_.move(fitted.topLeft());
+        clientPlace_ = window_.geometry().topLeft();
+    }
+
+    QWidget& window_;
+    QPoint topLeft_;
+    QPoint clientPlace_;
+    bool waiting_ = false;
+};
 
 } // namespace
 
@@ -32,6 +98,10 @@ QRect OntoScreens(const QRect& stored) {
         std::max(area.left(), std::min(stored.left(), area.right() + 1 - size.width()));
     const int top = std::max(area.top(), std::min(stored.top(), area.bottom() + 1 - size.height()));
     return QRect(QPoint(left, top), size);
+}
+
+void PlaceFrameOnScreen(QWidget& window, QPoint topLeft) {
+    FramePlacer::Of(window).Place(topLeft);
 }
 
 bool OnAScreen(QPoint point) {
