@@ -5,6 +5,7 @@
 #include "typing/mainwindow.h"
 
 #include "platform/desktop/userapplication.h"
+#include "platform/desktop/windowplacement.h"
 #include "platform/led/textfont.h"
 #include "typing/mainwindoweditview.h"
 #include "typing/popupplacement.h"
@@ -51,7 +52,9 @@ bool MainWindow::PlaceAtCaret() {
         caret, frameGeometry().size(), paneOffset, screen ? screen->availableGeometry() : QRect());
     if (!place)
         return false;
-    move(*place);
+    // Until the window has shown in its frame, the frame's title bar is not
+    // counted: placed again then, it does not cover the caret's line.
+    PlaceFrameOnScreen(*this, *place);
     return true;
 }
 

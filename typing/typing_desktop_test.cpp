@@ -11,6 +11,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
+#include "platform/desktop/accessiblecaret.h"
 #include "platform/desktop/autostart.h"
 #include "platform/engine/standin/standintesting.h"
 #include "platform/registry/registry.h"
@@ -182,18 +183,25 @@ TEST_F(TypingDesktopTest, PopUpAtMousepadsCaretTranslateAndPasteThere) {
     xdotool("type --delay 20 'Dear Sir, '");
     xdotool("key ctrl+s");
     ASSERT_TRUE(Eventually([&] { return !modified(editor); }));
+    const std::optional<CaretPlace> caret = AccessibleCaret(mousepad.pid(), 5000);
+    ASSERT_TRUE(caret.has_value()) << "mousepad tells its caret";
 
     const uint32_t typing = popUp(keyra.pid());
     ASSERT_NE(typing, 0u) << "the hot key shows the typing window";
     ASSERT_TRUE(desktop_->WaitForActive(typing));
-    screenshot("typing_desktop_popup.png");
+    // The first time it shows, the window is placed again once its frame is
+    // known: its title bar goes below the caret's line, not over it.
+    const uint32_t frame = desktop_->FrameWindow(typing);
+    const int lineBottom = caret->point.y() + caret->height;
+    EXPECT_TRUE(Eventually([&] { return desktop_->WindowGeometry(frame).top() >= lineBottom; }))
+        << "the frame's top at " << desktop_->WindowGeometry(frame).top()
+        << ", the caret's line ends at " << lineBottom;
+    EXPECT_LT(desktop_->WindowGeometry(frame).top(), lineBottom + 10) << "just below the line";
     const std::vector<int> place = geometry(typing);
     const std::vector<int> editorPlace = geometry(editor);
-    // The caret stands on the first line, after ten characters.
     EXPECT_GT(place[0], editorPlace[0]) << "right of mousepad's left edge";
-    EXPECT_LT(place[0], editorPlace[0] + 250) << "near the caret, not far right";
-    EXPECT_GT(place[1], editorPlace[1]) << "below mousepad's top";
-    EXPECT_LT(place[1], editorPlace[1] + 200) << "just under the first line";
+    EXPECT_LT(place[0], caret->point.x()) << "the pane, right of the icon bar, at the caret";
+    screenshot("typing_desktop_popup.png");
 
     ASSERT_TRUE(Eventually([&] {
         return SUCCEEDED(CoCreateInstance(CLSID_KeyraApplication, nullptr, CLSCTX_LOCAL_SERVER,
