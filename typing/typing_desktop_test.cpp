@@ -502,6 +502,25 @@ TEST_F(TypingDesktopTest, TheEditMenuOpensWhereItIsAskedFor) {
         ASSERT_TRUE(desktop_->WaitForHidden(menu));
         ASSERT_TRUE(desktop_->WaitForActive(typing));
     }
+
+    // An item picked from it acts on the pane: Paste (its key is P in every
+    // language).
+    CommandOutput("printf ' The dog ran.' | xclip -selection clipboard >/dev/null 2>&1");
+    click(inPane, 3);
+    ASSERT_NE(desktop_->WaitForPopup(keyra.pid()), 0u);
+    xdotool("key p");
+    ASSERT_TRUE(Eventually([&] {
+        return SUCCEEDED(CoCreateInstance(CLSID_KeyraApplication, nullptr, CLSCTX_LOCAL_SERVER,
+                                          IidOf<IKeyraApplication>, application_.putVoid()));
+    }));
+    std::u16string source;
+    EXPECT_TRUE(Eventually([&] {
+        BSTR text = nullptr;
+        application_->get_SourceText(&text);
+        source = textOf(text);
+        return source.find(u"The dog ran.") != std::u16string::npos;
+    })) << "the pane holds \""
+        << QString::fromStdU16String(source).toStdString() << "\"";
 }
 
 } // namespace
