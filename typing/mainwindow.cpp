@@ -267,8 +267,10 @@ RECT MainWindow::GetWindowRectangle() const {
 }
 
 void MainWindow::SetWindowRectangle(const RECT& rectangle) {
-    move(int(rectangle.left), int(rectangle.top));
-    resize(int(rectangle.right - rectangle.left), int(rectangle.bottom - rectangle.top));
+    // The rectangle is the frame's, as the one read back.
+    const QSize frame(int(rectangle.right - rectangle.left), int(rectangle.bottom - rectangle.top));
+    resize(frame - (frameGeometry().size() - size()));
+    PlaceFrame(*this, QPoint(int(rectangle.left), int(rectangle.top)));
 }
 
 void MainWindow::updatePaneLanguage() {

@@ -97,9 +97,12 @@ void MainWindow::FitToText(bool) {
     const QSize pane = fEditView->viewport()->size();
     const QSize extra = size() - pane;
     // The user's resizing, and a maximise where a window manager offers
-    // one, keep to the sizes the text may take.
-    setMinimumSize(extra + QSize(kMinTextWidth, kMinTextHeight));
-    setMaximumSize(extra + QSize(kWrapWidth, kMaxTextHeight));
+    // one, keep to the sizes the text may take; measured on the shown
+    // window, whose pane is laid out.
+    if (isVisible()) {
+        setMinimumSize(extra + QSize(kMinTextWidth, kMinTextHeight));
+        setMaximumSize(extra + QSize(kWrapWidth, kMaxTextHeight));
+    }
     QSize wanted = extra + needed;
     // Never so narrow that the caption clips the title.
     wanted.setWidth(std::max(wanted.width(), CaptionWidth()));

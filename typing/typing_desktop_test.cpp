@@ -462,6 +462,36 @@ TEST_F(TypingDesktopTest, AStoredPlaceKeepsTheTitleBarOnTheScreen) {
     }
 }
 
+// An automation client reads and sets the window's rectangle as one: its
+// frame's, title bar included.
+TEST_F(TypingDesktopTest, TheRectangleAClientSetsIsTheOneItReads) {
+    ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"});
+    const uint32_t typing = popUp(keyra.pid());
+    ASSERT_NE(typing, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(typing));
+    ASSERT_TRUE(Eventually([&] {
+        return SUCCEEDED(CoCreateInstance(CLSID_KeyraApplication, nullptr, CLSCTX_LOCAL_SERVER,
+                                          IidOf<IKeyraApplication>, application_.putVoid()));
+    }));
+    auto rectangle = [&] {
+        LONG x = 0, y = 0, width = 0, height = 0;
+        application_->WindowRectX(&x);
+        application_->WindowRectY(&y);
+        application_->WindowRectWidth(&width);
+        application_->WindowRectHeight(&height);
+        return QRect(int(x), int(y), int(width), int(height));
+    };
+    const QRect before = rectangle();
+    EXPECT_EQ(before, desktop_->WindowGeometry(desktop_->FrameWindow(typing)));
+    const QRect moved = before.translated(40, 30);
+    ASSERT_EQ(application_->SetWindowRect(moved.x(), moved.y(), moved.width(), moved.height()),
+              S_OK);
+    EXPECT_TRUE(Eventually([&] {
+        return desktop_->WindowGeometry(desktop_->FrameWindow(typing)) == moved;
+    })) << "the frame where the client put it, its size kept";
+    EXPECT_EQ(rectangle(), moved);
+}
+
 // The edit menu opens at the pointer on a right click in the pane, and at
 // the window's client area from the keyboard.
 TEST_F(TypingDesktopTest, TheEditMenuOpensWhereItIsAskedFor) {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -25,8 +26,9 @@ public:
         return placer ? *placer : *new FramePlacer(window);
     }
 
-    void Place(QPoint topLeft) {
+    void Place(QPoint topLeft, bool onScreen) {
         topLeft_ = topLeft;
+        onScreen_ = onScreen;
         place();
         waiting_ = !frameKnown();
     }
@@ -60,20 +62,28 @@ public:
 private:
     static constexpr const char* kName = "framePlacer";
 
-    // Qt has the frame's margins from the window manager.
-    bool frameKnown() const { return window_.frameGeometry() != window_.geometry(); }
+    // The frame's margins as the window manager tells them now (the
+    // widget's own idea of them can lag behind); none before it has.
+    QMargins margins() const {
+        const QWindow* native = window_.windowHandle();
+        return native ? native->frameMargins() : QMargins();
+    }
+    bool frameKnown() const { return !margins().isNull(); }
     void place() {
-        const QRect frame(topLeft_, window_.frameGeometry().size());
-        const QRect fitted = OntoScreens(frame);
+        const QMargins frameMargins = margins();
+        const QRect frame(topLeft_, window_.size().grownBy(frameMargins));
+        const QRect fitted = onScreen_ ? OntoScreens(frame) : frame;
         if (fitted.size() != frame.size())
-            window_.resize(window_.size() - (frame.size() - fitted.size()));
-        window_.move(fitted.topLeft());
-        clientPlace_ = window_.geometry().topLeft();
+            window_.resize(fitted.size().shrunkBy(frameMargins));
+        clientPlace_ = fitted.topLeft() + QPoint(frameMargins.left(), frameMargins.top());
+        // A move adds the margins the widget knows of to the point.
+        window_.move(clientPlace_ - (window_.geometry().topLeft() - window_.pos()));
     }
 
     QWidget& window_;
     QPoint topLeft_;
     QPoint clientPlace_;
+    bool onScreen_ = false;
     bool waiting_ = false;
 };
 
@@ -100,8 +110,12 @@ QRect OntoScreens(const QRect& stored) {
     return QRect(QPoint(left, top), size);
 }
 
+void PlaceFrame(QWidget& window, QPoint topLeft) {
+    FramePlacer::Of(window).Place(topLeft, false);
+}
+
 void PlaceFrameOnScreen(QWidget& window, QPoint topLeft) {
-    FramePlacer::Of(window).Place(topLeft);
+    FramePlacer::Of(window).Place(topLeft, true);
 }
 
 bool OnAScreen(QPoint point) {
