@@ -60,6 +60,10 @@ CommandNames undoNames() {
 MainWindow::MainWindow(VOVUrezoApplication* application)
     : fApplication(application), fKeepsProgram(application != nullptr) {
     theWindow = this;
+    // A small tool window above the others, with a close button only, from
+    // its first X window on.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    MakeToolWindow(*this);
     MarkAsServingOthers(*this);
     RegisterKeyraResources();
     fEngineOptionsWatcher = std::make_unique<DravoSharedEngineOptionsRegistryKeyWatcher>(
@@ -138,19 +142,17 @@ void MainWindow::registerCommands() {
 bool MainWindow::CreateFrameWindow(HWND) {
     if (fFrameCreated)
         return true;
-    QRect place(kDefaultPlace, kDefaultPlace, kDefaultWidth, kDefaultHeight);
-    if (fPrefs.GetLongOrWrite("WindowPinned", 1) != 0) {
-        const LONG top = ReadWindowCoordinate(fPrefs, "MainWindowTop").value_or(kDefaultPlace);
-        const LONG left = ReadWindowCoordinate(fPrefs, "MainWindowLeft").value_or(kDefaultPlace);
-        place = OntoScreens(QRect(int(left), int(top), kDefaultWidth, kDefaultHeight));
-    }
+    QPoint place(kDefaultPlace, kDefaultPlace);
+    if (fPrefs.GetLongOrWrite("WindowPinned", 1) != 0)
+        place = QPoint(int(ReadWindowCoordinate(fPrefs, "MainWindowLeft").value_or(kDefaultPlace)),
+                       int(ReadWindowCoordinate(fPrefs, "MainWindowTop").value_or(kDefaultPlace)));
     fTitle = kKeyraDisplayName;
     setWindowTitle(QStringFromAnsi(fTitle));
     setWindowIcon(KeyraProgramIcon());
-    // A small tool window above the others.
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
-    move(place.topLeft());
-    resize(place.size());
+    resize(kDefaultWidth, kDefaultHeight);
+    // The title bar too: a window whose title bar is off the screen cannot
+    // be dragged.
+    PlaceFrameOnScreen(*this, place);
     onCreateClient();
     LoadAccelerators(*this, kAccelerators);
     if (AppBase* app = AppBase::Instance())
@@ -265,8 +267,10 @@ RECT MainWindow::GetWindowRectangle() const {
 }
 
 void MainWindow::SetWindowRectangle(const RECT& rectangle) {
-    move(int(rectangle.left), int(rectangle.top));
-    resize(int(rectangle.right - rectangle.left), int(rectangle.bottom - rectangle.top));
+    // The rectangle is the frame's, as the one read back.
+    const QSize frame(int(rectangle.right - rectangle.left), int(rectangle.bottom - rectangle.top));
+    resize(frame - (frameGeometry().size() - size()));
+    PlaceFrame(*this, QPoint(int(rectangle.left), int(rectangle.top)));
 }
 
 void MainWindow::updatePaneLanguage() {

@@ -106,6 +106,13 @@ void MainWindow::ShowPopupMenu(const QPoint& point, QMenu& holder) {
                 item->setMenu(chooser);
     }
     WatchPopup(menu);
+    // Updated and tidied as it will be when it opens: a menu of which
+    // nothing applies does not open.
+    for (QAction* item : menu->actions())
+        Router().UpdateCommandUI(*item);
+    OnInitMenuPopup(menu);
+    if (menu->isEmpty())
+        return;
     fModalOperation = true;
     menu->exec(point);
     fModalOperation = false;

@@ -5,6 +5,7 @@
 #include "typing/mainwindow.h"
 
 #include "platform/desktop/userapplication.h"
+#include "platform/desktop/windowplacement.h"
 #include "platform/led/textfont.h"
 #include "typing/mainwindoweditview.h"
 #include "typing/popupplacement.h"
@@ -51,7 +52,9 @@ bool MainWindow::PlaceAtCaret() {
         caret, frameGeometry().size(), paneOffset, screen ? screen->availableGeometry() : QRect());
     if (!place)
         return false;
-    move(*place);
+    // Until the window has shown in its frame, the frame's title bar is not
+    // counted: placed again then, it does not cover the caret's line.
+    PlaceFrameOnScreen(*this, *place);
     return true;
 }
 
@@ -93,6 +96,13 @@ void MainWindow::FitToText(bool) {
     const QSize needed = MeasureText();
     const QSize pane = fEditView->viewport()->size();
     const QSize extra = size() - pane;
+    // The user's resizing, and a maximise where a window manager offers
+    // one, keep to the sizes the text may take; measured on the shown
+    // window, whose pane is laid out.
+    if (isVisible()) {
+        setMinimumSize(extra + QSize(kMinTextWidth, kMinTextHeight));
+        setMaximumSize(extra + QSize(kWrapWidth, kMaxTextHeight));
+    }
     QSize wanted = extra + needed;
     // Never so narrow that the caption clips the title.
     wanted.setWidth(std::max(wanted.width(), CaptionWidth()));

@@ -5,7 +5,7 @@
 
 #include "framework/storedwindowplace.h"
 #include "framework/uilanguage.h"
-#include "framework/workarea.h"
+#include "platform/desktop/windowplacement.h"
 #include "platform/ui/resources.h"
 #include "typing/keyraresources.h"
 #include "typing/vovurezoinfo.h"
@@ -65,9 +65,8 @@ void MainWindow::RestoreSavedPosition() {
     }
     const LONG left = ReadWindowCoordinate(fPrefs, "MainWindowLeft").value_or(kSavedPlace);
     const LONG width = ReadWindowExtent(fPrefs, "MainWindowWidth").value_or(kSavedWidth);
-    RECT place{left, *top, left + width, *top + kSavedHeight};
-    FitRectToWorkArea(place);
-    SetWindowRectangle(place);
+    resize(int(width), kSavedHeight);
+    PlaceFrameOnScreen(*this, QPoint(int(left), int(*top)));
 }
 
 void MainWindow::ToggleResident() {

@@ -1,7 +1,9 @@
 #include "typing/mainwindoweditview.h"
 
+#include "typing/keyraresources.h"
 #include "typing/mainwindow.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
 
@@ -49,4 +51,16 @@ void MainWindowEditView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     EditText_Led_IME::keyPressEvent(event);
+}
+
+void MainWindowEditView::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (!fOwner)
+        return;
+    // The menu key is the window's command, which shows the menu at the
+    // window; a click shows it at the pointer.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        fOwner->Router().SendCommand(MainWindow::ID_EDIT_MENU);
+    else
+        fOwner->ShowMenuResource(kEditMenu, event->globalPos());
 }

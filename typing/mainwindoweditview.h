@@ -1,8 +1,9 @@
 #pragma once
 // The typing window's one pane: the user types the source into it and the
 // translation shows in it. Enter and Esc go to the window's cycle, a line
-// feed (Ctrl+Enter) and keys typed with Control held type nothing, and
-// every change of the text tells the window and asks it to fit the text.
+// feed (Ctrl+Enter) and keys typed with Control held type nothing, every
+// change of the text tells the window and asks it to fit the text, and a
+// right click opens the window's edit menu where it was made.
 
 #include "framework/edittext_led_ime.h"
 
@@ -22,6 +23,7 @@ public:
 protected:
     void DidUpdateText(const UpdateInfo& updateInfo) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     MainWindow* fOwner;

@@ -5,9 +5,7 @@
 namespace {
 
 constexpr int kCaretLine = 18;
-constexpr int kMinWidth = 40;
 constexpr int kMargin = 50;
-constexpr int kMinHeight = 16;
 
 } // namespace
 
@@ -33,7 +31,7 @@ QSize TextBoxSize(const std::vector<int>& lineWidths, int lineHeight) {
         rows += std::max(1, (width + kWrapWidth - 1) / kWrapWidth);
     int width = kWrapWidth;
     if (rows == 1)
-        width = std::clamp(lineWidths.front() + kMargin, kMinWidth, kWrapWidth);
-    const int height = std::clamp(std::max(rows, 1) * lineHeight, kMinHeight, kMaxTextHeight);
+        width = std::clamp(lineWidths.front() + kMargin, kMinTextWidth, kWrapWidth);
+    const int height = std::clamp(std::max(rows, 1) * lineHeight, kMinTextHeight, kMaxTextHeight);
     return {width, height};
 }

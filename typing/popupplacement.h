@@ -29,3 +29,5 @@ QSize TextBoxSize(const std::vector<int>& lineWidths, int lineHeight);
 
 inline constexpr int kWrapWidth = 400;
 inline constexpr int kMaxTextHeight = 640;
+inline constexpr int kMinTextWidth = 40;
+inline constexpr int kMinTextHeight = 16;

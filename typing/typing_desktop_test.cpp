@@ -11,6 +11,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
 #include "platform/com/combstr.h"
+#include "platform/desktop/accessiblecaret.h"
 #include "platform/desktop/autostart.h"
 #include "platform/engine/standin/standintesting.h"
 #include "platform/registry/registry.h"
@@ -24,6 +25,8 @@
 
 #include <QPoint>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -180,18 +183,25 @@ TEST_F(TypingDesktopTest, PopUpAtMousepadsCaretTranslateAndPasteThere) {
     xdotool("type --delay 20 'Dear Sir, '");
     xdotool("key ctrl+s");
     ASSERT_TRUE(Eventually([&] { return !modified(editor); }));
+    const std::optional<CaretPlace> caret = AccessibleCaret(mousepad.pid(), 5000);
+    ASSERT_TRUE(caret.has_value()) << "mousepad tells its caret";
 
     const uint32_t typing = popUp(keyra.pid());
     ASSERT_NE(typing, 0u) << "the hot key shows the typing window";
     ASSERT_TRUE(desktop_->WaitForActive(typing));
-    screenshot("typing_desktop_popup.png");
+    // The first time it shows, the window is placed again once its frame is
+    // known: its title bar goes below the caret's line, not over it.
+    const uint32_t frame = desktop_->FrameWindow(typing);
+    const int lineBottom = caret->point.y() + caret->height;
+    EXPECT_TRUE(Eventually([&] { return desktop_->WindowGeometry(frame).top() >= lineBottom; }))
+        << "the frame's top at " << desktop_->WindowGeometry(frame).top()
+        << ", the caret's line ends at " << lineBottom;
+    EXPECT_LT(desktop_->WindowGeometry(frame).top(), lineBottom + 10) << "just below the line";
     const std::vector<int> place = geometry(typing);
     const std::vector<int> editorPlace = geometry(editor);
-    // The caret stands on the first line, after ten characters.
     EXPECT_GT(place[0], editorPlace[0]) << "right of mousepad's left edge";
-    EXPECT_LT(place[0], editorPlace[0] + 250) << "near the caret, not far right";
-    EXPECT_GT(place[1], editorPlace[1]) << "below mousepad's top";
-    EXPECT_LT(place[1], editorPlace[1] + 200) << "just under the first line";
+    EXPECT_LT(place[0], caret->point.x()) << "the pane, right of the icon bar, at the caret";
+    screenshot("typing_desktop_popup.png");
 
     ASSERT_TRUE(Eventually([&] {
         return SUCCEEDED(CoCreateInstance(CLSID_KeyraApplication, nullptr, CLSCTX_LOCAL_SERVER,
@@ -383,6 +393,164 @@ TEST_F(TypingDesktopTest, TheTrayIconsMenuMakesTheProgramResidentForTheHotKey) {
     EXPECT_NE(popUp(keyra.pid()), 0u) << "the hot key shows the resident program's window";
     EXPECT_FALSE(keyra.waitFor(0).has_value());
     RemoveAutostartEntry("QnKeyra");
+}
+
+// The window manager offers the pop-up no minimise or maximise, and asked
+// as a taskbar asks, it neither hides nor grows it.
+TEST_F(TypingDesktopTest, TheWindowCanBeNeitherMinimisedNorMaximised) {
+    ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"});
+    const uint32_t typing = popUp(keyra.pid());
+    ASSERT_NE(typing, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(typing));
+    ASSERT_TRUE(desktop_->Screenshot(std::string(SCREENSHOT_DIR) + "/typing_desktop_frame.png",
+                                     desktop_->FrameWindow(typing)));
+    const std::vector<std::string> actions = desktop_->AtomNames(typing, "_NET_WM_ALLOWED_ACTIONS");
+    auto allowed = [&](const char* action) {
+        return std::find(actions.begin(), actions.end(), action) != actions.end();
+    };
+    EXPECT_TRUE(allowed("_NET_WM_ACTION_CLOSE"));
+    EXPECT_TRUE(allowed("_NET_WM_ACTION_MOVE"));
+    for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                               "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_FULLSCREEN"})
+        EXPECT_FALSE(allowed(action)) << action;
+
+    const QRect before = desktop_->WindowGeometry(typing);
+    ASSERT_TRUE(desktop_->RequestWindowStates(
+        typing, {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                 "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"}));
+    EXPECT_EQ(desktop_->WindowGeometry(typing), before) << "not maximised";
+    EXPECT_FALSE(desktop_->WaitForHidden(typing, 0)) << "not minimised";
+    for (const std::string& state : desktop_->AtomNames(typing, "_NET_WM_STATE"))
+        EXPECT_TRUE(state == "_NET_WM_STATE_ABOVE" || state == "_NET_WM_STATE_SKIP_TASKBAR" ||
+                    state == "_NET_WM_STATE_SKIP_PAGER")
+            << state;
+}
+
+// A pinned window comes back where it was, its title bar and all: a stored
+// top above the screen (a legal value) brings the title bar onto the
+// screen, and a place on the screen is kept from start to start.
+TEST_F(TypingDesktopTest, AStoredPlaceKeepsTheTitleBarOnTheScreen) {
+    struct Case {
+        const char* name;
+        LONG top;
+        int frameTop;
+    };
+    for (const Case& c : {Case{"above the screen", -300, 0}, Case{"on the screen", 300, 300}}) {
+        SCOPED_TRACE(c.name);
+        VOVUrezoPrefFile prefs;
+        prefs.SetLong("WindowPinned", 1);
+        prefs.SetLong("MainWindowTop", c.top);
+        prefs.SetLong("MainWindowLeft", 100);
+        ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"});
+        const uint32_t typing = popUp(keyra.pid());
+        ASSERT_NE(typing, 0u);
+        ASSERT_TRUE(desktop_->WaitForActive(typing));
+        const uint32_t frame = desktop_->FrameWindow(typing);
+        EXPECT_TRUE(Eventually([&] { return desktop_->WindowGeometry(frame).top() == c.frameTop; }))
+            << "the frame's top is at " << desktop_->WindowGeometry(frame).top();
+        EXPECT_EQ(desktop_->WindowGeometry(frame).left(), 100);
+        EXPECT_GT(desktop_->WindowGeometry(typing).top(), desktop_->WindowGeometry(frame).top())
+            << "the title bar above the pane";
+        if (c.top == -300)
+            screenshot("typing_desktop_stored_above_the_screen.png");
+        // Hidden, it stores the place it has.
+        xdotool("key Escape");
+        ASSERT_TRUE(desktop_->WaitForHidden(typing));
+        EXPECT_EQ(VOVUrezoPrefFile().GetLongOr("MainWindowTop", -1), c.frameTop);
+        ::kill(keyra.pid(), SIGKILL);
+        keyra.wait();
+    }
+}
+
+// An automation client reads and sets the window's rectangle as one: its
+// frame's, title bar included.
+TEST_F(TypingDesktopTest, TheRectangleAClientSetsIsTheOneItReads) {
+    ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"});
+    const uint32_t typing = popUp(keyra.pid());
+    ASSERT_NE(typing, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(typing));
+    ASSERT_TRUE(Eventually([&] {
+        return SUCCEEDED(CoCreateInstance(CLSID_KeyraApplication, nullptr, CLSCTX_LOCAL_SERVER,
+                                          IidOf<IKeyraApplication>, application_.putVoid()));
+    }));
+    auto rectangle = [&] {
+        LONG x = 0, y = 0, width = 0, height = 0;
+        application_->WindowRectX(&x);
+        application_->WindowRectY(&y);
+        application_->WindowRectWidth(&width);
+        application_->WindowRectHeight(&height);
+        return QRect(int(x), int(y), int(width), int(height));
+    };
+    const QRect before = rectangle();
+    EXPECT_EQ(before, desktop_->WindowGeometry(desktop_->FrameWindow(typing)));
+    const QRect moved = before.translated(40, 30);
+    ASSERT_EQ(application_->SetWindowRect(moved.x(), moved.y(), moved.width(), moved.height()),
+              S_OK);
+    EXPECT_TRUE(Eventually([&] {
+        return desktop_->WindowGeometry(desktop_->FrameWindow(typing)) == moved;
+    })) << "the frame where the client put it, its size kept";
+    EXPECT_EQ(rectangle(), moved);
+}
+
+// The edit menu opens at the pointer on a right click in the pane, and at
+// the window's client area from the keyboard.
+TEST_F(TypingDesktopTest, TheEditMenuOpensWhereItIsAskedFor) {
+    ChildProcess& keyra = desktop_->Start(KEYRA_PROGRAM, {"Startup"});
+    const uint32_t typing = popUp(keyra.pid());
+    ASSERT_NE(typing, 0u);
+    ASSERT_TRUE(desktop_->WaitForActive(typing));
+    xdotool("type --delay 20 'The cat sat.'");
+    const QRect client = desktop_->WindowGeometry(typing);
+    // In the pane, right of the icon bar.
+    const QPoint inPane = client.topLeft() + QPoint(client.width() - 40, client.height() / 2);
+    struct Case {
+        const char* name;
+        std::function<void()> ask;
+        QPoint place;
+        const char* picture;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a right click", [&] { click(inPane, 3); }, inPane,
+              "typing_desktop_edit_menu_at_the_pointer.png"},
+             {"Shift+F10", [] { xdotool("key shift+F10"); }, client.topLeft(), nullptr},
+             {"the menu key", [] { xdotool("key Menu"); }, client.topLeft(), nullptr},
+         }) {
+        SCOPED_TRACE(c.name);
+        c.ask();
+        const uint32_t menu = desktop_->WaitForPopup(keyra.pid());
+        ASSERT_NE(menu, 0u) << "a menu opens";
+        const QRect shown = desktop_->WindowGeometry(menu);
+        EXPECT_LE((shown.topLeft() - c.place).manhattanLength(), 2)
+            << "at " << shown.x() << "," << shown.y() << ", not " << c.place.x() << ","
+            << c.place.y();
+        if (c.picture) {
+            // The menu's own picture: the whole screen's may show it black.
+            EXPECT_TRUE(desktop_->Screenshot(std::string(SCREENSHOT_DIR) + "/" + c.picture, menu));
+            screenshot("typing_desktop_edit_menu_screen.png");
+        }
+        xdotool("key Escape");
+        ASSERT_TRUE(desktop_->WaitForHidden(menu));
+        ASSERT_TRUE(desktop_->WaitForActive(typing));
+    }
+
+    // An item picked from it acts on the pane: Paste (its key is P in every
+    // language).
+    CommandOutput("printf ' The dog ran.' | xclip -selection clipboard >/dev/null 2>&1");
+    click(inPane, 3);
+    ASSERT_NE(desktop_->WaitForPopup(keyra.pid()), 0u);
+    xdotool("key p");
+    ASSERT_TRUE(Eventually([&] {
+        return SUCCEEDED(CoCreateInstance(CLSID_KeyraApplication, nullptr, CLSCTX_LOCAL_SERVER,
+                                          IidOf<IKeyraApplication>, application_.putVoid()));
+    }));
+    std::u16string source;
+    EXPECT_TRUE(Eventually([&] {
+        BSTR text = nullptr;
+        application_->get_SourceText(&text);
+        source = textOf(text);
+        return source.find(u"The dog ran.") != std::u16string::npos;
+    })) << "the pane holds \""
+        << QString::fromStdU16String(source).toStdString() << "\"";
 }
 
 } // namespace

@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QString>
@@ -403,32 +405,44 @@ TEST_F(TypingWindowTest, AHotKeyHeldByAnotherProgramIsReported) {
     EXPECT_TRUE(window->isVisible());
 }
 
-// The texts of the pop-up menu that `open` shows (now or once its events
-// have run), closed at once.
-std::vector<QString> menuShownBy(MainWindow& window, const std::function<void()>& open) {
-    std::vector<QString> items;
+// The pop-up menu that `open` shows (now or once its events have run),
+// given to `look` and closed at once; false when none shows.
+bool lookAtMenuShownBy(MainWindow& window, const std::function<void()>& open,
+                       const std::function<void(QMenu&)>& look) {
     bool seen = false;
+    bool shown = false;
     int looks = 0;
     // Looked for from a timer, so that it is found inside the menu's own loop.
-    std::function<void()> look = [&] {
+    std::function<void()> find = [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu && ++looks < 500) {
-            QTimer::singleShot(10, &window, look);
+            QTimer::singleShot(10, &window, find);
             return;
         }
         if (menu) {
-            for (QAction* item : menu->actions())
-                items.push_back(item->isSeparator()
-                                    ? QStringLiteral("-")
-                                    : item->text() +
-                                          (item->isChecked() ? QStringLiteral(" [x]") : QString()));
+            shown = true;
+            look(*menu);
             menu->close();
         }
         seen = true;
     };
-    QTimer::singleShot(0, &window, look);
+    QTimer::singleShot(0, &window, find);
     open();
     RunEventsUntil([&] { return seen; }, 10000);
+    return shown;
+}
+
+// The texts of the pop-up menu that `open` shows, "-" for separators and
+// " [x]" after checked items.
+std::vector<QString> menuShownBy(MainWindow& window, const std::function<void()>& open) {
+    std::vector<QString> items;
+    lookAtMenuShownBy(window, open, [&](QMenu& menu) {
+        for (QAction* item : menu.actions())
+            items.push_back(item->isSeparator()
+                                ? QStringLiteral("-")
+                                : item->text() +
+                                      (item->isChecked() ? QStringLiteral(" [x]") : QString()));
+    });
     return items;
 }
 
@@ -526,6 +540,90 @@ TEST_F(TypingWindowTest, MenusInEveryLanguageAndTheHotKeyItemReadsTheKeysDefault
     UILanguageScope english(kUILanguageEnglish);
     window->Prefs().SetLong("UseHotKey", 0);
     EXPECT_EQ(menuShownBy(*window, [&] { window->ShowTrayMenu(); }).front(), "Add Hot &Key...");
+}
+
+// A right click in the pane opens the edit menu at the pointer, the menu
+// key at the window's client area; each offers only what applies to the
+// pane's text, selection, undo history and clipboard, and nothing shows
+// when nothing applies.
+TEST_F(TypingWindowTest, TheEditMenuOffersWhatAppliesWhereItIsAskedFor) {
+    UILanguageScope english(kUILanguageEnglish);
+    window->Select();
+    MainWindowEditView* pane = window->GetEditView();
+    const QPoint clicked = pane->mapToGlobal(QPoint(30, 5));
+    struct Case {
+        const char* name;
+        std::u16string typed;
+        // The selection's start and end.
+        std::pair<size_t, size_t> selection;
+        QString clipboard;
+        QContextMenuEvent::Reason reason;
+        // Command ids, 0 for a separator.
+        std::vector<UINT> items;
+    };
+    constexpr UINT kUndo = 57643, kCut = 57635, kCopy = 57634, kPaste = 57637, kClear = 57632,
+                   kSelectAll = 57642;
+    for (const Case& c : std::vector<Case>{
+             {"an empty pane, text to paste",
+              u"",
+              {0, 0},
+              "words",
+              QContextMenuEvent::Mouse,
+              {kPaste}},
+             {"typed text",
+              u"The cat sat.",
+              {12, 12},
+              "",
+              QContextMenuEvent::Mouse,
+              {kUndo, 0, kSelectAll}},
+             {"a word selected, text to paste",
+              u"The cat sat.",
+              {4, 7},
+              "words",
+              QContextMenuEvent::Mouse,
+              {kUndo, 0, kCut, kCopy, kPaste, kClear, 0, kSelectAll}},
+             {"all selected, by the menu key",
+              u"The cat sat.",
+              {0, 12},
+              "",
+              QContextMenuEvent::Keyboard,
+              {kUndo, 0, kCut, kCopy, kClear}},
+             {"an empty pane", u"", {0, 0}, "", QContextMenuEvent::Mouse, {}},
+         }) {
+        SCOPED_TRACE(c.name);
+        window->Clear();
+        pane->GetUndoHandler().Commit();
+        if (c.clipboard.isEmpty())
+            QApplication::clipboard()->clear();
+        else
+            QApplication::clipboard()->setText(c.clipboard);
+        if (!c.typed.empty())
+            type(c.typed);
+        pane->SetSelection(c.selection.first, c.selection.second);
+        std::vector<UINT> items;
+        QPoint place;
+        const bool shown = lookAtMenuShownBy(
+            *window,
+            [&] {
+                // A click reaches the pane's viewport, the menu key the pane.
+                QWidget* receiver = c.reason == QContextMenuEvent::Mouse ? pane->viewport() : pane;
+                QContextMenuEvent event(c.reason, receiver->mapFromGlobal(clicked), clicked);
+                QApplication::sendEvent(receiver, &event);
+            },
+            [&](QMenu& menu) {
+                place = menu.pos();
+                for (QAction* item : menu.actions())
+                    items.push_back(GetCommandId(item));
+            });
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(shown, !c.items.empty());
+        if (shown) {
+            EXPECT_EQ(place, c.reason == QContextMenuEvent::Mouse
+                                 ? clicked
+                                 : window->mapToGlobal(QPoint(0, 0)));
+        }
+    }
+    QApplication::clipboard()->clear();
 }
 
 TEST_F(TypingWindowTest, PairCommandsAndCtrlEReachTheChooser) {

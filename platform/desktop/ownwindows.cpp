@@ -8,14 +8,25 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
 xcb_connection_t* qtConnection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+    free(reply);
+    return atom;
 }
 
 // Puts the mark on the widget's X window through Qt's own connection, so
@@ -26,16 +37,32 @@ void markNow(QWidget& window) {
     const WId id = window.internalWinId();
     if (!connection || !id)
         return;
-    const size_t length = sizeof kServesOthersProperty - 1;
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(length), kServesOthersProperty),
-        nullptr);
-    if (!atom)
+    const xcb_atom_t mark = internAtom(connection, kServesOthersProperty);
+    if (mark == XCB_NONE)
         return;
     const uint32_t one = 1;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(id), atom->atom,
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(id), mark,
                         XCB_ATOM_CARDINAL, 32, 1, &one);
-    free(atom);
+}
+
+// Qt names a tool window a utility window only, which some window managers
+// (openbox) give minimise and maximise buttons.
+constexpr const char* kToolWindowTypes[] = {"_NET_WM_WINDOW_TYPE_TOOLBAR",
+                                            "_NET_WM_WINDOW_TYPE_UTILITY"};
+
+void toolTypeNow(QWidget& window) {
+    xcb_connection_t* connection = qtConnection();
+    const WId id = window.internalWinId();
+    if (!connection || !id)
+        return;
+    std::vector<xcb_atom_t> types;
+    for (const char* name : kToolWindowTypes)
+        types.push_back(internAtom(connection, name));
+    const xcb_atom_t property = internAtom(connection, "_NET_WM_WINDOW_TYPE");
+    if (property == XCB_NONE || std::count(types.begin(), types.end(), XCB_NONE) != 0)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(id), property,
+                        XCB_ATOM_ATOM, 32, uint32_t(types.size()), types.data());
 }
 
 void backdropNow(QWidget& window, QColor colour) {
@@ -48,22 +75,27 @@ void backdropNow(QWidget& window, QColor colour) {
     xcb_change_window_attributes(connection, xcb_window_t(id), XCB_CW_BACK_PIXEL, &pixel);
 }
 
-// Does `apply` to the window now and whenever Qt makes it a new X window.
+// Does `apply` to the window now and whenever Qt makes it a new X window;
+// with `beforeEachShow` also as it is about to show (Qt sends the show
+// event before it maps the window), for what Qt itself may have rewritten.
 class NativeWindowFollower : public QObject {
 public:
-    NativeWindowFollower(QWidget& window, std::function<void(QWidget&)> apply)
-        : QObject(&window), apply_(std::move(apply)) {
+    NativeWindowFollower(QWidget& window, std::function<void(QWidget&)> apply,
+                         bool beforeEachShow = false)
+        : QObject(&window), apply_(std::move(apply)), beforeEachShow_(beforeEachShow) {
         window.installEventFilter(this);
         apply_(window);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WinIdChange)
+        if (event->type() == QEvent::WinIdChange ||
+            (beforeEachShow_ && event->type() == QEvent::Show))
             apply_(static_cast<QWidget&>(*watched));
         return false;
     }
 
 private:
     std::function<void(QWidget&)> apply_;
+    bool beforeEachShow_;
 };
 
 } // namespace
@@ -74,6 +106,15 @@ void MarkAsServingOthers(QWidget& window) {
 
 void SetWindowBackdrop(QWidget& window, QColor colour) {
     new NativeWindowFollower(window, [colour](QWidget& w) { backdropNow(w, colour); });
+}
+
+void MakeToolWindow(QWidget& window) {
+    Qt::WindowFlags flags = window.windowFlags();
+    flags &= ~(Qt::WindowType_Mask | Qt::WindowMinMaxButtonsHint | Qt::FramelessWindowHint);
+    flags |= Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    window.setWindowFlags(flags);
+    // Qt writes the type anew when the window's flags change.
+    new NativeWindowFollower(window, toolTypeNow, true);
 }
 
 void SetWindowTopmost(QWidget& window, bool topmost) {

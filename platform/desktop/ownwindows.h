@@ -18,6 +18,16 @@ inline constexpr char kServesOthersProperty[] = "_QUORIN_SERVES_OTHERS";
 // program paints it (and where it does not): `colour`, not black.
 void SetWindowBackdrop(QWidget& window, QColor colour);
 
+// A small floating tool window (a palette, a pop-up the user may pin): its
+// title bar has a close button and no minimise or maximise. Window
+// managers are asked in each of the ways they honour: the window's type
+// (a toolbar, else a utility window), and the Motif decorations and
+// functions (title, border, move, resize and close). Its other flags
+// (kept on top) stay. Before anything makes the window's X window (its
+// winId): Qt makes another one, unmarked, as it shows a window whose flags
+// changed after that.
+void MakeToolWindow(QWidget& window);
+
 // Changes a shown window in place, without hiding it.
 void SetWindowTopmost(QWidget& window, bool topmost);
 // Before the window is first shown. Its tooltips show all the same.

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -227,6 +229,57 @@ std::vector<uint32_t> VirtualDesktop::clientWindows() {
     return windows;
 }
 
+std::vector<std::string> VirtualDesktop::AtomNames(uint32_t window, const std::string& property) {
+    std::vector<std::string> names;
+    if (!x_)
+        return names;
+    for (uint32_t atom : x_->cardinals(window, property))
+        names.push_back(x_->atomName(atom));
+    return names;
+}
+
+bool VirtualDesktop::RequestWindowStates(uint32_t window, const std::vector<std::string>& states,
+                                         int timeoutMs) {
+    if (!x_)
+        return false;
+    auto ask = [&](const std::string& type, std::array<uint32_t, 5> data) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = x_->atom(type);
+        std::copy(data.begin(), data.end(), message.data.data32);
+        xcb_send_event(x_->get(), 0, x_->root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+    };
+    constexpr uint32_t kAdd = 1, kToggle = 2, kFromPager = 2, kIconic = 3;
+    const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(x_->get(), window, XCB_CW_EVENT_MASK, &events);
+    for (const std::string& state : states) {
+        if (state == "_NET_WM_STATE_HIDDEN")
+            ask("WM_CHANGE_STATE", {kIconic, 0, 0, 0, 0});
+        else
+            ask("_NET_WM_STATE", {kAdd, x_->atom(state), 0, kFromPager, 0});
+    }
+    // The window manager handles requests in turn: once a state that is
+    // toggled after them has changed, it has handled them. The mark is
+    // toggled back, leaving the window's state as the requests left it.
+    constexpr char kMark[] = "_NET_WM_STATE_SKIP_PAGER";
+    auto marked = [&] {
+        const std::vector<std::string> now = AtomNames(window, "_NET_WM_STATE");
+        return std::find(now.begin(), now.end(), kMark) != now.end();
+    };
+    for (int turn = 0; turn < 2; ++turn) {
+        const bool before = marked();
+        ask("_NET_WM_STATE", {kToggle, x_->atom(kMark), 0, kFromPager, 0});
+        xcb_flush(x_->get());
+        if (!waitUntil([&] { return marked() != before; }, timeoutMs))
+            return false;
+    }
+    return true;
+}
+
 std::string VirtualDesktop::WindowTitle(uint32_t window) {
     for (xcb_atom_t name : {x_->atom("_NET_WM_NAME"), xcb_atom_t(XCB_ATOM_WM_NAME)})
         if (std::optional<WindowProperty> title = x_->property(window, name))
@@ -323,6 +376,19 @@ QRect VirtualDesktop::WindowGeometry(uint32_t window) {
     return QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
 }
 
+uint32_t VirtualDesktop::FrameWindow(uint32_t window) {
+    for (xcb_window_t current = window; x_ && current != XCB_NONE;) {
+        XcbPtr<xcb_query_tree_reply_t> tree =
+            x_->reply<xcb_query_tree_reply_t>(xcb_query_tree(x_->get(), current));
+        if (!tree)
+            return 0;
+        if (tree->parent == x_->root())
+            return current;
+        current = tree->parent;
+    }
+    return 0;
+}
+
 bool VirtualDesktop::holdsInputFocus(uint32_t window) {
     XcbPtr<xcb_get_input_focus_reply_t> focus =
         x_->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(x_->get()));
@@ -408,5 +474,24 @@ bool VirtualDesktop::Screenshot(const std::string& path) {
     const QImage picture(xcb_get_image_data(image.get()), screen->width_in_pixels,
                          screen->height_in_pixels, screen->width_in_pixels * 4,
                          QImage::Format_RGB32);
+    return picture.save(QString::fromStdString(path));
+}
+
+bool VirtualDesktop::Screenshot(const std::string& path, uint32_t window) {
+    if (!x_)
+        return false;
+    XcbPtr<xcb_get_geometry_reply_t> geometry =
+        x_->reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x_->get(), window));
+    // Screens of 24 and windows of 24 or 32 bits: four bytes a pixel.
+    if (!geometry || (geometry->depth != 24 && geometry->depth != 32))
+        return false;
+    XcbPtr<xcb_get_image_reply_t> image = x_->reply<xcb_get_image_reply_t>(
+        xcb_get_image(x_->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width,
+                      geometry->height, ~0u),
+        kStartMs);
+    if (!image || xcb_get_image_data_length(image.get()) < geometry->width * geometry->height * 4)
+        return false;
+    const QImage picture(xcb_get_image_data(image.get()), geometry->width, geometry->height,
+                         geometry->width * 4, QImage::Format_RGB32);
     return picture.save(QString::fromStdString(path));
 }

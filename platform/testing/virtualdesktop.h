@@ -66,6 +66,9 @@ public:
     bool WaitForHidden(uint32_t window, int timeoutMs = 10000);
     // The window's place on the screen; empty when it cannot be had.
     QRect WindowGeometry(uint32_t window);
+    // The window manager's frame around a client window (the client's own
+    // window where it has none).
+    uint32_t FrameWindow(uint32_t window);
     // Until the window is the active one and holds the keyboard focus;
     // false after the time.
     bool WaitForActive(uint32_t window, int timeoutMs = 10000);
@@ -75,12 +78,25 @@ public:
     // The owner of a selection such as "_NET_SYSTEM_TRAY_S0", once it has one.
     uint32_t WaitForSelectionOwner(const std::string& selection, int timeoutMs = 10000);
 
+    // The names of the atoms a property of the window lists
+    // (_NET_WM_ALLOWED_ACTIONS, _NET_WM_STATE, _NET_WM_WINDOW_TYPE).
+    std::vector<std::string> AtomNames(uint32_t window, const std::string& property);
+    // Asks the window manager, as a taskbar does, to add the states
+    // (_NET_WM_STATE_MAXIMIZED_VERT ...) to the window, or to minimise it
+    // for "_NET_WM_STATE_HIDDEN"; true once it has handled the requests,
+    // whether it granted them or not.
+    bool RequestWindowStates(uint32_t window, const std::vector<std::string>& states,
+                             int timeoutMs = 10000);
+
     std::string WindowTitle(uint32_t window);
     int32_t WindowProcess(uint32_t window);
     uint32_t ActiveWindow();
 
     // The whole screen as a PNG; false when it cannot be written.
     bool Screenshot(const std::string& path);
+    // One window's own picture as a PNG. Pop-up menus show right this way
+    // where the whole screen's picture may show them black.
+    bool Screenshot(const std::string& path, uint32_t window);
 
 private:
     bool waitUntil(const std::function<bool()>& holds, int timeoutMs);
