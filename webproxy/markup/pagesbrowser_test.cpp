@@ -276,7 +276,8 @@ TEST_F(PagesInABrowserTest, AFormSendsWhatThePageHadAndCodeStaysAsItIs) {
                      "<p>I see <code id=\"code\">--tool</code> and <kbd id=\"kbd\">a dog</kbd>.</p>"
                      "<form id=\"f\" method=\"post\" action=\"/echo\">"
                      "<textarea name=\"t\">The dog is good.\nThe cat.</textarea>"
-                     "<input name=\"q\" value=\"good dog\"></form>" +
+                     "<input name=\"q\" value=\"good dog\"><select name=\"size\">"
+                     "<option>small dog<option selected>\n big  dog\n</select></form>" +
                          submit + "</body></html>"));
     });
     for (const char* command : {"TranslatePage|", "TranslatePageInterlinear|"}) {
@@ -292,7 +293,8 @@ TEST_F(PagesInABrowserTest, AFormSendsWhatThePageHadAndCodeStaysAsItIs) {
             << command;
         const std::string posted =
             browser.DumpDom(InForm(proxy.Port(), command, page("/form.html")));
-        EXPECT_NE(posted.find("data-body=\"t=The+dog+is+good.%0D%0AThe+cat.&amp;q=good+dog\""),
+        EXPECT_NE(posted.find("data-body=\"t=The+dog+is+good.%0D%0AThe+cat.&amp;q=good+dog&amp;"
+                              "size=big+dog\""),
                   std::string::npos)
             << command << "\n"
             << posted;

@@ -75,9 +75,40 @@ std::string elementName(const GumboElement& element) {
     return name;
 }
 
+// The text of an OPTION as a browser sends it without a value attribute:
+// its text, white space collapsed.
+std::string choiceText(const GumboNode* option) {
+    std::string text;
+    const GumboVector& children = option->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
+            text += child->v.text.text;
+    }
+    std::string collapsed;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            if (!collapsed.empty() && collapsed.back() != ' ')
+                collapsed += ' ';
+        } else {
+            collapsed += c;
+        }
+    }
+    if (!collapsed.empty() && collapsed.back() == ' ')
+        collapsed.pop_back();
+    return collapsed;
+}
+
+// What a form sends for the choice: its value, else its text.
+std::string choiceSends(const GumboNode* option) {
+    const GumboAttribute* value = gumbo_get_attribute(&option->v.element.attributes, "value");
+    return value ? value->value : choiceText(option);
+}
+
 // The tree as lines, one node a line, indented by depth. Links are
 // rewritten into the proxy's form and the page's BASE is the proxy's, so
-// the values of link attributes and BASE elements are left out.
+// the values of link attributes and BASE elements are left out. A form's
+// choice shows what it sends, from its value or its text.
 void describe(const GumboNode* node, int depth, bool withText, std::string& out) {
     const std::string indent(size_t(depth) * 2, ' ');
     switch (node->type) {
@@ -95,10 +126,14 @@ void describe(const GumboNode* node, int depth, bool withText, std::string& out)
                 const auto* attribute =
                     static_cast<const GumboAttribute*>(element.attributes.data[i]);
                 const std::string name = attribute->name;
+                if (element.tag == GUMBO_TAG_OPTION && name == "value")
+                    continue;
                 out += " " + name;
                 if (name != "href" && name != "src" && name != "action")
                     out += "=\"" + std::string(attribute->value) + "\"";
             }
+            if (element.tag == GUMBO_TAG_OPTION)
+                out += " sends=\"" + choiceSends(node) + "\"";
             out += ">\n";
             children = &element.children;
         } else if (node->v.document.has_doctype) {
@@ -183,6 +218,8 @@ const PageCase kPages[] = {
     {"a table", "<table><tr><td>dog</td></tr></table>"},
     {"text in a table", "<table>dog<tr><td>cat</td></tr></table>"},
     {"a select", "<select><option>dog<option>cat</select>"},
+    {"a select with values and white space",
+     "<select><option value=\"d\">dog</option><option>\n big  cat\n</option></select>"},
     {"nested formatting", "<b><i>dog</b>cat</i>"},
 };
 
