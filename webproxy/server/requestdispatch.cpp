@@ -2,6 +2,7 @@
 // private fields of its host, and turn every failure into an error page.
 
 #include "framework/uilanguage.h"
+#include "webproxy/server/browserdepartures.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
 #include "webproxy/server/engineexceptions.h"
 #include "webproxy/server/httpconnectionthread.h"
@@ -88,6 +89,8 @@ void HTTPConnectionThread::Serve() {
         HTTPMessage received;
         received.ReadFromSocket(clientSocket, body, {}, std::exchange(received_, {}));
         request = received;
+        // A browser that leaves from now on stops what is done for it.
+        BrowserDepartures::Watch(clientSocket, &stop_);
     } catch (const IncompleteHeadException&) {
         return;
     } catch (const SocketException&) {

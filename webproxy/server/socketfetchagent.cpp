@@ -54,6 +54,8 @@ SimpleURLFetcher::SimpleURLFetcherProxyAgent::~SimpleURLFetcherProxyAgent() {
 
 int SimpleURLFetcher::SimpleURLFetcherProxyAgent::AddReader() {
     std::lock_guard lock(lock_);
+    if (stopped_)
+        return 0;
     int reader = nextReader_++;
     readers_[reader] = bytes_->Begin();
     return reader;
@@ -67,12 +69,23 @@ void SimpleURLFetcher::SimpleURLFetcherProxyAgent::RemoveReader(int reader) {
         } catch (...) {
         }
     }
-    std::lock_guard lock(lock_);
-    readers_.erase(reader);
-    // Nobody reads a streamed response any more: stop fetching it.
-    if (readers_.empty() && streaming_ && socket_ != INVALID_SOCKET)
-        shutdown(socket_, SHUT_RDWR);
-    changed_.notify_all();
+    bool stops = false;
+    {
+        std::lock_guard lock(lock_);
+        readers_.erase(reader);
+        // Nobody waits for the rest of the response any more: it is not
+        // fetched on. What came of it is not the whole response, which no
+        // later request may join.
+        stops = readers_.empty() && !done_ && !onReader_;
+        if (stops) {
+            stopped_ = true;
+            if (socket_ != INVALID_SOCKET)
+                shutdown(socket_, SHUT_RDWR);
+        }
+        changed_.notify_all();
+    }
+    if (stops)
+        fail(Failure::Broken);
 }
 
 bool SimpleURLFetcher::SimpleURLFetcherProxyAgent::IsKeepable() {
@@ -247,9 +260,10 @@ void SimpleURLFetcher::SimpleURLFetcherProxyAgent::connectAndSend() {
     {
         std::lock_guard lock(lock_);
         socket_ = s;
-        // A reader stopped before the socket was here is not woken by it.
+        // A reader stopped before the socket was here is not woken by it,
+        // nor the fetch of readers that all left.
         const ConnectionStop* stop = ConnectionStop::Current();
-        stopped = onReader_ && stop && stop->IsRequested();
+        stopped = stopped_ || (onReader_ && stop && stop->IsRequested());
     }
     if (stopped)
         return fail(Failure::Broken);
@@ -346,8 +360,8 @@ void SimpleURLFetcher::SimpleURLFetcherProxyAgent::receiveAll() {
         }
         if (received == 0) {
             std::lock_guard lock(lock_);
-            // A streamed response whose readers all left was cut short.
-            if (streaming_ && readers_.empty())
+            // A response whose readers all left was cut short.
+            if (stopped_ || (streaming_ && readers_.empty()))
                 failure_ = Failure::Broken;
             done_ = true;
             changed_.notify_all();

@@ -5,7 +5,8 @@
 // whole up to kKeptBytes; a larger one is streamed: the worker waits while
 // its readers are that far behind, and drops what every reader has read.
 // A fetch that only one reader will ever read is done on the reader's own
-// thread instead, as it reads: no second thread wakes for every block.
+// thread instead, as it reads: no second thread wakes for every block. A
+// fetch stops once no reader waits for it any more.
 
 #include "webproxy/server/receivedbytes.h"
 #include "webproxy/server/urlfetcherproxyagent.h"
@@ -80,6 +81,8 @@ private:
     int nextReader_ = 1;
     SOCKET socket_ = INVALID_SOCKET;
     bool onReader_ = false;
+    // Every reader left before the response was whole.
+    bool stopped_ = false;
     bool begun_ = false;
     // Kept once the reader has received the whole response.
     bool rememberAtEnd_ = false;
