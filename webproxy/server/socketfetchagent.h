@@ -57,7 +57,7 @@ private:
     // Under lock_: takes a received block in.
     void append(const char* block, size_t count);
     std::string requestBytes(bool throughProxy, const std::string& host) const;
-    void fail(Failure failure, const std::string& host = std::string());
+    void fail(Failure failure, const ConnectException& unreached = ConnectException(""));
     void finish();
     void closeSocket();
     // Under lock_: the position of the reader furthest behind, and dropping
@@ -76,7 +76,7 @@ private:
     bool done_ = false;
     bool streaming_ = false;
     Failure failure_ = Failure::None;
-    std::string failedHost_;
+    ConnectException unreached_{""};
     std::map<int, uint64_t> readers_;
     int nextReader_ = 1;
     SOCKET socket_ = INVALID_SOCKET;
