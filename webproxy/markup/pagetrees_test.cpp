@@ -16,6 +16,7 @@
 #include <gumbo.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -62,6 +63,23 @@ bool isBreakBeforeWrapper(const GumboNode* node) {
     const size_t next = node->index_within_parent + 1;
     return next < siblings.length &&
            isTranslationWrapper(static_cast<const GumboNode*>(siblings.data[next]));
+}
+
+// What the proxy writes into a page (its header script, the translations'
+// wrappers), which must never end up inside the page's text or values.
+bool holdsOurMarkup(std::string_view text) {
+    for (std::string_view ours : {"proxyHeader", "803030", "<BR>", "<FONT", "</FONT>"})
+        if (text.find(ours) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+bool isOurHeader(const GumboNode* node) {
+    if (node->type != GUMBO_NODE_ELEMENT || node->v.element.tag != GUMBO_TAG_SCRIPT ||
+        node->v.element.children.length != 1)
+        return false;
+    const auto* text = static_cast<const GumboNode*>(node->v.element.children.data[0]);
+    return text->type == GUMBO_NODE_TEXT && std::string_view(text->v.text.text) == "proxyHeader()";
 }
 
 std::string elementName(const GumboElement& element) {
@@ -118,7 +136,7 @@ void describe(const GumboNode* node, int depth, bool withText, std::string& out)
         const GumboVector* children = &node->v.document.children;
         if (node->type != GUMBO_NODE_DOCUMENT) {
             const GumboElement& element = node->v.element;
-            if (isTranslationWrapper(node) || isBreakBeforeWrapper(node) ||
+            if (isTranslationWrapper(node) || isBreakBeforeWrapper(node) || isOurHeader(node) ||
                 element.tag == GUMBO_TAG_BASE)
                 return;
             out += indent + "<" + elementName(element);
@@ -131,6 +149,8 @@ void describe(const GumboNode* node, int depth, bool withText, std::string& out)
                 out += " " + name;
                 if (name != "href" && name != "src" && name != "action")
                     out += "=\"" + std::string(attribute->value) + "\"";
+                if (holdsOurMarkup(attribute->value))
+                    out += " (holds the proxy's markup)";
             }
             if (element.tag == GUMBO_TAG_OPTION)
                 out += " sends=\"" + choiceSends(node) + "\"";
@@ -151,6 +171,8 @@ void describe(const GumboNode* node, int depth, bool withText, std::string& out)
         return;
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_CDATA:
+        if (holdsOurMarkup(node->v.text.text))
+            out += indent + "(the proxy's markup as text)\n";
         if (withText) {
             // The line ends around the proxy's BASE may join the text beside it.
             std::string text = node->v.text.text;
@@ -217,6 +239,18 @@ const PageCase kPages[] = {
     {"a reference", "<p>dog &amp; cat &lt;bird&gt;</p>"},
     {"a table", "<table><tr><td>dog</td></tr></table>"},
     {"text in a table", "<table>dog<tr><td>cat</td></tr></table>"},
+    {"plaintext in the head", "<html><head><plaintext><p>The dog runs."},
+    {"plaintext first", "<plaintext><p>The dog runs. The cat sleeps."},
+    {"a title and then plaintext", "<title>Dog</title><plaintext>The dog runs."},
+    {"plaintext and its own end tag", "<p>dog</p><plaintext>cat</plaintext><p>bird"},
+    {"an attribute value left open", "<p>The dog runs.<a title=\"x>The big dog is good."},
+    {"an attribute value left open in a heading", "<h1>The dog <a title='x>The cat</a></h1>"},
+    {"a META's value left open",
+     "<html><head><meta name=\"d\" content=\"a>b</head><body><p>The dog runs."},
+    {"a value holding a line feed and '>'",
+     "<p>The dog.<a title=\"x>\ny\" href=a>The cat.</a></p><p>The bird.</p>"},
+    {"a value closed in a later tag", "<p>The dog.<a title=\"x <b class=\"y\">The cat.</p>"},
+    {"a page ending in '</'", "<p>The dog runs. The cat sleeps.</"},
     {"a select", "<select><option>dog<option>cat</select>"},
     {"a select with values and white space",
      "<select><option value=\"d\">dog</option><option>\n big  cat\n</option></select>"},
