@@ -1,6 +1,7 @@
 #include "platform/net/socketpoller.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -25,8 +26,16 @@ SocketPoller::~SocketPoller() {
 }
 
 bool SocketPoller::Add(SOCKET socket) {
+    return add(socket, EPOLLIN | EPOLLRDHUP);
+}
+
+bool SocketPoller::AddForClosing(SOCKET socket) {
+    return add(socket, EPOLLRDHUP);
+}
+
+bool SocketPoller::add(SOCKET socket, uint32_t events) {
     epoll_event event{};
-    event.events = EPOLLIN | EPOLLRDHUP;
+    event.events = events;
     event.data.fd = socket;
     return epoll_ctl(poller_, EPOLL_CTL_ADD, socket, &event) == 0;
 }
@@ -60,4 +69,9 @@ bool SetSocketBlocking(SOCKET socket, bool blocking) {
     // One call where reading and writing the flags would take two.
     int nonBlocking = blocking ? 0 : 1;
     return ioctl(socket, FIONBIO, &nonBlocking) == 0;
+}
+
+bool PeerHasClosed(SOCKET socket) {
+    pollfd closed{socket, POLLRDHUP, 0};
+    return poll(&closed, 1, 0) == 1 && (closed.revents & (POLLRDHUP | POLLHUP | POLLERR));
 }

@@ -5,6 +5,8 @@
 
 #include "platform/net/winsock.h"
 
+#include <cstdint>
+
 #include <vector>
 
 class SocketPoller {
@@ -16,6 +18,9 @@ public:
     SocketPoller& operator=(const SocketPoller&) = delete;
 
     bool Add(SOCKET socket);
+    // Ready only once the peer has closed its end (or the connection broke),
+    // not for what the peer sends.
+    bool AddForClosing(SOCKET socket);
     void Remove(SOCKET socket);
     // The sockets ready within `milliseconds` (-1: no limit); none after the
     // time limit or a Wake.
@@ -24,9 +29,15 @@ public:
     void Wake();
 
 private:
+    bool add(SOCKET socket, uint32_t events);
+
     int poller_;
     int wake_;
 };
 
 // Whether the socket's calls block (as all sockets do at first).
 bool SetSocketBlocking(SOCKET socket, bool blocking);
+
+// The peer has closed its end of the connection, or the connection broke;
+// never waits.
+bool PeerHasClosed(SOCKET socket);

@@ -69,6 +69,12 @@ TEST_F(HeadingsAndAnchorsTest, TranslationsFollowTheTextOfHeadingsAnchorsTermsAn
              {"an anchor of code only",
               u"<body><a href=x><kbd>cat</kbd> <samp>dog</samp></a><h2><pre>cat</pre></h2>",
               u"<body><a href=x><kbd>cat</kbd> <samp>dog</samp></a><h2><pre>cat</pre></h2>"},
+             {"elements inside what a browser reads as text",
+              u"<body><xmp><h1>dog</h1></xmp><iframe><a href=x>cat</a></iframe><h2>dog</h2>",
+              u"<body><xmp><h1>dog</h1></xmp><iframe><a href=x>cat</a></iframe><h2>dog" + kFont +
+                  u" 犬</FONT></h2>"},
+             {"an anchor whose value is left open", u"<body><a title=\"x>The dog</a>",
+              u"<body><a title=\"x>The dog</a>"},
          }) {
         std::u16string rewritten = rewrite(c.page);
         // The BASE and header are the start-of-body filter's; none is set here.

@@ -39,8 +39,20 @@ Token HTMLHeadersAndAnchorsFilter::Produce() {
         return MakeToken(Kind::StopTranslating);
     }
     ParsedTag tag;
-    if (KindOf(token) == Kind::MarkupTag && ParseTagToken(*scheme_, token, tag) &&
-        tag.form == TagForm::StartTag && marked(tag.name)) {
+    if (!IsMarkupKind(token) || !ParseTagToken(*scheme_, token, tag))
+        return token;
+    // What looks like an element inside one that a browser reads as text
+    // is text: no translation goes into it.
+    bool starts = false;
+    const std::u16string_view rawText = RawTextElementOf(tag, starts);
+    if (!rawText.empty() && rawText != u"TITLE") {
+        if (starts && rawText_.empty())
+            rawText_ = rawText;
+        else if (!starts && rawText == rawText_)
+            rawText_ = {};
+    }
+    if (rawText_.empty() && KindOf(token) == Kind::MarkupTag && tag.form == TagForm::StartTag &&
+        marked(tag.name)) {
         open_ = token;
         pending_ = MakeToken(Kind::StartTranslating);
     }

@@ -15,22 +15,6 @@ bool startsWithHttp(std::u16string_view text) {
     return text.size() >= 7 && SameNameNoCase(text.substr(0, 7), u"http://");
 }
 
-// The elements whose content a browser reads as text up to their end tag:
-// the header must not go into one left open.
-constexpr std::u16string_view kRawTextElements[] = {u"TITLE", u"NOSCRIPT", u"NOFRAMES", u"NOEMBED",
-                                                    u"XMP"};
-
-// The raw text element this tag starts or ends; empty for others.
-std::u16string_view rawTextElementOf(const ParsedTag& tag, bool& starts) {
-    for (std::u16string_view name : kRawTextElements) {
-        if (tag.IsStart(name) || tag.IsEnd(name)) {
-            starts = tag.IsStart(name);
-            return name;
-        }
-    }
-    return {};
-}
-
 std::u16string_view linkAttributeOf(const ParsedTag& tag) {
     return tag.form == TagForm::StartTag ? LinkAttributeOf(tag.name) : std::u16string_view();
 }
@@ -139,7 +123,7 @@ void HTMLStartOfBodyFilter::startBodyHere() {
 
 void HTMLStartOfBodyFilter::noteRawText(const ParsedTag& tag) {
     bool starts = false;
-    if (bodyStarted_ || rawTextElementOf(tag, starts).empty())
+    if (bodyStarted_ || RawTextElementOf(tag, starts).empty())
         return;
     if (starts && rawTextStart_ == kNoRawText)
         rawTextStart_ = held_.size();

@@ -49,7 +49,7 @@ TEST_F(SchemeLoading, TheBuiltInSchemeHoldsTheHtmlElementsAndReferences) {
     SGMLMarkupTags scheme;
     load(scheme, "builtin://HTMLMarkup");
     EXPECT_TRUE(errors->reports.empty());
-    EXPECT_EQ(scheme.Tags().size(), 92u);
+    EXPECT_EQ(scheme.Tags().size(), 93u);
     EXPECT_EQ(scheme.CharRefs().size(), 252u);
     EXPECT_EQ(scheme.GlobalTranslateAttributes(), NameSet{u"TITLE"});
     EXPECT_EQ(scheme.PreservedCharRefs(), NameSet{u"nbsp"});
@@ -92,7 +92,7 @@ TEST_F(SchemeLoading, AMissingSchemeIsReportedAndChangesNothing) {
     EXPECT_EQ(errors->reports[0].argument, u"NoSuchScheme");
     EXPECT_EQ(errors->reports[0].summary, u"Cannot find the markup scheme file 'NoSuchScheme'");
     EXPECT_EQ(errors->reports[1].code, MarkupSchemeLoader::SchemeNotFound);
-    EXPECT_EQ(scheme.Tags().size(), 92u);
+    EXPECT_EQ(scheme.Tags().size(), 93u);
 }
 
 TEST_F(SchemeLoading, OtherURLsLoadNothingAndReportNothing) {
@@ -175,7 +175,7 @@ TEST_F(SchemeLoading, LoadingReplacesWhatTheSchemeHeld) {
     EXPECT_EQ(scheme.Tags().size(), 1u);
     EXPECT_TRUE(scheme.CharRefs().empty());
     load(scheme, "builtin://HTMLMarkup");
-    EXPECT_EQ(scheme.Tags().size(), 92u);
+    EXPECT_EQ(scheme.Tags().size(), 93u);
     EXPECT_EQ(scheme.FindTagPropertiesByName(u"ONLY"), nullptr);
 }
 
@@ -229,7 +229,7 @@ TEST_F(SchemeLoading, ConnectionsLoadSchemesAtTheSameTime) {
                 SGMLMarkupTags builtin, file;
                 MarkupSchemeLoader().Load(builtin, "builtin://HTMLMarkup", &pageStore, nullptr);
                 MarkupSchemeLoader().Load(file, url, &pageStore, nullptr);
-                if (builtin.Tags().size() == 92 && builtin.IsBreaking(u"<p>") &&
+                if (builtin.Tags().size() == 93 && builtin.IsBreaking(u"<p>") &&
                     file.IsBreaking(u"<shared>") && file.TextStore() == &pageStore)
                     ++whole;
             }

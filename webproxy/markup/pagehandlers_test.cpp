@@ -23,6 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <poll.h>
 #include <vector>
 
 namespace {
@@ -395,6 +399,68 @@ TEST_F(PageHandlersTest, WhatIsRewrittenReachesTheBrowserWhileTheRestIsOnItsWay)
         received += ReceiveAll(browser);
         EXPECT_NE(received.find("</p>"), std::string::npos) << c.command;
         closesocket(browser);
+    }
+}
+
+// A site whose page never ends: after its start it sends the paragraph
+// again and again (or nothing, when it is empty) while the proxy's
+// connection stays, and tells when the proxy has closed it.
+class EndlessSite {
+public:
+    explicit EndlessSite(std::string paragraph)
+        : origin_([this, paragraph](const OriginRequest&, SOCKET client) {
+              SendText(client, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body>");
+              // Waiting for the proxy to close its end paces the paragraphs.
+              for (pollfd closed{client, POLLRDHUP, 0}; poll(&closed, 1, 20) == 0;)
+                  if (!SendText(client, paragraph))
+                      break;
+              std::lock_guard lock(lock_);
+              closed_ = true;
+              changed_.notify_all();
+          }) {}
+
+    int port() const { return origin_.port(); }
+    // Waits (bounded) until the proxy has closed its connection.
+    bool waitClosed() {
+        std::unique_lock lock(lock_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return closed_; });
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool closed_ = false;
+    TestOrigin origin_;
+};
+
+// The browser leaves a page that never ends, in every form: the proxy
+// stops fetching it soon, whether it was writing the page on or waiting
+// for more of it.
+TEST_F(PageHandlersTest, APageThatNeverEndsIsFetchedNoLongerThanTheBrowserReadsIt) {
+    const std::string paragraph = "<p>The dog runs in the park. The cat sleeps.</p>\n";
+    struct Case {
+        const char* command;
+        std::string paragraph;
+        const char* shown; // what the browser waits for before it leaves
+    };
+    const Case cases[] = {
+        {"TranslatePage|", paragraph, "犬"},
+        {"TranslatePageInterlinear|", paragraph, "犬"},
+        {"TranslatePageHAndA|", paragraph, "The dog runs"},
+        {"UnTranslated|", paragraph, "The dog runs"},
+        {"TranslatePage|", "", "\r\n\r\n"},
+        {"TranslatePageInterlinear|", "", "\r\n\r\n"},
+        {"UnTranslated|", "", "\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        EndlessSite site(c.paragraph);
+        SOCKET browser = ConnectLoopback(proxy.Port());
+        SendText(browser, ProxyGet(InForm(proxy.Port(), c.command,
+                                          "127.0.0.1:" + std::to_string(site.port()) + "/")));
+        std::string received;
+        EXPECT_TRUE(receiveUntil(browser, c.shown, received)) << c.command;
+        closesocket(browser);
+        EXPECT_TRUE(site.waitClosed()) << c.command << " " << c.paragraph.empty();
     }
 }
 

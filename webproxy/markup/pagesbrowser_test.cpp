@@ -276,7 +276,8 @@ TEST_F(PagesInABrowserTest, AFormSendsWhatThePageHadAndCodeStaysAsItIs) {
                      "<p>I see <code id=\"code\">--tool</code> and <kbd id=\"kbd\">a dog</kbd>.</p>"
                      "<form id=\"f\" method=\"post\" action=\"/echo\">"
                      "<textarea name=\"t\">The dog is good.\nThe cat.</textarea>"
-                     "<input name=\"q\" value=\"good dog\"></form>" +
+                     "<input name=\"q\" value=\"good dog\"><select name=\"size\">"
+                     "<option>small dog<option selected>\n big  dog\n</select></form>" +
                          submit + "</body></html>"));
     });
     for (const char* command : {"TranslatePage|", "TranslatePageInterlinear|"}) {
@@ -292,10 +293,66 @@ TEST_F(PagesInABrowserTest, AFormSendsWhatThePageHadAndCodeStaysAsItIs) {
             << command;
         const std::string posted =
             browser.DumpDom(InForm(proxy.Port(), command, page("/form.html")));
-        EXPECT_NE(posted.find("data-body=\"t=The+dog+is+good.%0D%0AThe+cat.&amp;q=good+dog\""),
+        EXPECT_NE(posted.find("data-body=\"t=The+dog+is+good.%0D%0AThe+cat.&amp;q=good+dog&amp;"
+                              "size=big+dog\""),
                   std::string::npos)
             << command << "\n"
             << posted;
+    }
+}
+
+// Pages whose markup a browser reads on to their end: the proxy's own
+// markup (the command bar's script, the translations' wrappers) never
+// lands inside it, to show as text or to close it early.
+TEST_F(PagesInABrowserTest, MarkupThatRunsToThePagesEndGetsNothingWrittenIntoIt) {
+    struct Case {
+        const char* name;
+        const char* path;
+        std::string page;
+        const char* command;
+        const char* shown; // in the document the browser built
+    };
+    const Case cases[] = {
+        {"plaintext after the head", "/plaintext.html",
+         "<html><head><title>Dog</title></head><plaintext><p>The dog runs.", "TranslatePage|",
+         "<plaintext><p>犬"},
+        {"plaintext first", "/first.html", "<plaintext><p>The dog runs. The cat sleeps.",
+         "TranslatePageInterlinear|", "<plaintext><p>犬"},
+        {"an attribute value left open", "/attribute.html",
+         "<p>The dog runs.<a title=\"x>The big dog is good.", "TranslatePageInterlinear|",
+         "<p>The dog runs.<br><font color=\"#803030\">犬"},
+        {"a META's value left open", "/meta.html",
+         "<html><head><meta name=\"d\" content=\"a>b</head><body><p>The dog runs.",
+         "TranslatePageInterlinear|", "<head></head><body></body>"},
+        {"a page ending in '</'", "/slash.html", "<p>The dog runs. The cat sleeps.</",
+         "TranslatePageInterlinear|", "</font>&lt;/</p>"},
+        {"a comment left open", "/comment.html", "<p>The dog runs.<!-- The cat",
+         "TranslatePageInterlinear|", "</font><!-- The cat--></p>"},
+    };
+    origin.setHandler([&](const OriginRequest& request, SOCKET client) {
+        for (const Case& c : cases)
+            if (pathOf(request) == c.path)
+                return (void)SendText(client, TestOrigin::Response(200, "text/html", c.page));
+        SendText(client, TestOrigin::Response(404, "text/plain", "none"));
+    });
+    for (const Case& c : cases) {
+        const std::string dom = browser.DumpDom(inForm(c.command, c.path));
+        EXPECT_NE(dom.find(c.shown), std::string::npos) << c.name << "\n" << dom;
+        // Escaped as text, or in capitals as the proxy writes it, where the
+        // browser writes its own elements' names in small letters.
+        for (const char* asText :
+             {"&lt;SCRIPT", "&lt;BR&gt;", "&lt;FONT", "&lt;/FONT", "<SCRIPT", "<BR>", "<FONT"})
+            EXPECT_EQ(dom.find(asText), std::string::npos) << c.name << ": " << asText;
+        // The translations' colour only on their own wrappers.
+        size_t colours = 0;
+        for (size_t at = dom.find("803030"); at != std::string::npos;
+             at = dom.find("803030", at + 1))
+            ++colours;
+        size_t wrappers = 0;
+        for (size_t at = dom.find("<font color=\"#803030\">"); at != std::string::npos;
+             at = dom.find("<font color=\"#803030\">", at + 1))
+            ++wrappers;
+        EXPECT_EQ(colours, wrappers) << c.name << "\n" << dom;
     }
 }
 

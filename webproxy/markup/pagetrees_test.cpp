@@ -16,6 +16,7 @@
 #include <gumbo.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -64,6 +65,23 @@ bool isBreakBeforeWrapper(const GumboNode* node) {
            isTranslationWrapper(static_cast<const GumboNode*>(siblings.data[next]));
 }
 
+// What the proxy writes into a page (its header script, the translations'
+// wrappers), which must never end up inside the page's text or values.
+bool holdsOurMarkup(std::string_view text) {
+    for (std::string_view ours : {"proxyHeader", "803030", "<BR>", "<FONT", "</FONT>"})
+        if (text.find(ours) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+bool isOurHeader(const GumboNode* node) {
+    if (node->type != GUMBO_NODE_ELEMENT || node->v.element.tag != GUMBO_TAG_SCRIPT ||
+        node->v.element.children.length != 1)
+        return false;
+    const auto* text = static_cast<const GumboNode*>(node->v.element.children.data[0]);
+    return text->type == GUMBO_NODE_TEXT && std::string_view(text->v.text.text) == "proxyHeader()";
+}
+
 std::string elementName(const GumboElement& element) {
     if (element.tag != GUMBO_TAG_UNKNOWN)
         return gumbo_normalized_tagname(element.tag);
@@ -75,9 +93,40 @@ std::string elementName(const GumboElement& element) {
     return name;
 }
 
+// The text of an OPTION as a browser sends it without a value attribute:
+// its text, white space collapsed.
+std::string choiceText(const GumboNode* option) {
+    std::string text;
+    const GumboVector& children = option->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
+            text += child->v.text.text;
+    }
+    std::string collapsed;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            if (!collapsed.empty() && collapsed.back() != ' ')
+                collapsed += ' ';
+        } else {
+            collapsed += c;
+        }
+    }
+    if (!collapsed.empty() && collapsed.back() == ' ')
+        collapsed.pop_back();
+    return collapsed;
+}
+
+// What a form sends for the choice: its value, else its text.
+std::string choiceSends(const GumboNode* option) {
+    const GumboAttribute* value = gumbo_get_attribute(&option->v.element.attributes, "value");
+    return value ? value->value : choiceText(option);
+}
+
 // The tree as lines, one node a line, indented by depth. Links are
 // rewritten into the proxy's form and the page's BASE is the proxy's, so
-// the values of link attributes and BASE elements are left out.
+// the values of link attributes and BASE elements are left out. A form's
+// choice shows what it sends, from its value or its text.
 void describe(const GumboNode* node, int depth, bool withText, std::string& out) {
     const std::string indent(size_t(depth) * 2, ' ');
     switch (node->type) {
@@ -87,7 +136,7 @@ void describe(const GumboNode* node, int depth, bool withText, std::string& out)
         const GumboVector* children = &node->v.document.children;
         if (node->type != GUMBO_NODE_DOCUMENT) {
             const GumboElement& element = node->v.element;
-            if (isTranslationWrapper(node) || isBreakBeforeWrapper(node) ||
+            if (isTranslationWrapper(node) || isBreakBeforeWrapper(node) || isOurHeader(node) ||
                 element.tag == GUMBO_TAG_BASE)
                 return;
             out += indent + "<" + elementName(element);
@@ -95,10 +144,16 @@ void describe(const GumboNode* node, int depth, bool withText, std::string& out)
                 const auto* attribute =
                     static_cast<const GumboAttribute*>(element.attributes.data[i]);
                 const std::string name = attribute->name;
+                if (element.tag == GUMBO_TAG_OPTION && name == "value")
+                    continue;
                 out += " " + name;
                 if (name != "href" && name != "src" && name != "action")
                     out += "=\"" + std::string(attribute->value) + "\"";
+                if (holdsOurMarkup(attribute->value))
+                    out += " (holds the proxy's markup)";
             }
+            if (element.tag == GUMBO_TAG_OPTION)
+                out += " sends=\"" + choiceSends(node) + "\"";
             out += ">\n";
             children = &element.children;
         } else if (node->v.document.has_doctype) {
@@ -116,6 +171,8 @@ void describe(const GumboNode* node, int depth, bool withText, std::string& out)
         return;
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_CDATA:
+        if (holdsOurMarkup(node->v.text.text))
+            out += indent + "(the proxy's markup as text)\n";
         if (withText) {
             // The line ends around the proxy's BASE may join the text beside it.
             std::string text = node->v.text.text;
@@ -182,7 +239,21 @@ const PageCase kPages[] = {
     {"a reference", "<p>dog &amp; cat &lt;bird&gt;</p>"},
     {"a table", "<table><tr><td>dog</td></tr></table>"},
     {"text in a table", "<table>dog<tr><td>cat</td></tr></table>"},
+    {"plaintext in the head", "<html><head><plaintext><p>The dog runs."},
+    {"plaintext first", "<plaintext><p>The dog runs. The cat sleeps."},
+    {"a title and then plaintext", "<title>Dog</title><plaintext>The dog runs."},
+    {"plaintext and its own end tag", "<p>dog</p><plaintext>cat</plaintext><p>bird"},
+    {"an attribute value left open", "<p>The dog runs.<a title=\"x>The big dog is good."},
+    {"an attribute value left open in a heading", "<h1>The dog <a title='x>The cat</a></h1>"},
+    {"a META's value left open",
+     "<html><head><meta name=\"d\" content=\"a>b</head><body><p>The dog runs."},
+    {"a value holding a line feed and '>'",
+     "<p>The dog.<a title=\"x>\ny\" href=a>The cat.</a></p><p>The bird.</p>"},
+    {"a value closed in a later tag", "<p>The dog.<a title=\"x <b class=\"y\">The cat.</p>"},
+    {"a page ending in '</'", "<p>The dog runs. The cat sleeps.</"},
     {"a select", "<select><option>dog<option>cat</select>"},
+    {"a select with values and white space",
+     "<select><option value=\"d\">dog</option><option>\n big  cat\n</option></select>"},
     {"nested formatting", "<b><i>dog</b>cat</i>"},
 };
 

@@ -15,21 +15,6 @@ bool whiteSpaceOnly(std::u16string_view text) {
     });
 }
 
-// Markup that a browser reads on to the page's end: a comment, a tag or a
-// declaration without its end, an atomic element without its end tag.
-bool leftOpen(std::u16string_view text) {
-    if (text.starts_with(u"<!--")) {
-        if (text.ends_with(u"-->"))
-            return false;
-        // "<!-->" and "<!--->" end where they stand.
-        const size_t dashes = text.find_first_not_of(u'-', 4);
-        return !(dashes == text.size() - 1 && text.back() == u'>');
-    }
-    if (text.ends_with(u'\n'))
-        text.remove_suffix(1);
-    return text.empty() || text.back() != u'>';
-}
-
 } // namespace
 
 ProxyShowBothFormatter::ProxyShowBothFormatter() : Filter(nullptr, nullptr, nullptr) {}
@@ -125,6 +110,15 @@ void ProxyShowBothFormatter::emit(Token token) {
                !scheme_.CanContain(u"<SELECT>", token)) {
         outsideSelect_ = true;
     }
+    const SeenTag& facts = factsOf(token);
+    bool starts = false;
+    if (facts.parsed && facts.tag.form != TagForm::CharacterReference) {
+        const std::u16string_view rawText = RawTextElementOf(facts.tag, starts);
+        if (starts && rawText_.empty())
+            rawText_ = rawText;
+        else if (!starts && rawText == rawText_)
+            rawText_ = {};
+    }
     // Tokens that write nothing (the tokenizer's breaks) leave the last
     // written one as it was.
     std::u16string_view text;
@@ -142,7 +136,7 @@ void ProxyShowBothFormatter::emitTranslationRun(Run& run) {
 
 // The wrapper's own tags leave the page's SELECT list as it was.
 void ProxyShowBothFormatter::beginFontWrapper() {
-    if (!bodyStarted_)
+    if (!writesMarkup())
         return;
     const bool outsideSelect = outsideSelect_;
     if (outsideSelect && needsBreak_)
@@ -152,7 +146,7 @@ void ProxyShowBothFormatter::beginFontWrapper() {
 }
 
 void ProxyShowBothFormatter::endFontWrapper() {
-    if (!bodyStarted_)
+    if (!writesMarkup())
         return;
     const bool outsideSelect = outsideSelect_;
     emit(MakeToken(Kind::MarkupEndTag, u"</FONT>"));
@@ -307,21 +301,46 @@ uint64_t ProxyShowBothFormatter::OldestHeld() const {
     return sourceTokenizer_ ? std::min(oldest, sourceTokenizer_->OldestHeld()) : oldest;
 }
 
-// The source's last markup, when a browser reads it on to the page's end,
-// with the tokens without text after it.
-ProxyShowBothFormatter::Run ProxyShowBothFormatter::takeLeftOpenEnd() {
+// The end of the source that a browser would read together with what is
+// written after it: its last markup when the page ended inside it, with
+// the tokens without text after it, or a "</" that ends the page.
+ProxyShowBothFormatter::Run ProxyShowBothFormatter::takeOpenEnd() {
+    const bool open = sourceTokenizer_->EndedInOpenMarkup();
+    std::u16string tail;
     for (size_t i = sourceRun_.size(); i-- > 0;) {
         std::u16string_view text;
         if (!store_->GetText(sourceRun_[i], text))
             continue;
-        if (!IsMarkupKind(sourceRun_[i]) || KindOf(sourceRun_[i]) == Kind::MarkupCharRef ||
-            !leftOpen(text))
+        if (open ? !IsMarkupKind(sourceRun_[i]) || KindOf(sourceRun_[i]) == Kind::MarkupCharRef
+                 : IsMarkupKind(sourceRun_[i]))
             return {};
-        Run open(sourceRun_.begin() + ptrdiff_t(i), sourceRun_.end());
+        tail.insert(0, text);
+        if (!open && tail.size() < 2)
+            continue;
+        if (!open && tail != u"</")
+            return {};
+        Run end(sourceRun_.begin() + ptrdiff_t(i), sourceRun_.end());
         sourceRun_.resize(i);
-        return open;
+        return end;
     }
     return {};
+}
+
+// A translation that ends as the page does in "</" leaves it out: the
+// page's own comes after the translation.
+void ProxyShowBothFormatter::dropClosingSlash(Run& run) {
+    std::u16string tail;
+    for (size_t i = run.size(); i-- > 0;) {
+        std::u16string_view text;
+        if (!store_->GetText(run[i], text))
+            continue;
+        tail.insert(0, text);
+        if (tail.size() < 2)
+            continue;
+        if (tail == u"</")
+            run.resize(i);
+        return;
+    }
 }
 
 // The rest of the source after the translation's end, a bounded piece a
@@ -332,7 +351,9 @@ void ProxyShowBothFormatter::finishSome(Token end) {
         if (KindOf(token) == Kind::Eof) {
             // What follows markup left open would be read as part of it: the
             // last translations go before it.
-            Run open = takeLeftOpenEnd();
+            Run open = takeOpenEnd();
+            if (!open.empty())
+                dropClosingSlash(pendingTranslation_);
             flushSourceRuns();
             flushPending();
             emitSourceRun(open);

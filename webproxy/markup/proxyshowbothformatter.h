@@ -2,7 +2,9 @@
 // The both-languages page: merges the engine's translated page with the
 // page's own source, block by block. Each block of the source is written
 // with all its markup, then its translation in brown without the
-// translation's inline markup, then the tag that ends the block. Blocks
+// translation's inline markup, then the tag that ends the block (inside an
+// element a browser reads as text, such as TITLE or XMP, the translation
+// is written as text alone). Blocks
 // end at the sentence-breaking tags of the markup scheme, matched between
 // the two streams by tag name and kind; blocks that do not match in order
 // are held until a later match or the end of the page. What is held stays
@@ -65,6 +67,9 @@ private:
 
     void emit(Token token);
     void emitTranslationRun(Run& run);
+    // Markup of the wrapper reads as markup here: in the body, outside an
+    // element whose content a browser reads as text.
+    bool writesMarkup() const { return bodyStarted_ && rawText_.empty(); }
     void beginFontWrapper();
     void endFontWrapper();
     void flushPending();
@@ -74,7 +79,8 @@ private:
     void emitHeldTranslatedUpTo(size_t i);
     bool syncSourceTo(Token translatedEnd);
     void onBreak(Token token);
-    Run takeLeftOpenEnd();
+    Run takeOpenEnd();
+    void dropClosingSlash(Run& run);
     void finishSome(Token end);
     size_t heldCount() const;
     void cutLongBlock();
@@ -86,6 +92,8 @@ private:
     std::unique_ptr<SGMLTokenizer> sourceTokenizer_;
     bool bodyStarted_ = false;
     bool outsideSelect_ = true;
+    // The element read as text that the page is in, none when empty.
+    std::u16string_view rawText_;
     bool needsBreak_ = true;
     std::deque<Token> output_;
     Token end_ = kEmptyTokenSlot; // the translation's end, once it has come

@@ -124,6 +124,7 @@ void ProxySinkWithFilterChain::pumpChain() {
     SocketTerminalConsumer consumer(socket_, &translator, &store_);
     consumer.SetCodePage(kOutputCodePage);
     PumpToTheEnd(consumer, producer_);
+    endedInOpenMarkup_ = tokenizer.EndedInOpenMarkup();
 }
 
 void ProxySinkWithFilterChain::writeTrailer() {
@@ -132,7 +133,7 @@ void ProxySinkWithFilterChain::writeTrailer() {
         std::lock_guard lock(textsLock_);
         trailer = trailer_;
     }
-    if (trailer.empty())
+    if (trailer.empty() || endedInOpenMarkup_)
         return;
     BufferedWriteSocketWrapper writer(socket_);
     writer.Write(WideToMultiByteInCodePage(ErrorTrailerHTML(trailer), kOutputCodePage));

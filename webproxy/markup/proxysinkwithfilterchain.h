@@ -78,8 +78,12 @@ private:
     MutexStringProducer producer_;
     StopTranslationNotifier* connection_;
     bool filterFailed_ = false;
+    // On the filter thread: the page ended inside markup a browser reads on
+    // to its end, where the trailer would be read as part of it.
+    bool endedInOpenMarkup_ = false;
 };
 
 // What a page with engine errors ends with: markup that closes what may be
-// open, then the messages, one a line.
+// open, then the messages, one a line. A page that ends inside markup a
+// browser reads on to its end gets none.
 std::u16string ErrorTrailerHTML(const std::u16string& messages);

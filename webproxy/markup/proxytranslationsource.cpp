@@ -35,8 +35,17 @@ std::u16string ProxyTranslationSource::nextBlock() {
         return {};
     std::u16string block = reader_.ReadWideText();
     if (!plainText_) {
-        ended_ = block.empty();
-        return block;
+        // What the choices of a form send stays as the page had it.
+        for (;;) {
+            if (block.empty()) {
+                ended_ = true;
+                return choices_.Finish();
+            }
+            std::u16string kept = choices_.Take(block);
+            if (!kept.empty())
+                return kept;
+            block = reader_.ReadWideText();
+        }
     }
     // Plain text as escaped text whose white space is kept, its lines parted
     // by BR tags (not PRE, whose content is code left untranslated).

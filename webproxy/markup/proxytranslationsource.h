@@ -2,11 +2,13 @@
 // Hands a fetched page to the engine as source text, read in its charset.
 // When asked to, it keeps what the engine has read until another stage of
 // the chain takes it (the both-languages page reads the source again);
-// otherwise nothing is kept. Plain text is handed over as an HTML page of
-// text whose white space is kept. A body that ends before its announced length fails
-// the read.
+// otherwise nothing is kept. The choices of the page's forms are given the
+// values they send (OptionValueKeeper). Plain text is handed over as an
+// HTML page of text whose white space is kept. A body that ends before its
+// announced length fails the read.
 
 #include "webproxy/markup/charsetstate.h"
+#include "webproxy/markup/optionvaluekeeper.h"
 #include "webproxy/markup/proxytranslationsourceinterface.h"
 
 #include "platform/com/dispatchof.h"
@@ -53,6 +55,7 @@ private:
     std::mutex textLock_; // the mirror and what is known of the reading
     std::condition_variable changed_;
     CharsetState reader_;
+    OptionValueKeeper choices_;
     std::u16string mirror_;
     const bool keepMirror_;
     const bool plainText_;

@@ -99,8 +99,10 @@ SGMLTokenizer::Items SGMLTokenizer::completeItem(Item scanned) {
         for (int scanned = kind; scanned != Kind::CommentEnd;) {
             std::u16string_view text;
             scanned = Scan(text);
-            if (scanned == 0)
+            if (scanned == 0) {
+                openAtEnd_ = true;
                 break;
+            }
             first.text += text;
         }
         first.kind = Kind::MarkupTag;
@@ -111,12 +113,19 @@ SGMLTokenizer::Items SGMLTokenizer::completeItem(Item scanned) {
     const TagProperties* properties = scheme_->FindTagProperties(first.text);
     if (!properties || !properties->treatAsEmpty || scheme_->IsEmpty(first.text))
         return items;
+    // Nothing ends PLAINTEXT, not even its own end tag.
+    const bool toTheEnd = properties == scheme_->FindTagPropertiesByName(u"PLAINTEXT");
     first.text.reserve(kAtomicReserve);
     while (true) {
         std::u16string_view text;
         const int scanned = Scan(text);
-        if (scanned == 0 ||
-            (scanned == Kind::MarkupEndTag && scheme_->MatchesEndTag(first.text, text))) {
+        if (scanned == 0) {
+            openAtEnd_ = true;
+            items.second = itemOf(scanned, text);
+            return items;
+        }
+        if (!toTheEnd && scanned == Kind::MarkupEndTag &&
+            scheme_->MatchesEndTag(first.text, text)) {
             items.second = itemOf(scanned, text);
             return items;
         }
@@ -126,27 +135,38 @@ SGMLTokenizer::Items SGMLTokenizer::completeItem(Item scanned) {
 
 // A "<" that starts no tag takes the text after it up to a ">" as one tag
 // (an end tag when "/" follows it); anything else on the way gives the
-// characters back one by one.
+// characters back one by one. A value in quotes after "=" goes on, as
+// browsers read it, to its closing quote, ">" and markup included; so
+// does a tag that the scanner ended inside a single-quoted value.
 void SGMLTokenizer::absorbLoneLessThan(Items& items) {
     Item& first = items.first;
-    if (first.kind != Kind::Word || first.text.empty() || first.text[0] != u'<')
+    const bool lone = first.kind == Kind::Word && !first.text.empty() && first.text[0] == u'<';
+    if (!lone && !(first.kind == Kind::MarkupTag && !items.second && State() == Initial &&
+                   valueLeftOpen(first.text)))
         return;
     // What was taken so far, with the places of its items in it.
     collected_ = first.text;
-    held_.assign(1, {Kind::Word, 0, first.text.size()});
+    held_.assign(1, {first.kind, 0, first.text.size()});
     uint8_t kind = Kind::MarkupTag;
-    for (bool second = true;; second = false) {
+    QuotedValues quotes;
+    quotes.Read(first.text);
+    for (bool second = lone;; second = false) {
         std::u16string_view text;
         const int scanned = Scan(text);
         if (scanned == 0 && opensMarkup(collected_)) {
             first.kind = Kind::MarkupTag;
             first.text = collected_;
             first.leftOpen = true;
+            openAtEnd_ = true;
             held_.clear();
             items.second.reset();
             return;
         }
-        if (scanned != Kind::Word && (second || scanned != Kind::MarkupCharRef)) {
+        // In a value, markup is the value's text, unless it changed how
+        // the scanner reads on.
+        const bool inValue =
+            quotes.InValue() && scanned != 0 && State() == Initial && scanned != Kind::CommentStart;
+        if (!inValue && scanned != Kind::Word && (second || scanned != Kind::MarkupCharRef)) {
             Items next = completeItem(itemOf(scanned, text));
             emitHeld();
             items = std::move(next);
@@ -156,7 +176,10 @@ void SGMLTokenizer::absorbLoneLessThan(Items& items) {
             kind = Kind::MarkupEndTag;
         const size_t start = collected_.size();
         collected_ += text;
-        if (!second && text == u">") {
+        // Markup in a value that closes the value may end the tag as well:
+        // the tag then ends with it.
+        const bool closes = quotes.Read(text) && !second;
+        if (closes) {
             first.kind = kind;
             first.text = collected_;
             items.second.reset();
@@ -164,6 +187,36 @@ void SGMLTokenizer::absorbLoneLessThan(Items& items) {
         }
         held_.push_back({uint8_t(scanned), start, text.size()});
     }
+}
+
+bool SGMLTokenizer::valueLeftOpen(std::u16string_view tag) {
+    if (tag.find(u'\'') == std::u16string_view::npos)
+        return false;
+    QuotedValues quotes;
+    quotes.Read(tag);
+    return quotes.InValue();
+}
+
+bool SGMLTokenizer::QuotedValues::Read(std::u16string_view text) {
+    bool ends = false;
+    for (char16_t c : text) {
+        if (quote_) {
+            if (c == quote_)
+                quote_ = 0;
+        } else if (c == u'>') {
+            ends = true;
+            afterEquals_ = false;
+        } else if (c == u'=') {
+            afterEquals_ = true;
+        } else if (afterEquals_ && (c == u'"' || c == u'\'')) {
+            quote_ = c;
+            afterEquals_ = false;
+        } else if (!(afterEquals_ &&
+                     (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'))) {
+            afterEquals_ = false;
+        }
+    }
+    return ends;
 }
 
 void SGMLTokenizer::emitHeld() {
@@ -232,7 +285,7 @@ void SGMLTokenizer::queue(uint8_t kind, std::u16string_view text) {
 Token SGMLTokenizer::plainItemToken(int kind, std::u16string_view text) {
     const bool plain = (kind == Kind::Word && text[0] != u'<') || kind == Kind::MarkupEndTag ||
                        kind == Kind::MarkupCharRef ||
-                       (kind == Kind::MarkupTag && State() != Atomic);
+                       (kind == Kind::MarkupTag && State() != Atomic && !valueLeftOpen(text));
     if (!plain || (!passThrough_.empty() && passThrough_.front().first <= outputPosition_))
         return 0;
     if (kind == Kind::Word || !scheme_)

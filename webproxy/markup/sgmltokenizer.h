@@ -7,7 +7,8 @@
 // page never closes is markup to the page's end, as browsers read it, and
 // no tag for the stages after. An atomic
 // element (SCRIPT, STYLE) comes out as one token with its start tag, then
-// its end tag. Upstream tokens that are not text pass through at the place
+// its end tag; PLAINTEXT, which browsers never end, goes on to the page's
+// end. Upstream tokens that are not text pass through at the place
 // they had in the text.
 
 #include "webproxy/markup/markuptags.h"
@@ -33,6 +34,11 @@ public:
 
     virtual Token PullUpstream() { return source_->Produce(); }
 
+    // The page ended inside markup that a browser reads on to the end (a
+    // comment, a tag, an atomic element or PLAINTEXT): what is written after
+    // it would be read as part of it.
+    bool EndedInOpenMarkup() const { return openAtEnd_; }
+
 private:
     // A scanned item; it gets its token (and serial) when it is queued.
     struct Item {
@@ -44,6 +50,19 @@ private:
     struct Items {
         Item first;
         std::optional<Item> second;
+    };
+
+    // Where a tag read character by character stands: in a value in quotes
+    // after "=", or not.
+    class QuotedValues {
+    public:
+        // True when the text holds a ">" outside a value.
+        bool Read(std::u16string_view text);
+        bool InValue() const { return quote_ != 0; }
+
+    private:
+        bool afterEquals_ = false;
+        char16_t quote_ = 0;
     };
 
     // A scanned item waiting in `collected_` while a lone "<" may still
@@ -63,6 +82,9 @@ private:
     // The token of a scanned item that needs nothing more; 0 for any other.
     Token plainItemToken(int kind, std::u16string_view text);
     void absorbLoneLessThan(Items& items);
+    // A tag ended at a ">" inside a single-quoted value, which browsers
+    // read on.
+    static bool valueLeftOpen(std::u16string_view tag);
     void emitHeld();
     bool releasePassThrough();
     Token textToken(uint8_t kind, std::u16string_view text);
@@ -81,4 +103,5 @@ private:
     bool upstreamEnded_ = false;
     std::u16string collected_;
     std::vector<HeldItem> held_;
+    bool openAtEnd_ = false;
 };

@@ -144,6 +144,16 @@ TEST_F(Tokenizing, TheScannerRules) {
         {"'<' at the end stays text", u"a <", words(u"a <")},
         {"'</' at the end stays text", u"a </", words(u"a </")},
         {"'<' and a blank left open stay text", u"a < b", words(u"a < b")},
+        {"a value left open reads past '>' to the end", u"a<p title=\"x>b</p>c",
+         start().then(words(u"a")).then({kTag, u"<p title=\"x>b</p>c"}).tokens},
+        {"a value after blanks left open", u"<b x = 'a>b", {{kTag, u"<b x = 'a>b"}}},
+        {"a value closed after a line feed and '>'", u"<b x=\"a>\nb\">c",
+         start().then({kTag, u"<b x=\"a>\nb\">"}).then(words(u"c")).tokens},
+        {"a value closed in a later tag", u"<b x=\"a\n<i class=\"y\">z",
+         start().then({kTag, u"<b x=\"a\n<i class=\"y\">"}).then(words(u"z")).tokens},
+        {"plaintext to the end, its own end tag included",
+         u"<plaintext>a</plaintext><b>c",
+         {{kTag, u"<plaintext>a</plaintext><b>c"}, kBreak}},
         {"a tag left open is markup to the end", u"a<div class=\"b",
          start().then(words(u"a")).then({kTag, u"<div class=\"b"}).tokens},
         {"an end tag left open", u"a</p", start().then(words(u"a")).then({kTag, u"</p"}).tokens},
@@ -167,6 +177,21 @@ TEST_F(Tokenizing, TheScannerRules) {
             ASSERT_EQ(JoinWords(tokenize(c.input, sizes, {}, true)), JoinWords(c.tokens))
                 << "runs, pieces: " << sizes.size();
         }
+    }
+}
+
+TEST_F(Tokenizing, TellsWhetherThePageEndedInsideMarkup) {
+    const std::pair<std::u16string, bool> cases[] = {
+        {u"<p>a</p>", false},       {u"a </", false},
+        {u"a<!-- b", true},         {u"a<b", true},
+        {u"<p title='a>b", true},   {u"<script>a", true},
+        {u"<plaintext><p>a", true}, {u"<script>a</script>", false},
+    };
+    for (const auto& [page, open] : cases) {
+        TextPiecesProducer source(&ids, &store, page, {});
+        SGMLTokenizer tokenizer(&source, &scheme, &ids, &store);
+        DrainTokens(tokenizer, store);
+        EXPECT_EQ(tokenizer.EndedInOpenMarkup(), open) << std::string(page.begin(), page.end());
     }
 }
 

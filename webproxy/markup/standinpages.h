@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 class StandInPageEngine {
@@ -47,6 +48,10 @@ public:
     ComPtr<IDispatch> options;
 };
 
+// What the sinks below insert at the start of a page's body, as the
+// proxy's command bar script.
+constexpr std::u16string_view kStandInHeaderHTML = u"<SCRIPT>proxyHeader()</SCRIPT>";
+
 // Runs the page's body through `run` (source, sink; it plays the engine)
 // into a sink of type Sink for `engine`, which writes the page to `client`,
 // and ends the page as the handlers end it. False when the sink could not write the page whole.
@@ -57,6 +62,7 @@ bool RunPageThroughSink(IUnknown* engine, PageByteSource* body, const HTTPMessag
     ComPtr<ProxyTranslationSource> source = MakeComObject<ProxyTranslationSource>(
         body, response, bothLanguages ? ProxyTranslationSource::kKeepMirror : 0);
     ComPtr<Sink> sink = MakeComObject<Sink>(engine, nullptr);
+    sink->SetHeaderHTML(std::u16string(kStandInHeaderHTML));
     sink->SetPageURL(u"http://pages.test/dir/page.html");
     sink->SetLinkForm(PageForm("TranslatePage|", 8080));
     sink->SetClientSocket(client);

@@ -21,3 +21,15 @@ bool IsBodyStart(const MarkupTags& scheme, Token token) {
         return false;
     return tag.IsEnd(u"HEAD") || tag.IsStart(u"BODY") || !IsHeadContent(scheme, token);
 }
+
+std::u16string_view RawTextElementOf(const ParsedTag& tag, bool& starts) {
+    static constexpr std::u16string_view kRawTextElements[] = {u"TITLE",   u"NOSCRIPT", u"NOFRAMES",
+                                                               u"NOEMBED", u"XMP",      u"IFRAME"};
+    for (std::u16string_view name : kRawTextElements) {
+        if (tag.IsStart(name) || tag.IsEnd(name)) {
+            starts = tag.IsStart(name);
+            return name;
+        }
+    }
+    return {};
+}

@@ -74,3 +74,7 @@ Token MakeTagToken(const MarkupTags& scheme, TokenIdSource& ids, TokenTextStore&
 bool IsHeadContent(const MarkupTags& scheme, Token token);
 // The end tag of HEAD, the BODY start tag, or a tag that is not head content.
 bool IsBodyStart(const MarkupTags& scheme, Token token);
+
+// The element whose content a browser reads as text up to its end tag
+// (TITLE, XMP, IFRAME ...) that the tag starts or ends; empty for others.
+std::u16string_view RawTextElementOf(const ParsedTag& tag, bool& starts);

@@ -131,8 +131,9 @@ TEST_F(BrowserTest, ShowsTheErrorPageOfAServerThatCannotBeReached) {
     }
     SetUILanguage(1);
     std::string dom = dumpDom("http://127.0.0.1:" + std::to_string(closed) + "/");
-    EXPECT_NE(dom.find("<title>接続タイムアウト</title>"), std::string::npos) << dom;
-    EXPECT_NE(dom.find("ＵＲＬ指定されたアドレスに接続できません。"), std::string::npos);
+    EXPECT_NE(dom.find("<title>接続拒否</title>"), std::string::npos) << dom;
+    EXPECT_NE(dom.find("127.0.0.1 では、指定されたポートで接続を受け付けていません。"),
+              std::string::npos);
 }
 
 } // namespace

@@ -96,6 +96,36 @@ TEST(CommandBarPopupScript, OpensTheBarAtItsNameUnlessThePageWasMadeWithoutThePr
               MakeCommandBarPopupScript("a.com/", 8080));
 }
 
+// Each way of not reaching a server has its own title in every UI
+// language; the Part's own texts stay for a connection that timed out.
+TEST(ErrorPage, ConnectionPagesSayWhatHappened) {
+    struct Case {
+        ErrorFamily family;
+        LONG language;
+        const char* title;
+    };
+    const Case cases[] = {
+        {ErrorFamily::ConnectionTimedOut, 0, "<title>Connection Timed Out</title>"},
+        {ErrorFamily::ConnectionTimedOut, 1, "<title>接続タイムアウト</title>"},
+        {ErrorFamily::ConnectionTimedOut, 2, "<title>Agotado el tiempo de conexión</title>"},
+        {ErrorFamily::ConnectionRefused, 1, "<title>接続拒否</title>"},
+        {ErrorFamily::ServerNotFound, 2, "<title>Servidor no encontrado</title>"},
+        {ErrorFamily::ConnectionFailed, 0, "<title>Connection Failed</title>"},
+        {ErrorFamily::ConnectionFailed, 1, "<title>接続エラー</title>"},
+        {ErrorFamily::ConnectionFailed, 2, "<title>Error de conexión</title>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(BuildErrorPage(c.family, c.language, 502, {}, {"e.test"}).find(c.title),
+                  std::string::npos)
+            << c.title;
+    const std::string named =
+        BuildErrorPage(ErrorFamily::ServerNotFound, 0, 502, {}, {"<b>&.invalid"});
+    EXPECT_NE(named.find("the name \"&lt;b&gt;&amp;.invalid\""), std::string::npos) << named;
+    EXPECT_NE(BuildErrorPage(ErrorFamily::ConnectionFailed, 0, 502, {}, {"p.test", true})
+                  .find("Could not connect to the upstream proxy"),
+              std::string::npos);
+}
+
 TEST(ErrorPage, EngineMessagesAreEscaped) {
     std::string page = BuildErrorPage(ErrorFamily::EngineError, 0, 500, u"<b>&\u3042</b>");
     EXPECT_NE(page.find("The translation engine produced an error:"), std::string::npos);

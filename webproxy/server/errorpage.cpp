@@ -25,6 +25,42 @@ const Texts kUnknownStrong{"Unknown error trying to complete that request",
 const Texts kTimedOut{"Connection Timed Out", "接続タイムアウト", "Agotado el tiempo de conexión"};
 const Texts kTimedOutStrong{"Connection timed out", "接続タイムアウト",
                             "Agotado el tiempo de conexión"};
+// A server or the upstream proxy that refused the connection, has a name
+// without an address, or could not be reached otherwise; ^0 is its name.
+const Texts kRefused{"Connection Refused", "接続拒否", "Conexión rechazada"};
+const Texts kServerRefused{"The web server refused the connection",
+                           "ウェブサーバーが接続を拒否しました",
+                           "El servidor web rechazó la conexión"};
+const Texts kProxyRefused{"The upstream proxy refused the connection",
+                          "上位プロキシが接続を拒否しました",
+                          "El proxy superior rechazó la conexión"};
+const Texts kRefusedDetail{
+    "Nothing at ^0 accepts connections at the port asked for. Please check the address and the "
+    "port, or try your request again once the server is running.",
+    "^0 では、指定されたポートで接続を受け付けていません。アドレスとポートを確認するか、"
+    "サーバーが起動してからもう一度お試しください。",
+    "Nada en ^0 acepta conexiones en el puerto solicitado. Verifique la dirección y el puerto, o "
+    "intente su solicitud de nuevo cuando el servidor esté en marcha."};
+const Texts kNotFound{"Server Not Found", "サーバーが見つかりません", "Servidor no encontrado"};
+const Texts kServerNotFound{"The web server's name could not be found",
+                            "ウェブサーバーの名前が見つかりません",
+                            "No se encontró el nombre del servidor web"};
+const Texts kProxyNotFound{"The upstream proxy's name could not be found",
+                           "上位プロキシの名前が見つかりません",
+                           "No se encontró el nombre del proxy superior"};
+const Texts kNotFoundDetail{
+    "No address could be found for the name \"^0\". Please check its spelling, or your network "
+    "connection.",
+    "名前「^0」のアドレスが見つかりませんでした。つづりかネットワーク接続を確認してください。",
+    "No se encontró ninguna dirección para el nombre \"^0\". Verifique cómo está escrito o su "
+    "conexión a la red."};
+const Texts kFailed{"Connection Failed", "接続エラー", "Error de conexión"};
+const Texts kServerFailed{"Could not connect to the web server",
+                          "ウェブサーバーに接続できませんでした",
+                          "No se pudo conectar con el servidor web"};
+const Texts kProxyFailed{"Could not connect to the upstream proxy",
+                         "上位プロキシに接続できませんでした",
+                         "No se pudo conectar con el proxy superior"};
 const Texts kEngineNotStarted{"Failed to start the Translation Engine",
                               "翻訳エンジンを起動できませんでした。",
                               "No se pudo iniciar la Máquina de traducción"};
@@ -143,6 +179,17 @@ std::string cell(const std::string& lead, const std::string& detail) {
     return "    <td><em>" + lead + "</em><p>\t\t" + detail + "\r\n    </td>\r\n";
 }
 
+const char* timedOutCell(LONG language) {
+    return kTimedOutCell[language == 0 ? 0 : language == 1 ? 1 : 2];
+}
+
+// The text with the name of what was not reached, escaped, for ^0.
+std::string naming(const char* text, const Unreached& unreached) {
+    std::string named = text;
+    const size_t at = named.find("^0");
+    return named.replace(at, 2, EscapeHTML(unreached.host));
+}
+
 } // namespace
 
 const char* StatusReason(int status) {
@@ -177,7 +224,7 @@ const char* StatusReason(int status) {
 }
 
 std::string BuildErrorPage(ErrorFamily family, LONG language, int status,
-                           const std::u16string& engineMessage) {
+                           const std::u16string& engineMessage, const Unreached& unreached) {
     std::string title = kUnknownTitle.in(language);
     std::string strong = kUnknownStrong.in(language);
     std::string body;
@@ -185,7 +232,22 @@ std::string BuildErrorPage(ErrorFamily family, LONG language, int status,
     case ErrorFamily::ConnectionTimedOut:
         title = kTimedOut.in(language);
         strong = kTimedOutStrong.in(language);
-        body = kTimedOutCell[language == 0 ? 0 : language == 1 ? 1 : 2];
+        body = timedOutCell(language);
+        break;
+    case ErrorFamily::ConnectionRefused:
+        title = kRefused.in(language);
+        strong = (unreached.upstreamProxy ? kProxyRefused : kServerRefused).in(language);
+        body = cell(kLead.in(language), naming(kRefusedDetail.in(language), unreached));
+        break;
+    case ErrorFamily::ServerNotFound:
+        title = kNotFound.in(language);
+        strong = (unreached.upstreamProxy ? kProxyNotFound : kServerNotFound).in(language);
+        body = cell(kLead.in(language), naming(kNotFoundDetail.in(language), unreached));
+        break;
+    case ErrorFamily::ConnectionFailed:
+        title = kFailed.in(language);
+        strong = (unreached.upstreamProxy ? kProxyFailed : kServerFailed).in(language);
+        body = timedOutCell(language);
         break;
     case ErrorFamily::PageNoLongerCached:
         body = cell(kLead.in(language), kNoLongerCached.in(language));

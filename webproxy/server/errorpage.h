@@ -8,8 +8,13 @@
 #include <string>
 
 enum class ErrorFamily {
-    // The web server could not be reached.
+    // The web server (or the upstream proxy) could not be reached: it did
+    // not answer in time, it refused the connection, its name has no
+    // address, or for another reason.
     ConnectionTimedOut,
+    ConnectionRefused,
+    ServerNotFound,
+    ConnectionFailed,
     PageNoLongerCached,
     EngineError,
     EngineNotStarted,
@@ -26,10 +31,18 @@ public:
     int status;
 };
 
+// What could not be reached: its name, and whether it is the upstream proxy.
+struct Unreached {
+    std::string host;
+    bool upstreamProxy = false;
+};
+
 // The page as UTF-8. `status` picks the texts of a refused request;
-// `engineMessage` is shown (escaped) on an engine error page.
+// `engineMessage` is shown (escaped) on an engine error page, what was not
+// reached on the pages of a connection.
 std::string BuildErrorPage(ErrorFamily family, LONG language, int status = 500,
-                           const std::u16string& engineMessage = {});
+                           const std::u16string& engineMessage = {},
+                           const Unreached& unreached = {});
 
 // The reason phrase of a status the web translator answers with.
 const char* StatusReason(int status);

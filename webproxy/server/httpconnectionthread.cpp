@@ -2,6 +2,7 @@
 
 #include "platform/com/apartment.h"
 #include "platform/engine/translationjob.h"
+#include "webproxy/server/browserdepartures.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
 #include "webproxy/server/proxyexceptions.h"
 #include "webproxy/server/workerthreads.h"
@@ -124,7 +125,10 @@ void HTTPConnectionThread::CloseSocket() {
         socket = clientSocket;
         clientSocket = INVALID_SOCKET;
     }
-    if (socket != INVALID_SOCKET && closesocket(socket) == SOCKET_ERROR)
+    if (socket == INVALID_SOCKET)
+        return;
+    BrowserDepartures::Unwatch(socket, &stop_);
+    if (closesocket(socket) == SOCKET_ERROR)
         throw SocketException(WSAGetLastError());
 }
 

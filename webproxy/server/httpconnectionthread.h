@@ -10,6 +10,7 @@
 #include "webproxy/server/errorpage.h"
 #include "webproxy/server/httpmessage.h"
 #include "webproxy/server/pageform.h"
+#include "webproxy/server/simpleurlfetcher.h"
 #include "webproxy/server/threadmanager.h"
 
 #include <memory>
@@ -17,7 +18,6 @@
 #include <string>
 
 class SGMLMarkupTags;
-class SimpleURLFetcher;
 
 // Limits of what a browser may send and how long it may take.
 struct ConnectionLimits {
@@ -121,7 +121,10 @@ public:
 private:
     void Main();
     void readBody(const HTTPMessage& request, std::string& body);
-    void answerFailure(ErrorFamily family, int status, const std::u16string& engineMessage = {});
+    void answerFailure(ErrorFamily family, int status, const std::u16string& engineMessage = {},
+                       const Unreached& unreached = {});
+    // The page of a server (or upstream proxy) that could not be reached.
+    void answerUnreached(const SimpleURLFetcher::ConnectException& failure);
     void abortConnection();
     // Reads what the request asks for from how it names the host: a page
     // through the proxy, a page under one of the proxy's names, or the

@@ -35,9 +35,13 @@ bool RecentFetches::Join(const std::string& key,
         // (and leave its slot) before the new reader counts.
         if (!slot.agent->IsKeepable())
             continue;
+        // A fetch that every reader left has stopped.
+        const int joined = slot.agent->AddReader();
+        if (joined == 0)
+            continue;
         agent = slot.agent;
         agent->AddRef();
-        reader = agent->AddReader();
+        reader = joined;
         return true;
     }
     return false;

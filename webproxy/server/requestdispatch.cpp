@@ -2,6 +2,7 @@
 // private fields of its host, and turn every failure into an error page.
 
 #include "framework/uilanguage.h"
+#include "webproxy/server/browserdepartures.h"
 #include "webproxy/server/bufferedwritesocketwrapper.h"
 #include "webproxy/server/engineexceptions.h"
 #include "webproxy/server/httpconnectionthread.h"
@@ -88,6 +89,8 @@ void HTTPConnectionThread::Serve() {
         HTTPMessage received;
         received.ReadFromSocket(clientSocket, body, {}, std::exchange(received_, {}));
         request = received;
+        // A browser that leaves from now on stops what is done for it.
+        BrowserDepartures::Watch(clientSocket, &stop_);
     } catch (const IncompleteHeadException&) {
         return;
     } catch (const SocketException&) {
@@ -104,8 +107,8 @@ void HTTPConnectionThread::Serve() {
         abortConnection();
     } catch (const AnswerWithError& e) {
         answerFailure(e.family, e.status);
-    } catch (const SimpleURLFetcher::ConnectException&) {
-        answerFailure(ErrorFamily::ConnectionTimedOut, 502);
+    } catch (const SimpleURLFetcher::ConnectException& e) {
+        answerUnreached(e);
     } catch (const CannotStartEngineException&) {
         answerFailure(ErrorFamily::EngineNotStarted, 503);
     } catch (const SimpleURLFetcher::CLSIDNoLongerInCache&) {
@@ -121,8 +124,24 @@ void HTTPConnectionThread::Serve() {
     }
 }
 
+void HTTPConnectionThread::answerUnreached(const SimpleURLFetcher::ConnectException& failure) {
+    using Unreachable = SimpleURLFetcher::Unreachable;
+    const Unreached unreached{failure.host, failure.upstreamProxy};
+    switch (failure.why) {
+    case Unreachable::TimedOut:
+        return answerFailure(ErrorFamily::ConnectionTimedOut, 504, {}, unreached);
+    case Unreachable::Refused:
+        return answerFailure(ErrorFamily::ConnectionRefused, 502, {}, unreached);
+    case Unreachable::NameNotFound:
+        return answerFailure(ErrorFamily::ServerNotFound, 502, {}, unreached);
+    case Unreachable::Unknown:
+        return answerFailure(ErrorFamily::ConnectionFailed, 502, {}, unreached);
+    }
+}
+
 void HTTPConnectionThread::answerFailure(ErrorFamily family, int status,
-                                         const std::u16string& engineMessage) {
+                                         const std::u16string& engineMessage,
+                                         const Unreached& unreached) {
     if (clientSocket == INVALID_SOCKET)
         return;
     // Once the answer has begun, an error page would be taken for part of
@@ -134,7 +153,7 @@ void HTTPConnectionThread::answerFailure(ErrorFamily family, int status,
     }
     try {
         WriteErrorPage(clientSocket, status,
-                       BuildErrorPage(family, GetUILanguage(), status, engineMessage));
+                       BuildErrorPage(family, GetUILanguage(), status, engineMessage, unreached));
         if (family == ErrorFamily::Refused)
             drain(clientSocket);
     } catch (const SocketException&) {

@@ -265,27 +265,55 @@ TEST_F(ProxyTest, ABrowserThatLeavesInTheMiddleOfItsRequestIsNotAnswered) {
     EXPECT_EQ(origin.requestCount(), 0u);
 }
 
-TEST_F(ProxyTest, ServersThatCannotBeReachedGetTheConnectionPageInTheUILanguage) {
+// A server that cannot be reached gets a page that says what happened, in
+// the UI language: a refused connection is no time-out.
+TEST_F(ProxyTest, ServersThatCannotBeReachedGetAPageThatSaysWhy) {
     int closed;
     {
         TestOrigin gone;
         closed = gone.port();
     }
+    const std::string refused = "127.0.0.1:" + std::to_string(closed);
     struct Case {
+        const char* name;
         LONG language;
+        std::string host;
+        bool throughUpstream;
         const char* title;
-        const char* heading;
+        const char* strong;
+        const char* detail;
     };
-    for (Case c : {Case{0, "<title>Connection Timed Out</title>", "Varnel Web Translator Error:"},
-                   Case{1, "<title>接続タイムアウト</title>", "Varnel Web Translator エラー："},
-                   Case{2, "<title>Agotado el tiempo de conexión</title>",
-                        "Error de Varnel Web Translator:"}}) {
+    const Case cases[] = {
+        {"refused", 0, refused, false, "<title>Connection Refused</title>",
+         "The web server refused the connection", "Nothing at 127.0.0.1 accepts connections"},
+        {"refused, Japanese", 1, refused, false, "<title>接続拒否</title>",
+         "ウェブサーバーが接続を拒否しました", "127.0.0.1 では、指定されたポートで"},
+        {"refused, Spanish", 2, refused, false, "<title>Conexión rechazada</title>",
+         "El servidor web rechazó la conexión", "Nada en 127.0.0.1 acepta conexiones"},
+        {"refused by the upstream proxy", 0, "e.test", true, "<title>Connection Refused</title>",
+         "The upstream proxy refused the connection", "Nothing at 127.0.0.1 accepts"},
+        {"a name without an address", 0, "no-such-host.invalid", false,
+         "<title>Server Not Found</title>", "The web server's name could not be found",
+         "for the name \"no-such-host.invalid\""},
+        {"a name without an address, Japanese", 1, "no-such-host.invalid", false,
+         "<title>サーバーが見つかりません</title>", "ウェブサーバーの名前が見つかりません",
+         "名前「no-such-host.invalid」の"},
+        {"a name without an address, Spanish", 2, "no-such-host.invalid", false,
+         "<title>Servidor no encontrado</title>", "No se encontró el nombre del servidor web",
+         "el nombre \"no-such-host.invalid\""},
+    };
+    for (const Case& c : cases) {
         SetUILanguage(c.language);
-        ProxyAnswer answer = get("http://TranslatePage|127.0.0.1:" + std::to_string(closed) + "/");
-        EXPECT_EQ(answer.statusLine, "HTTP/1.0 502 Bad Gateway");
+        HTTPProxyMainPrefFile prefs;
+        prefs.SetLong("GoThroughOuterProxy", c.throughUpstream);
+        prefs.SetString("OuterProxyName", "127.0.0.1");
+        prefs.SetLong("OuterProxyPort", closed);
+        ProxyAnswer answer = get("http://TranslatePage|" + c.host + "/");
+        EXPECT_EQ(answer.statusLine, "HTTP/1.0 502 Bad Gateway") << c.name;
         EXPECT_EQ(answer.headers["content-length"], std::to_string(answer.body.size()));
-        EXPECT_NE(answer.body.find(c.title), std::string::npos) << c.language;
-        EXPECT_NE(answer.body.find(c.heading), std::string::npos) << c.language;
+        EXPECT_NE(answer.body.find(c.title), std::string::npos) << c.name << answer.body;
+        EXPECT_NE(answer.body.find(c.strong), std::string::npos) << c.name;
+        EXPECT_NE(answer.body.find(c.detail), std::string::npos) << c.name;
     }
 }
 

@@ -14,14 +14,24 @@ class ReceivedBytes;
 
 class SimpleURLFetcher {
 public:
+    // Why a server could not be reached.
+    enum class Unreachable { Unknown, TimedOut, Refused, NameNotFound };
     class ConnectException {
     public:
-        explicit ConnectException(std::string host) : host(std::move(host)) {}
+        explicit ConnectException(std::string host, Unreachable why = Unreachable::Unknown,
+                                  bool upstreamProxy = false)
+            : host(std::move(host)), why(why), upstreamProxy(upstreamProxy) {}
+        // The name that could not be reached: the upstream proxy's when it
+        // was the upstream proxy.
         std::string host;
+        Unreachable why;
+        bool upstreamProxy;
     };
     class FailedToConnectException : public ConnectException {
     public:
         using ConnectException::ConnectException;
+        explicit FailedToConnectException(const ConnectException& failure)
+            : ConnectException(failure) {}
     };
     // A page-cache URL whose page has gone.
     class CLSIDNoLongerInCache {};

@@ -156,12 +156,23 @@ TEST_F(FetcherTest, ServersThatCannotBeReachedFailEveryRead) {
         TestOrigin gone;
         closedPort = gone.port();
     }
-    for (const std::string& url :
-         {local(closedPort), std::string("http://no-such-host.invalid/")}) {
-        SimpleURLFetcher fetcher(get(url), "", false);
+    using Unreachable = SimpleURLFetcher::Unreachable;
+    struct Case {
+        std::string url;
+        Unreachable why;
+    };
+    for (const Case& c : {Case{local(closedPort), Unreachable::Refused},
+                          Case{"http://no-such-host.invalid/", Unreachable::NameNotFound}}) {
+        SimpleURLFetcher fetcher(get(c.url), "", false);
         char byte;
-        EXPECT_THROW(fetcher.Read(&byte, 1), SimpleURLFetcher::FailedToConnectException) << url;
-        EXPECT_THROW(fetcher.Available(), SimpleURLFetcher::FailedToConnectException) << url;
+        try {
+            fetcher.Read(&byte, 1);
+            ADD_FAILURE() << c.url;
+        } catch (const SimpleURLFetcher::FailedToConnectException& e) {
+            EXPECT_EQ(e.why, c.why) << c.url;
+            EXPECT_FALSE(e.upstreamProxy) << c.url;
+        }
+        EXPECT_THROW(fetcher.Available(), SimpleURLFetcher::FailedToConnectException) << c.url;
     }
 }
 

@@ -54,6 +54,8 @@ SimpleURLFetcher::SimpleURLFetcherProxyAgent::~SimpleURLFetcherProxyAgent() {
 
 int SimpleURLFetcher::SimpleURLFetcherProxyAgent::AddReader() {
     std::lock_guard lock(lock_);
+    if (stopped_)
+        return 0;
     int reader = nextReader_++;
     readers_[reader] = bytes_->Begin();
     return reader;
@@ -67,12 +69,23 @@ void SimpleURLFetcher::SimpleURLFetcherProxyAgent::RemoveReader(int reader) {
         } catch (...) {
         }
     }
-    std::lock_guard lock(lock_);
-    readers_.erase(reader);
-    // Nobody reads a streamed response any more: stop fetching it.
-    if (readers_.empty() && streaming_ && socket_ != INVALID_SOCKET)
-        shutdown(socket_, SHUT_RDWR);
-    changed_.notify_all();
+    bool stops = false;
+    {
+        std::lock_guard lock(lock_);
+        readers_.erase(reader);
+        // Nobody waits for the rest of the response any more: it is not
+        // fetched on. What came of it is not the whole response, which no
+        // later request may join.
+        stops = readers_.empty() && !done_ && !onReader_;
+        if (stops) {
+            stopped_ = true;
+            if (socket_ != INVALID_SOCKET)
+                shutdown(socket_, SHUT_RDWR);
+        }
+        changed_.notify_all();
+    }
+    if (stops)
+        fail(Failure::Broken);
 }
 
 bool SimpleURLFetcher::SimpleURLFetcherProxyAgent::IsKeepable() {
@@ -97,9 +110,9 @@ void SimpleURLFetcher::SimpleURLFetcherProxyAgent::throwStoredFailure() const {
     case Failure::None:
         return;
     case Failure::FailedToConnect:
-        throw FailedToConnectException(failedHost_);
+        throw FailedToConnectException(unreached_);
     case Failure::Connect:
-        throw ConnectException(failedHost_);
+        throw ConnectException(unreached_);
     case Failure::Broken:
         throw BrokenResponseException();
     }
@@ -177,13 +190,14 @@ void SimpleURLFetcher::SimpleURLFetcherProxyAgent::run() {
     Release();
 }
 
-void SimpleURLFetcher::SimpleURLFetcherProxyAgent::fail(Failure failure, const std::string& host) {
+void SimpleURLFetcher::SimpleURLFetcherProxyAgent::fail(Failure failure,
+                                                        const ConnectException& unreached) {
     {
         std::lock_guard lock(lock_);
         if (done_)
             return;
         failure_ = failure;
-        failedHost_ = host;
+        unreached_ = unreached;
         done_ = true;
         changed_.notify_all();
     }
@@ -224,32 +238,36 @@ SimpleURLFetcher::SimpleURLFetcherProxyAgent::requestBytes(bool throughProxy,
 void SimpleURLFetcher::SimpleURLFetcherProxyAgent::connectAndSend() {
     std::string host = RealHostOf(request_.host);
     bool through = UseOuterProxy(host);
-    std::string failHost = host;
     std::string name = host;
     int port = request_.port;
     if (through) {
-        name = failHost = ProxyPrefs::OuterProxyName();
+        name = ProxyPrefs::OuterProxyName();
         port = int(ProxyPrefs::OuterProxyPort());
     }
+    // What could not be reached: the server, or the upstream proxy on its way.
+    auto unreached = [&](Unreachable why) { return ConnectException(name, why, through); };
     in_addr address{};
-    if (port <= 0 || port > 65535 || !ResolveHostAddress(name, &address))
-        return fail(Failure::FailedToConnect, failHost);
+    if (port <= 0 || port > 65535)
+        return fail(Failure::FailedToConnect, unreached(Unreachable::Unknown));
+    if (!ResolveHostAddress(name, &address))
+        return fail(Failure::FailedToConnect, unreached(Unreachable::NameNotFound));
     // Never a request to this proxy itself: it would come back here.
     bool toSelf = ListeningPorts::Contains(port) ||
                   (through && uint16_t(port) == uint16_t(ProxyPrefs::ProxyBasedTranslationPort()));
     if (isLoopback(address) && toSelf)
-        return fail(Failure::FailedToConnect, failHost);
+        return fail(Failure::FailedToConnect, unreached(Unreachable::Unknown));
 
     SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s == INVALID_SOCKET)
-        return fail(Failure::Connect, host);
+        return fail(Failure::Connect, unreached(Unreachable::Unknown));
     bool stopped;
     {
         std::lock_guard lock(lock_);
         socket_ = s;
-        // A reader stopped before the socket was here is not woken by it.
+        // A reader stopped before the socket was here is not woken by it,
+        // nor the fetch of readers that all left.
         const ConnectionStop* stop = ConnectionStop::Current();
-        stopped = onReader_ && stop && stop->IsRequested();
+        stopped = stopped_ || (onReader_ && stop && stop->IsRequested());
     }
     if (stopped)
         return fail(Failure::Broken);
@@ -258,13 +276,18 @@ void SimpleURLFetcher::SimpleURLFetcherProxyAgent::connectAndSend() {
     target.sin_family = AF_INET;
     target.sin_addr = address;
     target.sin_port = htons(uint16_t(port));
-    if (ConnectWithTimeout(s, target, kConnectMilliseconds) == SOCKET_ERROR)
-        return fail(Failure::FailedToConnect, host);
+    if (ConnectWithTimeout(s, target, kConnectMilliseconds) == SOCKET_ERROR) {
+        const int error = WSAGetLastError();
+        return fail(Failure::FailedToConnect,
+                    unreached(error == WSAETIMEDOUT      ? Unreachable::TimedOut
+                              : error == WSAECONNREFUSED ? Unreachable::Refused
+                                                         : Unreachable::Unknown));
+    }
     std::string bytes = requestBytes(through, host);
     try {
         SendAll(s, bytes.data(), bytes.size());
     } catch (const SocketException&) {
-        fail(Failure::Connect, host);
+        fail(Failure::Connect, unreached(Unreachable::Unknown));
     }
 }
 
@@ -346,8 +369,8 @@ void SimpleURLFetcher::SimpleURLFetcherProxyAgent::receiveAll() {
         }
         if (received == 0) {
             std::lock_guard lock(lock_);
-            // A streamed response whose readers all left was cut short.
-            if (streaming_ && readers_.empty())
+            // A response whose readers all left was cut short.
+            if (stopped_ || (streaming_ && readers_.empty()))
                 failure_ = Failure::Broken;
             done_ = true;
             changed_.notify_all();

@@ -5,7 +5,8 @@
 // whole up to kKeptBytes; a larger one is streamed: the worker waits while
 // its readers are that far behind, and drops what every reader has read.
 // A fetch that only one reader will ever read is done on the reader's own
-// thread instead, as it reads: no second thread wakes for every block.
+// thread instead, as it reads: no second thread wakes for every block. A
+// fetch stops once no reader waits for it any more.
 
 #include "webproxy/server/receivedbytes.h"
 #include "webproxy/server/urlfetcherproxyagent.h"
@@ -56,7 +57,7 @@ private:
     // Under lock_: takes a received block in.
     void append(const char* block, size_t count);
     std::string requestBytes(bool throughProxy, const std::string& host) const;
-    void fail(Failure failure, const std::string& host = std::string());
+    void fail(Failure failure, const ConnectException& unreached = ConnectException(""));
     void finish();
     void closeSocket();
     // Under lock_: the position of the reader furthest behind, and dropping
@@ -75,11 +76,13 @@ private:
     bool done_ = false;
     bool streaming_ = false;
     Failure failure_ = Failure::None;
-    std::string failedHost_;
+    ConnectException unreached_{""};
     std::map<int, uint64_t> readers_;
     int nextReader_ = 1;
     SOCKET socket_ = INVALID_SOCKET;
     bool onReader_ = false;
+    // Every reader left before the response was whole.
+    bool stopped_ = false;
     bool begun_ = false;
     // Kept once the reader has received the whole response.
     bool rememberAtEnd_ = false;

@@ -13,7 +13,8 @@ public:
     URLFetcherProxyAgent_(const URLFetcherProxyAgent_&) = delete;
     URLFetcherProxyAgent_& operator=(const URLFetcherProxyAgent_&) = delete;
 
-    // A reader is a fetcher at its own position in the response.
+    // A reader is a fetcher at its own position in the response; 0 when
+    // the fetch can no longer be joined.
     virtual int AddReader() { return 0; }
     virtual void RemoveReader(int) {}
     virtual size_t Read(int reader, uint64_t offset, char* destination, size_t count) = 0;
