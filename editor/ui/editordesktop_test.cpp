@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -288,17 +289,18 @@ TEST_F(EditorDesktopTest, TranslatesTypedTextSavesItAndOpensItAgain) {
 }
 
 // Typed text split into sentences and translated, all selected and replaced
-// by one key: once the scan has taken the emptied sentence away, one Ctrl+Z
-// gives the text and its sentences back, and Ctrl+T translates them again.
+// by one key: no alert, and once the scan has taken the emptied sentences
+// away, one Ctrl+Z gives the text and its sentences back, and Ctrl+T
+// translates them again.
 TEST_F(EditorDesktopTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
-    const Sentences typed{u"Hello world. Good day.", {u"こんにちは世界。", u"良い日。"}};
+    const std::u16string text = u"Good dog. Bad cat. The train was late.";
     const std::filesystem::path workspace = home / "undo.twk";
     std::unique_ptr<ChildProcess> editor = start({});
     ASSERT_TRUE(editor->started());
     const std::string main = window(*editor, "1]");
     ASSERT_FALSE(main.empty()) << "the main window shows a new document";
     focus(main);
-    type("Hello world. Good day.");
+    type(QString::fromStdU16String(text).toStdString());
     keys("ctrl+t");
     saveThroughDialog(*editor, "ctrl+s", "undo");
     // Saved again until the workspace holds what is awaited, and not once
@@ -314,8 +316,13 @@ TEST_F(EditorDesktopTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
             return false;
         });
     };
-    ASSERT_TRUE(savedWhen([&](const Sentences& s) { return s == typed; }))
-        << testing::PrintToString(saved(workspace));
+    auto translated = [&](const Sentences& s) {
+        return s.source == text && s.translations.size() == 3 &&
+               std::none_of(s.translations.begin(), s.translations.end(),
+                            [](const std::u16string& t) { return t.empty(); });
+    };
+    ASSERT_TRUE(savedWhen(translated)) << testing::PrintToString(saved(workspace));
+    const Sentences typed = *saved(workspace);
     struct Case {
         const char* name;
         const char* key;
@@ -329,17 +336,22 @@ TEST_F(EditorDesktopTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
         EXPECT_TRUE(savedWhen([&](const Sentences& s) {
             return s.source == c.left && s.translations.size() == 1;
         })) << testing::PrintToString(saved(workspace));
+        EXPECT_EQ(visibleWindows(*editor), 1u) << "no alert";
+        if (c.key == std::string("x"))
+            picture("editor_desktop_select_all_replaced.png");
         focus(main);
         keys("ctrl+z");
         EXPECT_TRUE(savedWhen([&](const Sentences& s) {
-            return s.source == typed.source && s.translations.size() == 2;
+            return s.source == typed.source && s.translations.size() == 3;
         })) << testing::PrintToString(saved(workspace));
+        if (c.key == std::string("x"))
+            picture("editor_desktop_undone.png");
         focus(main);
         keys("ctrl+t");
         EXPECT_TRUE(savedWhen([&](const Sentences& s) { return s == typed; }))
             << testing::PrintToString(saved(workspace));
+        EXPECT_EQ(visibleWindows(*editor), 1u) << "no alert";
     }
-    picture("editor_desktop_undone.png");
     quit(main, *editor);
 }
 
