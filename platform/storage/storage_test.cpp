@@ -6,6 +6,7 @@
 #include "platform/storage/testprocess.h"
 #include "platform/storage/teststorage.h"
 #include "platform/storage/testtrees.h"
+#include "platform/testing/heldfiles.h"
 #include "platform/testing/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -375,6 +376,54 @@ TEST_F(StorageTest, FailedCommitLeavesTheOldFile) {
     std::vector<BYTE> big;
     EXPECT_EQ(ReadWholeStream(*Open(), u"Big", &big), S_OK);
     EXPECT_EQ(big.size(), 1u << 20);
+}
+
+// A revert drops what changed since the last commit and closes the file
+// being built, which a failed commit left: nothing of it stays held on the
+// disk, and the root works on as the committed file has it.
+TEST_F(StorageTest, ARevertDropsTheChangesAndTheFileBeingBuilt) {
+    SaveOld();
+    auto root = Open();
+    std::shared_ptr<Stream> held;
+    ASSERT_EQ(root->CreateStream(u"Big", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, &held), S_OK);
+    const std::vector<BYTE> big = PatternBytes(1 << 20, 1);
+    ASSERT_EQ(held->Write(big.data(), ULONG(big.size()), nullptr), S_OK);
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    rlimit small = limit;
+    small.rlim_cur = 64 * 1024;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    HRESULT hr = root->Commit(STGC_DEFAULT);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(hr, STG_E_MEDIUMFULL);
+    const size_t others = HeldRemovedFiles(dir_.path());
+    auto entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(dir_.path()), {});
+    };
+
+    EXPECT_EQ(root->Revert(), S_OK);
+    EXPECT_EQ(HeldRemovedFiles(dir_.path()), others - 1) << "the file being built is closed";
+    EXPECT_EQ(entries(), 1);
+    EXPECT_EQ(Names(*root), std::vector<std::u16string>{u"Old"});
+    EXPECT_EQ(held->Write(big.data(), 1, nullptr), STG_E_REVERTED);
+    std::vector<BYTE> old;
+    EXPECT_EQ(ReadWholeStream(*root, u"Old", &old), S_OK);
+    EXPECT_EQ(old, (std::vector<BYTE>{1, 2, 3}));
+    held.reset();
+    ASSERT_EQ(WriteWholeStream(*root, u"New", big), S_OK);
+    EXPECT_EQ(root->Commit(STGC_ONLYIFCURRENT), S_OK);
+    root.reset();
+    EXPECT_EQ(Names(*Open(kReadRootMode)), (std::vector<std::u16string>{u"New", u"Old"}));
+
+    // A root created over the file has nothing committed to go back to.
+    auto created = Create();
+    ASSERT_EQ(WriteWholeStream(*created, u"Other", big), S_OK);
+    EXPECT_EQ(created->Revert(), S_OK);
+    EXPECT_TRUE(Names(*created).empty());
+    EXPECT_EQ(HeldRemovedFiles(dir_.path()), others - 1);
+    EXPECT_EQ(entries(), 1);
 }
 
 TEST_F(StorageTest, Stat) {
