@@ -36,6 +36,21 @@ std::string FileBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A commit that may write no file larger than 64 KB: a larger one fails as
+// on a full disk.
+HRESULT CommitFillingTheDisk(Storage& root) {
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    rlimit small = limit;
+    small.rlim_cur = 64 * 1024;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    HRESULT hr = root.Commit(STGC_DEFAULT);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, oldHandler);
+    return hr;
+}
+
 class StorageTest : public testing::Test {
 protected:
     std::shared_ptr<Storage> Create(DWORD mode = kCreateRootMode) {
@@ -358,15 +373,7 @@ TEST_F(StorageTest, FailedCommitLeavesTheOldFile) {
     std::string old = FileBytes(path_);
     auto root = Open();
     ASSERT_EQ(WriteWholeStream(*root, u"Big", PatternBytes(1 << 20, 1)), S_OK);
-    rlimit limit;
-    getrlimit(RLIMIT_FSIZE, &limit);
-    rlimit small = limit;
-    small.rlim_cur = 64 * 1024;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    HRESULT hr = root->Commit(STGC_DEFAULT);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, oldHandler);
+    HRESULT hr = CommitFillingTheDisk(*root);
     EXPECT_EQ(hr, STG_E_MEDIUMFULL);
     EXPECT_EQ(FileBytes(path_), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
@@ -388,15 +395,7 @@ TEST_F(StorageTest, ARevertDropsTheChangesAndTheFileBeingBuilt) {
     ASSERT_EQ(root->CreateStream(u"Big", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, &held), S_OK);
     const std::vector<BYTE> big = PatternBytes(1 << 20, 1);
     ASSERT_EQ(held->Write(big.data(), ULONG(big.size()), nullptr), S_OK);
-    rlimit limit;
-    getrlimit(RLIMIT_FSIZE, &limit);
-    rlimit small = limit;
-    small.rlim_cur = 64 * 1024;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    HRESULT hr = root->Commit(STGC_DEFAULT);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, oldHandler);
+    HRESULT hr = CommitFillingTheDisk(*root);
     ASSERT_EQ(hr, STG_E_MEDIUMFULL);
     const size_t others = HeldRemovedFiles(dir_.path());
     auto entries = [&] {
