@@ -6,6 +6,7 @@
 #include "framework/localizedtext.h"
 #include "framework/reportstandardexception.h"
 #include "framework/uilanguage.h"
+#include "platform/desktop/ownedwindowstacking.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/timers.h"
 #include "platform/ui/toolkittranslations.h"
@@ -71,6 +72,7 @@ QString toolkitLanguage(LONG language) {
 } // namespace
 
 AppBase::AppBase(int& argc, char** argv) : UiApplication(argc, argv) {
+    KeepOwnedWindowsAbove();
     idleTasks_.reserve(kReservedIdleTasks);
     InitializeCriticalSection(&idleSection_);
     kickTimer_.setSingleShot(true);

@@ -37,8 +37,12 @@ bool SentenceDatabase::RecutRestoredSentences() {
     if (fRestoredFirst < 0)
         return false;
     const bool source = fRestoredSource;
-    // The sentence before may have lost its end to the restored text.
+    // The sentence before may have lost its end to the restored text, and
+    // so may those before it that the edit emptied, which heard nothing of
+    // the text coming back at their end.
     int32_t index = std::clamp(fRestoredFirst - 1, 0, GetSentenceCount() - 1);
+    while (index > 0 && GetSentence(index).GetMarker(source).GetLength() == 0)
+        --index;
     int32_t last = fRestoredLast + 1;
     fRestoredFirst = fRestoredLast = -1;
     bool changed = false;

@@ -19,6 +19,7 @@
 #include "platform/storage/teststorage.h"
 #include "platform/testing/dialogdriver.h"
 #include "platform/testing/filepermissionsenforced.h"
+#include "platform/testing/heldfiles.h"
 #include "platform/testing/smallfilesystem.h"
 #include "platform/testing/tempdir.h"
 #include "platform/ui/dialogcontrols.h"
@@ -692,6 +693,9 @@ TEST_F(WorkspaceFileTest, AFailedSaveAsLeavesTheFileItWasToReplaceWhole) {
     EXPECT_TRUE(document->IsModified());
 }
 
+// A save that fills the disk says so; by the time the alert shows, the file
+// it was writing is closed and gone, and the disk as free as before, in
+// place or under a new name.
 TEST_F(WorkspaceFileTest, AFullDiskIsNamedAndKeepsWhatWasSavedBefore) {
     SmallFileSystem disk(64 * 1024);
     if (!disk.mounted())
@@ -701,12 +705,24 @@ TEST_F(WorkspaceFileTest, AFullDiskIsNamedAndKeepsWhatWasSavedBefore) {
     const std::filesystem::path path = disk / "notes.twk";
     ASSERT_TRUE(document->DoSave(path.string()));
     const std::vector<uint8_t> before = FileBytes(path);
+    const uint64_t free = disk.FreeBytes();
     SetSource(document, std::u16string(200'000, u'語'));
+    // Where the disk stands while the alert shows.
+    auto whileTold = [&](size_t* held, uint64_t* left) {
+        return [&disk, held, left](QDialog&) {
+            *held = HeldRemovedFiles(disk.path());
+            *left = disk.FreeBytes();
+        };
+    };
     for (LONG language : {kUILanguageEnglish, kUILanguageJapanese}) {
         UILanguageScope scope(language);
         DialogDriver driver;
-        driver.Answer({IDOK});
+        size_t held = 1;
+        uint64_t left = 0;
+        driver.Answer({IDOK, {}, {}, whileTold(&held, &left)});
         EXPECT_FALSE(document->DoSave(path.string()));
+        EXPECT_EQ(held, 0u);
+        EXPECT_EQ(left, free);
         ASSERT_EQ(driver.Seen().size(), 1u);
         EXPECT_EQ(driver.Seen()[0].texts.at(kMessageBoxTextId).toStdString(),
                   language == kUILanguageJapanese
@@ -717,6 +733,20 @@ TEST_F(WorkspaceFileTest, AFullDiskIsNamedAndKeepsWhatWasSavedBefore) {
         EXPECT_EQ(FileBytes(path), before);
         EXPECT_TRUE(document->IsModified());
     }
+    {
+        DialogDriver driver;
+        size_t held = 1;
+        uint64_t left = 0;
+        driver.Answer({IDOK, {}, {}, whileTold(&held, &left)});
+        // Under a new name the empty file made there is all that stays (Save
+        // As removes it once the alert is answered).
+        EXPECT_FALSE(document->OnSaveDocument((disk / "copy.twk").string()));
+        EXPECT_EQ(held, 0u);
+        EXPECT_LE(free - left, 4096u);
+        EXPECT_EQ(driver.Seen().size(), 1u);
+        EXPECT_EQ(document->GetPathName(), path.string());
+        std::filesystem::remove(disk / "copy.twk");
+    }
     try {
         ExportSentencePairs(document->GetSentenceDatabase(), (disk / "pairs.txt").string(), false,
                             "", "");
@@ -725,6 +755,8 @@ TEST_F(WorkspaceFileTest, AFullDiskIsNamedAndKeepsWhatWasSavedBefore) {
         EXPECT_EQ(failure.cause, PlatformFileException::diskFull);
     }
     EXPECT_FALSE(std::filesystem::exists(disk / "pairs.txt"));
+    EXPECT_EQ(HeldRemovedFiles(disk.path()), 0u);
+    EXPECT_EQ(disk.FreeBytes(), free);
 }
 
 // Finding sentence ends is not the user's change: a text saved before its

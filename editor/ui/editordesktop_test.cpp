@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -222,6 +223,80 @@ protected:
         return title;
     }
 
+    // A workspace of two sentences whose flags stream is cut short: it opens,
+    // and the error window names the damage.
+    void damageWorkspace(const std::filesystem::path& path) {
+        {
+            WorkspaceContent content;
+            Load(content.db, {{u"Good dog. ", u"良い犬。"}, {u"Bad cat.", u"悪い猫。"}});
+            std::shared_ptr<Storage> root;
+            EXPECT_EQ(StgCreateDocfile(path, kCreateRootMode, &root), S_OK);
+            WriteWorkspaceContent(*root, content);
+        }
+        std::shared_ptr<Storage> root;
+        EXPECT_EQ(StgOpenStorage(path, kOpenRootMode, &root), S_OK);
+        std::vector<BYTE> flags;
+        EXPECT_EQ(ReadWholeStream(*root, u"SentenceInfoState", &flags), S_OK);
+        ASSERT_GT(flags.size(), 1u);
+        flags.pop_back();
+        EXPECT_EQ(WriteWholeStream(*root, u"SentenceInfoState", flags), S_OK);
+        EXPECT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+
+    // `upper` belongs to `owner`: transient for it, and stacked above it
+    // once both show.
+    void expectAbove(const std::string& upper, const std::string& owner) {
+        unsigned long transient = 0;
+        const std::string property = CommandOutput("xprop -id " + upper + " WM_TRANSIENT_FOR");
+        EXPECT_EQ(
+            std::sscanf(property.c_str(), "WM_TRANSIENT_FOR(WINDOW): window id # %lx", &transient),
+            1)
+            << property;
+        EXPECT_EQ(std::to_string(transient), owner);
+        EXPECT_TRUE(eventually([&] {
+            return display->StackedAbove(uint32_t(std::stoul(upper)), uint32_t(std::stoul(owner)));
+        })) << "stacked under the window it belongs to";
+    }
+
+    // A workspace opened from the command line that is damaged, and one
+    // refused: the error window and the alert each show above the main
+    // window, which raises itself once the workspace is read.
+    void windowsShowAboveTheMainWindow(const std::string& pictures) {
+        const std::filesystem::path damaged = home / "damaged.twk";
+        damageWorkspace(damaged);
+        {
+            std::unique_ptr<ChildProcess> editor = start({damaged.string()});
+            ASSERT_TRUE(editor->started());
+            const std::string main = window(*editor, "damaged.twk");
+            ASSERT_FALSE(main.empty()) << "the main window shows the workspace";
+            const std::string errors =
+                window(*editor, "翻訳エンジンエラー|Translation Engine Errors");
+            ASSERT_FALSE(errors.empty()) << "the error window shows";
+            EXPECT_FALSE(titleNaming(main, "damaged.twk").starts_with('['));
+            expectAbove(errors, main);
+            picture(pictures + "_errors.png");
+            quit(main, *editor);
+        }
+        const std::filesystem::path refused = home / "refused.twk";
+        {
+            std::shared_ptr<Storage> root;
+            ASSERT_EQ(StgCreateDocfile(refused, kCreateRootMode, &root), S_OK);
+            ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        }
+        std::unique_ptr<ChildProcess> editor = start({refused.string()});
+        ASSERT_TRUE(editor->started());
+        const std::string main = window(*editor, "対訳エディター");
+        ASSERT_FALSE(main.empty()) << "the main window shows";
+        const std::string alert = window(*editor, "エラー|Error");
+        ASSERT_FALSE(alert.empty()) << "the alert shows";
+        expectAbove(alert, main);
+        picture(pictures + "_alert.png");
+        // A start on a file that does not open ends once the user has read why.
+        focus(alert);
+        keys("Return");
+        EXPECT_TRUE(editor->waitFor(kTimeoutMs).has_value()) << "the editor ended";
+    }
+
     bool windowManager = false;
     TempDir home{"editor-desktop"};
     std::unique_ptr<VirtualDesktop> display;
@@ -288,17 +363,18 @@ TEST_F(EditorDesktopTest, TranslatesTypedTextSavesItAndOpensItAgain) {
 }
 
 // Typed text split into sentences and translated, all selected and replaced
-// by one key: once the scan has taken the emptied sentence away, one Ctrl+Z
-// gives the text and its sentences back, and Ctrl+T translates them again.
+// by one key: no alert, and once the scan has taken the emptied sentences
+// away, one Ctrl+Z gives the text and its sentences back, and Ctrl+T
+// translates them again.
 TEST_F(EditorDesktopTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
-    const Sentences typed{u"Hello world. Good day.", {u"こんにちは世界。", u"良い日。"}};
+    const std::u16string text = u"Good dog. Bad cat. The train was late.";
     const std::filesystem::path workspace = home / "undo.twk";
     std::unique_ptr<ChildProcess> editor = start({});
     ASSERT_TRUE(editor->started());
     const std::string main = window(*editor, "1]");
     ASSERT_FALSE(main.empty()) << "the main window shows a new document";
     focus(main);
-    type("Hello world. Good day.");
+    type(QString::fromStdU16String(text).toStdString());
     keys("ctrl+t");
     saveThroughDialog(*editor, "ctrl+s", "undo");
     // Saved again until the workspace holds what is awaited, and not once
@@ -314,8 +390,13 @@ TEST_F(EditorDesktopTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
             return false;
         });
     };
-    ASSERT_TRUE(savedWhen([&](const Sentences& s) { return s == typed; }))
-        << testing::PrintToString(saved(workspace));
+    auto translated = [&](const Sentences& s) {
+        return s.source == text && s.translations.size() == 3 &&
+               std::none_of(s.translations.begin(), s.translations.end(),
+                            [](const std::u16string& t) { return t.empty(); });
+    };
+    ASSERT_TRUE(savedWhen(translated)) << testing::PrintToString(saved(workspace));
+    const Sentences typed = *saved(workspace);
     struct Case {
         const char* name;
         const char* key;
@@ -329,18 +410,27 @@ TEST_F(EditorDesktopTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
         EXPECT_TRUE(savedWhen([&](const Sentences& s) {
             return s.source == c.left && s.translations.size() == 1;
         })) << testing::PrintToString(saved(workspace));
+        EXPECT_EQ(visibleWindows(*editor), 1u) << "no alert";
+        if (c.key == std::string("x"))
+            picture("editor_desktop_select_all_replaced.png");
         focus(main);
         keys("ctrl+z");
         EXPECT_TRUE(savedWhen([&](const Sentences& s) {
-            return s.source == typed.source && s.translations.size() == 2;
+            return s.source == typed.source && s.translations.size() == 3;
         })) << testing::PrintToString(saved(workspace));
+        if (c.key == std::string("x"))
+            picture("editor_desktop_undone.png");
         focus(main);
         keys("ctrl+t");
         EXPECT_TRUE(savedWhen([&](const Sentences& s) { return s == typed; }))
             << testing::PrintToString(saved(workspace));
+        EXPECT_EQ(visibleWindows(*editor), 1u) << "no alert";
     }
-    picture("editor_desktop_undone.png");
     quit(main, *editor);
+}
+
+TEST_F(EditorDesktopTest, WindowsThatBelongToTheMainWindowShowAboveIt) {
+    windowsShowAboveTheMainWindow("editor_desktop_above");
 }
 
 class EditorManagedDesktopTest : public EditorDesktopTest {
@@ -417,6 +507,11 @@ TEST_F(EditorManagedDesktopTest, ThePrintedDocumentStaysActiveAndFocused) {
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(text->source, u"Printed dog.");
     quit(main, *editor);
+}
+
+// With a window manager too.
+TEST_F(EditorManagedDesktopTest, WindowsThatBelongToTheMainWindowShowAboveIt) {
+    windowsShowAboveTheMainWindow("editor_desktop_managed_above");
 }
 
 // Opening a large workspace and saving it under another name while a

@@ -140,9 +140,11 @@ int64_t TEView::EstimateElementHeight(PartitionMarker* element) {
     size_t end = 0;
     element->GetRange(&start, &end);
     const int64_t rows = EstimateHeightOfLength(element, end - start);
-    // Elements that end a sentence end with its separator, or the text.
+    // Elements that end a sentence end with its separator, or the text. An
+    // edit over several lines leaves empty ones, which are coalesced next.
     const ChunkedArrayTextStore& store = GetTextStore();
-    const bool endsSentence = end > store.GetLength() || store.GetCharAt(end - 1) == kSeparator;
+    const bool endsSentence =
+        end > store.GetLength() || (end > start && store.GetCharAt(end - 1) == kSeparator);
     return rows + (endsSentence ? kSentenceGap : 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "editor/ui/viewstesting.h"
 
+#include "editor/document/documentcommands.h"
 #include "editor/document/textedittime.h"
 #include "editor/ui/scbparitition.h"
 #include "framework/alertdlgs.h"
@@ -392,64 +393,158 @@ void ExpectSameRows(const PaneRows& a, const PaneRows& b) {
     }
 }
 
-// Text typed into a new document, scanned and translated, all selected and
-// replaced by one key: one undo brings it back whatever the repair and the
-// scan did to the sentences meanwhile, and the document translates on.
+// Text typed into a new document and scanned, translated or not, with or
+// without a sentence end the user set, all selected and replaced by one
+// key: one undo brings the text and its sentences back whatever the repair
+// and the scan did to them meanwhile, and the document translates on.
 TEST_F(SideBySideTest, SelectAllAndOneKeyAreUndoneAfterTheScan) {
-    struct Case {
+    struct Document {
+        const char* name;
+        const char* typed;
+        bool translated;
+        // The first sentences joined by a sentence end the user set.
+        int32_t joined;
+        Texts sentences;
+    };
+    const std::vector<Document> documents = {
+        {"two translated sentences",
+         "Hello world. Good day.",
+         true,
+         0,
+         {u"Hello world. ", u"Good day."}},
+        {"three translated sentences",
+         "Good dog. Bad cat. The train was late.",
+         true,
+         0,
+         {u"Good dog. ", u"Bad cat. ", u"The train was late."}},
+        {"three sentences not translated",
+         "Good dog. Bad cat. The train was late.",
+         false,
+         0,
+         {u"Good dog. ", u"Bad cat. ", u"The train was late."}},
+        {"a sentence end set by the user",
+         "Good dog. Bad cat. The train was late.",
+         true,
+         2,
+         {u"Good dog. Bad cat. ", u"The train was late."}},
+    };
+    struct Key {
         const char* name;
         Qt::Key key;
         std::u16string left;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Key> keys = {
         {"Return", Qt::Key_Return, u"\n"},
         {"Delete", Qt::Key_Delete, u""},
         {"a letter", Qt::Key_X, u"x"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TranslatorAssistantDoc* document = Open(u"");
-        TEView& source = Pane(document, true);
-        QTest::keyClicks(&source, "Hello world. Good day.");
-        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
-        ASSERT_TRUE(ScanToTheEnd(document));
-        Translate(document);
-        const Texts typed{u"Hello world. ", u"Good day."};
-        ASSERT_EQ(SourceSentences(document), typed);
-        const Texts translated = TranslatedSentences(document);
-        auto command = [&](UINT id) {
-            ViewOf(document)->OnCmdMsg(id, CommandCode::Execute, nullptr);
-        };
-        command(ID_EDIT_SELECT_ALL);
-        QTest::keyClick(&source, c.key);
-        Settle();
-        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
-        ASSERT_TRUE(ScanToTheEnd(document));
-        std::u16string left = Text(source);
-        std::erase(left, u'\0');
-        EXPECT_EQ(left, c.left);
-        command(ID_EDIT_UNDO);
-        Settle();
-        EXPECT_EQ(SourceSentences(document), typed);
-        // The panes show the sentences as a fresh layout would.
-        for (bool side : {true, false}) {
-            TEView& pane = Pane(document, side);
-            const PaneRows followed = RowsOf(pane);
-            pane.GetRows()->RebuildAllElements();
-            pane.InvalidateLaidOutRows();
-            ExpectSameRows(followed, RowsOf(pane));
+    for (const Document& d : documents) {
+        for (const Key& k : keys) {
+            SCOPED_TRACE(std::string(d.name) + ", " + k.name);
+            TranslatorAssistantDoc* document = Open(u"");
+            SentenceDatabase& database = document->GetSentenceDatabase();
+            TEView& source = Pane(document, true);
+            QTest::keyClicks(&source, d.typed);
+            SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+            ASSERT_TRUE(ScanToTheEnd(document));
+            auto command = [&](UINT id) {
+                ViewOf(document)->OnCmdMsg(id, CommandCode::Execute, nullptr);
+            };
+            if (d.joined > 0) {
+                source.SetSelection(source.SentenceStart(0), source.SentenceEnd(d.joined - 1));
+                command(DocumentCommand::kSetEnd);
+                Settle();
+                ASSERT_TRUE(database.GetSentence(0).HasManualEnd());
+            }
+            if (d.translated) {
+                Translate(document);
+                for (int32_t index = 0; index < database.GetSentenceCount(); ++index)
+                    ASSERT_TRUE(database.GetSentence(index).HasWordRecords()) << index;
+            }
+            ASSERT_EQ(SourceSentences(document), d.sentences);
+            const Texts translated = TranslatedSentences(document);
+            {
+                DialogDriver alerts;
+                command(ID_EDIT_SELECT_ALL);
+                QTest::keyClick(&source, k.key);
+                Settle();
+                EXPECT_TRUE(alerts.Seen().empty()) << "no alert";
+            }
+            SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+            ASSERT_TRUE(ScanToTheEnd(document));
+            std::u16string left = Text(source);
+            std::erase(left, u'\0');
+            EXPECT_EQ(left, k.left);
+            command(ID_EDIT_UNDO);
+            Settle();
+            EXPECT_EQ(SourceSentences(document), d.sentences);
+            EXPECT_EQ(database.GetSentence(0).HasManualEnd(), d.joined > 0);
+            // The panes show the sentences as a fresh layout would.
+            for (bool side : {true, false}) {
+                TEView& pane = Pane(document, side);
+                const PaneRows followed = RowsOf(pane);
+                pane.GetRows()->RebuildAllElements();
+                pane.InvalidateLaidOutRows();
+                ExpectSameRows(followed, RowsOf(pane));
+            }
+            if (d.translated && d.joined == 0 && k.key == Qt::Key_X)
+                SavePicture(&Layout(document), "views-undone-select-all.png");
+            SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
+            ASSERT_TRUE(ScanToTheEnd(document));
+            EXPECT_EQ(SourceSentences(document), d.sentences);
+            Translate(document);
+            EXPECT_FALSE(document->IsInEngineErrorState());
+            if (d.translated) {
+                EXPECT_EQ(TranslatedSentences(document), translated);
+            }
+            document->SetModifiedFlag(false);
+            document->OnCloseDocument();
         }
-        if (c.key == Qt::Key_Return)
-            SavePicture(&Layout(document), "views-undone-select-all.png");
-        SetLastTextEditTime(now - TranslatorAssistantDoc::kTypingPauseMs);
-        ASSERT_TRUE(ScanToTheEnd(document));
-        EXPECT_EQ(SourceSentences(document), typed);
-        Translate(document);
-        EXPECT_FALSE(document->IsInEngineErrorState());
-        EXPECT_EQ(TranslatedSentences(document), translated);
-        document->SetModifiedFlag(false);
-        document->OnCloseDocument();
     }
+}
+
+// Something that hears of an edit fails once the edit is in the text: the
+// user is told, and the document is as it was, its sentences and the undo
+// history too.
+TEST_F(SideBySideTest, AnEditThatFailsPartWayLeavesTheDocumentAsItWas) {
+    struct Failing : MarkerOwner {
+        explicit Failing(ChunkedArrayTextStore& store) : fStore(store) {
+            store.AddMarkerOwner(this);
+        }
+        ~Failing() override { fStore.RemoveMarkerOwner(this); }
+        ChunkedArrayTextStore* PeekAtTextStore() const override { return &fStore; }
+        void DidUpdateText(const UpdateInfo&) override {
+            if (std::exchange(fail, false)) {
+                throw std::runtime_error("failed");
+            }
+        }
+        ChunkedArrayTextStore& fStore;
+        bool fail = false;
+    };
+    TranslatorAssistantDoc* document = Open(u"Good dog. Bad cat. The train was late.");
+    TEView& source = Pane(document, true);
+    const Texts sentences = SourceSentences(document);
+    const Texts translated = TranslatedSentences(document);
+    ClickAt(source, source.SentenceEnd(0) - 1);
+    QTest::keyClicks(&source, "s");
+    Settle();
+    const std::u16string typed = Text(source);
+    Failing failing(document->GetSentenceDatabase().GetSrcTextStore());
+    auto command = [&](UINT id) { ViewOf(document)->OnCmdMsg(id, CommandCode::Execute, nullptr); };
+    {
+        DialogDriver alerts;
+        failing.fail = true;
+        command(ID_EDIT_SELECT_ALL);
+        QTest::keyClick(&source, Qt::Key_X);
+        Settle();
+        EXPECT_EQ(alerts.Seen().size(), 1u);
+    }
+    EXPECT_EQ(Text(source), typed);
+    EXPECT_EQ(TranslatedSentences(document), translated);
+    command(ID_EDIT_UNDO);
+    Settle();
+    EXPECT_EQ(SourceSentences(document), sentences);
+    document->SetModifiedFlag(false);
 }
 
 // A save goes on answering the user while it writes the file aside: Select

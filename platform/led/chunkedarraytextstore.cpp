@@ -6,6 +6,7 @@
 #include "platform/led/partition.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 // The touched markers of one running edit. A marker removed while the list
@@ -191,8 +192,22 @@ void ChunkedArrayTextStore::MakeEdit(const UpdateInfo& info, uint64_t* state, Ch
     moveMarkers();
 
     touched.Renew(info.from, info.length, stateBefore);
-    touched.ForEach([&](Marker* marker) { marker->DidUpdateText(info); });
-    TellOwners([&](MarkerOwner* owner) { owner->DidUpdateText(info); });
+    // The edit is made: every listener hears of it, also when one before it
+    // fails, so that none is left behind the text; the first failure
+    // passes on once all were told.
+    std::exception_ptr failure;
+    auto tell = [&](auto told) {
+        try {
+            told();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    touched.ForEach([&](Marker* marker) { tell([&] { marker->DidUpdateText(info); }); });
+    TellOwners([&](MarkerOwner* owner) { tell([&] { owner->DidUpdateText(info); }); });
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void ChunkedArrayTextStore::Replace(size_t from, size_t to, const char16_t* text, size_t length,

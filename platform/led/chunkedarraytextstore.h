@@ -20,8 +20,10 @@
 // marker in start order, gets AboutToUpdateText; any of them may throw to
 // veto the edit, which then leaves text and markers unchanged (those already
 // told get nothing more). After it every touched marker, in start order, then
-// every owner gets DidUpdateText. A marker announced with PreRemoveMarker,
-// or removed meanwhile, is told nothing more. An edit that replaces nothing
+// every owner gets DidUpdateText; when one of them throws, the others are
+// still told, and then the first exception passes on (the edit stays made).
+// A marker announced with PreRemoveMarker, or removed meanwhile, is told
+// nothing more. An edit that replaces nothing
 // by nothing is not made and not announced.
 
 #include "platform/led/chunkedtext.h"

@@ -167,6 +167,27 @@ TEST_P(TextStoreTest, VetoLeavesTextAndMarkersUnchanged) {
     EXPECT_EQ(log, (std::vector<std::string>{"owner before", "guard before"}));
 }
 
+// A listener that fails once the edit is made does not keep the others
+// from hearing of it; its failure passes on after them.
+TEST_P(TextStoreTest, AFailureAfterTheEditLetsTheOthersHearOfIt) {
+    SetText(u"hello world");
+    NamedMarker failing("failing", &log), other("other", &log);
+    store.AddMarker(&failing, 0, 5, &owner);
+    store.AddMarker(&other, 2, 6, &owner);
+    failing.onAfter = [](const UpdateInfo&) { throw 42; };
+    other.onAfter = [](const UpdateInfo&) { throw 43; };
+    log.clear();
+    EXPECT_THROW(
+        try { store.Replace(1, 3, u"XYZ"); } catch (int thrown) {
+            EXPECT_EQ(thrown, 42);
+            throw;
+        },
+        int);
+    EXPECT_EQ(Text(), u"hXYZlo world");
+    EXPECT_EQ(log, (std::vector<std::string>{"owner before", "failing before", "other before",
+                                             "failing after", "other after", "owner after"}));
+}
+
 TEST_P(TextStoreTest, RemovedOrAnnouncedMarkersHearNoMore) {
     SetText(u"abcdef");
     NamedMarker first("first", &log), second("second", &log), third("third", &log);

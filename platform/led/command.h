@@ -36,6 +36,10 @@ public:
 
     virtual void UnDo() = 0;
     virtual void ReDo() = 0;
+    // After the command's last edit failed once it was in the text (a
+    // listener threw): puts the text back as the edit found it. Nothing
+    // when no edit went in. See MultiLevelUndoCommandHandler::TakeBack.
+    virtual void TakeBack() {}
     // False when what the command changed has been changed behind its back,
     // so that undoing (redoing) it would damage the text.
     virtual bool CanUnDo() const { return true; }

@@ -3,6 +3,7 @@
 #include "platform/led/undohistoryfollower.h"
 
 #include <algorithm>
+#include <utility>
 
 MultiLevelUndoCommandHandler::MultiLevelUndoCommandHandler(size_t maxUndoLevels,
                                                            size_t maxCmdsInBuffer)
@@ -131,11 +132,13 @@ std::u16string MultiLevelUndoCommandHandler::GetRedoCmdName() const {
 }
 
 void MultiLevelUndoCommandHandler::Replay(Group& group, bool undo) {
-    // Undo runs the group backwards, redo forwards; a throwing command has the
-    // commands before it (in that order) reverted before the exception passes.
+    // Undo runs the group backwards, redo forwards; a throwing command takes
+    // its own edit back and has the commands before it (in that order)
+    // reverted before the exception passes.
     const size_t count = group.size();
+    auto at = [&](size_t k) -> Command& { return *group[undo ? count - 1 - k : k]; };
     auto step = [&](size_t k, bool forward) {
-        Command& command = *group[undo ? count - 1 - k : k];
+        Command& command = at(k);
         const OwnEdit own(this);
         if (forward == undo) {
             command.UnDo();
@@ -148,6 +151,7 @@ void MultiLevelUndoCommandHandler::Replay(Group& group, bool undo) {
             step(k, true);
         } catch (...) {
             try {
+                TakeBack(at(k));
                 for (size_t j = k; j-- > 0;) {
                     step(j, false);
                 }
@@ -204,6 +208,18 @@ std::optional<CommandSelection> MultiLevelUndoCommandHandler::DoUndo() {
 
 std::optional<CommandSelection> MultiLevelUndoCommandHandler::DoRedo() {
     return MoveNewestGroup(fUndone, fDone, false);
+}
+
+void MultiLevelUndoCommandHandler::TakeBack(Command& command) {
+    const bool replaying = std::exchange(fReplaying, true);
+    try {
+        const OwnEdit own(this);
+        command.TakeBack();
+    } catch (...) {
+        fReplaying = replaying;
+        throw;
+    }
+    fReplaying = replaying;
 }
 
 void MultiLevelUndoCommandHandler::Commit() {

@@ -76,8 +76,10 @@ public:
     std::u16string GetUndoCmdName() const;
     std::u16string GetRedoCmdName() const;
     // A group whose text was changed behind its back is dropped with all the
-    // history instead. When a command throws (a veto), the group's commands
-    // already taken back are put back again and the exception passes on.
+    // history instead. When a command throws (a veto, or a listener's
+    // failure once its edit went in, which it takes back), the group's
+    // commands already taken back are put back again and the exception
+    // passes on.
     // They return the selection to show afterwards when the group's commands
     // carry one: before the group's first change after an undo, after its
     // last after a redo.
@@ -85,6 +87,10 @@ public:
     std::optional<CommandSelection> DoRedo();
     // Drops all history.
     void Commit();
+    // Command::TakeBack of a command whose edit failed once it was in the
+    // text (one being done, or replayed), as the handler's own edit and,
+    // like an undo, while IsReplaying.
+    void TakeBack(Command& command);
 
     // Levels that Undo can take back.
     size_t GetUndoLevelCount() const { return fDone.size(); }

@@ -124,6 +124,58 @@ TEST_F(UndoTest, AVetoedChangeIsNotRecordedAndAVetoedUndoKeepsTheGroup) {
     EXPECT_EQ(Text(), u"");
 }
 
+// A listener that fails once an edit is in the text: the command takes its
+// edit back before the failure passes on, so the text and the history stay
+// as they were, and the failed step can be given again.
+TEST_F(UndoTest, AChangeThatFailsAfterItWentInIsTakenBack) {
+    struct Failing : MarkerOwner {
+        ChunkedArrayTextStore* PeekAtTextStore() const override { return nullptr; }
+        void DidUpdateText(const UpdateInfo&) override {
+            if (std::exchange(fail, false)) {
+                throw 7;
+            }
+        }
+        bool fail = false;
+    } failing;
+    store.AddMarkerOwner(&failing);
+    handler.FollowStore(store);
+    struct Case {
+        const char* name;
+        std::function<void()> step;
+        std::u16string text;
+        std::u16string after;
+    };
+    const std::vector<Case> cases = {
+        {"a change", [&] { Paste(0, 2, u"Z"); }, u"abc", u"Zc"},
+        {"an undo", [&] { handler.DoUndo(); }, u"abc", u"a"},
+        {"a redo", [&] { handler.DoRedo(); }, u"a", u"abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handler.Commit();
+        store.Replace(0, store.GetLength(), u"");
+        Type(0, u"a");
+        handler.BreakInGroupedCommands();
+        Paste(1, 1, u"bc");
+        if (c.name == std::string("a redo")) {
+            handler.DoUndo();
+        }
+        const size_t levels = handler.GetUndoLevelCount();
+        failing.fail = true;
+        EXPECT_THROW(c.step(), int);
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(handler.GetUndoLevelCount(), levels);
+        c.step();
+        EXPECT_EQ(Text(), c.after);
+        while (handler.CanUndo()) {
+            handler.DoUndo();
+        }
+        EXPECT_EQ(Text(), u"");
+    }
+    handler.StopFollowing();
+    store.RemoveMarkerOwner(&failing);
+}
+
 // An undo is taken only while the text is as the recorded change left it;
 // text that merely matches at the recorded place is not enough.
 TEST_F(UndoTest, UnrecordedEditsDropTheHistoryInsteadOfUndoingAtTheWrongPlace) {

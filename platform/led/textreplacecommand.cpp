@@ -4,6 +4,7 @@
 #include "platform/led/multilevelundocommandhandler.h"
 
 #include <memory>
+#include <utility>
 
 TextReplaceCommand::TextReplaceCommand(ChunkedArrayTextStore& store, size_t at,
                                        std::u16string removed, std::u16string inserted,
@@ -11,24 +12,72 @@ TextReplaceCommand::TextReplaceCommand(ChunkedArrayTextStore& store, size_t at,
     : Command(std::move(name)), fStore(store), fAt(at), fRemoved(std::move(removed)),
       fInserted(std::move(inserted)) {}
 
+void TextReplaceCommand::Change(const MarkerPositions* restore, uint64_t* state) {
+    fStore.Replace(fAt, fAt + fRemoved.size(), fInserted.data(), fInserted.size(), restore,
+                   &fCollapsedByDo, state);
+}
+
+void TextReplaceCommand::Unchange(uint64_t* state) {
+    fStore.Replace(fAt, fAt + fInserted.size(), fRemoved.data(), fRemoved.size(), &fCollapsedByDo,
+                   &fCollapsedByUndo, state);
+}
+
 void TextReplaceCommand::Do() {
     fStateBefore = fStore.GetTextState();
+    fFailed = Failed::kNothing;
     uint64_t state = 0;
-    fStore.Replace(fAt, fAt + fRemoved.size(), fInserted.data(), fInserted.size(), nullptr,
-                   &fCollapsedByDo, &state);
+    try {
+        Change(nullptr, &state);
+    } catch (...) {
+        // The store names the new state once the edit is in the text.
+        if (state != 0) {
+            fStateAfter = state;
+            fFailed = Failed::kChange;
+        }
+        throw;
+    }
     fStateAfter = state;
 }
 
 void TextReplaceCommand::UnDo() {
+    fFailed = Failed::kNothing;
     uint64_t state = fStateBefore;
-    fStore.Replace(fAt, fAt + fInserted.size(), fRemoved.data(), fRemoved.size(), &fCollapsedByDo,
-                   &fCollapsedByUndo, &state);
+    try {
+        Unchange(&state);
+    } catch (...) {
+        if (fStore.GetTextState() == fStateBefore)
+            fFailed = Failed::kUnchange;
+        throw;
+    }
 }
 
 void TextReplaceCommand::ReDo() {
+    fFailed = Failed::kNothing;
     uint64_t state = fStateAfter;
-    fStore.Replace(fAt, fAt + fRemoved.size(), fInserted.data(), fInserted.size(),
-                   &fCollapsedByUndo, &fCollapsedByDo, &state);
+    try {
+        Change(&fCollapsedByUndo, &state);
+    } catch (...) {
+        if (fStore.GetTextState() == fStateAfter)
+            fFailed = Failed::kChange;
+        throw;
+    }
+}
+
+void TextReplaceCommand::TakeBack() {
+    const Failed failed = std::exchange(fFailed, Failed::kNothing);
+    // Not when a listener edited the text after the failed edit: then the
+    // command no longer knows where its text lies.
+    if (failed == Failed::kChange && fStore.GetTextState() == fStateAfter) {
+        uint64_t state = fStateBefore;
+        Unchange(&state);
+    } else if (failed == Failed::kUnchange && fStore.GetTextState() == fStateBefore) {
+        uint64_t state = fStateAfter;
+        Change(&fCollapsedByUndo, &state);
+    }
+}
+
+bool TextReplaceCommand::LeftItsChange() const {
+    return fStateAfter != 0 && fStore.GetTextState() == fStateAfter;
 }
 
 bool TextReplaceCommand::CanUnDo() const {
@@ -122,14 +171,30 @@ bool TextReplaceCommand::Absorb(const Command& next) {
 }
 
 void DoAndPost(MultiLevelUndoCommandHandler* handler, std::unique_ptr<TextReplaceCommand> command) {
-    {
+    auto post = [&] {
+        if (handler != nullptr) {
+            handler->BreakInGroupedCommandsIfDifferentCommand(command->GetName());
+            handler->Post(std::move(command));
+        }
+    };
+    try {
         const OwnEdit own(handler);
         command->Do();
+    } catch (...) {
+        try {
+            if (handler != nullptr)
+                handler->TakeBack(*command);
+            else
+                command->TakeBack();
+        } catch (...) {
+            // The first failure is the one to report.
+        }
+        // A change that could not be taken back stays undoable.
+        if (command->LeftItsChange())
+            post();
+        throw;
     }
-    if (handler != nullptr) {
-        handler->BreakInGroupedCommandsIfDifferentCommand(command->GetName());
-        handler->Post(std::move(command));
-    }
+    post();
 }
 
 void UndoableReplace(MultiLevelUndoCommandHandler* handler, ChunkedArrayTextStore& store,

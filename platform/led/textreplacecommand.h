@@ -26,6 +26,9 @@ public:
     virtual void Do();
     void UnDo() override;
     void ReDo() override;
+    void TakeBack() override;
+    // The change is in the text after Do failed and TakeBack.
+    bool LeftItsChange() const;
     bool CanUnDo() const override;
     bool CanReDo() const override;
     bool Follows(const Command& previous) const override;
@@ -40,6 +43,10 @@ public:
     const std::u16string& GetInserted() const { return fInserted; }
 
 private:
+    // The store's edits, with Replace's `restore` and `state`.
+    void Change(const MarkerPositions* restore, uint64_t* state);
+    void Unchange(uint64_t* state);
+
     ChunkedArrayTextStore& fStore;
     size_t fAt;
     std::u16string fRemoved;
@@ -48,11 +55,15 @@ private:
     MarkerPositions fCollapsedByUndo;
     uint64_t fStateBefore = 0;
     uint64_t fStateAfter = 0;
+    // Which of the two edits a listener failed after it went in.
+    enum class Failed { kNothing, kChange, kUnchange };
+    Failed fFailed = Failed::kNothing;
 };
 
 // Makes the command's change and posts it to `handler` (none: the change is
-// not recorded), in a new group unless the newest has its name. A vetoed
-// change is not posted.
+// not recorded), in a new group unless the newest has its name. A change
+// that failed after it went in is taken back; a vetoed one, or one taken
+// back, is not posted, and the failure passes on.
 void DoAndPost(MultiLevelUndoCommandHandler* handler, std::unique_ptr<TextReplaceCommand> command);
 
 // Replaces [from, to) by `text` and posts the change, under `commandName`, to

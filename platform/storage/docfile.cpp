@@ -1,6 +1,7 @@
 #include "platform/storage/docfile.h"
 
 #include "platform/storage/compoundformat.h"
+#include "platform/storage/compoundreader.h"
 #include "platform/storage/compoundwriter.h"
 #include "platform/storage/storagemode.h"
 
@@ -20,8 +21,9 @@ template <typename Visit> HRESULT ForEachStream(Element& storage, Visit visit) {
 Docfile::Docfile(std::unique_ptr<StorageFile> file, std::shared_ptr<Element> root, DWORD mode,
                  bool dirty)
     : file_(std::move(file)), root_(std::move(root)), mode_(mode), dirty_(dirty),
-      space_(
-          [this](std::unique_ptr<PendingFile>* pending) { return file_->MakePending(pending); }) {}
+      committed_(!dirty), space_([this](std::unique_ptr<PendingFile>* pending) {
+          return file_->MakePending(pending);
+      }) {}
 
 HRESULT Docfile::Commit(DWORD flags) {
     constexpr DWORD kKnownFlags =
@@ -62,6 +64,31 @@ HRESULT Docfile::Commit(DWORD flags) {
         return hr;
     }
     space_.Published();
+    dirty_ = false;
+    committed_ = true;
+    return S_OK;
+}
+
+HRESULT Docfile::Revert() {
+    if (!ModeCanWrite(mode_) || !dirty_)
+        return S_OK;
+    for (auto& [name, child] : root_->children)
+        RevertElementTree(*child);
+    root_->children.clear();
+    space_.Published();
+    dirty_ = true;
+    if (!committed_)
+        return S_OK;
+    CompoundFileContents contents;
+    HRESULT hr = ReadCompoundFile(FileSource(file_->handle(), file_->Size()), &contents);
+    if (FAILED(hr))
+        return hr;
+    Element& committed = *contents.root;
+    root_->clsid = committed.clsid;
+    root_->stateBits = committed.stateBits;
+    root_->creationTime = committed.creationTime;
+    root_->modifiedTime = committed.modifiedTime;
+    root_->children = std::move(committed.children);
     dirty_ = false;
     return S_OK;
 }

@@ -14,7 +14,13 @@ public:
             bool dirty);
 
     // Writes the tree as a new file in the old one's place (STGC_* flags).
+    // A failure leaves the changes to commit again, in the file being built.
     HRESULT Commit(DWORD flags);
+    // Drops the changes since the last commit, and with them the file being
+    // built (closed, and gone from the disk): the tree is the committed
+    // file's again (empty for a created root not yet committed). What was
+    // opened in it fails with STG_E_REVERTED from then on.
+    HRESULT Revert();
 
     void MarkDirty() { dirty_ = true; }
 
@@ -28,5 +34,7 @@ private:
     std::shared_ptr<Element> root_;
     DWORD mode_;
     bool dirty_;
+    // The tree was read from the file, or committed to it.
+    bool committed_;
     StreamSpace space_;
 };

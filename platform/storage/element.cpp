@@ -2,6 +2,8 @@
 
 void RevertElementTree(Element& element) {
     element.reverted = true;
+    // Nothing reads them any more; those in a file being built would keep it open.
+    element.data = StreamData();
     for (auto& [name, child] : element.children)
         RevertElementTree(*child);
 }

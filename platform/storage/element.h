@@ -36,7 +36,7 @@ struct Element {
     bool IsStorage() const { return kind == Kind::Storage; }
 };
 
-// Marks an element and everything below it as gone.
+// Marks an element and everything below it as gone, and lets their bytes go.
 void RevertElementTree(Element& element);
 
 // The same names, kinds, class ids, state bits, times and bytes all the way

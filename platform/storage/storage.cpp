@@ -123,6 +123,12 @@ HRESULT Storage::Commit(DWORD flags) {
     return IsRoot() ? docfile_->Commit(flags) : S_OK;
 }
 
+HRESULT Storage::Revert() {
+    if (element_->reverted)
+        return STG_E_REVERTED;
+    return IsRoot() ? GuardMemory([&] { return docfile_->Revert(); }) : S_OK;
+}
+
 HRESULT Storage::EnumElements(std::vector<ElementStat>* elements) {
     if (!elements)
         return STG_E_INVALIDPOINTER;

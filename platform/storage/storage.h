@@ -41,6 +41,9 @@ public:
     // file was changed behind its back); a storage inside it is part of the
     // root's transaction and has nothing of its own to commit.
     HRESULT Commit(DWORD flags);
+    // The root drops what changed since its last commit (Docfile::Revert);
+    // a storage inside it has nothing of its own to drop.
+    HRESULT Revert();
 
     // The elements directly inside, in the format's order.
     HRESULT EnumElements(std::vector<ElementStat>* elements);

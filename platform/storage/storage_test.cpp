@@ -6,6 +6,7 @@
 #include "platform/storage/testprocess.h"
 #include "platform/storage/teststorage.h"
 #include "platform/storage/testtrees.h"
+#include "platform/testing/heldfiles.h"
 #include "platform/testing/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,21 @@ const std::u16string kWorkspaceStreams[] = {u"SrcText",
 std::string FileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A commit that may write no file larger than 64 KB: a larger one fails as
+// on a full disk.
+HRESULT CommitFillingTheDisk(Storage& root) {
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    rlimit small = limit;
+    small.rlim_cur = 64 * 1024;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    HRESULT hr = root.Commit(STGC_DEFAULT);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, oldHandler);
+    return hr;
 }
 
 class StorageTest : public testing::Test {
@@ -357,15 +373,7 @@ TEST_F(StorageTest, FailedCommitLeavesTheOldFile) {
     std::string old = FileBytes(path_);
     auto root = Open();
     ASSERT_EQ(WriteWholeStream(*root, u"Big", PatternBytes(1 << 20, 1)), S_OK);
-    rlimit limit;
-    getrlimit(RLIMIT_FSIZE, &limit);
-    rlimit small = limit;
-    small.rlim_cur = 64 * 1024;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    HRESULT hr = root->Commit(STGC_DEFAULT);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, oldHandler);
+    HRESULT hr = CommitFillingTheDisk(*root);
     EXPECT_EQ(hr, STG_E_MEDIUMFULL);
     EXPECT_EQ(FileBytes(path_), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
@@ -375,6 +383,46 @@ TEST_F(StorageTest, FailedCommitLeavesTheOldFile) {
     std::vector<BYTE> big;
     EXPECT_EQ(ReadWholeStream(*Open(), u"Big", &big), S_OK);
     EXPECT_EQ(big.size(), 1u << 20);
+}
+
+// A revert drops what changed since the last commit and closes the file
+// being built, which a failed commit left: nothing of it stays held on the
+// disk, and the root works on as the committed file has it.
+TEST_F(StorageTest, ARevertDropsTheChangesAndTheFileBeingBuilt) {
+    SaveOld();
+    auto root = Open();
+    std::shared_ptr<Stream> held;
+    ASSERT_EQ(root->CreateStream(u"Big", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, &held), S_OK);
+    const std::vector<BYTE> big = PatternBytes(1 << 20, 1);
+    ASSERT_EQ(held->Write(big.data(), ULONG(big.size()), nullptr), S_OK);
+    HRESULT hr = CommitFillingTheDisk(*root);
+    ASSERT_EQ(hr, STG_E_MEDIUMFULL);
+    const size_t others = HeldRemovedFiles(dir_.path());
+    auto entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(dir_.path()), {});
+    };
+
+    EXPECT_EQ(root->Revert(), S_OK);
+    EXPECT_EQ(HeldRemovedFiles(dir_.path()), others - 1) << "the file being built is closed";
+    EXPECT_EQ(entries(), 1);
+    EXPECT_EQ(Names(*root), std::vector<std::u16string>{u"Old"});
+    EXPECT_EQ(held->Write(big.data(), 1, nullptr), STG_E_REVERTED);
+    std::vector<BYTE> old;
+    EXPECT_EQ(ReadWholeStream(*root, u"Old", &old), S_OK);
+    EXPECT_EQ(old, (std::vector<BYTE>{1, 2, 3}));
+    held.reset();
+    ASSERT_EQ(WriteWholeStream(*root, u"New", big), S_OK);
+    EXPECT_EQ(root->Commit(STGC_ONLYIFCURRENT), S_OK);
+    root.reset();
+    EXPECT_EQ(Names(*Open(kReadRootMode)), (std::vector<std::u16string>{u"New", u"Old"}));
+
+    // A root created over the file has nothing committed to go back to.
+    auto created = Create();
+    ASSERT_EQ(WriteWholeStream(*created, u"Other", big), S_OK);
+    EXPECT_EQ(created->Revert(), S_OK);
+    EXPECT_TRUE(Names(*created).empty());
+    EXPECT_EQ(HeldRemovedFiles(dir_.path()), others - 1);
+    EXPECT_EQ(entries(), 1);
 }
 
 TEST_F(StorageTest, Stat) {

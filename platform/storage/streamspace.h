@@ -30,7 +30,8 @@ public:
 
     // The file being built, made at first use.
     HRESULT Pending(PendingFile** file);
-    // A commit published it: changes from now on go to a new one.
+    // A commit published it, or a revert dropped it with the streams that
+    // lay in it: changes from now on go to a new one.
     void Published() { pending_.reset(); }
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/testing/tempdir.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -17,7 +18,10 @@ public:
     SmallFileSystem& operator=(const SmallFileSystem&) = delete;
 
     bool mounted() const { return mounted_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
     std::filesystem::path operator/(const std::string& name) const { return folder_ / name; }
+    // What is left to write.
+    uint64_t FreeBytes() const;
 
 private:
     TempDir folder_{"small-filesystem"};

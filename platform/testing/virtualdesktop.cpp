@@ -280,6 +280,34 @@ bool VirtualDesktop::RequestWindowStates(uint32_t window, const std::vector<std:
     return true;
 }
 
+uint32_t VirtualDesktop::topLevelOf(uint32_t window) {
+    while (window != XCB_NONE) {
+        XcbPtr<xcb_query_tree_reply_t> tree =
+            x_->reply<xcb_query_tree_reply_t>(xcb_query_tree(x_->get(), window));
+        if (!tree)
+            return 0;
+        if (tree->parent == x_->root())
+            return window;
+        window = tree->parent;
+    }
+    return 0;
+}
+
+bool VirtualDesktop::StackedAbove(uint32_t upper, uint32_t lower) {
+    if (!x_)
+        return false;
+    const uint32_t above = topLevelOf(upper);
+    const uint32_t below = topLevelOf(lower);
+    XcbPtr<xcb_query_tree_reply_t> tree =
+        x_->reply<xcb_query_tree_reply_t>(xcb_query_tree(x_->get(), x_->root()));
+    if (!tree || above == 0 || below == 0 || above == below)
+        return false;
+    // Bottom first.
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const xcb_window_t* end = children + xcb_query_tree_children_length(tree.get());
+    return std::find(children, end, below) < std::find(children, end, above);
+}
+
 std::string VirtualDesktop::WindowTitle(uint32_t window) {
     for (xcb_atom_t name : {x_->atom("_NET_WM_NAME"), xcb_atom_t(XCB_ATOM_WM_NAME)})
         if (std::optional<WindowProperty> title = x_->property(window, name))

@@ -88,6 +88,10 @@ public:
     bool RequestWindowStates(uint32_t window, const std::vector<std::string>& states,
                              int timeoutMs = 10000);
 
+    // Whether `upper` is stacked above `lower` as the X server stacks the
+    // top-level windows (a managed window's frame stands for it).
+    bool StackedAbove(uint32_t upper, uint32_t lower);
+
     std::string WindowTitle(uint32_t window);
     int32_t WindowProcess(uint32_t window);
     uint32_t ActiveWindow();
@@ -104,6 +108,8 @@ private:
     bool startTray();
     void setEnvironment(const std::string& name, const std::optional<std::string>& value);
     std::vector<uint32_t> clientWindows();
+    // The child of the root that holds the window; 0 for none.
+    uint32_t topLevelOf(uint32_t window);
     // Whether the window is shown; its mapping and title wake the waits
     // from now on.
     bool isViewable(uint32_t window);

@@ -62,6 +62,10 @@ bool CompoundFileDocument::OnSaveDocument(const std::string& path) {
         SaveToStorage();
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
+        // The file being written goes before the user hears why: a disk it
+        // filled is free again. The next save writes everything anew.
+        if (sameAsLoad)
+            rootStorage_->Revert();
         rootStorage_ = original;
         if (!IsPlatformDocumentException(failure))
             throw;

@@ -37,8 +37,11 @@ public:
     // new storage becomes the document's unless a copy was saved. A failure
     // of the class library's kinds is reported (AFX_IDP_FAILED_TO_SAVE_DOC)
     // and gives false; any other passes on. Until the commit the file on disk
-    // is as it was. False at once while long work (another save) runs. A
-    // change made while the file is written leaves the document modified.
+    // is as it was; after a failure the file being built is gone before the
+    // report (the open root storage reverted, a new one let go), so
+    // SaveToStorage must write the whole document each time. False at once
+    // while long work (another save) runs. A change made while the file is
+    // written leaves the document modified.
     bool OnSaveDocument(const std::string& path) override;
     void OnCloseDocument() override;
 
