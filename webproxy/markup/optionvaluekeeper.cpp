@@ -66,11 +66,13 @@ std::u16string OptionValueKeeper::Take(std::u16string_view piece) {
     std::u16string out;
     out.reserve(piece.size());
     for (size_t at = 0; at < piece.size();) {
-        // Text outside a choice goes on a run at a time.
-        if (held_.empty() && (state_ == State::Text || state_ == State::PlainText)) {
-            const size_t run = state_ == State::PlainText
-                                   ? piece.size()
-                                   : std::min(piece.size(), piece.find(u'<', at));
+        // Characters that change nothing go on a run at a time.
+        if (held_.empty()) {
+            const size_t run = std::min(piece.size(), quietRunEnd(piece, at));
+            if (state_ == State::Comment && run > at) {
+                commentLength_ += run - at;
+                dashes_ = 0;
+            }
             out += piece.substr(at, run - at);
             at = run;
             if (at == piece.size())
@@ -79,6 +81,29 @@ std::u16string OptionValueKeeper::Take(std::u16string_view piece) {
         step(piece[at++], out);
     }
     return out;
+}
+
+size_t OptionValueKeeper::quietRunEnd(std::u16string_view piece, size_t at) const {
+    switch (state_) {
+    case State::Text:
+        return piece.find(u'<', at);
+    case State::PlainText:
+        return piece.size();
+    case State::InTag:
+        return piece.find_first_of(u">=", at);
+    case State::DoubleQuoted:
+        return piece.find(u'"', at);
+    case State::SingleQuoted:
+        return piece.find(u'\'', at);
+    case State::BogusComment:
+        return piece.find(u'>', at);
+    case State::Comment:
+        return piece.find_first_of(u"->!", at);
+    case State::RawText:
+        return rawMatched_ == 0 ? piece.find(u'<', at) : at;
+    default:
+        return at;
+    }
 }
 
 std::u16string OptionValueKeeper::Finish() {

@@ -45,6 +45,9 @@ private:
         PlainText,       // everything after PLAINTEXT
     };
 
+    // Where the next character that `step` must see lies, from `at`, while
+    // nothing is held: those before it pass as they are.
+    size_t quietRunEnd(std::u16string_view piece, size_t at) const;
     // One character, with `out` the page so far.
     void step(char16_t c, std::u16string& out);
     void put(char16_t c, std::u16string& out);
